@@ -1,0 +1,92 @@
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <vector>
+
+namespace tv {
+namespace {
+
+class WidgetMessageBoxes final : public MessageBoxes {
+public:
+    MsgAnswer show(const MessageRequest& r) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        switch (r.icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        struct B { QMessageBox::StandardButton qt; MsgAnswer answer; };
+        std::vector<B> buttons;
+        switch (r.buttons) {
+        case MsgButtons::Ok: buttons = {{QMessageBox::Ok, MsgAnswer::Ok}}; break;
+        case MsgButtons::OkCancel:
+            buttons = {{QMessageBox::Ok, MsgAnswer::Ok}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+            break;
+        case MsgButtons::AbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, MsgAnswer::Abort}, {QMessageBox::Retry, MsgAnswer::Retry},
+                       {QMessageBox::Ignore, MsgAnswer::Ignore}};
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No},
+                       {QMessageBox::Cancel, MsgAnswer::Cancel}};
+            break;
+        case MsgButtons::YesNo:
+            buttons = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
+            break;
+        case MsgButtons::RetryCancel:
+            buttons = {{QMessageBox::Retry, MsgAnswer::Retry}, {QMessageBox::Cancel, MsgAnswer::Cancel}};
+            break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const B& b : buttons) all |= b.qt;
+        box.setStandardButtons(all);
+        const int clicked = box.exec();
+        for (const B& b : buttons)
+            if (clicked == b.qt) return b.answer;
+        // Closed with Esc or the title bar: the box's escape answer.
+        const bool hasCancel = r.buttons == MsgButtons::OkCancel || r.buttons == MsgButtons::YesNoCancel ||
+                               r.buttons == MsgButtons::RetryCancel;
+        if (hasCancel) return MsgAnswer::Cancel;
+        return buttons.front().answer;
+    }
+};
+
+WidgetMessageBoxes g_widgetBoxes;
+MessageBoxes* g_boxes = nullptr;
+ModalSurface* g_surface = nullptr;
+std::function<void()> g_hook;
+
+}  // namespace
+
+MessageBoxes& messageBoxes() { return g_boxes ? *g_boxes : g_widgetBoxes; }
+void setMessageBoxes(MessageBoxes* boxes) { g_boxes = boxes; }
+void setModalSurface(ModalSurface* surface) { g_surface = surface; }
+void setModalHook(std::function<void()> hook) { g_hook = std::move(hook); }
+
+void beginModal() {
+    if (g_hook) g_hook();
+    if (g_surface) g_surface->freeze();
+}
+
+void endModal() {
+    if (g_hook) g_hook();
+    if (g_surface) g_surface->unfreeze();
+}
+
+MsgAnswer showMessage(const MessageRequest& request) {
+    beginModal();
+    const MsgAnswer answer = messageBoxes().show(request);
+    endModal();
+    return answer;
+}
+
+MsgAnswer showMessage(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) {
+    return showMessage(MessageRequest{text, title, icon, buttons});
+}
+
+}  // namespace tv

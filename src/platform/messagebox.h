@@ -1,0 +1,54 @@
+#pragma once
+// Every message box and modal dialog raised by the program goes through this seam.
+// The program shows a QMessageBox; tests install a scripted implementation that answers
+// from a list and records every box it was shown.
+#include <QString>
+#include <functional>
+
+namespace tv {
+
+enum class MsgIcon { None, Critical, Question, Warning, Information };
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgAnswer { Ok, Cancel, Abort, Retry, Ignore, Yes, No };
+
+struct MessageRequest {
+    QString text;
+    QString title;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+// What sits under a modal box: the main picture freezes its image while a box is up.
+class ModalSurface {
+public:
+    virtual ~ModalSurface() = default;
+    virtual void freeze() = 0;    // keep the current picture on screen without program drawing
+    virtual void unfreeze() = 0;  // drop the frozen picture; the program paints again
+};
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual MsgAnswer show(const MessageRequest& request) = 0;
+};
+
+// The boxes in use: a QMessageBox implementation unless a test installed its own.
+MessageBoxes& messageBoxes();
+void setMessageBoxes(MessageBoxes* boxes);  // nullptr restores the default
+
+// The surface that beginModal/endModal freeze; none by default.
+void setModalSurface(ModalSurface* surface);
+// Called by beginModal and endModal before anything else (the workspace clears its quick preview).
+void setModalHook(std::function<void()> hook);
+
+// Bracket a message box or modal dialog raised over the main window. They do not nest:
+// an inner endModal ends the frozen state of an outer beginModal.
+void beginModal();
+void endModal();
+
+// beginModal, the box, endModal.
+MsgAnswer showMessage(const MessageRequest& request);
+MsgAnswer showMessage(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,
+                      MsgButtons buttons = MsgButtons::Ok);
+
+}  // namespace tv

@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers shared by the suites.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace tvtest {
+
+inline QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Where the source tree is (set by CTest), for fixtures kept in the repository.
+inline QString sourceDir() { return qEnvironmentVariable("TV_SOURCE_DIR"); }
+
+}  // namespace tvtest
