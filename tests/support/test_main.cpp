@@ -12,7 +12,14 @@ namespace {
 
 QtMessageHandler g_previous = nullptr;
 
+// The offscreen platform says so for window operations it leaves out (raise, size hints);
+// those are facts of the test platform, not faults of the program.
+bool isPlatformNotice(const QString& message) {
+    return message.startsWith("This plugin does not support");
+}
+
 void failOnWarning(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (isPlatformNotice(message)) return;
     if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
         if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr)
             ADD_FAILURE() << "Qt warning: " << message.toStdString();

@@ -1,0 +1,140 @@
+#include "app/pleasewait.h"
+
+#include "app/numeric.h"
+#include "platform/messagebox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tv {
+namespace {
+
+BusyHost* g_host = nullptr;
+QPointer<PleaseWaitWindow> g_window;
+bool g_busy = false;
+bool g_cancelled = false;
+
+void onCancel();
+
+PleaseWaitWindow* loadWindow() {
+    if (!g_window) {
+        g_window = new PleaseWaitWindow(g_host ? g_host->busyParent() : nullptr);
+        g_cancelled = false;  // a freshly loaded window has not been cancelled
+        QObject::connect(g_window, &PleaseWaitWindow::cancelClicked, &onCancel);
+    }
+    return g_window;
+}
+
+void unloadWindow() {
+    // Deleted later: the Cancel button's own click handler gets here.
+    if (PleaseWaitWindow* w = g_window) {
+        g_window = nullptr;
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+void leaveBusy(bool play) {
+    g_busy = false;
+    if (g_host) g_host->setBusyEnabled(true);
+    endModal();
+    if (g_host) {
+        if (play) g_host->focusMainWindow();
+        else g_host->focusMainPicture();
+    }
+    unloadWindow();
+}
+
+void onCancel() {
+    g_cancelled = true;
+    QGuiApplication::restoreOverrideCursor();
+    hidePleaseWait();
+}
+
+}  // namespace
+
+PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle("Please Wait");
+    setModal(false);
+    QFont font("Arial");
+    message_ = new QLabel(this);
+    progress_ = new QLabel(this);
+    message_->setFont(font);
+    progress_->setFont(font);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 100);
+    bar_->setValue(0);
+    bar_->hide();
+    cancel_ = new QPushButton("Cancel", this);
+    cancel_->setEnabled(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message_);
+    layout->addWidget(progress_);
+    layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    setMinimumWidth(360);
+    connect(cancel_, &QPushButton::clicked, this, &PleaseWaitWindow::cancelClicked);
+}
+
+void PleaseWaitWindow::setTexts(const QString& message, const QString& progress) {
+    message_->setText(message);
+    progress_->setText(progress);
+}
+
+void PleaseWaitWindow::setPercent(int percent) {
+    bar_->setValue(percent);
+    bar_->show();
+    cancel_->setEnabled(true);
+}
+
+void setBusyHost(BusyHost* host) { g_host = host; }
+
+void showPleaseWait() {
+    letEventsRun(true);
+    g_busy = true;
+    beginModal();
+    if (g_host) g_host->setBusyEnabled(false);
+    PleaseWaitWindow* w = loadWindow();
+    w->setTexts(QString(), QString());
+    w->show();
+    w->raise();
+}
+
+int updatePleaseWait(const QString& message, const QString& progressText, int done, int total) {
+    PleaseWaitWindow* w = loadWindow();  // after a cancel this loads it again, hidden
+    w->setTexts(message, progressText);
+    if (total > 0) w->setPercent(static_cast<int>(intFloor(double(done) / double(total) * 100.0)));
+    letEventsRun(true);  // this is where a click on Cancel is handled
+    return g_cancelled ? 1 : 0;
+}
+
+void hidePleaseWait() {
+    leaveBusy(false);
+    letEventsRun(true);
+}
+
+void hidePleaseWaitPlay() { leaveBusy(true); }
+
+bool busyShown() { return g_busy; }
+bool pleaseWaitCancelled() { return g_cancelled; }
+PleaseWaitWindow* pleaseWaitWindow() { return g_window; }
+
+void letEventsRun(bool force) {
+    static QElapsedTimer since;
+    if (!force && since.isValid() && since.elapsed() < 50) return;
+    since.start();
+    QCoreApplication::processEvents();
+}
+
+}  // namespace tv

@@ -1,0 +1,126 @@
+#include "platform/x11windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tv {
+namespace {
+
+Display* dpy(void* d) { return static_cast<Display*>(d); }
+
+// X errors (a window that vanished between listing and asking) must not end the program.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+X11Windows::X11Windows(const QString& display) {
+    const QByteArray name = display.toLocal8Bit();
+    display_ = XOpenDisplay(display.isEmpty() ? nullptr : name.constData());
+    if (display_) XSetErrorHandler(ignoreXError);
+}
+
+X11Windows::~X11Windows() {
+    if (display_) XCloseDisplay(dpy(display_));
+}
+
+QString X11Windows::titleOf(unsigned long window) const {
+    Display* d = dpy(display_);
+    const Atom netWmName = XInternAtom(d, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        const QString title = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<int>(count));
+        XFree(data);
+        if (!title.isEmpty()) return title;
+    }
+    char* name = nullptr;
+    if (XFetchName(d, window, &name) && name) {
+        const QString title = QString::fromLocal8Bit(name);
+        XFree(name);
+        return title;
+    }
+    return QString();
+}
+
+std::vector<TopWindow> X11Windows::topLevelWindows() const {
+    std::vector<TopWindow> result;
+    if (!display_) return result;
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    const Atom clientList = XInternAtom(d, "_NET_CLIENT_LIST", True);
+    if (clientList != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, root, clientList, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            const auto* windows = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count; ++i) result.push_back({windows[i], titleOf(windows[i])});
+            XFree(data);
+            return result;
+        }
+        if (data) XFree(data);
+    }
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, root, &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attrs;
+            if (XGetWindowAttributes(d, children[i], &attrs) && attrs.map_state == IsViewable &&
+                !attrs.override_redirect)
+                result.push_back({children[i], titleOf(children[i])});
+        }
+        if (children) XFree(children);
+    }
+    return result;
+}
+
+std::vector<TopWindow> X11Windows::windowsWithTitleContaining(const QString& part) const {
+    std::vector<TopWindow> found;
+    for (const TopWindow& w : topLevelWindows())
+        if (w.title.contains(part, Qt::CaseSensitive)) found.push_back(w);
+    return found;
+}
+
+bool X11Windows::closeWindow(std::uint64_t id) const {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = id;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d, id, False, NoEventMask, &ev) != 0;
+    XFlush(d);
+    return sent;
+}
+
+bool X11Windows::keepAbove(std::uint64_t id, bool above) const {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = id;
+    ev.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False));
+    ev.xclient.data.l[3] = 1;
+    const bool sent = XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                                 &ev) != 0;
+    XFlush(d);
+    return sent;
+}
+
+}  // namespace tv

@@ -1,0 +1,38 @@
+#pragma once
+// Other programs' top-level windows on the X display: listing them with their titles, closing
+// them politely (WM_DELETE_WINDOW) and keeping one above the others. Used to find and handle the
+// word-processor, spreadsheet and browser windows that a slide's links open during a show.
+// Without an X display every call finds nothing and reports failure.
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace tv {
+
+struct TopWindow {
+    std::uint64_t id = 0;
+    QString title;
+};
+
+class X11Windows {
+public:
+    // Opens its own connection to the display named by DISPLAY (or `display` when given).
+    explicit X11Windows(const QString& display = QString());
+    ~X11Windows();
+    X11Windows(const X11Windows&) = delete;
+    X11Windows& operator=(const X11Windows&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    // The managed windows (_NET_CLIENT_LIST) or, with no window manager, the root's mapped children.
+    std::vector<TopWindow> topLevelWindows() const;
+    // Windows whose title contains `part` (case-sensitive).
+    std::vector<TopWindow> windowsWithTitleContaining(const QString& part) const;
+    bool closeWindow(std::uint64_t id) const;       // asks the window to close
+    bool keepAbove(std::uint64_t id, bool above) const;  // _NET_WM_STATE_ABOVE, needs a window manager
+
+private:
+    QString titleOf(unsigned long window) const;
+    void* display_ = nullptr;
+};
+
+}  // namespace tv

@@ -1,0 +1,91 @@
+#include "app/pleasewait.h"
+#include "platform/messagebox.h"
+
+#include <QLabel>
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FakeHost : tv::BusyHost, tv::ModalSurface {
+    QWidget window;
+    bool enabled = true;
+    int mainPictureFocus = 0, mainWindowFocus = 0;
+    bool frozen = false;
+    void setBusyEnabled(bool e) override { enabled = e; }
+    void focusMainPicture() override { ++mainPictureFocus; }
+    void focusMainWindow() override { ++mainWindowFocus; }
+    QWidget* busyParent() override { return &window; }
+    void freeze() override { frozen = true; }
+    void unfreeze() override { frozen = false; }
+};
+
+class PleaseWait : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tv::setBusyHost(&host);
+        tv::setModalSurface(&host);
+    }
+    void TearDown() override {
+        tv::hidePleaseWait();
+        tv::setBusyHost(nullptr);
+        tv::setModalSurface(nullptr);
+    }
+    FakeHost host;
+};
+
+TEST_F(PleaseWait, ShowDisablesTheWindowAndUpdateDrivesTheBar) {
+    tv::showPleaseWait();
+    EXPECT_TRUE(tv::busyShown());
+    EXPECT_FALSE(host.enabled);
+    EXPECT_TRUE(host.frozen);
+    tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Please Wait");
+    EXPECT_TRUE(w->bar()->isHidden());
+    EXPECT_FALSE(w->cancelButton()->isEnabled());
+
+    EXPECT_EQ(tv::updatePleaseWait("Counting", "", 5, 0), 0);  // no total: no bar, no Cancel
+    EXPECT_TRUE(w->bar()->isHidden());
+    EXPECT_FALSE(w->cancelButton()->isEnabled());
+
+    EXPECT_EQ(tv::updatePleaseWait("Please wait... importing thumbnails", "Slide 3 of 7", 3, 7), 0);
+    EXPECT_EQ(w->messageLabel()->text(), "Please wait... importing thumbnails");
+    EXPECT_EQ(w->progressLabel()->text(), "Slide 3 of 7");
+    EXPECT_EQ(w->bar()->value(), 42);
+    EXPECT_FALSE(w->bar()->isHidden());
+    EXPECT_TRUE(w->cancelButton()->isEnabled());
+
+    tv::hidePleaseWait();
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_TRUE(host.enabled);
+    EXPECT_FALSE(host.frozen);
+    EXPECT_EQ(host.mainPictureFocus, 1);
+    EXPECT_EQ(tv::pleaseWaitWindow(), nullptr);
+}
+
+TEST_F(PleaseWait, CancelHandledInsideUpdateEndsTheBusyStateAndReportsOne) {
+    tv::showPleaseWait();
+    tv::updatePleaseWait("Working", "Slide 1 of 9", 1, 9);
+    QMetaObject::invokeMethod(tv::pleaseWaitWindow()->cancelButton(), "click", Qt::QueuedConnection);
+    EXPECT_EQ(tv::updatePleaseWait("Working", "Slide 2 of 9", 2, 9), 1);
+    EXPECT_TRUE(tv::pleaseWaitCancelled());
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_TRUE(host.enabled);
+}
+
+TEST_F(PleaseWait, PlayHideFocusesTheMainWindowAndHideWhileIdleIsHarmless) {
+    tv::hidePleaseWait();
+    EXPECT_TRUE(host.enabled);
+    EXPECT_FALSE(tv::busyShown());
+    tv::showPleaseWait();
+    tv::hidePleaseWaitPlay();
+    EXPECT_EQ(host.mainWindowFocus, 1);
+    EXPECT_TRUE(host.enabled);
+    EXPECT_FALSE(tv::busyShown());
+}
+
+}  // namespace
