@@ -12,7 +12,10 @@ public:
     MsgAnswer show(const MessageRequest& r) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(r.title);
-        box.setText(r.text);
+        // Message texts break lines with carriage returns alone, as the program's texts always have.
+        QString text = r.text;
+        text.replace("\r\n", "\n").replace('\r', '\n');
+        box.setText(text);
         switch (r.icon) {
         case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -21,3 +21,9 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 inline QString sourceDir() { return qEnvironmentVariable("TV_SOURCE_DIR"); }
 
 }  // namespace tvtest
+
+// Readable QString values in GoogleTest failure messages.
+#include <ostream>
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE

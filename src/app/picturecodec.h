@@ -1,0 +1,46 @@
+#pragma once
+// Encoded picture files (".kvg"): an ordinary picture file (JPEG, PNG, bitmap...) with the order of
+// all its bytes reversed; no header, no key. Reversal is its own inverse, so one codec serves both
+// ways. Decoding happens in memory: no scratch file is written, so none can be left behind.
+//
+// The functions return 0 on success or one of the error numbers of app/errornumbers.h.
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QImage;
+
+namespace tv {
+
+// The bytes in reverse order: encodes a plain picture and decodes an encoded one.
+QByteArray reverseBytes(const QByteArray& bytes);
+
+// Decodes the encoded bytes into `target`. On failure `target` keeps its previous picture.
+qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
+
+// Reads the encoded picture file at `path` and decodes it into `target`. A missing, unreadable
+// or empty file, or one whose reversed bytes are no picture, gives a non-zero result and leaves
+// `target` as it was.
+qint32 decodeGraphicFile(const QString& path, QImage& target);
+
+// The name of the encoded file made from a picture file: the path with its last three characters
+// replaced by "kvg" (deck.jpg gives deck.kvg, pic.jpeg gives pic.jkvg). "" for a path shorter
+// than three characters.
+QString encodedPathFor(const QString& path);
+
+// Writes `plain` reversed to `path`, whole or not at all: the old file at `path` is replaced only
+// when every byte was written.
+qint32 writeEncodedFile(const QString& path, const QByteArray& plain);
+
+// Writes `image` as an encoded picture file in `format` ("JPG", "PNG", "BMP"; quality -1 is the
+// writer's default, 0..100 otherwise), straight from memory.
+qint32 writeEncodedImage(const QString& path, const QImage& image, const char* format, int quality = -1);
+
+// Turns the picture file at `path` into its encoded file beside it (name by encodedPathFor),
+// replacing an older encoded file, and deletes the input once the encoded file is complete.
+// On failure the input stays, and no stale encoded file is left under the output name (a reader
+// then finds no sheet and makes it again rather than reusing an old one) unless the output name
+// is the input itself, which is never removed.
+qint32 encodeKVG(const QString& path);
+
+}  // namespace tv

@@ -1,0 +1,188 @@
+#include "app/errornumbers.h"
+#include "app/picturecodec.h"
+#include "support/test_util.h"
+#include "file_size_limit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+
+namespace {
+
+// A small picture with distinct pixels, so a decoded picture that is off by anything shows.
+QImage fixturePicture() {
+    QImage img(9, 5, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb(x * 28, y * 60, (x + y) * 17));
+    return img;
+}
+
+QByteArray pictureBytes(const QImage& img, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(img.save(&buffer, format));
+    return bytes;
+}
+
+QStringList folderEntries(const QString& path) {
+    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+TEST(PictureCodec, ReversalIsItsOwnInverse) {
+    const QByteArray plain("\x01\x02\x03\xFF\x00z", 6);
+    const QByteArray encoded = tv::reverseBytes(plain);
+    ASSERT_EQ(encoded.size(), plain.size());
+    EXPECT_EQ(encoded.front(), plain.back());
+    EXPECT_EQ(encoded.back(), plain.front());
+    EXPECT_EQ(encoded, QByteArray("z\x00\xFF\x03\x02\x01", 6));
+    EXPECT_EQ(tv::reverseBytes(encoded), plain);
+    EXPECT_TRUE(tv::reverseBytes(QByteArray()).isEmpty());
+}
+
+TEST(PictureCodec, AReversedPictureDecodesToTheOriginal) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage original = fixturePicture();
+    for (const char* format : {"PNG", "BMP", "JPG"}) {
+        const QByteArray plain = pictureBytes(original, format);
+        const QString path = dir.filePath(QString("sheet_%1.kvg").arg(format));
+        ASSERT_TRUE(tvtest::writeAll(path, tv::reverseBytes(plain)));
+
+        QImage decoded;
+        EXPECT_EQ(tv::decodeGraphicFile(path, decoded), 0) << format;
+        // The decoded picture is exactly what the plain file gives (JPEG is lossy, so compare
+        // with the plain file rather than with the drawing).
+        EXPECT_EQ(decoded, QImage::fromData(plain)) << format;
+        if (QByteArray(format) != "JPG") {
+            EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), original) << format;
+        }
+    }
+    // Decoding leaves nothing behind: only the files the test wrote are there.
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"sheet_BMP.kvg", "sheet_JPG.kvg", "sheet_PNG.kvg"}));
+}
+
+TEST(PictureCodec, AFailedDecodeReportsAndKeepsTheTarget) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(tvtest::writeAll(dir.filePath("empty.kvg"), QByteArray()));
+    ASSERT_TRUE(tvtest::writeAll(dir.filePath("plain.kvg"), pictureBytes(fixturePicture(), "PNG")));
+    ASSERT_TRUE(tvtest::writeAll(dir.filePath("noise.kvg"), QByteArray(300, 'q')));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kvg"));
+    const QStringList before = folderEntries(dir.path());
+
+    struct Case { const char* name; qint32 error; };
+    const Case cases[] = {
+        {"missing.kvg", tv::kErrFileNotFound},
+        {"empty.kvg", tv::kErrInvalidPicture},
+        {"plain.kvg", tv::kErrInvalidPicture},  // an ordinary picture is not an encoded one
+        {"noise.kvg", tv::kErrInvalidPicture},
+        {"folder.kvg", tv::kErrPathFileAccess},
+    };
+    QImage target(3, 3, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    const QImage kept = target;
+    for (const Case& c : cases) {
+        EXPECT_EQ(tv::decodeGraphicFile(dir.filePath(c.name), target), c.error) << c.name;
+        EXPECT_EQ(target, kept) << c.name;
+    }
+    EXPECT_EQ(folderEntries(dir.path()), before);  // no scratch file, and a missing file is not created
+}
+
+TEST(PictureCodec, EncodeKVG) {
+    struct Case {
+        const char* input;
+        QByteArray content;      // empty with exists false: the input is missing
+        bool exists;
+        QByteArray oldOutput;    // an older encoded file under the output name
+        const char* output;
+        qint32 error;
+    };
+    const QByteArray picture = pictureBytes(fixturePicture(), "JPG");
+    const Case cases[] = {
+        {"deck.jpg", picture, true, {}, "deck.kvg", 0},
+        {"deck.jpg", "abc", true, QByteArray(5000, 'o'), "deck.kvg", 0},  // a longer old file is replaced whole
+        {"pic.jpeg", "abcd", true, {}, "pic.jkvg", 0},                     // only the last three characters go
+        {"empty.jpg", "", true, {}, "empty.kvg", 0},
+        {"sheet.kvg", "abc", true, {}, "sheet.kvg", 0},  // the output name is the input: encoded in place
+        {"gone.jpg", "", false, "stale", "gone.kvg", tv::kErrFileNotFound},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString in = dir.filePath(c.input), out = dir.filePath(c.output);
+        if (c.exists) {
+            ASSERT_TRUE(tvtest::writeAll(in, c.content));
+        }
+        if (!c.oldOutput.isEmpty()) {
+            ASSERT_TRUE(tvtest::writeAll(out, c.oldOutput));
+        }
+
+        EXPECT_EQ(tv::encodeKVG(in), c.error) << c.input;
+        if (c.error == 0) {
+            EXPECT_EQ(tvtest::readAll(out), tv::reverseBytes(c.content)) << c.input;
+            if (QString(c.input) != c.output) {
+                EXPECT_FALSE(QFileInfo::exists(in)) << c.input;
+            }
+            EXPECT_EQ(folderEntries(dir.path()), QStringList({c.output})) << c.input;
+        } else {
+            // No stale encoded file stays to be mistaken for this picture's encoding.
+            EXPECT_FALSE(QFileInfo::exists(out)) << c.input;
+        }
+    }
+    EXPECT_EQ(tv::encodedPathFor("/lib/deck.ppt"), "/lib/deck.kvg");
+    EXPECT_EQ(tv::encodedPathFor("ab"), "");
+}
+
+TEST(PictureCodec, EncodedFilesWrittenStraightFromMemory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QImage original = fixturePicture();
+    const QString png = dir.filePath("thumbs.kvg");
+    ASSERT_EQ(tv::writeEncodedImage(png, original, "PNG"), 0);
+    QImage decoded;
+    ASSERT_EQ(tv::decodeGraphicFile(png, decoded), 0);
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), original);
+
+    const QString jpg = dir.filePath("thumbs_jpg.kvg");
+    ASSERT_EQ(tv::writeEncodedImage(jpg, original, "JPG", 100), 0);
+    EXPECT_TRUE(tvtest::readAll(jpg).endsWith(QByteArray("\xD8\xFF", 2)));  // a JPEG's start, reversed
+    ASSERT_EQ(tv::decodeGraphicFile(jpg, decoded), 0);
+    EXPECT_EQ(decoded.size(), original.size());
+
+    EXPECT_EQ(tv::writeEncodedImage(dir.filePath("x.kvg"), original, "NOSUCHFORMAT"), tv::kErrInvalidPicture);
+    EXPECT_EQ(tv::writeEncodedImage(dir.filePath("y.kvg"), QImage(), "PNG"), tv::kErrInvalidPicture);
+    EXPECT_EQ(tv::writeEncodedImage(dir.filePath("no/such/z.kvg"), original, "PNG"), tv::kErrPathNotFound);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"thumbs.kvg", "thumbs_jpg.kvg"}));
+}
+
+TEST(PictureCodec, AWriteThatFailsLeavesTheOldFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("sheet.kvg");
+    ASSERT_TRUE(tvtest::writeAll(path, "old"));
+    {
+        tvtest::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        EXPECT_NE(tv::writeEncodedFile(path, QByteArray(4096, 'n')), 0);
+    }
+    EXPECT_EQ(tvtest::readAll(path), "old");
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"sheet.kvg"}));  // no temporary file left
+
+    // The same failure while encoding keeps the input and leaves no half-written sheet.
+    const QString input = dir.filePath("deck.jpg");
+    ASSERT_TRUE(tvtest::writeAll(input, QByteArray(4096, 'p')));
+    {
+        tvtest::FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        EXPECT_NE(tv::encodeKVG(input), 0);
+    }
+    EXPECT_EQ(tvtest::readAll(input), QByteArray(4096, 'p'));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("deck.kvg")));
+}
+
+}  // namespace
