@@ -1,0 +1,141 @@
+#include "library/libraryroot.h"
+
+#include "library/librarytree.h"
+#include "library/librarytreewidget.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace tv {
+
+namespace {
+
+QString cleanFolder(const QString& folder) {
+    return folder.isEmpty() ? folder : QDir::cleanPath(folder);
+}
+
+// The nearest folder at or above `folder` that exists, so the list opens where the root is (or
+// would be).
+QString nearestExisting(QString folder) {
+    while (!folder.isEmpty()) {
+        if (QFileInfo(folder).isDir()) return folder;
+        const QString up = QFileInfo(folder).path();
+        if (up == folder) break;
+        folder = up;
+    }
+    return {};
+}
+
+}  // namespace
+
+void setLibraryRoot(LibraryRoot& root, PathsRecord& paths, const QString& folder) {
+    root.treeRoot = cleanFolder(folder);
+    root.treeRootParent = libraryRootParent(root.treeRoot);
+    paths.treeRoot = root.treeRoot;
+}
+
+LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, LibraryTreeWidget* tree,
+                                     QWidget* parent)
+    : QDialog(parent), root_(root), paths_(paths), tree_(tree) {
+    setWindowTitle(QStringLiteral("Set Tree Root"));
+    if (parent) setWindowIcon(parent->windowIcon());
+
+    QFont arial(QStringLiteral("Arial"));
+
+    auto* frame = new QGroupBox(QStringLiteral("Tree Root"), this);
+    auto* heading = new QLabel(QStringLiteral("Folders:"), frame);
+    heading->setFont(arial);
+
+    folders_ = new QFileSystemModel(this);
+    folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    folders_->setReadOnly(true);
+    folders_->setRootPath(QDir::rootPath());
+
+    list_ = new QTreeView(frame);
+    list_->setModel(folders_);
+    list_->setRootIndex(folders_->index(QDir::rootPath()));
+    list_->setHeaderHidden(true);
+    for (int c = 1; c < folders_->columnCount(); ++c) list_->hideColumn(c);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setMinimumSize(320, 260);
+    heading->setBuddy(list_);
+
+    chosenLine_ = new QLineEdit(frame);
+    chosenLine_->setReadOnly(true);
+
+    auto* instruction = new QLabel(
+        QStringLiteral("Browse for the folder to be the root of the library tree (e.g. where your "
+                       "Powerpoint Presentations are kept)"),
+        frame);
+    instruction->setFont(arial);
+    instruction->setWordWrap(true);
+
+    auto* inner = new QVBoxLayout(frame);
+    inner->addWidget(heading);
+    inner->addWidget(list_, 1);
+    inner->addWidget(chosenLine_);
+    inner->addWidget(instruction);
+
+    auto* buttons = new QDialogButtonBox(this);
+    okButton_ = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, [this] { okClicked(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { cancelClicked(); });
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame, 1);
+    outer->addWidget(buttons);
+
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { onCurrentChanged(); });
+
+    setChosenFolder(root_.treeRoot);
+}
+
+void LibraryRootDialog::setChosenFolder(const QString& folder) {
+    chosen_ = cleanFolder(folder);
+    const QString shown = nearestExisting(chosen_);
+    if (!shown.isEmpty()) {
+        const QModelIndex index = folders_->index(shown);
+        if (index.isValid()) {
+            selecting_ = true;
+            list_->setCurrentIndex(index);
+            list_->scrollTo(index);
+            selecting_ = false;
+        }
+    }
+    chosenLine_->setText(QDir::toNativeSeparators(chosen_));
+    okButton_->setEnabled(!chosen_.isEmpty());
+}
+
+void LibraryRootDialog::onCurrentChanged() {
+    if (selecting_) return;
+    const QModelIndex index = list_->currentIndex();
+    if (!index.isValid()) return;
+    chosen_ = cleanFolder(folders_->filePath(index));
+    chosenLine_->setText(QDir::toNativeSeparators(chosen_));
+    okButton_->setEnabled(!chosen_.isEmpty());
+}
+
+void LibraryRootDialog::okClicked() {
+    if (chosen_.isEmpty()) return;
+    setLibraryRoot(root_, paths_, chosen_);
+    if (tree_ && tree_->isVisible()) tree_->buildTree(root_.treeRoot);
+    accept();
+}
+
+void LibraryRootDialog::cancelClicked() {
+    reject();
+}
+
+}  // namespace tv

@@ -1,0 +1,60 @@
+#pragma once
+// The library root: the folder the library tree shows, the folder above it, and the dialog
+// ("Set Tree Root") that chooses it.
+#include "app/settings.h"
+
+#include <QDialog>
+#include <QString>
+
+class QFileSystemModel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace tv {
+
+class LibraryTreeWidget;
+
+// The library root as the program keeps it while it runs. treeRootParent ends in "/" (it is the
+// root itself when the root holds no "/").
+struct LibraryRoot {
+    QString treeRoot;
+    QString treeRootParent;
+};
+
+// Makes `folder` the library root: the root, the folder above it and the remembered root of the
+// paths record (written to disk with the other settings at shut-down).
+void setLibraryRoot(LibraryRoot& root, PathsRecord& paths, const QString& folder);
+
+// "Set Tree Root": one folder list over the whole file system. OK makes the highlighted folder
+// the library root (setLibraryRoot) and, when the tree is on screen, rebuilds it; Cancel changes
+// nothing. The dialog starts on the current root; a suggested root that does not exist yet (it is
+// made at the first activation) stays the choice until the user highlights another folder.
+class LibraryRootDialog : public QDialog {
+public:
+    LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, LibraryTreeWidget* tree,
+                      QWidget* parent = nullptr);
+
+    // The folder OK would take.
+    QString chosenFolder() const { return chosen_; }
+    // Highlights `folder` in the list (when it exists) and makes it the choice.
+    void setChosenFolder(const QString& folder);
+
+    void okClicked();
+    void cancelClicked();
+
+private:
+    void onCurrentChanged();
+
+    LibraryRoot& root_;
+    PathsRecord& paths_;
+    LibraryTreeWidget* tree_;
+    QFileSystemModel* folders_ = nullptr;
+    QTreeView* list_ = nullptr;
+    QLineEdit* chosenLine_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QString chosen_;
+    bool selecting_ = false;
+};
+
+}  // namespace tv

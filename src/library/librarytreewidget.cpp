@@ -1,0 +1,175 @@
+#include "library/librarytreewidget.h"
+
+#include "library/treeimages.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tv {
+
+namespace {
+
+// Clears a flag on the way out, whatever path the handler takes.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+LibraryTreeWidget::LibraryTreeWidget(QWidget* parent) : QTreeWidget(parent) {
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setMouseTracking(true);
+    header()->setStretchLastSection(true);
+    for (int i = 1; i <= kTreeImageCount; ++i) icons_[std::size_t(i)] = treeImageIcon(i);
+
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onItemExpanded(item); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onItemCollapsed(item); });
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { nodeClick(keyOf(item)); });
+}
+
+QString LibraryTreeWidget::keyOf(const QTreeWidgetItem* item) {
+    return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+QTreeWidgetItem* LibraryTreeWidget::makeItem(const LibraryNode& node) {
+    auto* item = new QTreeWidgetItem(QStringList{node.text});
+    item->setData(0, kKeyRole, node.key);
+    item->setIcon(0, icons_[std::size_t(node.image)]);
+    return item;
+}
+
+// Adds widget items for nodes the model has just added (parents before their children). Each
+// goes where the model put it among the siblings that already have items.
+void LibraryTreeWidget::addItems(const QStringList& keys) {
+    for (const QString& key : keys) {
+        const LibraryNode* n = model_.node(key);
+        if (!n || items_.contains(key)) continue;
+        QTreeWidgetItem* parentItem = items_.value(n->parentKey);
+        const LibraryNode* parent = model_.node(n->parentKey);
+        if (!parentItem || !parent) continue;
+        int at = 0;
+        for (const QString& sibling : parent->children) {
+            if (sibling == key) break;
+            if (items_.contains(sibling)) ++at;
+        }
+        QTreeWidgetItem* item = makeItem(*n);
+        parentItem->insertChild(at, item);
+        items_.insert(key, item);
+    }
+}
+
+// Brings the pictures and the expanded state of a node and everything below it in line with the
+// model.
+void LibraryTreeWidget::refreshSubtree(const QString& key) {
+    const LibraryNode* n = model_.node(key);
+    QTreeWidgetItem* item = items_.value(key);
+    if (!n || !item) return;
+    item->setIcon(0, icons_[std::size_t(n->image)]);
+    if (n->isFolder() && item->isExpanded() != n->expanded) item->setExpanded(n->expanded);
+    for (const QString& child : n->children) refreshSubtree(child);
+}
+
+void LibraryTreeWidget::buildTree(const QString& treeRoot) {
+    FlagScope sync(syncing_);
+    if (host_) host_->setImportButtonsEnabled(false);
+    clear();
+    items_.clear();
+
+    model_.build(treeRoot);
+    const QStringList keys = model_.keysInTreeOrder();
+    if (keys.isEmpty()) return;
+    QTreeWidgetItem* rootItem = makeItem(*model_.root());
+    addTopLevelItem(rootItem);
+    items_.insert(LibraryTreeModel::kRootKey, rootItem);
+    addItems(keys.mid(1));
+    rootItem->setExpanded(true);
+}
+
+void LibraryTreeWidget::onItemExpanded(QTreeWidgetItem* item) {
+    if (syncing_) return;
+    const QString key = keyOf(item);
+    FlagScope exp(expanding_);
+    FlagScope sync(syncing_);
+    const QStringList added = model_.expand(key);
+    addItems(added);
+    refreshSubtree(key);
+    if (host_) host_->requestHoverReset();
+}
+
+void LibraryTreeWidget::onItemCollapsed(QTreeWidgetItem* item) {
+    if (syncing_) return;
+    const QString key = keyOf(item);
+    FlagScope exp(expanding_);
+    FlagScope sync(syncing_);
+    // The root refuses to collapse: it is opened again at once and keeps its picture.
+    model_.collapse(key);
+    refreshSubtree(key);
+    if (host_) host_->requestHoverReset();
+}
+
+void LibraryTreeWidget::nodeClick(const QString& key) {
+    if (opening_) return;
+    const LibraryNode* n = model_.node(key);
+    if (!n) return;
+    if (host_) host_->setImportButtonsEnabled(n->isFolder());
+    if (n->isFolder()) return;
+
+    const QString path = n->tag;
+    FlagScope busy(opening_);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (host_) host_->enableControls(false);
+    if (opener_) opener_->openPPT(path);
+    if (host_) host_->enableControls(true);
+    QGuiApplication::restoreOverrideCursor();
+}
+
+QString LibraryTreeWidget::selectedKey() const {
+    return keyOf(currentItem());
+}
+
+QString LibraryTreeWidget::selectedTag() const {
+    const LibraryNode* n = model_.node(selectedKey());
+    return n ? n->tag : QString();
+}
+
+bool LibraryTreeWidget::selectTag(const QString& path) {
+    QTreeWidgetItem* item = items_.value(model_.keyForTag(path));
+    if (!item) return false;
+    setCurrentItem(item);
+    scrollToItem(item);
+    return true;
+}
+
+void LibraryTreeWidget::focusInEvent(QFocusEvent* event) {
+    // A click that follows turns them on again for a folder.
+    if (host_) host_->setImportButtonsEnabled(false);
+    QTreeWidget::focusInEvent(event);
+}
+
+void LibraryTreeWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (host_) host_->requestHoverReset();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void LibraryTreeWidget::keyPressEvent(QKeyEvent* event) {
+    QTreeWidget::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        const QString key = selectedKey();
+        if (!key.isEmpty()) nodeClick(key);
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,70 @@
+#pragma once
+// The library tree panel: a QTreeWidget that shows a LibraryTreeModel. Each widget item carries
+// its node's key; every handler works from that key and the node's tag (its path on disk),
+// never from the caption.
+#include "library/librarytree.h"
+#include "library/librarytreehost.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QTreeWidget>
+#include <array>
+
+namespace tv {
+
+class LibraryTreeWidget : public QTreeWidget {
+public:
+    static constexpr int kKeyRole = Qt::UserRole + 1;
+
+    explicit LibraryTreeWidget(QWidget* parent = nullptr);
+
+    void setHost(LibraryTreeHost* host) { host_ = host; }
+    void setOpener(LibraryItemOpener* opener) { opener_ = opener; }
+    // The day the lifetime filter compares with (tests fix it).
+    void setToday(std::function<QDate()> today) { model_.setToday(std::move(today)); }
+
+    // Rebuilds the whole tree from `treeRoot`: two levels deep, the root expanded, the import
+    // buttons off until a folder is clicked.
+    void buildTree(const QString& treeRoot);
+
+    const LibraryTreeModel& libraryModel() const { return model_; }
+
+    QTreeWidgetItem* itemForKey(const QString& key) const { return items_.value(key); }
+    static QString keyOf(const QTreeWidgetItem* item);
+    QString selectedKey() const;
+    QString selectedTag() const;
+    // Selects (and scrolls to) the node that stands for `path`; false when none does.
+    bool selectTag(const QString& path);
+
+    // A click on a node: the import buttons follow the node's kind, and an item is opened.
+    // A click that arrives while an item is still opening is ignored. (A double click gives one
+    // click signal, so it opens an item once.)
+    void nodeClick(const QString& key);
+
+    // True while an expansion or a collapse is being handled; drag and mouse handlers ignore
+    // their events meanwhile.
+    bool expanding() const { return expanding_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void onItemExpanded(QTreeWidgetItem* item);
+    void onItemCollapsed(QTreeWidgetItem* item);
+    QTreeWidgetItem* makeItem(const LibraryNode& node);
+    void addItems(const QStringList& keys);
+    void refreshSubtree(const QString& key);
+
+    LibraryTreeModel model_;
+    QHash<QString, QTreeWidgetItem*> items_;
+    std::array<QIcon, kTreeImageCount + 1> icons_;
+    LibraryTreeHost* host_ = nullptr;
+    LibraryItemOpener* opener_ = nullptr;
+    bool expanding_ = false;
+    bool syncing_ = false;  // the widget is being brought in line with the model
+    bool opening_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,770 @@
+#include "workspace/skinart.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QDataStream>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::workspace::art {
+
+namespace {
+
+// The palette: a light steel window, deep blue panels, a graphite logo and a blue accent.
+const QColor kFrameTopEdge(0xa9, 0xb2, 0xbf);
+const QColor kFrameTop(0xe1, 0xe6, 0xec);
+const QColor kFrameBase(0xc9, 0xd0, 0xda);
+const QColor kFrameBottom(0xb7, 0xbf, 0xcb);
+const QColor kPanel(0x1a, 0x29, 0x40);
+const QColor kPanelSheen(0x25, 0x39, 0x57);
+const QColor kPanelBorder(0x0c, 0x15, 0x24);
+const QColor kPanelHighlight(0x33, 0x4a, 0x6d);
+const QColor kEmptySlot(0x25, 0x38, 0x5a);
+const QColor kAccent(0x3b, 0x82, 0xf6);
+const QColor kAccentLight(0x7d, 0xb4, 0xff);
+const QColor kAccentDark(0x1d, 0x5f, 0xd1);
+const QColor kGraphiteTop(0x3a, 0x42, 0x50);
+const QColor kGraphiteBottom(0x1f, 0x24, 0x2c);
+const QColor kGraphiteEdge(0x14, 0x18, 0x1f);
+const QColor kGraphiteHighlight(0x55, 0x5f, 0x70);
+
+// Design geometry (pixels of the design picture).
+const QRectF kLibraryCard(8, 52, 189, 301);   // x 8..196, y 52..352; the tree sits at 12..191, 62..348
+const QRectF kBankCard(205, 27, 426, 310);    // x 205..630, y 27..336; the bank panel is 211..624, 26..335
+const QRectF kShowCard(14, 359, 617, 101);    // x 14..630, y 359..459; the show panel is 20..624, 360..454
+constexpr double kCardRadius = 7;
+constexpr int kBarTop = 48;                   // the bar pictures are rows 48..61
+constexpr int kBarHeight = 14;
+constexpr int kLogoWidth = 180;
+constexpr int kLogoHeight = 48;
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+// The window background: a top band fading into the flat base, a slightly darker bottom band.
+QColor backgroundAt(int y) {
+    if (y == 0) return kFrameTopEdge;
+    if (y < 40) return mix(kFrameTop, kFrameBase, (y - 1) / 39.0);
+    if (y >= kDesignHeight - 16) return mix(kFrameBase, kFrameBottom, (y - (kDesignHeight - 16)) / 15.0);
+    return kFrameBase;
+}
+
+void paintBackground(QPainter& p, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) p.fillRect(QRect(area.left(), y, area.width(), 1), backgroundAt(y));
+}
+
+QImage canvas(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QPainterPath roundedPath(const QRectF& r, double radius, bool squareTop = false) {
+    QPainterPath path;
+    if (!squareTop) {
+        path.addRoundedRect(r, radius, radius);
+        return path;
+    }
+    path.moveTo(r.left(), r.top());
+    path.lineTo(r.right(), r.top());
+    path.lineTo(r.right(), r.bottom() - radius);
+    path.quadTo(r.right(), r.bottom(), r.right() - radius, r.bottom());
+    path.lineTo(r.left() + radius, r.bottom());
+    path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - radius);
+    path.closeSubpath();
+    return path;
+}
+
+// A soft shadow under a card: a few translucent layers, most of it below the card.
+void paintShadow(QPainter& p, const QRectF& r, double radius) {
+    p.setPen(Qt::NoPen);
+    const struct { double dx0, dy0, dx1, dy1; int alpha; } layers[] = {
+        {-1, 0, 1, 3, 16}, {0, 0, 0, 2, 26}, {0, 1, 0, 1, 36}};
+    for (const auto& l : layers) {
+        p.setBrush(QColor(10, 20, 35, l.alpha));
+        p.drawRoundedRect(r.adjusted(l.dx0, l.dy0, l.dx1, l.dy1), radius + 1, radius + 1);
+    }
+}
+
+// A deep blue panel: body, a sheen over its first rows, a dark border and a light inner top edge.
+void paintCard(QPainter& p, const QRectF& r, int sheenRows) {
+    paintShadow(p, r, kCardRadius);
+    const QPainterPath path = roundedPath(r, kCardRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPanel);
+    p.drawPath(path);
+    if (sheenRows > 0) {
+        p.save();
+        p.setClipPath(path);
+        QLinearGradient sheen(0, r.top(), 0, r.top() + sheenRows);
+        sheen.setColorAt(0, kPanelSheen);
+        sheen.setColorAt(1, kPanel);
+        p.fillRect(QRectF(r.left(), r.top(), r.width(), sheenRows), sheen);
+        p.restore();
+    }
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kPanelHighlight, 1));
+    p.drawLine(QPointF(r.left() + kCardRadius, r.top() + 1.5), QPointF(r.right() - kCardRadius, r.top() + 1.5));
+    p.setPen(QPen(kPanelBorder, 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+}
+
+// The library panel: a card whose top carries a blue accent band; its top lies under the bar.
+void paintLibraryCard(QPainter& p) {
+    const QRectF r = kLibraryCard;
+    paintShadow(p, r, kCardRadius);
+    const QPainterPath path = roundedPath(r, kCardRadius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPanel);
+    p.drawPath(path);
+    p.save();
+    p.setClipPath(path);
+    QLinearGradient accent(0, r.top(), 0, r.top() + 4);
+    accent.setColorAt(0, kAccentLight);
+    accent.setColorAt(1, kAccent);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), 4), accent);
+    p.fillRect(QRectF(r.left(), r.top() + 4, r.width(), 1), kAccentDark);
+    p.restore();
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kPanelBorder, 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+}
+
+// The whole design picture, in premultiplied ARGB (opaque everywhere).
+QImage designScene() {
+    QImage img = canvas(kDesignWidth, kDesignHeight);
+    QPainter p(&img);
+    paintBackground(p, img.rect());
+    p.setRenderHint(QPainter::Antialiasing, true);
+    paintLibraryCard(p);
+    paintCard(p, kBankCard, 22);
+    paintCard(p, kShowCard, 6);
+    p.end();
+    return img;
+}
+
+const QImage& sceneCache() {
+    static const QImage scene = designScene();
+    return scene;
+}
+
+QFont boldFont(double pixelSize) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(int(std::lround(pixelSize)));
+    f.setBold(true);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+QFont plainFont(double pixelSize) {
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(int(std::lround(pixelSize)));
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+// The mark: two slides, the front one carrying a play triangle, in a square box.
+void paintMark(QPainter& p, const QRectF& box) {
+    const double s = box.width() / 32.0;
+    const auto R = [&](double x, double y, double w, double h) {
+        return QRectF(box.left() + x * s, box.top() + y * s, w * s, h * s);
+    };
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(kAccentLight.red(), kAccentLight.green(), kAccentLight.blue(), 200));
+    p.drawRoundedRect(R(10, 3, 20, 15), 3 * s, 3 * s);
+    QLinearGradient front(R(2, 10, 22, 17).topLeft(), R(2, 10, 22, 17).bottomRight());
+    front.setColorAt(0, kAccent);
+    front.setColorAt(1, kAccentDark);
+    p.setBrush(front);
+    p.drawRoundedRect(R(2, 11, 23, 17), 3 * s, 3 * s);
+    QPainterPath play;
+    play.moveTo(box.left() + 11 * s, box.top() + 15 * s);
+    play.lineTo(box.left() + 18 * s, box.top() + 19.5 * s);
+    play.lineTo(box.left() + 11 * s, box.top() + 24 * s);
+    play.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+    p.restore();
+}
+
+// "Tessavue" with its last three letters in the accent colour; returns its advance.
+double paintWordmark(QPainter& p, const QPointF& baseline, double pixelSize, const QColor& main) {
+    const QFont font = boldFont(pixelSize);
+    const QFontMetricsF fm(font);
+    p.save();
+    p.setFont(font);
+    p.setPen(main);
+    p.drawText(baseline, QStringLiteral("Tessa"));
+    const double first = fm.horizontalAdvance(QStringLiteral("Tessa"));
+    p.setPen(kAccentLight);
+    p.drawText(baseline + QPointF(first, 0), QStringLiteral("vue"));
+    p.restore();
+    return first + fm.horizontalAdvance(QStringLiteral("vue"));
+}
+
+QImage crop(const QImage& img, int x, int y, int w, int h) { return img.copy(x, y, w, h); }
+
+}  // namespace
+
+QImage frameDesign() { return sceneCache().convertToFormat(QImage::Format_RGB32); }
+
+QImage framePiece(int index) {
+    if (index < 0 || index > 8) return QImage();
+    const int column = index / 3, rowIndex = index % 3;
+    int x = 0;
+    for (int c = 0; c < column; ++c) x += kColumnWidth[c];
+    int y = 0;
+    for (int r = 0; r < rowIndex; ++r) y += kRowHeight[r];
+    int h = kRowHeight[rowIndex];
+    if (index == 5) {
+        // Drawn one row higher than pieces 2 and 8: one row more at its top.
+        y -= 1;
+        h += 1;
+    }
+    return crop(sceneCache(), x, y, kColumnWidth[column], h).convertToFormat(QImage::Format_RGB32);
+}
+
+QImage barLeft() { return crop(sceneCache(), 0, kBarTop, 100, kBarHeight).convertToFormat(QImage::Format_RGB32); }
+
+QImage barRight() { return crop(sceneCache(), 100, kBarTop, 99, kBarHeight).convertToFormat(QImage::Format_RGB32); }
+
+QImage logo() {
+    // Drawn at x 12 of the window over the background's top rows; columns 10 and 170 are plain
+    // so that the strip can be lengthened there.
+    QImage img = crop(sceneCache(), 12, 0, kLogoWidth, kLogoHeight);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF pill(0.5, 4.5, kLogoWidth - 1.0, 39);
+    QLinearGradient body(0, pill.top(), 0, pill.bottom());
+    body.setColorAt(0, kGraphiteTop);
+    body.setColorAt(1, kGraphiteBottom);
+    p.setBrush(body);
+    p.setPen(QPen(kGraphiteEdge, 1));
+    p.drawRoundedRect(pill, 9, 9);
+    p.setPen(QPen(kGraphiteHighlight, 1));
+    p.drawLine(QPointF(9, 5.5), QPointF(kLogoWidth - 9, 5.5));
+    paintMark(p, QRectF(16, 8, 30, 30));
+    paintWordmark(p, QPointF(52, 32), 23, Qt::white);
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage emptySlot() {
+    QImage img(512, 384, QImage::Format_RGB32);
+    img.fill(kEmptySlot);
+    return img;
+}
+
+QImage padlock(bool closed) {
+    QImage img = canvas(14, 16);
+    img.fill(kPanel);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const QColor colour = closed ? QColor(0xf2, 0xb8, 0x4b) : QColor(0x5b, 0xd0, 0x8a);
+    p.setPen(QPen(colour, 1.6));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath shackle;
+    if (closed) {
+        shackle.moveTo(4, 8);
+        shackle.lineTo(4, 5.5);
+        shackle.arcTo(QRectF(4, 2, 6, 7), 180, -180);
+        shackle.lineTo(10, 8);
+    } else {
+        shackle.moveTo(4, 8);
+        shackle.lineTo(4, 4.5);
+        shackle.arcTo(QRectF(4, 1, 6, 7), 180, -180);
+        shackle.lineTo(10, 5.5);
+    }
+    p.drawPath(shackle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(2.5, 7.5, 9, 7), 1.5, 1.5);
+    p.setBrush(kPanel);
+    p.drawEllipse(QRectF(6, 9.5, 2, 2));
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage splash() {
+    const int W = 520, H = 320;
+    QImage img = canvas(W, H);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient bg(0, 0, W * 0.4, H);
+    bg.setColorAt(0, QColor(0x1d, 0x2f, 0x4c));
+    bg.setColorAt(1, QColor(0x0b, 0x14, 0x22));
+    p.fillRect(img.rect(), bg);
+    QRadialGradient glow(QPointF(W * 0.78, H * 0.1), W * 0.6);
+    glow.setColorAt(0, QColor(59, 130, 246, 70));
+    glow.setColorAt(1, QColor(59, 130, 246, 0));
+    p.fillRect(img.rect(), glow);
+    // A few faint slide outlines in the background.
+    p.setBrush(Qt::NoBrush);
+    for (int i = 0; i < 4; ++i) {
+        p.setPen(QPen(QColor(125, 180, 255, 26 + 8 * i), 1.2));
+        p.drawRoundedRect(QRectF(300 + i * 34, 40 + i * 26, 150, 108), 6, 6);
+    }
+    paintMark(p, QRectF(48, 92, 72, 72));
+    paintWordmark(p, QPointF(132, 148), 52, Qt::white);
+    p.setFont(plainFont(16));
+    p.setPen(QColor(0xc6, 0xd3, 0xe6));
+    p.drawText(QPointF(50, 200), QStringLiteral("Build and give presentations"));
+    p.drawText(QPointF(50, 222), QStringLiteral("from the slides you already have"));
+    p.fillRect(QRectF(50, 252, 420, 1), QColor(125, 180, 255, 60));
+    p.setFont(plainFont(12));
+    p.setPen(QColor(0x8f, 0xa3, 0xbf));
+    p.drawText(QPointF(50, 276), QStringLiteral("Starting\u2026"));
+    p.setPen(QPen(QColor(0x0c, 0x15, 0x24), 1));
+    p.drawRect(QRectF(0.5, 0.5, W - 1, H - 1));
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage appIcon(int size) {
+    QImage img = canvas(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const double s = size / 64.0;
+    QLinearGradient bg(0, 0, 0, size);
+    bg.setColorAt(0, QColor(0x24, 0x37, 0x56));
+    bg.setColorAt(1, QColor(0x12, 0x1d, 0x2f));
+    p.setPen(Qt::NoPen);
+    p.setBrush(bg);
+    p.drawRoundedRect(QRectF(2 * s, 2 * s, 60 * s, 60 * s), 13 * s, 13 * s);
+    paintMark(p, QRectF(10 * s, 10 * s, 44 * s, 44 * s));
+    p.end();
+    return img;
+}
+
+namespace {
+
+// Icon drawing: a 24-unit grid scaled to the icon size.
+struct IconPainter {
+    QPainter& p;
+    double s;
+    QPointF P(double x, double y) const { return {x * s, y * s}; }
+    QRectF R(double x, double y, double w, double h) const { return {x * s, y * s, w * s, h * s}; }
+    QPen pen(const QColor& c, double w) const {
+        QPen pn(c, w * s);
+        pn.setCapStyle(Qt::RoundCap);
+        pn.setJoinStyle(Qt::RoundJoin);
+        return pn;
+    }
+};
+
+const QColor kInk(0x2b, 0x36, 0x48);
+const QColor kPaper(0xfb, 0xfc, 0xfe);
+const QColor kPaperEdge(0x7b, 0x88, 0x9b);
+
+void page(IconPainter& ip, const QColor& edge) {
+    QPainterPath path;
+    path.moveTo(ip.P(5, 2.5));
+    path.lineTo(ip.P(14.5, 2.5));
+    path.lineTo(ip.P(19.5, 7.5));
+    path.lineTo(ip.P(19.5, 21.5));
+    path.lineTo(ip.P(5, 21.5));
+    path.closeSubpath();
+    ip.p.setPen(ip.pen(edge, 1.2));
+    ip.p.setBrush(kPaper);
+    ip.p.drawPath(path);
+    QPainterPath fold;
+    fold.moveTo(ip.P(14.5, 2.5));
+    fold.lineTo(ip.P(14.5, 7.5));
+    fold.lineTo(ip.P(19.5, 7.5));
+    ip.p.setBrush(QColor(0xdf, 0xe5, 0xee));
+    ip.p.drawPath(fold);
+}
+
+void badgeCircle(IconPainter& ip, double cx, double cy, double r, const QColor& fill) {
+    ip.p.setPen(ip.pen(Qt::white, 1.2));
+    ip.p.setBrush(fill);
+    ip.p.drawEllipse(ip.P(cx, cy), r * ip.s, r * ip.s);
+}
+
+void letterTile(IconPainter& ip, const QColor& fill, const QString& letter) {
+    QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
+    g.setColorAt(0, fill.lighter(118));
+    g.setColorAt(1, fill.darker(112));
+    ip.p.setPen(ip.pen(fill.darker(140), 1));
+    ip.p.setBrush(g);
+    ip.p.drawRoundedRect(ip.R(2.5, 3.5, 19, 17), 3.5 * ip.s, 3.5 * ip.s);
+    ip.p.setPen(Qt::white);
+    ip.p.setFont(boldFont(13 * ip.s));
+    ip.p.drawText(ip.R(2.5, 3.5, 19, 17), Qt::AlignCenter, letter);
+}
+
+void arrow(IconPainter& ip, bool left, const QColor& colour) {
+    ip.p.setPen(Qt::NoPen);
+    QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
+    g.setColorAt(0, colour.lighter(120));
+    g.setColorAt(1, colour);
+    ip.p.setBrush(g);
+    ip.p.drawEllipse(ip.R(2, 2, 20, 20));
+    ip.p.setPen(ip.pen(Qt::white, 2.4));
+    const double d = left ? -1 : 1;
+    ip.p.drawLine(ip.P(12 - 5 * d, 12), ip.P(12 + 5 * d, 12));
+    ip.p.drawLine(ip.P(12 + 5 * d, 12), ip.P(12 + 0.5 * d, 7.5));
+    ip.p.drawLine(ip.P(12 + 5 * d, 12), ip.P(12 + 0.5 * d, 16.5));
+}
+
+void playTriangle(IconPainter& ip, double cx, double cy, double size, const QColor& colour) {
+    QPainterPath tri;
+    tri.moveTo(ip.P(cx - size * 0.38, cy - size * 0.5));
+    tri.lineTo(ip.P(cx + size * 0.55, cy));
+    tri.lineTo(ip.P(cx - size * 0.38, cy + size * 0.5));
+    tri.closeSubpath();
+    ip.p.setPen(Qt::NoPen);
+    ip.p.setBrush(colour);
+    ip.p.drawPath(tri);
+}
+
+void globe(IconPainter& ip, const QRectF& unitBox) {
+    const QRectF b = ip.R(unitBox.x(), unitBox.y(), unitBox.width(), unitBox.height());
+    QRadialGradient g(b.center() - QPointF(b.width() * 0.2, b.height() * 0.25), b.width() * 0.75);
+    g.setColorAt(0, QColor(0x8c, 0xc4, 0xff));
+    g.setColorAt(1, QColor(0x1d, 0x6f, 0xd8));
+    ip.p.setPen(ip.pen(QColor(0x16, 0x55, 0xa8), 1));
+    ip.p.setBrush(g);
+    ip.p.drawEllipse(b);
+    ip.p.setPen(ip.pen(QColor(255, 255, 255, 190), 1));
+    ip.p.setBrush(Qt::NoBrush);
+    ip.p.drawEllipse(QRectF(b.center().x() - b.width() * 0.22, b.top(), b.width() * 0.44, b.height()));
+    ip.p.drawLine(QPointF(b.left(), b.center().y()), QPointF(b.right(), b.center().y()));
+    ip.p.drawLine(QPointF(b.center().x(), b.top()), QPointF(b.center().x(), b.bottom()));
+    const double dy = b.height() * 0.27;
+    ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, b.center().y() - dy), QPointF(b.right() - b.width() * 0.1, b.center().y() - dy));
+    ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, b.center().y() + dy), QPointF(b.right() - b.width() * 0.1, b.center().y() + dy));
+}
+
+void spreadsheetGrid(IconPainter& ip, const QRectF& unitBox) {
+    const QRectF b = ip.R(unitBox.x(), unitBox.y(), unitBox.width(), unitBox.height());
+    ip.p.setPen(ip.pen(QColor(0x14, 0x6b, 0x3a), 1));
+    ip.p.setBrush(QColor(0xee, 0xf8, 0xf1));
+    ip.p.drawRoundedRect(b, 2 * ip.s, 2 * ip.s);
+    ip.p.fillRect(QRectF(b.left(), b.top(), b.width(), b.height() / 4), QColor(0x1f, 0x8a, 0x4c));
+    ip.p.setPen(ip.pen(QColor(0x1f, 0x8a, 0x4c), 0.8));
+    for (int i = 1; i < 3; ++i) {
+        const double x = b.left() + b.width() * i / 3.0;
+        ip.p.drawLine(QPointF(x, b.top() + b.height() / 4), QPointF(x, b.bottom()));
+    }
+    for (int i = 2; i < 4; ++i) {
+        const double y = b.top() + b.height() * i / 4.0;
+        ip.p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
+    }
+}
+
+bool paintIcon(IconPainter& ip, const QString& key) {
+    QPainter& p = ip.p;
+    if (key == QLatin1String("new")) {
+        page(ip, kPaperEdge);
+        badgeCircle(ip, 17.5, 17.5, 5, QColor(0x22, 0xa0, 0x5a));
+        p.setPen(ip.pen(Qt::white, 1.6));
+        p.drawLine(ip.P(17.5, 15), ip.P(17.5, 20));
+        p.drawLine(ip.P(15, 17.5), ip.P(20, 17.5));
+    } else if (key == QLatin1String("open")) {
+        p.setPen(ip.pen(QColor(0xb7, 0x7a, 0x12), 1));
+        p.setBrush(QColor(0xe8, 0xa7, 0x32));
+        QPainterPath back;
+        back.moveTo(ip.P(2.5, 5));
+        back.lineTo(ip.P(9, 5));
+        back.lineTo(ip.P(11, 7));
+        back.lineTo(ip.P(19.5, 7));
+        back.lineTo(ip.P(19.5, 19.5));
+        back.lineTo(ip.P(2.5, 19.5));
+        back.closeSubpath();
+        p.drawPath(back);
+        p.setBrush(kPaper);
+        p.setPen(ip.pen(kPaperEdge, 0.8));
+        p.drawRect(ip.R(5, 8.5, 12, 8));
+        QLinearGradient g(ip.P(0, 10), ip.P(0, 20));
+        g.setColorAt(0, QColor(0xff, 0xd0, 0x6a));
+        g.setColorAt(1, QColor(0xf0, 0xae, 0x35));
+        p.setBrush(g);
+        p.setPen(ip.pen(QColor(0xb7, 0x7a, 0x12), 1));
+        QPainterPath front;
+        front.moveTo(ip.P(5, 10.5));
+        front.lineTo(ip.P(22.5, 10.5));
+        front.lineTo(ip.P(19.5, 19.5));
+        front.lineTo(ip.P(2.5, 19.5));
+        front.closeSubpath();
+        p.drawPath(front);
+    } else if (key == QLatin1String("save")) {
+        QLinearGradient g(ip.P(0, 3), ip.P(0, 21));
+        g.setColorAt(0, QColor(0x4a, 0x7f, 0xd4));
+        g.setColorAt(1, QColor(0x25, 0x4f, 0x9c));
+        p.setPen(ip.pen(QColor(0x1b, 0x3a, 0x73), 1));
+        p.setBrush(g);
+        QPainterPath body;
+        body.moveTo(ip.P(3.5, 3.5));
+        body.lineTo(ip.P(17.5, 3.5));
+        body.lineTo(ip.P(20.5, 6.5));
+        body.lineTo(ip.P(20.5, 20.5));
+        body.lineTo(ip.P(3.5, 20.5));
+        body.closeSubpath();
+        p.drawPath(body);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe9, 0xee, 0xf5));
+        p.drawRect(ip.R(7, 3.5, 9, 6));
+        p.setBrush(QColor(0x25, 0x4f, 0x9c));
+        p.drawRect(ip.R(12.5, 4.5, 2, 4));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(ip.R(6, 12.5, 12, 8), 1 * ip.s, 1 * ip.s);
+        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 0.8));
+        p.drawLine(ip.P(8, 15), ip.P(16, 15));
+        p.drawLine(ip.P(8, 17.5), ip.P(16, 17.5));
+    } else if (key == QLatin1String("email")) {
+        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
+        p.setBrush(kPaper);
+        p.drawRoundedRect(ip.R(2.5, 5.5, 19, 13), 1.5 * ip.s, 1.5 * ip.s);
+        p.setPen(ip.pen(kAccent, 1.4));
+        QPainterPath flap;
+        flap.moveTo(ip.P(3.5, 6.5));
+        flap.lineTo(ip.P(12, 13));
+        flap.lineTo(ip.P(20.5, 6.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(flap);
+        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 1));
+        p.drawLine(ip.P(3.5, 17.5), ip.P(9, 12.5));
+        p.drawLine(ip.P(20.5, 17.5), ip.P(15, 12.5));
+    } else if (key == QLatin1String("print")) {
+        p.setPen(ip.pen(kPaperEdge, 1));
+        p.setBrush(kPaper);
+        p.drawRect(ip.R(6.5, 2.5, 11, 7));
+        QLinearGradient g(ip.P(0, 8), ip.P(0, 18));
+        g.setColorAt(0, QColor(0x6b, 0x77, 0x88));
+        g.setColorAt(1, QColor(0x43, 0x4d, 0x5c));
+        p.setPen(ip.pen(QColor(0x2e, 0x35, 0x40), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(ip.R(2.5, 8.5, 19, 9), 2 * ip.s, 2 * ip.s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x5b, 0xd0, 0x8a));
+        p.drawEllipse(ip.R(17, 10.5, 2, 2));
+        p.setPen(ip.pen(kPaperEdge, 1));
+        p.setBrush(kPaper);
+        p.drawRect(ip.R(6.5, 14.5, 11, 7));
+        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 0.8));
+        p.drawLine(ip.P(8.5, 17), ip.P(15.5, 17));
+        p.drawLine(ip.P(8.5, 19.3), ip.P(13.5, 19.3));
+    } else if (key == QLatin1String("ppt")) {
+        letterTile(ip, QColor(0xd4, 0x4a, 0x1c), QStringLiteral("P"));
+    } else if (key == QLatin1String("word")) {
+        letterTile(ip, QColor(0x2b, 0x5f, 0xb8), QStringLiteral("W"));
+    } else if (key == QLatin1String("excel")) {
+        letterTile(ip, QColor(0x1f, 0x8a, 0x4c), QStringLiteral("X"));
+    } else if (key == QLatin1String("web")) {
+        globe(ip, QRectF(2.5, 2.5, 19, 19));
+    } else if (key == QLatin1String("pic")) {
+        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
+        p.setBrush(QColor(0xd9, 0xec, 0xff));
+        p.drawRoundedRect(ip.R(2.5, 4.5, 19, 15), 1.5 * ip.s, 1.5 * ip.s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xf5, 0xb9, 0x42));
+        p.drawEllipse(ip.R(14.5, 6.5, 4, 4));
+        QPainterPath hills;
+        hills.moveTo(ip.P(3, 19));
+        hills.lineTo(ip.P(9, 11));
+        hills.lineTo(ip.P(13, 16));
+        hills.lineTo(ip.P(15.5, 13.5));
+        hills.lineTo(ip.P(21, 19));
+        hills.closeSubpath();
+        p.setBrush(QColor(0x2f, 0x9e, 0x5b));
+        p.drawPath(hills);
+    } else if (key == QLatin1String("present_view")) {
+        QLinearGradient g(ip.P(0, 3), ip.P(0, 16));
+        g.setColorAt(0, QColor(0x2b, 0x3c, 0x57));
+        g.setColorAt(1, QColor(0x16, 0x22, 0x35));
+        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
+        p.setBrush(g);
+        p.drawRoundedRect(ip.R(2.5, 3.5, 19, 13), 1.5 * ip.s, 1.5 * ip.s);
+        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.6));
+        p.drawLine(ip.P(12, 16.5), ip.P(12, 19.5));
+        p.drawLine(ip.P(8, 20.5), ip.P(16, 20.5));
+        playTriangle(ip, 12, 10, 7, kAccentLight);
+    } else if (key == QLatin1String("present_edit")) {
+        QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
+        g.setColorAt(0, QColor(0x4c, 0xd3, 0x7f));
+        g.setColorAt(1, QColor(0x17, 0x8f, 0x4a));
+        p.setPen(ip.pen(QColor(0x11, 0x6b, 0x37), 1));
+        p.setBrush(g);
+        p.drawEllipse(ip.R(2, 2, 20, 20));
+        playTriangle(ip, 12.6, 12, 9, Qt::white);
+    } else if (key == QLatin1String("back")) {
+        arrow(ip, true, QColor(0x2d, 0x6c, 0xd6));
+    } else if (key == QLatin1String("forward")) {
+        arrow(ip, false, QColor(0x2d, 0x6c, 0xd6));
+    } else if (key == QLatin1String("capture")) {
+        p.setPen(ip.pen(QColor(0x2e, 0x35, 0x40), 1));
+        QLinearGradient g(ip.P(0, 6), ip.P(0, 20));
+        g.setColorAt(0, QColor(0x6b, 0x77, 0x88));
+        g.setColorAt(1, QColor(0x3a, 0x43, 0x51));
+        p.setBrush(g);
+        p.drawRoundedRect(ip.R(2.5, 6.5, 19, 13), 2.5 * ip.s, 2.5 * ip.s);
+        p.drawRect(ip.R(8, 4.5, 7, 2.5));
+        p.setBrush(QColor(0x1c, 0x22, 0x2b));
+        p.setPen(ip.pen(QColor(0xd9, 0xe2, 0xee), 1.2));
+        p.drawEllipse(ip.P(12, 13), 4.2 * ip.s, 4.2 * ip.s);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccentLight);
+        p.drawEllipse(ip.P(12, 13), 2 * ip.s, 2 * ip.s);
+    } else if (key == QLatin1String("refresh")) {
+        p.setPen(ip.pen(QColor(0x22, 0xa0, 0x5a), 2.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(ip.R(4.5, 4.5, 15, 15), 40 * 16, 290 * 16);
+        QPainterPath head;
+        head.moveTo(ip.P(14, 2.5));
+        head.lineTo(ip.P(20.5, 5.5));
+        head.lineTo(ip.P(15, 10));
+        head.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x22, 0xa0, 0x5a));
+        p.drawPath(head);
+    } else if (key == QLatin1String("stop")) {
+        QPainterPath oct;
+        for (int i = 0; i < 8; ++i) {
+            const double a = (22.5 + 45.0 * i) * M_PI / 180.0;
+            const QPointF pt = ip.P(12 + 9.8 * std::cos(a), 12 + 9.8 * std::sin(a));
+            if (i == 0) oct.moveTo(pt); else oct.lineTo(pt);
+        }
+        oct.closeSubpath();
+        p.setPen(ip.pen(QColor(0x9b, 0x1c, 0x1c), 1));
+        p.setBrush(QColor(0xdc, 0x3b, 0x3b));
+        p.drawPath(oct);
+        p.setPen(ip.pen(Qt::white, 2.2));
+        p.drawLine(ip.P(8.5, 8.5), ip.P(15.5, 15.5));
+        p.drawLine(ip.P(15.5, 8.5), ip.P(8.5, 15.5));
+    } else if (key == QLatin1String("home")) {
+        QPainterPath house;
+        house.moveTo(ip.P(12, 3));
+        house.lineTo(ip.P(21.5, 11.5));
+        house.lineTo(ip.P(19, 11.5));
+        house.lineTo(ip.P(19, 20.5));
+        house.lineTo(ip.P(5, 20.5));
+        house.lineTo(ip.P(5, 11.5));
+        house.lineTo(ip.P(2.5, 11.5));
+        house.closeSubpath();
+        p.setPen(ip.pen(QColor(0x1b, 0x3a, 0x73), 1));
+        p.setBrush(QColor(0x3b, 0x74, 0xd9));
+        p.drawPath(house);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kPaper);
+        p.drawRoundedRect(ip.R(10, 14, 4, 6.5), 0.8 * ip.s, 0.8 * ip.s);
+    } else if (key == QLatin1String("close")) {
+        QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
+        g.setColorAt(0, kGraphiteHighlight);
+        g.setColorAt(1, kGraphiteBottom);
+        p.setPen(ip.pen(kGraphiteEdge, 1));
+        p.setBrush(g);
+        p.drawEllipse(ip.R(2, 2, 20, 20));
+        p.setPen(ip.pen(Qt::white, 2.4));
+        p.drawLine(ip.P(8.5, 8.5), ip.P(15.5, 15.5));
+        p.drawLine(ip.P(15.5, 8.5), ip.P(8.5, 15.5));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+QImage toolbarIcon(const QString& key, int size) {
+    QImage img = canvas(size, size);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    IconPainter ip{p, size / 24.0};
+    const bool known = paintIcon(ip, key);
+    p.end();
+    return known ? img : QImage();
+}
+
+QImage linkBadge(bool web) {
+    const int W = 334, H = 58;
+    QImage img = canvas(W, H);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    QLinearGradient g(0, 0, 0, H);
+    g.setColorAt(0, QColor(0x25, 0x39, 0x57));
+    g.setColorAt(1, QColor(0x14, 0x22, 0x37));
+    p.setPen(QPen(kAccent, 2));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(1, 1, W - 2, H - 2), 12, 12);
+    QPainter& painter = p;
+    IconPainter ip{painter, 2.0};
+    painter.save();
+    painter.translate(12, 5);
+    if (web) globe(ip, QRectF(1, 1, 22, 22));
+    else spreadsheetGrid(ip, QRectF(1.5, 2.5, 21, 19));
+    painter.restore();
+    p.setFont(boldFont(22));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(68, 0, W - 80, H), Qt::AlignVCenter | Qt::AlignLeft,
+               web ? QStringLiteral("Open web page") : QStringLiteral("Open spreadsheet"));
+    // A small arrow that says "follow the link".
+    p.setPen(QPen(kAccentLight, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(W - 36, 22), QPointF(W - 24, 29));
+    p.drawLine(QPointF(W - 24, 29), QPointF(W - 36, 36));
+    p.end();
+    return img;
+}
+
+QByteArray bmpWithAlpha(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width(), h = img.height();
+    const quint32 pixelBytes = quint32(w) * quint32(h) * 4;
+    const quint32 headerSize = 124;
+    const quint32 offset = 14 + headerSize;
+    QByteArray out;
+    QDataStream s(&out, QIODevice::WriteOnly);
+    s.setByteOrder(QDataStream::LittleEndian);
+    s << quint8('B') << quint8('M') << quint32(offset + pixelBytes) << quint16(0) << quint16(0) << offset;
+    s << headerSize << qint32(w) << qint32(h) << quint16(1) << quint16(32) << quint32(3) /* bit fields */
+      << pixelBytes << qint32(2835) << qint32(2835) << quint32(0) << quint32(0);
+    s << quint32(0x00ff0000) << quint32(0x0000ff00) << quint32(0x000000ff) << quint32(0xff000000);
+    s << quint32(0x73524742);  // colour space "sRGB"
+    for (int i = 0; i < 9; ++i) s << quint32(0);  // end points
+    s << quint32(0) << quint32(0) << quint32(0);  // gamma
+    s << quint32(4) << quint32(0) << quint32(0) << quint32(0);  // intent, profile, reserved
+    for (int y = h - 1; y >= 0; --y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) s << quint32(line[x]);
+    }
+    return out;
+}
+
+std::vector<ShippedFile> shippedFiles() {
+    std::vector<ShippedFile> files;
+    for (int i = 0; i < 9; ++i)
+        files.push_back({QStringLiteral("i%1.kvg").arg(i, 2, 10, QLatin1Char('0')), Storage::EncodedPng, framePiece(i), {}});
+    files.push_back({QStringLiteral("r01.kvg"), Storage::EncodedPng, barLeft(), {}});
+    files.push_back({QStringLiteral("r02.kvg"), Storage::EncodedPng, barRight(), {}});
+    files.push_back({QStringLiteral("a01a.kvg"), Storage::EncodedPng, logo(), {}});
+    files.push_back({QStringLiteral("sp.kvg"), Storage::PlainPng, splash(), {}});
+    const char* browserKeys[] = {"back", "forward", "capture", "refresh", "stop", "home", "close"};
+    for (int i = 0; i < 7; ++i)
+        files.push_back({QStringLiteral("b%1.kvg").arg(i + 1, 2, 10, QLatin1Char('0')), Storage::PlainPng,
+                         toolbarIcon(QString::fromLatin1(browserKeys[i])), {}});
+    files.push_back({QStringLiteral("l02.kvg"), Storage::PlainPng, linkBadge(false), {}});
+    files.push_back({QStringLiteral("l03.kvg"), Storage::PlainPng, linkBadge(true), {}});
+    const char* mainKeys[] = {"new", "open", "save", "email", "print", "ppt", "word", "excel", "web", "pic",
+                              "present_view", "present_edit"};
+    for (const char* key : mainKeys)
+        files.push_back({QStringLiteral("icon_%1.bmp").arg(QString::fromLatin1(key)), Storage::PlainBmp,
+                         toolbarIcon(QString::fromLatin1(key)), {}});
+    files.push_back({QStringLiteral("tessavue.png"), Storage::PlainPng, appIcon(256), {}});
+    files.push_back({QStringLiteral("c.dat"), Storage::Text, {}, QByteArrayLiteral("centre=0\r\n")});
+    return files;
+}
+
+}  // namespace tv::workspace::art

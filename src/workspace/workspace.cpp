@@ -1,0 +1,207 @@
+#include "workspace/workspace.h"
+
+#include "app/numeric.h"
+#include "workspace/background.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tv::workspace {
+
+WorkspaceHost::~WorkspaceHost() = default;
+bool WorkspaceHost::keyDownOrPressed(ModifierKey) { return false; }
+void WorkspaceHost::pumpEvents() {}
+int WorkspaceHost::findPlayingShowWindow() { return 1; }
+void WorkspaceHost::resetConsolePreview() {}
+void WorkspaceHost::placeControls(const ControlPlacement&) {}
+void WorkspaceHost::placeMessageLabel(QSize) {}
+void WorkspaceHost::drawBank(gdi::Surface&) {}
+void WorkspaceHost::drawShow(gdi::Surface&) {}
+void WorkspaceHost::showScrollBars() {}
+void WorkspaceHost::updateShowButtons() {}
+PaneScroll WorkspaceHost::paneScroll(Pane) { return {}; }
+void WorkspaceHost::setPaneOffset(Pane, qint16) {}
+void WorkspaceHost::mainPictureChanged(const QRect&) {}
+
+namespace {
+
+WorkspaceHost& idleHost() {
+    static WorkspaceHost host;
+    return host;
+}
+
+int px(double v) { return int(roundHalfEven(v)); }
+
+qint16 toInt16(double v) {
+    return qint16(std::clamp<double>(v, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
+}
+
+}  // namespace
+
+QRect panelPixels(const PanelRect& r) {
+    return QRect(px(r.left), px(r.top), px(r.width), px(r.height));
+}
+
+Workspace::Workspace(WorkspaceHost* host) : skin(designSkin()), host_(host ? host : &idleHost()) {
+    for (gdi::Surface* s : {&picMain, &picOffscreen, &picBackground, &picClear, &formSurface})
+        s->backColour = kWindowBackColour;
+    bankSlotRects.resize(size_t(slotCapacity) + 1);
+    showSlotRects.resize(size_t(slotCapacity) + 1);
+}
+
+void Workspace::setHost(WorkspaceHost* host) { host_ = host ? host : &idleHost(); }
+
+qint32 Workspace::loadSkin(const QString& appPath) { return tv::workspace::loadSkin(appPath, skin); }
+
+void Workspace::clearReleasedKeys() {
+    if (!host_->keyDownOrPressed(ModifierKey::Shift)) shiftDown = false;
+    if (!host_->keyDownOrPressed(ModifierKey::Ctrl)) ctrlDown = false;
+    if (!host_->keyDownOrPressed(ModifierKey::Esc)) escDown = false;
+}
+
+bool Workspace::keepPaneOnRowBoundary(Pane pane, qint16 rows, qint16 cols) {
+    if (cols <= 0) return true;
+    const PaneScroll scroll = host_->paneScroll(pane);
+    const std::optional<qint16> offset = keepOnRowBoundary(scroll.offset, scroll.count, rows, cols);
+    if (!offset) return false;
+    if (*offset != scroll.offset) host_->setPaneOffset(pane, *offset);
+    return true;
+}
+
+bool Workspace::redrawBackground(double width, double height) { return compose(width, height, false); }
+
+bool Workspace::compose(double width, double height, bool backgroundFollows) {
+    clearReleasedKeys();
+
+    // The three pictures take the size. The composition is cleared; the clean copy keeps what it
+    // had unless the full repaint is about to replace it whole anyway; the scratch picture is
+    // painted by whoever uses it.
+    const int w = px(width), h = px(height);
+    picOffscreen.resizeCleared(w, h);
+    if (!backgroundFollows) picBackground.resize(w, h);
+    picClear.resizeScratch(w, h);
+
+    layout_ = windowLayout(width, height, skin.metrics(), centreMode);
+    panelRects[kLibraryPanel] = layout_.panels[kLibraryPanel];
+    panelRects[kBankPanel] = layout_.panels[kBankPanel];
+    panelRects[kShowPanel] = layout_.panels[kShowPanel];
+
+    drawWindowFrame(picOffscreen.image, skin, layout_.growth);
+    host_->pumpEvents();
+    host_->placeControls(layout_.controls);
+
+    drawBar(picOffscreen.image, skin, layout_);
+    drawLogoStrip(picOffscreen.image, skin, layout_);
+    picOffscreen.text.colour = 0x00ffffff;
+    picOffscreen.text.bold = false;
+
+    if (host_->findPlayingShowWindow() == 2) {
+        // The played copy runs on a second monitor: the console redraws its preview, only the
+        // show is drawn and no scroll position moves.
+        host_->resetConsolePreview();
+        drawShowPreview();
+        host_->drawShow(picOffscreen);
+    } else {
+        if (!keepPaneOnRowBoundary(Pane::Bank, bankRows, bankCols)) return false;
+        host_->drawBank(picOffscreen);
+        if (!keepPaneOnRowBoundary(Pane::Show, showRows, showCols)) return false;
+        host_->drawShow(picOffscreen);
+    }
+
+    drawPanelTitle(picOffscreen, kBankTitle, layout_.bankTitle);
+    drawPanelTitle(picOffscreen, kShowTitle, layout_.showTitle);
+    picOffscreen.text.colour = 0x00ffffff;
+    host_->placeMessageLabel(mainSize_);
+    return true;
+}
+
+void Workspace::copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size) {
+    if (dst.image.size() != size && src.image.size() == size) {
+        // A new size: share the composed picture rather than allocate another one now; the
+        // first drawing on either of them gives it its own pixels.
+        dst.image = src.image;
+        return;
+    }
+    // The same size: copy into the picture's own pixels, so that later partial redraws find
+    // them ready.
+    if (dst.image.size() != size) dst.resize(size.width(), size.height());
+    gdi::bitBlt(dst.image, 0, 0, size.width(), size.height(), src.image, 0, 0);
+}
+
+bool Workspace::redrawScreen() {
+    quickPreviewShown = false;
+    if (savedMainWidth < 10 || savedMainHeight < 10) return true;
+
+    // picMain takes the saved size; its pixels arrive whole with the copy at the end, so nothing
+    // is spent resizing the old ones.
+    mainSize_ = QSize(savedMainWidth, savedMainHeight);
+    if (!compose(mainSize_.width(), mainSize_.height(), true)) return false;
+    host_->showScrollBars();
+    host_->updateShowButtons();
+    host_->pumpEvents();
+
+    // The size read afresh: an event run by the pump may have repainted at another size.
+    copyWhole(picBackground, picOffscreen, mainSize_);
+    copyWhole(picMain, picOffscreen, mainSize_);
+    host_->mainPictureChanged(QRect(QPoint(0, 0), mainSize_));
+    return true;
+}
+
+void Workspace::picMainPaint(int clientRight, int clientBottom, double toolbarHeight) {
+    resetHover = true;
+    if (mouseIsDown) return;
+    savedMainWidth = toInt16(clientRight);
+    savedMainHeight = toInt16(double(roundHalfEven(clientBottom - toolbarHeight)));
+    if (!firstActivation) redrawScreen();
+}
+
+void Workspace::resizeAndRedraw(QSize mainPicture) {
+    savedMainWidth = toInt16(mainPicture.width());
+    savedMainHeight = toInt16(mainPicture.height());
+    redrawScreen();
+}
+
+void Workspace::redrawShowBackground(gdi::Surface& target, double width, double height) {
+    clearReleasedKeys();
+
+    const FrameGrowth g = frameGrowth(width, height, skin.metrics());
+    const std::array<PanelRect, 4> rects = tv::workspace::panelRects(g);
+    panelRects[kLibraryPanel] = rects[kLibraryPanel];
+    panelRects[kBankPanel] = rects[kBankPanel];
+    panelRects[kShowPanel] = rects[kShowPanel];
+
+    drawShowFrame(target.image, skin, g);
+
+    const QRect show = panelPixels(panelRects[kShowPanel]);
+    gdi::bitBlt(picOffscreen.image, show.x(), show.y(), show.width(), show.height(), target.image, show.x(), show.y());
+
+    const int left = int(intFloor(g.W - 400));
+    const int top = skin.interface[0].height() + g.bankGrowHeight + 120;
+    drawPanelTitle(picOffscreen, kShowTitle, gdi::Rect{left, top, left + 350, top + 20});
+
+    gdi::bitBlt(picMain.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(), show.y());
+    gdi::bitBlt(picBackground.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(),
+                show.y());
+    host_->mainPictureChanged(show);
+}
+
+void Workspace::copyBuffers(const QString& pane) {
+    const auto copyPanel = [&](int index) {
+        const QRect r = panelPixels(panelRects[size_t(index)]);
+        gdi::bitBlt(picBackground.image, r.x(), r.y(), r.width(), r.height(), picMain.image, r.x(), r.y());
+        gdi::bitBlt(picOffscreen.image, r.x(), r.y(), r.width(), r.height(), picMain.image, r.x(), r.y());
+    };
+    if (pane == QLatin1String("bank")) copyPanel(kBankPanel);
+    if (pane == QLatin1String("show")) copyPanel(kShowPanel);
+}
+
+void Workspace::clearBank() {
+    formSurface.resize(mainSize_.width(), mainSize_.height());
+    const int n = int(qint16(bankCols * bankRows));
+    for (int i = 1; i <= n && size_t(i) < bankSlotRects.size(); ++i) {
+        const SlotRect& r = bankSlotRects[size_t(i)];
+        gdi::bitBlt(formSurface.image, r.x, r.y, r.width, r.height, skin.slideBackground, 0, 0);
+    }
+}
+
+}  // namespace tv::workspace

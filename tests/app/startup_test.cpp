@@ -1,0 +1,37 @@
+#include "app/appcontext.h"
+#include "app/singleinstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppContext, EverythingLivesUnderTheCurrentDirectory) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const tv::AppContext c = tv::makeAppContext(dir.path() + "/");
+    EXPECT_EQ(c.appPath, dir.path());
+    EXPECT_TRUE(QFileInfo(dir.path() + "/temp").isDir());
+    EXPECT_EQ(c.tempBitmapA, dir.path() + "/temp/tmpa7.bmp");
+    EXPECT_EQ(c.tempBitmapB, dir.path() + "/temp/tmpb7.bmp");
+    EXPECT_EQ(c.libraryFolder, dir.path() + "/library");
+    EXPECT_FALSE(QFileInfo::exists(c.tempBitmapA));
+    EXPECT_EQ(tv::versionCaption("Tessavue"), "Tessavue v.4.0.3");
+}
+
+TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds) {
+    QTemporaryDir dir;
+    const QString lock = dir.path() + "/instance.lock";
+    {
+        tv::SingleInstance first(lock);
+        ASSERT_TRUE(first.acquire());
+        tv::SingleInstance second(lock);
+        EXPECT_FALSE(second.acquire());
+    }
+    tv::SingleInstance third(lock);
+    EXPECT_TRUE(third.acquire());
+}
+
+}  // namespace
