@@ -5,4 +5,10 @@ cd "$(dirname "$0")"
 ./tools/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j"$(nproc)"
+# A first run gets a few example decks, made through the engine, so there are slides to see at once.
+if [ ! -e build/app/library ] && [ -x build/tools/makedecks/makedecks ]; then
+  build/tools/makedecks/makedecks "build/app/library/Powerpoint Presentations" || echo "no example decks" >&2
+  mkdir -p "build/app/library/Word Document Slides" "build/app/library/Excel Slides" "build/app/library/Web Slides"
+  # The example library is the remembered root unless one was chosen before.
+fi
 cd build/app && exec ./tessavue "$@"

@@ -1,6 +1,42 @@
+// The program's entry point: one instance per user, the application folder is the current
+// directory, the splash while the main window loads.
+#include "app/appcontext.h"
+#include "app/mainwindow.h"
+#include "app/singleinstance.h"
+#include "app/splash.h"
+#include "platform/messagebox.h"
+#include "platform/office/engine_factory.h"
+
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    app.setApplicationName("Tessavue");
+    app.setQuitOnLastWindowClosed(false);
+
+    tv::SingleInstance instance;
+    if (!instance.acquire()) {
+        tv::showMessage("Sorry, you cannot have more than one Tessavue open at once", "TESSAVUE ALREADY OPEN",
+                        tv::MsgIcon::Critical, tv::MsgButtons::Ok);
+        return 0;
+    }
+
+    tv::AppContext context = tv::makeAppContext(QDir::currentPath());
+    auto splash = std::make_unique<tv::Splash>(context.appPath);
+    if (splash->loaded()) {
+        splash->show();
+        QCoreApplication::processEvents();
+    }
+
+    tv::MainWindow window(context, [](const QString& appPath) {
+        tv::office::LibreOfficeSettings settings;
+        settings.appPath = appPath;
+        const QString officeDir = qEnvironmentVariable("TESSAVUE_OFFICE_DIR");
+        if (!officeDir.isEmpty()) settings.programDir = officeDir;
+        return tv::office::createLibreOfficeEngine(settings);
+    });
+    if (!window.load([&splash] { splash.reset(); })) return 1;
+    window.show();
+    return app.exec();
 }

@@ -1,0 +1,206 @@
+#pragma once
+// The main window: its life from load to shut-down, its menus and toolbar, and the glue between
+// the subsystems that share its state (the document model, the office engine, the library tree
+// and the drawn workspace).
+#include "app/accesslevel.h"
+#include "app/appcontext.h"
+#include "app/pleasewait.h"
+#include "document/document_ui.h"
+#include "document/model.h"
+#include "document/password_dialogs.h"
+#include "library/libraryroot.h"
+#include "library/librarytreehost.h"
+#include "platform/messagebox.h"
+#include "platform/office/engine.h"
+#include "powerpoint/bankopener.h"
+#include "workspace/workspace.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace tv {
+
+class LibraryTreeWidget;
+class MainPicture;
+
+// Flags of the main window's life that other parts read.
+struct ShellState {
+    bool firstActivation = true;
+    bool controlsEnabled = true;
+    bool reopenPreview = false;
+    bool escDown = false;
+    bool addingFile = false;
+    QString addFileFolder;
+    QString currentDocType = "ppt";
+    int skinMenuCount = 0;
+    int startSlide = 1;
+    int savedMainWidth = 0;
+    int savedMainHeight = 0;
+};
+
+// Toolbar button indices (1-based, as the dispatch counts them); 6 and 12 are separators.
+enum ToolbarButton {
+    kButtonNew = 1, kButtonOpen, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonSpace2,
+    kButtonAddPpt, kButtonAddDoc, kButtonAddXls, kButtonAddHtm, kButtonAddPic, kButtonSpace1,
+    kButtonPresentView, kButtonPresentEdit, kToolbarButtonCount = kButtonPresentEdit
+};
+
+class MainWindow : public QMainWindow,
+                   public BusyHost,
+                   public ModalSurface,
+                   public LibraryTreeHost,
+                   public LibraryItemOpener,
+                   public workspace::WorkspaceHost,
+                   public BankHost,
+                   public DocumentUi {
+    Q_OBJECT
+public:
+    using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
+
+    MainWindow(AppContext& context, EngineFactory engineFactory);
+    ~MainWindow() override;
+
+    // The load step. False when the program must end (its message was shown).
+    // `closeSplash` is called once the skin is loaded.
+    bool load(const std::function<void()>& closeSplash = {});
+    // The one-time set-up of the first activation (also run by the first show).
+    void firstActivationSetUp();
+
+    // Shut-down. closeUp returns false when the user cancelled the save; the program stays open.
+    bool closeUp();
+    void closeUpPPT();
+    bool shutDownDone() const { return shutDown_; }
+
+    // Full repaint of the drawn surface.
+    void redrawScreen() override;
+    void applyAccessLevel() override;
+    void enableControls(bool flag) override;
+
+    // The toolbar's dispatch by button index.
+    void toolbarButtonClick(int index);
+    QAction* toolbarButton(int index) const { return toolbarActions_[std::size_t(index)]; }
+    QAction* menuAction(const QString& name) const { return actions_.value(name); }
+
+    // LibraryItemOpener / LibraryTreeHost
+    void openPPT(const QString& itemPath) override;
+    BankOpener* bank() const { return bank_.get(); }
+    void setImportButtonsEnabled(bool enabled) override;
+    void requestHoverReset() override { resetHover_ = true; }
+
+    // BusyHost
+    void setBusyEnabled(bool enabled) override;
+    void focusMainPicture() override;
+    void focusMainWindow() override;
+    QWidget* busyParent() override { return this; }
+
+    // ModalSurface
+    void freeze() override;
+    void unfreeze() override;
+
+    // WorkspaceHost
+    void placeControls(const workspace::ControlPlacement& placement) override;
+    void placeMessageLabel(QSize mainPicture) override;
+    workspace::PaneScroll paneScroll(workspace::Pane pane) override;
+    void setPaneOffset(workspace::Pane pane, qint16 offset) override;
+    void mainPictureChanged(const QRect& area) override;
+    void pumpEvents() override;
+    void drawBank(gdi::Surface& target) override;
+
+    // BankHost
+    QString selectedLibraryPath() override;
+    void setWaitPointer(bool on) override;
+    void bankCleared() override;
+    void rebuild() override;
+    void addFileToLibrary(const QString& folder, const QString& fileName) override;
+    office::PresentationId showPresentation() override { return showPresentation_; }
+    DocumentUi& documentUi() override { return *this; }
+    PasswordDialogs& passwordDialogs() override { return passwordDialogs_; }
+
+    // DocumentUi
+    void drawPane(Pane pane) override;
+    void redrawBackground() override;
+    void setGroupsMenuVisible(bool visible) override;
+    void setAdminMenusVisible(bool visible) override;
+    void closeBankPresentation() override;
+    bool busyShown() const override;
+    void showPleaseWait() override;
+    bool updatePleaseWait(const QString& message, const QString& progress, int done, int total) override;
+    void hidePleaseWait() override;
+
+    workspace::Workspace& drawing() { return workspace_; }
+    MainPicture* mainPicture() const { return picMain_; }
+
+    // State shared with the subsystems.
+    AppContext& context() { return ctx_; }
+    DocumentState& document() { return doc_; }
+    ShellState& shell() { return shell_; }
+    LibraryRoot& libraryRoot() { return root_; }
+    office::OfficeEngine* engine() { return engine_.get(); }
+    office::PresentationId bankPresentation() const {
+        return bank_ ? bank_->bankPresentation() : office::PresentationId{};
+    }
+    LibraryTreeWidget* tree() const { return tree_; }
+    MaskWindows* masks() const { return masks_.get(); }
+
+    // Where the library-root question gets its answer; the default shows the dialog.
+    using RootQuestion = std::function<void(LibraryRoot&, PathsRecord&)>;
+    void setRootQuestion(RootQuestion question) { rootQuestion_ = std::move(question); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void loadToolbarPictures();
+    void listSkinTypes();
+    void placeWindow();
+    bool openPowerpoint();
+    void chooseLibraryRoot();
+    void formResize();
+    void setAvailable(const QString& name, bool available);
+    void deleteScratchFiles();
+    bool showIsUnsaved();
+    void toggleIntro();
+    QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption,
+                           const QKeySequence& shortcut = {});
+
+    AppContext& ctx_;
+    EngineFactory engineFactory_;
+    std::unique_ptr<office::OfficeEngine> engine_;
+    office::PresentationId showPresentation_;
+    std::unique_ptr<BankOpener> bank_;
+    WidgetPasswordDialogs passwordDialogs_{this};
+    bool waitPointer_ = false;
+    DocumentState doc_;
+    ShellState shell_;
+    LibraryRoot root_;
+    RootQuestion rootQuestion_;
+
+    MainPicture* picMain_ = nullptr;
+    LibraryTreeWidget* tree_ = nullptr;
+    QLabel* labMessage_ = nullptr;
+    workspace::Workspace workspace_;
+    std::unique_ptr<MaskWindows> masks_;
+    QToolBar* tbrMain_ = nullptr;
+    std::array<QAction*, kToolbarButtonCount + 1> toolbarActions_{};
+    QHash<QString, QAction*> actions_;
+    QMenu* menuGroups_ = nullptr;
+    QMenu* menuSkinType_ = nullptr;
+    bool resetHover_ = false;
+    bool shutDown_ = false;
+    bool loaded_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,36 @@
+#pragma once
+// Creating the real office engine: a private headless LibreOffice, started by start().
+#include "platform/office/engine.h"
+
+#include <QString>
+#include <memory>
+
+namespace tv::office {
+
+struct LibreOfficeSettings {
+    // The application folder; the engine's profile and scratch files live under
+    // appPath + "/temp/office/" and are removed again when the engine ends.
+    QString appPath;
+    // Where soffice.bin and the type registries are.
+    QString programDir = QStringLiteral("/usr/lib/libreoffice/program");
+    // Waiting for a freshly started office process to accept the connection.
+    int startTimeoutMs = 60000;
+    // A single call that takes longer than this is taken for a hung engine: the process is
+    // killed and the call (and every later one) reports a lost engine.
+    int callTimeoutMs = 120000;
+};
+
+// The engine is created stopped; call start(). Destroying it ends the office process.
+//
+// The office process is tied to the thread that calls start(): the kernel kills it when that
+// thread ends (and so when the program ends or crashes). Start the engine from the GUI thread.
+// Starting also makes the program ignore SIGPIPE, so that writing to the connection of an office
+// process that has just died is reported as a lost engine instead of ending the program.
+std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const LibreOfficeSettings& settings);
+inline std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const QString& appPath) {
+    LibreOfficeSettings s;
+    s.appPath = appPath;
+    return createLibreOfficeEngine(s);
+}
+
+}  // namespace tv::office

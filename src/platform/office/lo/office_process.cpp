@@ -1,0 +1,229 @@
+#include "platform/office/lo/office_process.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+namespace tv::office::lo {
+
+namespace {
+
+// Settings written into the fresh profile before the first start: no first-start work, no lock
+// files (a killed process leaves stale locks that make later hidden loads fail silently), no
+// relative links on save, no presenter screen, no document recovery.
+const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="Internet" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="WarnAlienFormat" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Impress/Misc/Start"><prop oor:name="EnablePresenterScreen" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+std::atomic<int> g_counter{0};
+
+// Profiles of earlier runs whose process is gone (a crash or a kill): "profile-<pid>-<n>".
+void removeStaleProfiles(const QString& scratchDir) {
+    QDir dir(scratchDir);
+    for (const QString& name : dir.entryList({QStringLiteral("profile-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QStringList parts = name.split('-');
+        bool ok = false;
+        const pid_t owner = parts.size() >= 2 ? pid_t(parts[1].toInt(&ok)) : 0;
+        if (!ok || owner == getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno == EPERM) continue;  // its owner still runs
+        QDir(dir.filePath(name)).removeRecursively();
+    }
+}
+
+}  // namespace
+
+OfficeProcess::~OfficeProcess() { kill(); }
+
+QString OfficeProcess::start(const QString& programDir, const QString& scratchDir) {
+    kill();
+    const QString binary = programDir + QStringLiteral("/soffice.bin");
+    if (!QFileInfo(binary).isExecutable()) return QStringLiteral("LibreOffice is not installed (%1 missing)").arg(binary);
+    if (!QDir().mkpath(scratchDir)) return QStringLiteral("cannot create %1").arg(scratchDir);
+    removeStaleProfiles(scratchDir);
+
+    const int n = ++g_counter;
+    profileDir_ = QDir(scratchDir).absoluteFilePath(QStringLiteral("profile-%1-%2").arg(getpid()).arg(n));
+    QDir(profileDir_).removeRecursively();
+    if (!QDir().mkpath(profileDir_ + "/user")) return QStringLiteral("cannot create %1").arg(profileDir_);
+    QFile reg(profileDir_ + "/user/registrymodifications.xcu");
+    if (!reg.open(QIODevice::WriteOnly) || reg.write(kRegistry) != qint64(std::strlen(kRegistry)) || !reg.flush())
+        return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
+    reg.close();
+
+    pipe_ = QStringLiteral("tessavue-%1-%2-%3")
+                .arg(getpid())
+                .arg(n)
+                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+
+    binary_ = binary;
+    return spawn();
+}
+
+QString OfficeProcess::respawn() {
+    if (running()) return QStringLiteral("the office process still runs");
+    return spawn();
+}
+
+QString OfficeProcess::spawn() {
+    const QString& binary = binary_;
+    exitCode_ = -1;
+    // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
+    std::vector<QByteArray> args = {
+        binary.toLocal8Bit(),
+        "--headless",
+        "--invisible",
+        "--nologo",
+        "--norestore",
+        "--nodefault",
+        "--nolockcheck",
+        ("--accept=pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext").toUtf8(),
+        ("-env:UserInstallation=" + QUrl::fromLocalFile(profileDir_).toString(QUrl::FullyEncoded)).toUtf8(),
+    };
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray devNull = "/dev/null";
+    const pid_t parent = getpid();
+
+    // A write to the pipe of a process that just died must not kill this program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const pid_t pid = fork();
+    if (pid < 0) return QStringLiteral("cannot start LibreOffice: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (pid == 0) {
+        // The office dies with this program (also when it crashes), in a group of its own so
+        // that a kill reaches every process it starts.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        const int fd = open(devNull.constData(), O_RDWR);
+        if (fd >= 0) {
+            dup2(fd, 0);
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        syscall(SYS_close_range, 3U, ~0U, 0U);
+        std::signal(SIGPIPE, SIG_DFL);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    setpgid(pid, pid);  // also from this side, so a kill of the group works at once
+    pid_ = pid;
+    return {};
+}
+
+bool OfficeProcess::running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == 0) return true;
+    if (r == pid_ || (r < 0 && errno == ECHILD)) {
+        if (r == pid_ && WIFEXITED(status)) exitCode_ = WEXITSTATUS(status);
+        // Ended: take whatever it left in its group with it.
+        ::kill(-pid_, SIGKILL);
+        pid_ = -1;
+    }
+    return false;
+}
+
+bool OfficeProcess::waitForExit(int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        usleep(10000);
+    }
+    return true;
+}
+
+void OfficeProcess::kill() {
+    if (pid_ > 0) {
+        ::kill(-pid_, SIGKILL);
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+    removeProfile();
+}
+
+void OfficeProcess::removeProfile() {
+    if (!profileDir_.isEmpty()) QDir(profileDir_).removeRecursively();
+    profileDir_.clear();
+}
+
+// ---- watchdog -------------------------------------------------------------------------------
+
+Watchdog::Watchdog() : thread_([this] { run(); }) {}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+void Watchdog::arm(pid_t processGroup, int ms) {
+    {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+        group_ = processGroup;
+        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    }
+    cv_.notify_all();
+}
+
+void Watchdog::disarm() {
+    std::lock_guard lock(mutex_);
+    armed_ = false;
+}
+
+void Watchdog::run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (!armed_) {
+            cv_.wait(lock);
+            continue;
+        }
+        const auto deadline = deadline_;
+        if (cv_.wait_until(lock, deadline) == std::cv_status::timeout && armed_ && deadline_ == deadline &&
+            std::chrono::steady_clock::now() >= deadline_) {
+            armed_ = false;
+            fired_ = true;
+            if (group_ > 0) {
+                ::kill(-group_, SIGKILL);
+                ::kill(group_, SIGKILL);
+            }
+        }
+    }
+}
+
+}  // namespace tv::office::lo

@@ -1,0 +1,81 @@
+#pragma once
+// The private soffice process of the engine: started headless with its own seeded profile and
+// pipe, in its own process group, and never outliving this program. No UNO in here.
+#include <QString>
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tv::office::lo {
+
+class OfficeProcess {
+public:
+    OfficeProcess() = default;
+    ~OfficeProcess();  // kills the process if it still runs and removes the profile
+    OfficeProcess(const OfficeProcess&) = delete;
+    OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+    // Seeds a fresh profile under `scratchDir` and starts soffice.bin from `programDir`, accepting
+    // connections on a pipe of a new unique name. Returns an error text, empty on success.
+    //
+    // The process asks the kernel to kill it when the thread that starts it ends
+    // (PR_SET_PDEATHSIG): start the engine from the thread that lives as long as the program
+    // (the GUI thread).
+    QString start(const QString& programDir, const QString& scratchDir);
+    // A fresh profile makes soffice.bin end once with kRestartCode after setting it up; the
+    // caller starts it again with respawn() (what LibreOffice's own launcher does).
+    static constexpr int kRestartCode = 81;
+    QString respawn();
+    // The exit code of the process once it has ended normally, else -1.
+    int exitCode() const { return exitCode_; }
+    const QString& pipeName() const { return pipe_; }
+    pid_t pid() const { return pid_; }
+
+    // The process runs (reaps it when it has ended).
+    bool running();
+    // Waits up to `ms` for the process to end by itself; true when it has ended.
+    bool waitForExit(int ms);
+    // SIGKILL to the whole process group, reaped; the profile folder is removed.
+    void kill();
+
+private:
+    void removeProfile();
+    QString spawn();
+
+    pid_t pid_ = -1;
+    int exitCode_ = -1;
+    QString binary_;
+    QString pipe_;
+    QString profileDir_;
+};
+
+// Kills the process group when a call runs past its deadline, so that the call blocked on the
+// dead bridge returns (with a disposed bridge) instead of hanging the program.
+class Watchdog {
+public:
+    Watchdog();
+    ~Watchdog();
+    void arm(pid_t processGroup, int ms);
+    void disarm();
+    // The last armed call ran out of time and the process was killed.
+    bool fired() const { return fired_; }
+    void clearFired() { fired_ = false; }
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool armed_ = false;
+    bool stop_ = false;
+    pid_t group_ = -1;
+    std::chrono::steady_clock::time_point deadline_;
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+}  // namespace tv::office::lo

@@ -1,0 +1,64 @@
+#pragma once
+// What the engine keeps about slides beyond what the office file format holds: slide names,
+// slide tags, hidden shapes and the kind of each click action. Pure logic, shared by the
+// LibreOffice engine and the test fake so both name and tag slides the same way.
+//
+// The LibreOffice engine stores these records in the saved presentation itself, as one
+// user-defined document property (kRecordsProperty) that the .ppt filter writes into the file's
+// document summary stream and reads back. Other programs show it as an ordinary custom property
+// and ignore it. The records carry each slide's shape count: when the file was changed by another
+// program so that the counts no longer match, the slide's records are not applied (names and tags
+// are still taken when the slide count matches).
+#include "platform/office/engine.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <utility>
+
+namespace tv::office {
+
+inline constexpr const char* kRecordsProperty = "TessavueSlideRecords";
+
+struct SlideTag {
+    QString name;  // as the caller wrote it; compared without regard to case
+    QString value;
+    friend bool operator==(const SlideTag&, const SlideTag&) = default;
+};
+
+struct SlideRecord {
+    QString name;
+    QList<SlideTag> tags;
+    int shapeCount = 0;        // when the record was written, to detect foreign edits
+    QList<int> hiddenShapes;   // 1-based shape numbers with visible == false
+    QList<std::pair<int, ClickAction>> clicks;  // shape number -> its click action (not None)
+    friend bool operator==(const SlideRecord&, const SlideRecord&) = default;
+};
+
+struct DeckRecords {
+    // The presentation holds no slides; the file holds one stand-in slide that nobody sees.
+    bool empty = false;
+    QList<SlideRecord> slides;
+    friend bool operator==(const DeckRecords&, const DeckRecords&) = default;
+};
+
+QString encodeRecords(const DeckRecords& records);
+// nullopt for text that is not a record block of this program (or is damaged).
+std::optional<DeckRecords> decodeRecords(const QString& text);
+
+// Tag lists: names compare case-insensitively.
+QString tagValue(const QList<SlideTag>& tags, const QString& name);
+void setTag(QList<SlideTag>& tags, const QString& name, const QString& value);
+bool removeTag(QList<SlideTag>& tags, const QString& name);
+
+// A slide name for a new slide: "Slide<N>" with N one more than the highest N in use.
+QString newSlideName(const QStringList& taken);
+// `wanted` when no slide in `taken` has it (exact compare), else a new name.
+QString uniqueSlideName(const QString& wanted, const QStringList& taken);
+
+// A click action's address names something the object model would open as a hyperlink: a web
+// or mail address, a file URL or a path to a document.
+bool looksLikeHyperlinkTarget(const QString& address);
+
+}  // namespace tv::office

@@ -1,0 +1,398 @@
+#include "powerpoint/bankopener.h"
+
+#include "app/errorreport.h"
+#include "app/numeric.h"
+#include "app/picturecodec.h"
+#include "app/pleasewait.h"
+#include "document/kvp_file.h"
+#include "document/kvp_load.h"
+#include "document/lifetime.h"
+#include "platform/messagebox.h"
+#include "powerpoint/thumbcache.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QScopedValueRollback>
+#include <algorithm>
+#include <utility>
+
+namespace tv {
+namespace {
+
+using office::Result;
+
+// The hourglass for the length of an opening, restored on every way out.
+class WaitPointer {
+public:
+    explicit WaitPointer(BankHost& host) : host_(host) { host_.setWaitPointer(true); }
+    ~WaitPointer() { host_.setWaitPointer(false); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+
+private:
+    BankHost& host_;
+};
+
+void hideBusy() {
+    if (busyShown()) hidePleaseWait();
+}
+
+bool hasContent(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+// A bank record as an opening prepares it: no source yet, the given edit flag.
+void resetRecord(SlideRecord& r, const QString& flag) {
+    r = SlideRecord();
+    r.ownerName = r.ownerUserPassword = r.ownerText = r.ownerAdminPassword = kBlank;
+    r.slideFlag = flag;
+}
+
+}  // namespace
+
+BankOpener::BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings,
+                       QString appPath, BankHost& host)
+    : engine_(engine), document_(document), settings_(settings), appPath_(std::move(appPath)), host_(host) {}
+
+QSize BankOpener::thumbnailSize() const {
+    const auto side = [](float v) { return std::max<int>(1, int(roundHalfEven(double(v)))); };
+    return {side(settings_.prefs.bankThumbWidth), side(settings_.prefs.bankThumbHeight)};
+}
+
+QString BankOpener::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpb7.bmp")); }
+QString BankOpener::exportScratchPath() const { return appFile(appPath_, QStringLiteral("temp/tmpbank.jpg")); }
+
+office::Result<> BankOpener::closeBankPresentation() {
+    const office::PresentationId id = std::exchange(bankPresentation_, office::PresentationId());
+    if (id.isNull() || id == host_.showPresentation()) return Result<>::success();
+    return engine_.close(id);
+}
+
+void BankOpener::resetBank() {
+    PaneModel& bank = document_.bank;
+    const int used = std::max(bank.pane.count, recordsUsed_);
+    recordsUsed_ = 0;
+    for (int i = 1; i <= std::min<int>(used, bank.pane.capacity); ++i) {
+        resetRecord(bank.slides[std::size_t(i)], QStringLiteral("0"));
+        bank.selected[std::size_t(i)] = false;
+    }
+    bank.pane.offset = 0;
+    bank.pane.count = 0;
+    bank.groupCount = 0;
+    bank.introCount = 0;
+    bank.endingCount = 0;
+    view_.pictures.clear();
+    view_.fromCache = false;
+}
+
+BankOpener::Outcome BankOpener::engineLost() {
+    hideBusy();
+    bankPresentation_ = office::PresentationId();
+    resetBank();
+    QFile::remove(exportScratchPath());
+    QFile::remove(tempBitmapB());
+    host_.rebuild();
+    return Outcome::EngineLost;
+}
+
+BankOpener::Outcome BankOpener::cannotOpen(const BankItem& item, const QString& path, bool missing) {
+    hideBusy();
+    if (closeBankPresentation().lost()) return engineLost();
+    resetBank();
+    if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
+    host_.redrawScreen();
+    const QString name = QFileInfo(path).fileName();
+    if (missing)
+        showMessage(QStringLiteral("The file \"%1\" could not be found.\r\rIt may have been moved, renamed or deleted.")
+                        .arg(path),
+                    QStringLiteral("FILE NOT FOUND"), MsgIcon::Critical);
+    else
+        showMessage(QStringLiteral("Sorry, \"%1\" could not be opened.\r\rThe file may be damaged, or it may not be "
+                                   "a presentation.")
+                        .arg(name),
+                    QStringLiteral("INVALID PRESENTATION"), MsgIcon::Critical);
+    return Outcome::Failed;
+}
+
+BankOpener::Outcome BankOpener::openPPT() { return open(host_.selectedLibraryPath()); }
+
+BankOpener::Outcome BankOpener::open(const QString& nodePath) {
+    // The please-wait window and the repaints let events run: a click that arrives meanwhile
+    // must not start a second opening inside this one.
+    if (opening_) return Outcome::Busy;
+    const QScopedValueRollback<bool> opening(opening_, true);
+    WaitPointer pointer(host_);
+    if (nodePath.isEmpty() || QFileInfo(nodePath).isDir()) return Outcome::NotAnItem;
+    const std::optional<BankItem> found = resolveBankItem(nodePath);
+    if (!found) return Outcome::NotAnItem;
+    const BankItem& item = *found;
+    PaneModel& bank = document_.bank;
+
+    // A Word or Excel document is shown through its companion presentation; the first time
+    // there is none yet, and the library is asked to add the document.
+    if ((item.kind == BankItemKind::WordDocument || item.kind == BankItemKind::Spreadsheet) &&
+        !hasContent(item.filePath)) {
+        host_.setWaitPointer(false);
+        view_.currentDocType = item.docType;
+        resetBank();
+        if (closeBankPresentation().lost()) return engineLost();
+        host_.bankCleared();
+        if (item.kind == BankItemKind::Spreadsheet)
+            showMessage(QStringLiteral("This appears to be the first time you have opened this Excel Spreadsheet in "
+                                       "Tessavue so a few snapshots of the spreadsheet need to be made now\r\r"
+                                       "Click the OK button to begin capturing snapshots of this spreadsheet"),
+                        QStringLiteral("NEW EXCEL SPREADSHEET"), MsgIcon::Information);
+        host_.addFileToLibrary(item.folder, item.nodeName);
+        if (!hasContent(item.filePath)) return Outcome::NoCompanion;
+        host_.setWaitPointer(true);
+    }
+
+    view_.currentDocType = item.docType;
+    view_.importCancelled = false;
+    view_.bankItemName = item.fileName;
+    view_.viewingBin = item.wasteBin;
+    view_.templateOfferPending = true;
+    view_.bankItemFolder = item.folder;
+    view_.bankItemFile = item.fileName;
+
+    // The previous item goes: its records, its thumbnails and its presentation (only the bank's
+    // own presentation is closed), then the bank's scratch files.
+    resetBank();
+    host_.bankCleared();
+    if (closeBankPresentation().lost()) return engineLost();
+    QFile::remove(tempBitmapB());
+    QFile::remove(exportScratchPath());
+
+    if (!QFileInfo(item.filePath).isFile()) return cannotOpen(item, item.filePath, true);
+    const FileStamp stamp = getFileTimeLocal(item.filePath).value_or(FileStamp());
+
+    if (item.ext == QLatin1String("ppt") && document_.show.pane.count == 0) {
+        document_.access.adminAccess = true;
+        host_.documentUi().setGroupsMenuVisible(true);
+    }
+
+    QString openPath = item.filePath;
+    if (item.kind == BankItemKind::Custom) {
+        DocumentUi& ui = host_.documentUi();
+        const std::optional<HeaderProbe> probe = readPresentationHeader(item.filePath);
+        const bool inLifetime =
+            !probe || isInLifetime(probe->header.startDate, probe->header.endDate, QDate::currentDate());
+        const int decoded = decodePresentation(document_, item.filePath, tempBitmapB(), Pane::Bank, true, inLifetime,
+                                               ui, host_.passwordDialogs());
+        recordsUsed_ = std::max(recordsUsed_, document_.presentationHeader.slideCount);
+        if (ui.busyShown()) ui.hidePleaseWait();
+        hideBusy();
+        if (decoded == kLoadRefused || decoded == kLoadInvalid) {
+            resetBank();
+            host_.redrawScreen();
+            return Outcome::Refused;
+        }
+        if (decoded != 0) {
+            resetBank();
+            QFile::remove(tempBitmapB());
+            host_.redrawScreen();
+            QString message = QStringLiteral("The presentation \"%1\" could not be prepared for the bank.")
+                                  .arg(item.fileName);
+            showError(message, decoded);
+            return Outcome::Failed;
+        }
+        openPath = tempBitmapB();
+    }
+
+    // The cache first: a sheet that is still good for this file shows the bank before the
+    // engine has opened the file, which is the slow part of a cached opening.
+    const int entry = findThumbnailEntry(settings_.thumbnailIndex, item.filePath, stamp, item.wasteBin);
+    CachedSheet cached;
+    if (entry > 0) cached = loadSheet(entry);
+    if (cached.usable) {
+        prepareRecords(item, cached.slideCount);
+        view_.pictures = std::move(cached.pictures);
+        view_.fromCache = true;
+        if (cached.slides) {
+            for (int i = 1; i <= cached.slideCount; ++i)
+                fillRecord(item, i, stamp, (*cached.slides)[std::size_t(i - 1)]);
+            bank.pane.count = cached.slideCount;
+            hideBusy();
+            applyAccess(item);
+            host_.redrawScreen();
+        }
+    }
+    hideBusy();
+
+    // The engine's open and the reading of a large file take a while.
+    if (QFileInfo(item.filePath).size() > kLargeItemBytes) {
+        showPleaseWait();
+        updatePleaseWait(QStringLiteral("Please wait... importing presentation"), QString(), 0, 0);
+    }
+    const Result<office::PresentationId> opened = engine_.open(openPath);
+    if (opened.lost()) return engineLost();
+    if (!opened) return cannotOpen(item, item.filePath, false);
+    bankPresentation_ = *opened;
+
+    const Result<int> counted = engine_.slideCount(bankPresentation_);
+    if (counted.lost()) return engineLost();
+    if (!counted) return cannotOpen(item, item.filePath, false);
+    const int slideCount = *counted;
+    hideBusy();
+
+    // The sheet holds what the presentation has now: the cached road ends here. Anything else
+    // is a miss and the thumbnails are made.
+    if (cached.usable && cached.slideCount == slideCount) {
+        if (!cached.slides)
+            for (int i = 1; i <= slideCount; ++i)
+                if (!completeRecord(item, i, stamp)) return engineLost();
+    } else {
+        bank.pane.count = 0;
+        view_.pictures.clear();
+        view_.fromCache = false;
+        prepareRecords(item, slideCount);
+        const Outcome made = createSheet(item, slideCount, stamp);
+        if (made != Outcome::Opened) return made;
+    }
+    finish(item, slideCount);
+    return Outcome::Opened;
+}
+
+void BankOpener::prepareRecords(const BankItem& item, int slideCount) {
+    PaneModel& bank = document_.bank;
+    ensureSlideCapacity(bank, slideCount);
+    recordsUsed_ = std::max(recordsUsed_, slideCount);
+    // The records of a custom presentation came from its file (owners, edit flags).
+    if (item.kind != BankItemKind::Custom)
+        for (int i = 1; i <= slideCount; ++i) resetRecord(bank.slides[std::size_t(i)], QStringLiteral("1"));
+}
+
+void BankOpener::fillRecord(const BankItem& item, int slide, const FileStamp& stamp, const SheetSlide& names) {
+    SlideRecord& r = document_.bank.slides[std::size_t(slide)];
+    r.sourcePath = item.filePath;
+    r.slideIndex = slide;
+    r.sourceTimeHigh = stamp.high;
+    r.sourceTimeLow = stamp.low;
+    r.slideName = names.name;
+    r.slideNumber = slideNumberFromName(r.slideName, r.slideNumber);
+    r.notes = names.notes;
+}
+
+bool BankOpener::completeRecord(const BankItem& item, int slide, const FileStamp& stamp) {
+    // A name or notes the engine cannot give stay empty; only a lost engine stops the opening.
+    const Result<QString> name = engine_.slideName(bankPresentation_, slide);
+    if (name.lost()) return false;
+    const Result<QString> notes = engine_.notesText(bankPresentation_, slide);
+    if (notes.lost()) return false;
+    fillRecord(item, slide, stamp, {name.valueOr(QString()), notes.valueOr(QString())});
+    return true;
+}
+
+BankOpener::CachedSheet BankOpener::loadSheet(int entry) {
+    CachedSheet cached;
+    const MediaBankRecord& e = settings_.thumbnailIndex[entry];
+    const QString sheetPath = thumbnailSheetPath(e.itemPath);
+    if (!hasContent(sheetPath) || e.slideCount < 0) return cached;
+    cached.slideCount = e.slideCount;
+    if (cached.slideCount > kQuietReuseMaxSlides) {
+        showPleaseWait();
+        updatePleaseWait(QStringLiteral("Please wait... importing thumbnails"), QString(), 0, 0);
+    }
+    qint32 error = kErrNone;
+    const QByteArray encoded = readWholeFile(sheetPath, error);
+    if (error != kErrNone) return cached;
+    UnpackedSheet unpacked = unpackSheet(reverseBytes(encoded));
+    QImage sheet;
+    const QSize cell = thumbnailSize();
+    if (!sheet.loadFromData(unpacked.pictureFile) || !sheetFits(sheet.size(), cell, cached.slideCount)) return cached;
+    cached.pictures = cutSheet(sheet, cached.slideCount, cell);
+    if (unpacked.slides && int(unpacked.slides->size()) == cached.slideCount) cached.slides = std::move(unpacked.slides);
+    cached.usable = true;
+    return cached;
+}
+
+BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount, const FileStamp& stamp) {
+    document_.bank.pane.count = 0;
+    document_.bank.pane.offset = 0;
+    showPleaseWait();
+
+    const QSize cell = thumbnailSize();
+    const QString scratch = exportScratchPath();
+    QDir().mkpath(QFileInfo(scratch).absolutePath());
+    SheetBuilder builder(slideCount, cell);
+    const QString progress = QStringLiteral("Thumbnail %1 of %2");
+    for (int i = 1; i <= slideCount; ++i) {
+        if (updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(i).arg(slideCount), i, slideCount)) {
+            // Cancelled: nothing is kept, the index and any older sheet stay as they were.
+            hideBusy();
+            view_.importCancelled = true;
+            QFile::remove(scratch);
+            if (closeBankPresentation().lost()) return engineLost();
+            resetBank();
+            if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
+            host_.redrawScreen();
+            return Outcome::Cancelled;
+        }
+        // The record first, so a slide whose picture fails still has its source, name and notes.
+        if (!completeRecord(item, i, stamp)) return engineLost();
+
+        QFile::remove(scratch);  // a failed export must not leave the previous slide's picture
+        const Result<> exported = engine_.exportSlide(bankPresentation_, i, scratch, cell);
+        if (exported.lost()) return engineLost();
+        QImage picture;
+        if (exported.ok() && !picture.load(scratch, "JPG")) picture = QImage();
+        builder.setCell(i, picture);  // a null picture leaves the cell black
+    }
+    QFile::remove(scratch);
+
+    view_.pictures = cutSheet(builder.sheet(), slideCount, cell);
+    // Only a complete sheet is cached; one with a black cell is made again next time.
+    if (builder.complete() && writeSheet(thumbnailSheetPath(item.filePath), builder.sheet(), slideCount) == kErrNone)
+        recordThumbnailEntry(settings_.thumbnailIndex, item.filePath, slideCount, stamp);
+    hideBusy();
+    return Outcome::Opened;
+}
+
+qint32 BankOpener::writeSheet(const QString& path, const QImage& sheet, int slideCount) const {
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, sheetFormat(slideCount));
+    writer.setQuality(100);
+    if (!writer.write(sheet)) return kErrInvalidPicture;
+    buffer.close();
+    std::vector<SheetSlide> slides;
+    slides.reserve(std::size_t(slideCount));
+    for (int i = 1; i <= slideCount; ++i) {
+        const SlideRecord& r = document_.bank.slides[std::size_t(i)];
+        slides.push_back({r.slideName, r.notes});
+    }
+    return writeEncodedFile(path, packSheet(picture, slides));
+}
+
+void BankOpener::applyAccess(const BankItem& item) {
+    if (item.ext == QLatin1String("ppt") && document_.show.pane.count == 0) {
+        document_.presentationHeader.printLock = false;
+        document_.presentationHeader.userLock = false;
+    }
+    host_.applyAccessLevel();
+}
+
+void BankOpener::finish(const BankItem& item, int slideCount) {
+    hideBusy();
+    PaneModel& bank = document_.bank;
+    bank.pane.count = slideCount;
+    bank.pane.offset = 0;
+    // Only a custom presentation brings intro and ending groups; its decoding set them.
+    if (item.kind != BankItemKind::Custom) {
+        bank.introCount = 0;
+        bank.endingCount = 0;
+        bank.groupCount = 0;
+    }
+    applyAccess(item);
+    letEventsRun(true);
+    host_.redrawScreen();
+    letEventsRun(true);
+}
+
+}  // namespace tv

@@ -1,0 +1,156 @@
+#pragma once
+// Opening a library item into the bank: the item's slides are opened in the office engine as
+// the bank presentation, the bank's slide records are filled, and each slide gets its thumbnail.
+//
+// Thumbnails are cached in one sheet file beside the item (thumbnailSheetPath), which also keeps
+// each slide's name and notes, and in the thumbnail cache index (AppSettings::thumbnailIndex)
+// that says for which file time and slide count the sheet was made. A sheet is reused only when
+// its entry matches the file's time (the waste bin: its path alone), the sheet is ten of today's
+// thumbnails wide and tall enough, and the presentation still has the entry's slide count; the
+// bank is then painted from the sheet before the engine has even opened the file. Anything else
+// is a miss: every slide is exported through the engine, and a complete sheet is written and
+// recorded (replacing the item's entry in place). A slide whose export fails gets a black
+// thumbnail and the sheet is not kept, so it is made again next time.
+//
+// The opener owns the bank presentation (the engine id behind the bank) and closes only that
+// one: never the show's presentation or any other. It deletes only the bank's own scratch files
+// in the temp folder (the working copy of a custom presentation and the export scratch file).
+// Only a lost engine is handed to the rebuild; an item that cannot be opened is reported in a
+// message and leaves the bank empty. The drawing of the bank reads what the opener leaves in
+// view() and in the bank pane of the DocumentState.
+#include "app/fileutil.h"
+#include "app/settings.h"
+#include "document/document_ui.h"
+#include "document/model.h"
+#include "document/passwords.h"
+#include "library/librarytreehost.h"
+#include "platform/office/engine.h"
+#include "powerpoint/bankitem.h"
+#include "powerpoint/thumbcache.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tv {
+
+// What opening an item asks of the main window.
+class BankHost {
+public:
+    virtual ~BankHost() = default;
+    // The full path of the library tree's selected node ("" when none).
+    virtual QString selectedLibraryPath() = 0;
+    // The hourglass pointer while an item is opened.
+    virtual void setWaitPointer(bool on) = 0;
+    // The bank was emptied: erase its caption, empty the preview and blank the bank's slots.
+    virtual void bankCleared() = 0;
+    // The full repaint of the window.
+    virtual void redrawScreen() = 0;
+    // Menus and toolbar by the access level and the header's lock flags.
+    virtual void applyAccessLevel() = 0;
+    // The office engine was lost: start it again and offer to rebuild the show.
+    virtual void rebuild() = 0;
+    // The first use of a Word or Excel document, which has no companion presentation yet:
+    // add it to the library (and make its companion, when that is possible).
+    virtual void addFileToLibrary(const QString& folder, const QString& fileName) = 0;
+    // The show's presentation, which the bank never closes.
+    virtual office::PresentationId showPresentation() = 0;
+    // What decoding a custom presentation into the bank needs.
+    virtual DocumentUi& documentUi() = 0;
+    virtual PasswordDialogs& passwordDialogs() = 0;
+};
+
+// What the bank shows besides its slide records.
+struct BankView {
+    QString currentDocType;   // "ppt", "doc", "xls", "htm"; "" while an opening runs
+    QString bankItemName;     // the shown file's name (the companion's for Word and Excel)
+    QString bankItemFolder;   // its folder
+    QString bankItemFile;     // the shown file's name again, for the template question
+    bool templateOfferPending = false;
+    bool viewingBin = false;  // the bank shows the waste bin "bin.ppt"
+    bool importCancelled = false;  // the last opening was cancelled from the please-wait window
+    bool fromCache = false;   // the thumbnails of the last opening came from the item's sheet
+    // The bank's thumbnails, slide i in element i (element 0 stays null), all of the bank
+    // thumbnail size.
+    std::vector<QImage> pictures;
+};
+
+class BankOpener : public LibraryItemOpener {
+public:
+    enum class Outcome {
+        NotAnItem,    // a folder or an unknown kind of file: nothing changed
+        Opened,       // the bank shows the item
+        NoCompanion,  // a Word or Excel document without its companion presentation
+        Refused,      // a custom presentation that was not decoded (its own message was shown)
+        Failed,       // the item could not be opened (a message was shown)
+        Cancelled,    // thumbnail making was cancelled from the please-wait window
+        EngineLost,   // handed over to the rebuild
+        Busy,         // called while an opening runs (from an event it let through): ignored
+    };
+
+    // Files larger than this show the please-wait window while they are opened.
+    static constexpr qint64 kLargeItemBytes = 2000000;
+
+    BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings, QString appPath,
+               BankHost& host);
+
+    // Opens the library tree's selected item.
+    Outcome openPPT();
+    // Opens the item at a node's path.
+    Outcome open(const QString& nodePath);
+    // LibraryItemOpener: a click on an item of the tree.
+    void openPPT(const QString& itemPath) override { open(itemPath); }
+
+    // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
+    office::Result<> closeBankPresentation();
+
+    office::PresentationId bankPresentation() const { return bankPresentation_; }
+    const BankView& view() const { return view_; }
+    // The bank's caption ("Waste Bin" for the waste bin).
+    QString caption() const { return bankCaption(view_.bankItemName); }
+    // The bank thumbnail size of the preferences, in whole pixels.
+    QSize thumbnailSize() const;
+    // The bank's working copy of a decoded custom presentation, and the scratch file slides
+    // are exported to: the only files of the temp folder the bank ever deletes.
+    QString tempBitmapB() const;
+    QString exportScratchPath() const;
+
+private:
+    // Resets the bank's records, counts, groups, markers and thumbnails.
+    void resetBank();
+    Outcome engineLost();
+    Outcome cannotOpen(const BankItem& item, const QString& path, bool missing);
+    // A sheet of the cache that fits today's thumbnail size and its entry's slide count.
+    struct CachedSheet {
+        bool usable = false;
+        int slideCount = 0;
+        std::vector<QImage> pictures;
+        std::optional<std::vector<SheetSlide>> slides;  // names and notes, when the sheet has them
+    };
+    CachedSheet loadSheet(int entry);
+    qint32 writeSheet(const QString& path, const QImage& sheet, int slideCount) const;
+    // Records 1..slideCount as an opening prepares them (a custom presentation's come from its file).
+    void prepareRecords(const BankItem& item, int slideCount);
+    void fillRecord(const BankItem& item, int slide, const FileStamp& stamp, const SheetSlide& names);
+    // Fills record `slide` from the open presentation; false when the engine was lost.
+    bool completeRecord(const BankItem& item, int slide, const FileStamp& stamp);
+    // The creation road.
+    Outcome createSheet(const BankItem& item, int slideCount, const FileStamp& stamp);
+    // The locks a plain presentation clears, and the menus by the access level.
+    void applyAccess(const BankItem& item);
+    void finish(const BankItem& item, int slideCount);
+
+    office::OfficeEngine& engine_;
+    DocumentState& document_;
+    AppSettings& settings_;
+    QString appPath_;
+    BankHost& host_;
+    office::PresentationId bankPresentation_;
+    bool opening_ = false;
+    int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count
+    BankView view_;
+};
+
+}  // namespace tv

@@ -1,0 +1,41 @@
+#pragma once
+// Helpers of the engine suites: pictures, pixel comparison, office processes.
+#include "platform/office/engine.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+namespace tv::office {
+// Readable values in test failures.
+inline void PrintTo(const ClickAction& a, std::ostream* os) {
+    *os << "{kind " << int(a.kind) << ", \"" << a.address.toStdString() << "\"}";
+}
+}  // namespace tv::office
+
+namespace tvtest {
+
+// Mean absolute difference of two pictures of the same size, per channel, 0 .. 255
+// (255 when the sizes differ or a picture is missing).
+double pixelDifference(const QImage& a, const QImage& b);
+
+// Writes a PNG of `size` pixels at `dpi`, filled with `colour` and a white diagonal band (so
+// that scaling and placement show in exports).
+bool writePicture(const QString& path, QSize size, const QColor& colour, int dpi = 96);
+
+// The text of the slide's first shape (the title placeholder of the fixture decks).
+QString titleOf(tv::office::OfficeEngine& e, tv::office::PresentationId p, int slide);
+QStringList titlesOf(tv::office::OfficeEngine& e, tv::office::PresentationId p);
+
+// soffice.bin processes whose parent is this process.
+QList<int> officeChildren();
+// True when the process is gone (or a zombie) within `ms`.
+bool waitUntilGone(int pid, int ms);
+bool processGone(int pid);
+
+}  // namespace tvtest

@@ -1,0 +1,110 @@
+// What only the fake offers (counters, injected failures) and the pure record keeping both
+// engines share.
+#include "platform/office/slide_records.h"
+#include "support/fake_engine.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tv::office;
+
+namespace tvtest {
+namespace {
+
+TEST(FakeEngineControls, CountsExportsAndInjectsFailures) {
+    QTemporaryDir dir;
+    const QString deck = dir.filePath("deck.ppt");
+    ASSERT_TRUE(FakeOfficeEngine::writeDeckFile(deck, {"One", "Two"}, {"n1"}));
+    FakeOfficeEngine e;
+    ASSERT_TRUE(e.start().ok());
+    auto p = e.open(deck);
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(e.exportCount(), 0);
+    ASSERT_TRUE(e.exportSlide(*p, 2, dir.filePath("t.jpg"), {135, 100}).ok());
+    ASSERT_EQ(e.exportCount(), 1);
+    EXPECT_EQ(e.exports()[0].slide, 2);
+    EXPECT_EQ(e.exports()[0].pixels, QSize(135, 100));
+    EXPECT_EQ(QImage(dir.filePath("t.jpg")).size(), QSize(135, 100));
+    EXPECT_EQ(e.calls("open"), 1);
+
+    e.failNext("slideCount", "boom");
+    EXPECT_TRUE(e.notesText(*p, 1).ok()) << "only the named call fails";
+    auto r = e.slideCount(*p);
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.message(), "boom");
+    EXPECT_TRUE(e.slideCount(*p).ok()) << "only once";
+
+    e.loseEngineOn("copySlides");
+    EXPECT_TRUE(e.copySlides(*p, 1, 1, *p, 1).lost());
+    EXPECT_TRUE(e.slideCount(*p).lost());
+    EXPECT_FALSE(e.isAlive());
+    ASSERT_TRUE(e.start().ok());
+    EXPECT_TRUE(e.slideCount(*p).failed()) << "ids die with the engine";
+
+    e.resetCounters();
+    EXPECT_EQ(e.totalCalls(), 0);
+    e.setStartFails(true);
+    (void)e.quit();
+    EXPECT_TRUE(e.start().failed());
+}
+
+TEST(FakeEngineControls, ExportDrawsTheSlide) {
+    FakeOfficeEngine e;
+    ASSERT_TRUE(e.start().ok());
+    auto p = e.add();
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(e.setSlideSize(*p, kSlideSizeOnScreen).ok());
+    ASSERT_TRUE(e.addSlide(*p, 1).ok());
+    ASSERT_TRUE(e.setSlideBackground(*p, 1, Qt::black).ok());
+    ASSERT_TRUE(e.addRectangle(*p, 1, QRectF(360, 0, 360, 540), Qt::red).ok());
+    const QImage img = e.render(*e.deck(*p), 1, {100, 50});
+    EXPECT_EQ(QColor(img.pixel(10, 25)), QColor(Qt::black));
+    EXPECT_EQ(QColor(img.pixel(90, 25)), QColor(Qt::red));
+}
+
+TEST(SlideRecords, EncodeDecodeRoundTripAndRejectForeignText) {
+    DeckRecords r;
+    r.slides.append({"Budget.ppt_3", {{"linkpath", "C:\\docs\\a b.doc"}, {"x", "ü€"}}, 4, {2, 4},
+                     {{2, ClickAction{ClickKind::Hyperlink, "https://e.org/?q=\"1\""}}, {3, ClickAction{ClickKind::NextSlide, {}}}}});
+    r.slides.append({"Slide2", {}, 0, {}, {}});
+    const auto back = decodeRecords(encodeRecords(r));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, r);
+    DeckRecords empty;
+    empty.empty = true;
+    EXPECT_EQ(decodeRecords(encodeRecords(empty)), empty);
+    for (const char* bad : {"", "hello", "{}", R"({"tessavue":2,"slides":[]})", R"({"tessavue":1,"slides":[{"name":"a"}]})",
+                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"hidden":[0]}]})",
+                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"clicks":[[1,"teleport",""]]}]})"})
+        EXPECT_FALSE(decodeRecords(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+TEST(SlideRecords, SlideNamesAndTags) {
+    EXPECT_EQ(newSlideName({}), "Slide1");
+    EXPECT_EQ(newSlideName({"Slide3", "Budget.ppt_9", "Slide12", "Slidex"}), "Slide13");
+    EXPECT_EQ(uniqueSlideName("Budget.ppt_1", {"Slide1"}), "Budget.ppt_1");
+    EXPECT_EQ(uniqueSlideName("Slide1", {"Slide1"}), "Slide2");
+    EXPECT_EQ(uniqueSlideName("", {"Slide1"}), "Slide2");
+    EXPECT_EQ(newSlideName({"Slide999999999"}), "Slide1000000000");
+
+    QList<SlideTag> tags;
+    setTag(tags, "LINKPATH", "a");
+    setTag(tags, "linkpath", "b");
+    EXPECT_EQ(tags.size(), 1);
+    EXPECT_EQ(tagValue(tags, "LinkPath"), "b");
+    EXPECT_TRUE(removeTag(tags, "LINKpath"));
+    EXPECT_FALSE(removeTag(tags, "linkpath"));
+    EXPECT_EQ(tagValue(tags, "linkpath"), QString());
+}
+
+TEST(SlideRecords, WhatReadsAsAHyperlinkTarget) {
+    for (const char* yes : {"http://x.org", "https://x.org/a", "mailto:a@b.c", "file:///tmp/a.doc", "/home/u/a.doc",
+                            "C:\\docs\\a.doc", "\\\\server\\share\\a.xls", "www.example.com"})
+        EXPECT_TRUE(looksLikeHyperlinkTarget(yes)) << yes;
+    for (const char* no : {"", "   ", "notepad.exe", "slide 3", "a.doc"})
+        EXPECT_FALSE(looksLikeHyperlinkTarget(no)) << no;
+}
+
+}  // namespace
+}  // namespace tvtest

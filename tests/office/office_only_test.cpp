@@ -1,0 +1,127 @@
+// What only the real engine has: an office process that must never outlive the program, and
+// calls that must not hang when the process does.
+#include "office/contract_support.h"
+#include "platform/office/engine_factory.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace tv::office;
+
+namespace tvtest {
+namespace {
+
+TEST(OfficeProcess, EndsWithTheEngineAndTakesItsProfileAlong) {
+    QTemporaryDir dir;
+    const QList<int> before = officeChildren();
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    QList<int> mine;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) mine << pid;
+    ASSERT_EQ(mine.size(), 1);
+    const QDir scratch(dir.filePath("temp/office"));
+    EXPECT_EQ(scratch.entryList({"profile-*"}, QDir::Dirs).size(), 1);
+    engine.reset();
+    EXPECT_TRUE(processGone(mine[0])) << "destroying the engine ends soffice";
+    EXPECT_TRUE(scratch.entryList({"profile-*"}, QDir::Dirs).isEmpty());
+}
+
+TEST(OfficeProcess, DiesWhenTheProgramCrashes) {
+    QTemporaryDir dir;
+    QProcess child;
+    child.start(QStringLiteral(TV_CRASH_CHILD), {dir.path()});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << "the child started one office process";
+    const int pid = lines[0].toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitUntilGone(pid, 5000)) << "soffice " << pid << " outlived the crashed program";
+    if (!processGone(pid)) ::kill(pid, SIGKILL);
+}
+
+TEST(OfficeProcess, HungOfficeIsALostEngineAfterTheCallTimeout) {
+    QTemporaryDir dir;
+    LibreOfficeSettings s;
+    s.appPath = dir.path();
+    s.callTimeoutMs = 1500;
+    const QList<int> before = officeChildren();
+    auto engine = createLibreOfficeEngine(s);
+    ASSERT_TRUE(engine->start().ok());
+    auto p = engine->add();
+    ASSERT_TRUE(p.ok());
+    QList<int> mine;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) mine << pid;
+    ASSERT_EQ(mine.size(), 1);
+    ::kill(mine[0], SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    auto r = engine->addSlide(*p, 1);
+    EXPECT_TRUE(r.lost()) << r.message().toStdString();
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_TRUE(waitUntilGone(mine[0], 5000));
+    EXPECT_TRUE(engine->start().ok()) << "and it starts again";
+}
+
+}  // namespace
+}  // namespace tvtest
+
+namespace tvtest {
+namespace {
+
+// A .ppt from elsewhere carries no records of this program: hyperlink click actions, which the
+// .ppt filter reads back as "run program", are set back to hyperlinks all the same, and slides
+// get names of their own.
+TEST(OfficeRecords, PptWithoutRecordsStillReadsHyperlinksAsHyperlinks) {
+    QTemporaryDir dir;
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    auto p = engine->add();
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(engine->addSlide(*p, 1).ok());
+    ASSERT_TRUE(engine->addSlide(*p, 2).ok());
+    auto r1 = engine->addRectangle(*p, 1, QRectF(10, 10, 100, 50), Qt::red);
+    auto r2 = engine->addRectangle(*p, 2, QRectF(10, 10, 100, 50), Qt::red);
+    ASSERT_TRUE(r1.ok() && r2.ok());
+    const QString doc = dir.filePath("target.doc");
+    ASSERT_TRUE(engine->setClickAction(*p, 1, *r1, {ClickKind::Hyperlink, doc}).ok());
+    ASSERT_TRUE(engine->setClickAction(*p, 2, *r2, {ClickKind::Hyperlink, "https://example.com/x"}).ok());
+    ASSERT_TRUE(engine->setSlideName(*p, 1, "Named.ppt_1").ok());
+    const QString path = dir.filePath("foreign.ppt");
+    ASSERT_TRUE(engine->saveAs(*p, path).ok());
+    ASSERT_TRUE(engine->close(*p).ok());
+
+    // Rename the records property inside the file, as if another program had written it.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    const QByteArray name8 = "TessavueSlideRecords";
+    QByteArray name16;
+    for (char c : name8) name16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QByteArray other16 = name16;
+    other16[0] = 'X';
+    const int hits = bytes.count(name8) + bytes.count(name16);
+    ASSERT_GT(hits, 0) << "the records are in the file";
+    bytes.replace(name8, QByteArray("XessavueSlideRecords"));
+    bytes.replace(name16, other16);
+    ASSERT_TRUE(f.seek(0));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+
+    auto back = engine->open(path);
+    ASSERT_TRUE(back.ok()) << back.message().toStdString();
+    EXPECT_EQ(engine->shape(*back, 1, 1).value().click, (ClickAction{ClickKind::Hyperlink, doc}));
+    EXPECT_EQ(engine->shape(*back, 2, 1).value().click, (ClickAction{ClickKind::Hyperlink, "https://example.com/x"}));
+    EXPECT_NE(engine->slideName(*back, 1).valueOr({}), "Named.ppt_1") << "no records: no names";
+    EXPECT_NE(engine->slideName(*back, 1).valueOr({}), engine->slideName(*back, 2).valueOr({}));
+}
+
+}  // namespace
+}  // namespace tvtest

@@ -1,0 +1,638 @@
+#include "bank_fixture.h"
+
+#include "app/picturecodec.h"
+#include "document/kvp_file.h"
+#include "support/test_util.h"
+
+#include <QMetaObject>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QLabel>
+#include <QTimer>
+
+namespace banktest {
+namespace {
+
+using Outcome = tv::BankOpener::Outcome;
+
+// ---- the first opening and the cached ones -------------------------------------------------
+
+TEST_F(BankTest, FirstOpeningMakesTheThumbnailsTheRecordsTheSheetAndTheEntry) {
+    const QString deck = lib("Decks/talk.ppt");
+    writeDeck(deck, 12, 40);
+    int exports = 0;
+    ASSERT_EQ(open(deck, &exports), Outcome::Opened);
+    EXPECT_EQ(exports, 12);
+    EXPECT_FALSE(view().fromCache);
+
+    // The bank's state.
+    EXPECT_EQ(bank().pane.count, 12);
+    EXPECT_EQ(bank().pane.offset, 0);
+    EXPECT_EQ(view().currentDocType, "ppt");
+    EXPECT_EQ(view().bankItemName, "talk.ppt");
+    EXPECT_EQ(opener->caption(), "talk");
+    EXPECT_EQ(view().bankItemFolder, lib("Decks"));
+    EXPECT_TRUE(view().templateOfferPending);
+    EXPECT_FALSE(view().viewingBin);
+    expectThumbnailsOf(40, 12);
+
+    // The records.
+    const auto stamp = tv::getFileTimeLocal(deck);
+    ASSERT_TRUE(stamp.has_value());
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        const tv::SlideRecord& r = bank().slides[std::size_t(i)];
+        EXPECT_EQ(r.sourcePath, deck);
+        EXPECT_EQ(r.slideIndex, i);
+        EXPECT_EQ(r.notes, QStringLiteral("Notes %1").arg(i));
+        EXPECT_EQ(r.slideNumber, i % 2 == 1 ? i : 0);  // "<i>_Slide" names give their number
+        if (i % 2 == 1) {
+            EXPECT_EQ(r.slideName, QStringLiteral("%1_Slide").arg(i));
+        }
+        EXPECT_EQ(r.slideFlag, "1");
+        EXPECT_EQ(r.ownerName, "blank");
+        EXPECT_EQ(r.ownerAdminPassword, "blank");
+        EXPECT_EQ(r.thumbnailPath, "");
+        EXPECT_EQ(r.sourceTimeHigh, stamp->high);
+        EXPECT_EQ(r.sourceTimeLow, stamp->low);
+    }
+
+    // The sheet beside the item: ten cells wide, two rows, holding the thumbnails in order.
+    QImage sheet;
+    ASSERT_EQ(tv::decodeGraphicFile(deck + ".kvg", sheet), 0);
+    EXPECT_EQ(sheet.size(), QSize(1350, 200));
+    EXPECT_LT(colourDistance(averageColour(sheet.copy(135, 100, 135, 100)), slideColour(40, 12)), 24);
+    EXPECT_EQ(averageColour(sheet.copy(135 * 5, 100, 135, 100)), QColor(Qt::black));
+
+    // The index entry.
+    ASSERT_EQ(settings.thumbnailIndex.count(), 1);
+    const tv::MediaBankRecord& e = settings.thumbnailIndex[1];
+    EXPECT_EQ(e.itemPath, deck);
+    EXPECT_EQ(e.slideCount, 12);
+    EXPECT_EQ(e.stamp(), *stamp);
+    EXPECT_EQ(e.spareText, "");
+
+    // The window: repainted, access applied, pointer back to normal, the please-wait window gone;
+    // the scratch picture of the exports is gone too.
+    EXPECT_GE(host.redrawCalls, 1);
+    EXPECT_EQ(host.accessCalls, 1);
+    EXPECT_FALSE(host.waitPointer);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_FALSE(QFile::exists(opener->exportScratchPath()));
+}
+
+TEST_F(BankTest, ReopeningAnUnchangedItemMakesNoExportAndGivesTheSameBank) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 23, 100);
+    ASSERT_EQ(exportsOf(deck), 23);
+    const std::vector<tv::SlideRecord> firstRecords(bank().slides.begin(), bank().slides.begin() + 24);
+    const tv::ThumbnailIndex firstIndex = settings.thumbnailIndex;
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(exportsOf(deck), 0);
+        EXPECT_TRUE(view().fromCache);
+        EXPECT_EQ(bank().pane.count, 23);
+        expectThumbnailsOf(100, 23);
+        EXPECT_EQ(std::vector<tv::SlideRecord>(bank().slides.begin(), bank().slides.begin() + 24), firstRecords);
+        EXPECT_EQ(settings.thumbnailIndex, firstIndex);
+    }
+}
+
+TEST_F(BankTest, ACachedOpeningPaintsTheBankBeforeTheEngineOpensTheFile) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 30, 70);
+    ASSERT_EQ(exportsOf(deck), 30);
+
+    int paintedBeforeOpen = 0;
+    host.onRedraw = [&] {
+        if (engine.calls("open") == 0 && bank().pane.count == 30 && view().pictures.size() == 31 &&
+            bank().slides[30].notes == "Notes 30")
+            ++paintedBeforeOpen;
+    };
+    engine.resetCounters();
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(paintedBeforeOpen, 1);
+    // The names and notes came with the sheet: the engine only opened the file and counted.
+    EXPECT_EQ(engine.exportCount(), 0);
+    EXPECT_EQ(engine.calls("slideName"), 0);
+    EXPECT_EQ(engine.calls("notesText"), 0);
+    EXPECT_EQ(engine.calls("open"), 1);
+    EXPECT_EQ(bank().slides[3].slideName, "3_Slide");
+    EXPECT_EQ(bank().slides[3].slideNumber, 3);
+    EXPECT_EQ(bank().slides[3].sourcePath, deck);
+    expectThumbnailsOf(70, 30);
+}
+
+TEST_F(BankTest, ASheetWithoutNamesAndNotesIsReusedWithTheEnginesOnes) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 12, 20);
+    ASSERT_EQ(exportsOf(deck), 12);
+    // The same picture, written without the slides' names and notes.
+    QImage sheet;
+    ASSERT_EQ(tv::decodeGraphicFile(deck + ".kvg", sheet), 0);
+    ASSERT_EQ(tv::writeEncodedImage(deck + ".kvg", sheet, "JPG", 100), 0);
+
+    EXPECT_EQ(exportsOf(deck), 0);
+    EXPECT_EQ(engine.calls("notesText"), 12);
+    expectThumbnailsOf(20, 12);
+    EXPECT_EQ(bank().slides[12].notes, "Notes 12");
+    EXPECT_EQ(bank().slides[11].slideName, "11_Slide");
+}
+
+TEST_F(BankTest, APresentationThatNoLongerHoldsTheSheetsSlideCountIsMadeAgain) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 12, 20);
+    ASSERT_EQ(exportsOf(deck), 12);
+    // Changed behind the file time's back.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(deck).constData(), &before), 0);
+    writeDeck(deck, 9, 200);
+    struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(deck).constData(), times, 0), 0);
+
+    EXPECT_EQ(exportsOf(deck), 9);
+    EXPECT_EQ(bank().pane.count, 9);
+    expectThumbnailsOf(200, 9);
+    EXPECT_EQ(settings.thumbnailIndex.count(), 1);
+    EXPECT_EQ(settings.thumbnailIndex[1].slideCount, 9);
+    EXPECT_EQ(exportsOf(deck), 0);
+}
+
+TEST_F(BankTest, TheIndexSurvivesSavingAndLoadingTheSettings) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 6);
+    ASSERT_EQ(exportsOf(deck), 6);
+    ASSERT_TRUE(tv::saveSettings(appDir.path(), settings));
+
+    // A new run: settings read from disk, a new engine and a new opener.
+    tv::AppSettings reloaded = tv::loadSettings(appDir.path());
+    ASSERT_EQ(reloaded.thumbnailIndex, settings.thumbnailIndex);
+    tvtest::FakeOfficeEngine engine2;
+    ASSERT_TRUE(engine2.start().ok());
+    tv::DocumentState document2;
+    tv::allocateModel(document2);
+    tv::BankOpener opener2(engine2, document2, reloaded, appDir.path(), host);
+    ASSERT_EQ(opener2.open(deck), Outcome::Opened);
+    EXPECT_EQ(engine2.exportCount(), 0);
+    EXPECT_EQ(document2.bank.pane.count, 6);
+    EXPECT_EQ(int(opener2.view().pictures.size()), 7);
+}
+
+TEST_F(BankTest, AChangedFileIsMadeAgainAndItsEntryReplacedInPlace) {
+    writeDeck(lib("first.ppt"), 3);
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 5, 10);
+    ASSERT_EQ(exportsOf(lib("first.ppt")), 3);
+    ASSERT_EQ(exportsOf(deck), 5);
+    const tv::MediaBankRecord firstEntry = settings.thumbnailIndex[1];
+
+    touch(deck);
+    const auto newStamp = tv::getFileTimeLocal(deck);
+    EXPECT_EQ(exportsOf(deck), 5);
+    ASSERT_EQ(settings.thumbnailIndex.count(), 2);
+    EXPECT_EQ(settings.thumbnailIndex[2].itemPath, deck);
+    EXPECT_EQ(settings.thumbnailIndex[2].stamp(), *newStamp);
+    EXPECT_EQ(settings.thumbnailIndex[1], firstEntry);
+    EXPECT_EQ(bank().slides[1].sourceTimeLow, newStamp->low);
+
+    // A changed deck with another number of slides shows them all, and is cached again.
+    writeDeck(deck, 14, 10);
+    touch(deck, 20);
+    EXPECT_EQ(exportsOf(deck), 14);
+    expectThumbnailsOf(10, 14);
+    EXPECT_EQ(settings.thumbnailIndex[2].slideCount, 14);
+    EXPECT_EQ(exportsOf(deck), 0);
+}
+
+// A cached sheet is reused only when it fits; anything else is a miss, made again and then cached.
+TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
+    const QString deck = lib("talk.ppt");
+    const QString sheet = deck + ".kvg";
+    struct Spoiler {
+        const char* what;
+        std::function<void()> spoil;
+    } spoilers[] = {
+        {"sheet deleted", [&] { QFile::remove(sheet); }},
+        {"sheet empty", [&] { tvtest::writeAll(sheet, ""); }},
+        {"sheet damaged", [&] { tvtest::writeAll(sheet, "no picture at all"); }},
+        {"sheet not encoded", [&] { tvtest::writeAll(sheet, tv::reverseBytes(tvtest::readAll(sheet))); }},
+        {"sheet too short",
+         [&] {
+             QImage shortSheet(1350, 100, QImage::Format_RGB32);
+             shortSheet.fill(Qt::green);
+             ASSERT_EQ(tv::writeEncodedImage(sheet, shortSheet, "JPG", 100), 0);
+         }},
+        {"thumbnail size changed", [&] { settings.prefs.bankThumbWidth = 120; }},
+        {"entry of another slide count", [&] { settings.thumbnailIndex[1].slideCount = 11; }},
+    };
+    writeDeck(deck, 12, 200);
+    ASSERT_EQ(exportsOf(deck), 12);
+    for (const Spoiler& s : spoilers) {
+        SCOPED_TRACE(s.what);
+        s.spoil();
+        EXPECT_EQ(exportsOf(deck), 12);
+        expectThumbnailsOf(200, 12);
+        EXPECT_EQ(settings.thumbnailIndex.count(), 1);
+        EXPECT_EQ(settings.thumbnailIndex[1].slideCount, 12);
+        EXPECT_EQ(exportsOf(deck), 0);
+    }
+    EXPECT_EQ(opener->thumbnailSize(), QSize(120, 100));
+}
+
+TEST_F(BankTest, ItemsOfOneNameInTwoFoldersKeepAnEntryAndASheetEach) {
+    writeDeck(lib("A/deck.ppt"), 4, 0);
+    writeDeck(lib("B/deck.ppt"), 7, 180);
+    ASSERT_EQ(exportsOf(lib("A/deck.ppt")), 4);
+    ASSERT_EQ(exportsOf(lib("B/deck.ppt")), 7);
+    EXPECT_EQ(exportsOf(lib("A/deck.ppt")), 0);
+    expectThumbnailsOf(0, 4);
+    EXPECT_EQ(exportsOf(lib("B/deck.ppt")), 0);
+    expectThumbnailsOf(180, 7);
+    EXPECT_EQ(settings.thumbnailIndex.count(), 2);
+}
+
+// ---- kinds of items --------------------------------------------------------------------------
+
+TEST_F(BankTest, AWordItemIsShownThroughItsCompanionAndNeverSharesAPresentationsSheet) {
+    writeDeck(lib("Docs/REPORT.ppw"), 3, 60);
+    writeDeck(lib("Docs/REPORT.ppt"), 5, 250);
+    tvtest::writeAll(lib("Docs/REPORT.DOC"), "a word document");
+
+    ASSERT_EQ(exportsOf(lib("Docs/REPORT.DOC")), 3);
+    EXPECT_EQ(view().currentDocType, "doc");
+    EXPECT_EQ(view().bankItemName, "REPORT.ppw");
+    EXPECT_EQ(bank().slides[1].sourcePath, lib("Docs/REPORT.ppw"));
+    expectThumbnailsOf(60, 3);
+
+    ASSERT_EQ(exportsOf(lib("Docs/REPORT.ppt")), 5);
+    EXPECT_EQ(view().currentDocType, "ppt");
+    // Each keeps its own sheet and entry.
+    EXPECT_EQ(exportsOf(lib("Docs/REPORT.DOC")), 0);
+    expectThumbnailsOf(60, 3);
+    EXPECT_EQ(exportsOf(lib("Docs/REPORT.ppt")), 0);
+    expectThumbnailsOf(250, 5);
+    EXPECT_TRUE(host.addedFiles.isEmpty());
+}
+
+TEST_F(BankTest, AWordItemWithoutItsCompanionIsAddedToTheLibraryAndLeavesTheBankEmpty) {
+    writeDeck(lib("talk.ppt"), 4);
+    ASSERT_EQ(exportsOf(lib("talk.ppt")), 4);
+    tvtest::writeAll(lib("Docs/REPORT.DOC"), "a word document");
+
+    engine.resetCounters();
+    EXPECT_EQ(opener->open(lib("Docs/REPORT.DOC")), Outcome::NoCompanion);
+    EXPECT_EQ(host.addedFiles, QStringList{lib("Docs") + "|REPORT.DOC"});
+    EXPECT_EQ(engine.calls("open"), 0);
+    EXPECT_EQ(bank().pane.count, 0);
+    EXPECT_TRUE(view().pictures.empty());
+    EXPECT_TRUE(opener->bankPresentation().isNull());
+    EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{host.show});
+}
+
+TEST_F(BankTest, AnExcelItemWithoutItsCompanionSaysSoAndOpensTheOneTheLibraryMade) {
+    tvtest::writeAll(lib("Sheets/sums.xls"), "a workbook");
+    host.onAddFile = [&] { writeDeck(lib("Sheets/sums.ppx"), 2, 300); };
+    messages.expect("NEW EXCEL SPREADSHEET", tv::MsgAnswer::Ok);
+    EXPECT_EQ(opener->open(lib("Sheets/sums.xls")), Outcome::Opened);
+    EXPECT_EQ(host.addedFiles, QStringList{lib("Sheets") + "|sums.xls"});
+    EXPECT_EQ(view().currentDocType, "xls");
+    EXPECT_EQ(view().bankItemName, "sums.ppx");
+    expectThumbnailsOf(300, 2);
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("This appears to be the first time you have opened this Excel"));
+}
+
+TEST_F(BankTest, FoldersAndOtherFilesDoNothing) {
+    writeDeck(lib("talk.ppt"), 4);
+    ASSERT_EQ(exportsOf(lib("talk.ppt")), 4);
+    const tv::office::PresentationId shown = opener->bankPresentation();
+    writeDeck(lib("new.pptx"), 2);
+    QDir().mkpath(lib("odd folder.ppt"));
+    for (const QString& path : {lib("new.pptx"), lib(""), libDir.path(), lib("odd folder.ppt"), QString()}) {
+        SCOPED_TRACE(qPrintable(path));
+        engine.resetCounters();
+        EXPECT_EQ(opener->open(path), Outcome::NotAnItem);
+        EXPECT_EQ(engine.totalCalls(), 0);
+        EXPECT_EQ(bank().pane.count, 4);
+        EXPECT_EQ(view().bankItemName, "talk.ppt");
+        EXPECT_EQ(opener->bankPresentation(), shown);
+        EXPECT_FALSE(host.waitPointer);
+    }
+}
+
+TEST_F(BankTest, TheWasteBinIsCaptionedAndMatchesByItsPathWhateverItsTime) {
+    writeDeck(lib("bin.ppt"), 3);
+    writeDeck(lib("BIN.ppt"), 3);
+    ASSERT_EQ(exportsOf(lib("bin.ppt")), 3);
+    EXPECT_TRUE(view().viewingBin);
+    EXPECT_EQ(opener->caption(), "Waste Bin");
+    touch(lib("bin.ppt"));
+    EXPECT_EQ(exportsOf(lib("bin.ppt")), 0);
+
+    // A name that differs in letter case is an ordinary item.
+    ASSERT_EQ(exportsOf(lib("BIN.ppt")), 3);
+    EXPECT_FALSE(view().viewingBin);
+    EXPECT_EQ(opener->caption(), "BIN");
+    touch(lib("BIN.ppt"));
+    EXPECT_EQ(exportsOf(lib("BIN.ppt")), 3);
+
+    // The bin's sheet is still reused only while it holds the bin's slide count.
+    writeDeck(lib("bin.ppt"), 5);
+    EXPECT_EQ(exportsOf(lib("bin.ppt")), 5);
+    EXPECT_EQ(bank().pane.count, 5);
+}
+
+TEST_F(BankTest, ACustomPresentationIsDecodedIntoTheBanksWorkingCopy) {
+    // A custom presentation of three slides with an intro group of two.
+    const QString inner = appDir.path() + "/inner.ppt";
+    writeDeck(inner, 3, 150);
+    tv::DocumentState source;
+    tv::allocateModel(source);
+    source.presentationHeader.name = "Author";
+    source.presentationHeader.adminPassword = tv::kNoAdminPassword;
+    source.show.pane.count = 3;
+    source.show.introCount = 2;
+    source.presentationHeader.introCount = 2;
+    for (int i = 1; i <= 3; ++i) source.show.slides[std::size_t(i)].slideFlag = "1";
+    const QString kvp = lib("Custom/q1.kvp");
+    QDir().mkpath(lib("Custom"));
+    ASSERT_EQ(tv::encodePresentation(source, inner, kvp), 0);
+
+    ASSERT_EQ(exportsOf(kvp), 3);
+    EXPECT_EQ(view().currentDocType, "ppt");
+    EXPECT_EQ(view().bankItemName, "q1.kvp");
+    EXPECT_EQ(bank().introCount, 2);
+    EXPECT_EQ(bank().slides[2].sourcePath, kvp);
+    EXPECT_EQ(bank().slides[2].slideFlag, "1");
+    expectThumbnailsOf(150, 3);
+    EXPECT_TRUE(QFile::exists(opener->tempBitmapB()));
+    EXPECT_TRUE(QFile::exists(kvp + ".kvg"));
+
+    EXPECT_EQ(exportsOf(kvp), 0);
+    EXPECT_EQ(bank().introCount, 2);
+
+    // The next item takes the working copy away with the bank presentation.
+    writeDeck(lib("talk.ppt"), 2);
+    ASSERT_EQ(exportsOf(lib("talk.ppt")), 2);
+    EXPECT_FALSE(QFile::exists(opener->tempBitmapB()));
+    EXPECT_EQ(bank().introCount, 0);
+}
+
+TEST_F(BankTest, AnInvalidCustomPresentationLeavesTheBankEmpty) {
+    writeDeck(lib("talk.ppt"), 2);
+    ASSERT_EQ(exportsOf(lib("talk.ppt")), 2);
+    tvtest::writeAll(lib("broken.kvp"), "not a custom presentation");
+    messages.expect("INVALID PRESENTATION", tv::MsgAnswer::Ok);
+    EXPECT_EQ(opener->open(lib("broken.kvp")), Outcome::Refused);
+    EXPECT_EQ(bank().pane.count, 0);
+    EXPECT_TRUE(opener->bankPresentation().isNull());
+    EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{host.show});
+    EXPECT_EQ(host.rebuildCalls, 0);
+    EXPECT_FALSE(tv::busyShown());
+}
+
+// ---- access and markers --------------------------------------------------------------------
+
+TEST_F(BankTest, APresentationOpenedWhileTheShowIsEmptyGrantsAccessAndClearsTheLocks) {
+    writeDeck(lib("talk.ppt"), 2);
+    struct Case {
+        int showCount;
+        bool access;
+        bool locked;
+    } cases[] = {{0, true, false}, {3, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.showCount);
+        document.show.pane.count = c.showCount;
+        document.access.adminAccess = false;
+        document.presentationHeader.printLock = document.presentationHeader.userLock = true;
+        // The show's header carries an intro group; it is not the bank's.
+        document.presentationHeader.introCount = 2;
+        host.groupsMenu = false;
+        ASSERT_EQ(opener->open(lib("talk.ppt")), Outcome::Opened);
+        EXPECT_EQ(document.access.adminAccess, c.access);
+        EXPECT_EQ(host.groupsMenu, c.access);
+        EXPECT_EQ(document.presentationHeader.printLock, c.locked);
+        EXPECT_EQ(document.presentationHeader.userLock, c.locked);
+        EXPECT_EQ(bank().introCount, 0);
+        EXPECT_EQ(bank().groupCount, 0);
+    }
+}
+
+TEST_F(BankTest, ALargeItemGrowsTheBankCapacityByFifty) {
+    writeDeck(lib("big.ppt"), 51);
+    ASSERT_EQ(exportsOf(lib("big.ppt")), 51);
+    EXPECT_EQ(bank().pane.capacity, 101);
+    expectThumbnailsOf(0, 51);
+}
+
+// ---- the please-wait window ------------------------------------------------------------------
+
+TEST_F(BankTest, ThePleaseWaitWindowShowsForLargeFilesAndLongSheets) {
+    // On the cached road it shows only for a file over 2,000,000 bytes or more than 50 slides.
+    // Making the thumbnails always shows it; a large file shows it while it is opened as well.
+    struct Case {
+        int slides;
+        qint64 bytes;
+        int shownMaking;
+        int shownReusing;
+    } cases[] = {{10, 2000000, 1, 0}, {10, 2000001, 2, 1}, {50, 0, 1, 0}, {51, 0, 1, 1}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slides);
+        SCOPED_TRACE(c.bytes);
+        const QString deck = lib(QStringLiteral("deck%1.ppt").arg(++n));
+        writeDeck(deck, c.slides, 0, c.bytes);
+        if (c.bytes) {
+            ASSERT_EQ(QFileInfo(deck).size(), c.bytes);
+        }
+        host.pleaseWaitShown = 0;
+        ASSERT_EQ(exportsOf(deck), c.slides);
+        EXPECT_EQ(host.pleaseWaitShown, c.shownMaking);
+        host.pleaseWaitShown = 0;
+        ASSERT_EQ(exportsOf(deck), 0);
+        EXPECT_EQ(host.pleaseWaitShown, c.shownReusing);
+        EXPECT_FALSE(tv::busyShown());
+    }
+}
+
+TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWas) {
+    const QString deck = lib("big.ppt");
+    writeDeck(deck, 8, 0, 2000001);
+    ASSERT_EQ(exportsOf(deck), 8);
+    const tv::ThumbnailIndex before = settings.thumbnailIndex;
+    const QByteArray oldSheet = tvtest::readAll(deck + ".kvg");
+    ASSERT_FALSE(oldSheet.isEmpty());
+    touch(deck);
+
+    // Cancel is pressed once the third thumbnail is on its way.
+    bool clicked = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        if (clicked || !w || !w->cancelButton()->isEnabled()) return;
+        if (w->progressLabel()->text() != "Thumbnail 3 of 8") return;
+        clicked = true;
+        w->cancelButton()->click();
+    });
+    clicker.start(0);
+    host.pleaseWaitShown = 0;
+    int exports = 0;
+    EXPECT_EQ(open(deck, &exports), Outcome::Cancelled);
+    clicker.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(exports, 2);
+    EXPECT_GE(host.pleaseWaitShown, 1);
+
+    EXPECT_TRUE(view().importCancelled);
+    EXPECT_EQ(bank().pane.count, 0);
+    EXPECT_TRUE(view().pictures.empty());
+    EXPECT_TRUE(opener->bankPresentation().isNull());
+    EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{host.show});
+    EXPECT_EQ(settings.thumbnailIndex, before);
+    EXPECT_EQ(tvtest::readAll(deck + ".kvg"), oldSheet);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_FALSE(host.waitPointer);
+
+    // The next opening clears the flag and makes the thumbnails for the new time.
+    EXPECT_EQ(exportsOf(deck), 8);
+    EXPECT_FALSE(view().importCancelled);
+    EXPECT_EQ(exportsOf(deck), 0);
+}
+
+// ---- failures --------------------------------------------------------------------------------
+
+TEST_F(BankTest, ASlideThatCannotBeExportedGetsABlackCellAndIsNotCached) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 4, 90);
+    engine.failNext("exportSlide");
+    engine.resetCounters();
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(bank().pane.count, 4);
+    EXPECT_EQ(averageColour(view().pictures[1]), QColor(Qt::black));
+    for (int i = 2; i <= 4; ++i)
+        EXPECT_LT(colourDistance(averageColour(view().pictures[std::size_t(i)]), slideColour(90, i)), 24);
+    EXPECT_EQ(bank().slides[1].notes, "Notes 1");  // the record is complete all the same
+    EXPECT_FALSE(QFile::exists(deck + ".kvg"));
+    EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+    EXPECT_EQ(host.rebuildCalls, 0);
+
+    // Made again, complete this time, and then cached.
+    EXPECT_EQ(exportsOf(deck), 4);
+    expectThumbnailsOf(90, 4);
+    EXPECT_EQ(exportsOf(deck), 0);
+
+    // A failed export of a changed file does not refresh the entry of its older sheet.
+    touch(deck);
+    engine.failNext("exportSlide");
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_NE(settings.thumbnailIndex[1].stamp(), *tv::getFileTimeLocal(deck));
+    EXPECT_EQ(exportsOf(deck), 4);
+}
+
+TEST_F(BankTest, AnItemThatCannotBeOpenedIsReportedAndTheShowIsUntouched) {
+    tvtest::writeAll(lib("broken.ppt"), "this is no presentation");
+    tvtest::writeAll(lib("page.kv3"), "");
+    struct Case {
+        QString path;
+        const char* title;
+    } cases[] = {
+        {lib("broken.ppt"), "INVALID PRESENTATION"},
+        {lib("page.kv3"), "INVALID PRESENTATION"},
+        {lib("gone.ppt"), "FILE NOT FOUND"},
+    };
+    writeDeck(lib("talk.ppt"), 3);
+    ASSERT_EQ(exportsOf(lib("talk.ppt")), 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        ASSERT_EQ(exportsOf(lib("talk.ppt")), 0);
+        messages.expect(c.title, tv::MsgAnswer::Ok);
+        EXPECT_EQ(opener->open(c.path), Outcome::Failed);
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_TRUE(messages.shown().back().text.contains(QFileInfo(c.path).fileName()));
+        EXPECT_EQ(host.rebuildCalls, 0);
+        EXPECT_EQ(bank().pane.count, 0);
+        EXPECT_TRUE(view().pictures.empty());
+        EXPECT_TRUE(opener->bankPresentation().isNull());
+        // The show stays open with its slides.
+        EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{host.show});
+        EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 2);
+        EXPECT_FALSE(host.waitPointer);
+        EXPECT_EQ(settings.thumbnailIndex.count(), 1);
+    }
+}
+
+TEST_F(BankTest, OnlyALostEngineGoesToTheRebuild) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 5);
+    for (const char* call : {"open", "slideCount", "exportSlide", "notesText"}) {
+        SCOPED_TRACE(call);
+        host.rebuildCalls = 0;
+        engine.loseEngineOn(call);
+        EXPECT_EQ(opener->open(deck), Outcome::EngineLost);
+        EXPECT_EQ(host.rebuildCalls, 1);
+        EXPECT_EQ(bank().pane.count, 0);
+        EXPECT_TRUE(opener->bankPresentation().isNull());
+        EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_FALSE(host.waitPointer);
+        // What the rebuild would do: start the engine again with a new show.
+        ASSERT_TRUE(engine.start().ok());
+        host.show = *engine.add();
+    }
+    EXPECT_EQ(exportsOf(deck), 5);
+}
+
+TEST_F(BankTest, OnlyTheBanksOwnPresentationAndScratchFilesGo) {
+    // Files of the show and of others in the temp folder stay.
+    tvtest::writeAll(app("temp/tmpa7.bmp"), "the show's working copy");
+    tvtest::writeAll(app("temp/keep.dat"), "somebody's scratch file");
+    tvtest::writeAll(app("temp/tmpb7.bmp"), "a stale working copy of the bank");
+    // A presentation the engine holds for someone else (an embedded copy being played).
+    const auto other = engine.add();
+    ASSERT_TRUE(other.ok());
+
+    writeDeck(lib("one.ppt"), 2);
+    writeDeck(lib("two.ppt"), 3);
+    ASSERT_EQ(exportsOf(lib("one.ppt")), 2);
+    const tv::office::PresentationId first = opener->bankPresentation();
+    ASSERT_EQ(exportsOf(lib("two.ppt")), 3);
+    EXPECT_NE(opener->bankPresentation(), first);
+    EXPECT_EQ(engine.presentations(),
+              (QList<tv::office::PresentationId>{host.show, *other, opener->bankPresentation()}));
+    EXPECT_TRUE(QFile::exists(app("temp/tmpa7.bmp")));
+    EXPECT_TRUE(QFile::exists(app("temp/keep.dat")));
+    EXPECT_FALSE(QFile::exists(app("temp/tmpb7.bmp")));
+
+    // Closing the bank closes its own presentation and nothing else.
+    ASSERT_TRUE(opener->closeBankPresentation().ok());
+    EXPECT_TRUE(opener->bankPresentation().isNull());
+    EXPECT_EQ(engine.presentations(), (QList<tv::office::PresentationId>{host.show, *other}));
+}
+
+TEST_F(BankTest, AClickThatArrivesWhileAnItemOpensIsIgnored) {
+    writeDeck(lib("talk.ppt"), 3);
+    writeDeck(lib("other.ppt"), 2);
+    std::vector<Outcome> inner;
+    host.onRedraw = [&] { inner.push_back(opener->open(lib("other.ppt"))); };
+    ASSERT_EQ(opener->open(lib("talk.ppt")), Outcome::Opened);
+    ASSERT_FALSE(inner.empty());
+    for (Outcome o : inner) EXPECT_EQ(o, Outcome::Busy);
+    EXPECT_EQ(view().bankItemName, "talk.ppt");
+    EXPECT_EQ(bank().pane.count, 3);
+    host.onRedraw = nullptr;
+    EXPECT_EQ(opener->open(lib("other.ppt")), Outcome::Opened);
+}
+
+TEST_F(BankTest, TheSelectedNodeOfTheTreeIsOpened) {
+    writeDeck(lib("talk.ppt"), 2);
+    host.selectedPath = lib("talk.ppt");
+    EXPECT_EQ(opener->openPPT(), Outcome::Opened);
+    EXPECT_EQ(bank().pane.count, 2);
+    // The tree's own entry point.
+    writeDeck(lib("other.ppt"), 3);
+    static_cast<tv::LibraryItemOpener&>(*opener).openPPT(lib("other.ppt"));
+    EXPECT_EQ(bank().pane.count, 3);
+}
+
+}  // namespace
+}  // namespace banktest

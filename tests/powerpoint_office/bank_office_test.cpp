@@ -1,0 +1,176 @@
+// Opening library items into the bank over a real headless LibreOffice. The decks are made
+// through the engine itself. When TESSAVUE_DECKS names a folder, every deck in it is opened too.
+#include "counting_engine.h"
+#include "powerpoint/bank_fixture.h"
+
+#include "app/picturecodec.h"
+#include "support/test_util.h"
+#include "platform/office/engine_factory.h"
+
+#include <QDirIterator>
+#include <memory>
+
+namespace banktest {
+namespace {
+
+using Outcome = tv::BankOpener::Outcome;
+
+const QColor kBox(200, 30, 30);
+
+// A deck of `count` slides, each its own background colour with a red box in the top left
+// quarter and notes, saved as .ppt through the engine.
+void makeDeck(tv::office::OfficeEngine& engine, const QString& path, int count) {
+    const auto p = engine.add();
+    ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+    ASSERT_TRUE(engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
+    for (int i = 1; i <= count; ++i) {
+        ASSERT_TRUE(engine.addSlide(*p, i).ok());
+        ASSERT_TRUE(engine.setSlideBackground(*p, i, slideColour(0, i)).ok());
+        ASSERT_TRUE(engine.addRectangle(*p, i, QRectF(0, 0, 360, 270), kBox).ok());
+        ASSERT_TRUE(engine.setNotesText(*p, i, QStringLiteral("Notes of slide %1").arg(i)).ok());
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const auto saved = engine.saveAs(*p, path);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message());
+    ASSERT_TRUE(engine.close(*p).ok());
+}
+
+class BankOffice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        engineDir_ = new QTemporaryDir;
+        real_ = tv::office::createLibreOfficeEngine(engineDir_->path()).release();
+        const auto started = real_->start();
+        if (!started.ok()) startError_ = started.message();
+    }
+    static void TearDownTestSuite() {
+        if (real_) (void)real_->quit();
+        delete real_;
+        real_ = nullptr;
+        delete engineDir_;
+        engineDir_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(startError_.isEmpty()) << "the office engine did not start: " << qPrintable(startError_);
+        ASSERT_TRUE(appDir.isValid() && libDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+        engine = std::make_unique<CountingEngine>(*real_);
+        const auto show = engine->add();
+        ASSERT_TRUE(show.ok());
+        host.show = *show;
+        tv::allocateModel(document);
+        tv::setBusyHost(&host);
+        opener = std::make_unique<tv::BankOpener>(*engine, document, settings, appDir.path(), host);
+        host.opener = opener.get();
+    }
+    void TearDown() override {
+        if (opener) (void)opener->closeBankPresentation();
+        if (engine && !host.show.isNull()) (void)engine->close(host.show);
+        tv::hidePleaseWait();
+        tv::setBusyHost(nullptr);
+    }
+
+    int exportsOf(const QString& path) {
+        engine->reset();
+        EXPECT_EQ(opener->open(path), Outcome::Opened) << qPrintable(path);
+        return engine->exports;
+    }
+
+    static inline QTemporaryDir* engineDir_ = nullptr;
+    static inline tv::office::OfficeEngine* real_ = nullptr;
+    static inline QString startError_;
+
+    QTemporaryDir appDir, libDir;
+    std::unique_ptr<CountingEngine> engine;
+    tv::DocumentState document;
+    tv::AppSettings settings;
+    RecordingHost host;
+    tvtest::ScriptedMessages messages;
+    std::unique_ptr<tv::BankOpener> opener;
+};
+
+// The colour of a thumbnail at a point, compared loosely (JPEG).
+void expectColourAt(const QImage& image, QPoint at, const QColor& expected, const char* what) {
+    EXPECT_LT(colourDistance(image.pixelColor(at), expected), 40)
+        << what << " at " << at.x() << "," << at.y() << ": " << qPrintable(image.pixelColor(at).name()) << " vs "
+        << qPrintable(expected.name());
+}
+
+TEST_F(BankOffice, ADeckMadeThroughTheEngineOpensWithRealThumbnailsAndIsCachedAfterwards) {
+    const QString deck = libDir.path() + "/Decks/colours.ppt";
+    makeDeck(*engine, deck, 12);
+
+    ASSERT_EQ(exportsOf(deck), 12);
+    ASSERT_EQ(document.bank.pane.count, 12);
+    const QSize size = opener->thumbnailSize();
+    ASSERT_EQ(size, QSize(135, 100));
+    ASSERT_EQ(opener->view().pictures.size(), 13u);
+    std::vector<QImage> first = opener->view().pictures;
+    for (int i = 1; i <= 12; ++i) {
+        SCOPED_TRACE(i);
+        const QImage& pic = first[std::size_t(i)];
+        ASSERT_EQ(pic.size(), size);
+        // The slide's own picture: the red box in the top left quarter, its background elsewhere.
+        expectColourAt(pic, {size.width() / 4, size.height() / 4}, kBox, "box");
+        expectColourAt(pic, {size.width() * 3 / 4, size.height() * 3 / 4}, slideColour(0, i), "background");
+        EXPECT_EQ(document.bank.slides[std::size_t(i)].notes, QStringLiteral("Notes of slide %1").arg(i));
+        EXPECT_EQ(document.bank.slides[std::size_t(i)].sourcePath, deck);
+    }
+    QImage sheet;
+    ASSERT_EQ(tv::decodeGraphicFile(deck + ".kvg", sheet), 0);
+    EXPECT_EQ(sheet.size(), QSize(1350, 200));
+
+    // Opened again: no export, the same pictures.
+    EXPECT_EQ(exportsOf(deck), 0);
+    EXPECT_TRUE(opener->view().fromCache);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_LT(colourDistance(averageColour(opener->view().pictures[std::size_t(i)]),
+                                 averageColour(first[std::size_t(i)])),
+                  12)
+            << i;
+
+    // Another thumbnail size makes them again, at that size.
+    settings.prefs.bankThumbWidth = 160;
+    settings.prefs.bankThumbHeight = 120;
+    EXPECT_EQ(exportsOf(deck), 12);
+    const QImage& big = opener->view().pictures[5];
+    ASSERT_EQ(big.size(), QSize(160, 120));
+    expectColourAt(big, {40, 30}, kBox, "box");
+    expectColourAt(big, {120, 90}, slideColour(0, 5), "background");
+    EXPECT_EQ(exportsOf(deck), 0);
+
+    // The show was never touched.
+    EXPECT_TRUE(engine->presentations().contains(host.show));
+}
+
+TEST_F(BankOffice, AFileTheEngineCannotOpenIsReportedWithoutARebuild) {
+    const QString broken = libDir.path() + "/broken.ppt";
+    ASSERT_TRUE(tvtest::writeAll(broken, QByteArray(4096, 'x')));
+    messages.expect("INVALID PRESENTATION", tv::MsgAnswer::Ok);
+    EXPECT_EQ(opener->open(broken), Outcome::Failed);
+    EXPECT_EQ(host.rebuildCalls, 0);
+    EXPECT_TRUE(engine->isAlive());
+    EXPECT_EQ(engine->slideCount(host.show).status(), tv::office::Status::Ok);
+}
+
+// The decks of TESSAVUE_DECKS, when it is set: each opens, gets its thumbnails and is cached.
+TEST_F(BankOffice, DecksOfTheEnvironment) {
+    const QString folder = qEnvironmentVariable("TESSAVUE_DECKS");
+    if (folder.isEmpty()) GTEST_SKIP() << "TESSAVUE_DECKS is not set";
+    QDirIterator it(folder, {"*.ppt", "*.PPT"}, QDir::Files, QDirIterator::Subdirectories);
+    int decks = 0;
+    while (it.hasNext()) {
+        const QString source = it.next();
+        SCOPED_TRACE(qPrintable(source));
+        // A copy in the scratch library, so no sheet is written beside the user's file.
+        const QString copy = libDir.path() + QStringLiteral("/deck%1.ppt").arg(++decks);
+        ASSERT_TRUE(QFile::copy(source, copy));
+        const int made = exportsOf(copy);
+        EXPECT_EQ(made, document.bank.pane.count);
+        EXPECT_EQ(exportsOf(copy), 0);
+    }
+}
+
+}  // namespace
+}  // namespace banktest

@@ -1,0 +1,153 @@
+// The program as a user meets it: started in a folder of its own on a private X server, its
+// windows found by their titles, closed the way a window manager closes them.
+#include "app/settings.h"
+#include "platform/x11windows.h"
+#include "support/test_util.h"
+#include "support/xserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new tvtest::XServer(1280, 900); }
+    static void TearDownTestSuite() { delete server; server = nullptr; }
+
+    void SetUp() override {
+        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        ASSERT_TRUE(folder.isValid());
+        appDir = folder.path() + "/app";
+        home = folder.path() + "/home";
+        QDir().mkpath(appDir);
+        QDir().mkpath(home);
+        const QString staged = qEnvironmentVariable("TV_APP_DIR");
+        ASSERT_FALSE(staged.isEmpty());
+        program = staged + "/tessavue";
+        ASSERT_TRUE(QFileInfo(program).isExecutable());
+        copyFolder(staged + "/dat", appDir + "/dat");
+    }
+
+    static void copyFolder(const QString& from, const QString& to) {
+        QDir().mkpath(to);
+        for (const QFileInfo& f : QDir(from).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), to + "/" + f.fileName());
+    }
+
+    struct Killer {
+        void operator()(QProcess* p) const {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    };
+    using Process = std::unique_ptr<QProcess, Killer>;
+
+    Process start(const QStringList& extraEnv = {}) {
+        Process p(new QProcess);
+        p->setWorkingDirectory(appDir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->display());
+        env.insert("HOME", home);
+        env.insert("XDG_RUNTIME_DIR", folder.path());
+        env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
+        env.remove("QT_QPA_PLATFORM");
+        for (const QString& kv : extraEnv) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {});
+        EXPECT_TRUE(p->waitForStarted(5000));
+        return p;
+    }
+
+    // Waits for a visible top-level window with exactly this title.
+    std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) {
+        tv::X11Windows x(server->display());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            for (const tv::TopWindow& w : x.topLevelWindows())
+                if (w.title == title) return w.id;
+            QThread::msleep(100);
+        }
+        return 0;
+    }
+
+    bool closeWindow(std::uint64_t id) { return tv::X11Windows(server->display()).closeWindow(id); }
+
+    static bool officeRunsUnder(const QString& folderPath) {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", folderPath + "/temp"});
+        pgrep.waitForFinished(5000);
+        return !pgrep.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    static tvtest::XServer* server;
+    QTemporaryDir folder;
+    QString appDir, home, program;
+};
+tvtest::XServer* ProgramTest::server = nullptr;
+
+TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
+    auto p = start();
+    const std::uint64_t question = waitForWindow("Set Tree Root");
+    ASSERT_NE(question, 0u) << "the library-root question did not appear";
+    EXPECT_TRUE(QFileInfo(appDir + "/temp").isDir());
+    ASSERT_TRUE(closeWindow(question));  // no choice made: the suggested root stays
+
+    const std::uint64_t main = waitForWindow("Tessavue v.4.0.3");
+    ASSERT_NE(main, 0u);
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo(appDir + "/library/Web Slides").isDir() && t.elapsed() < 10000) QThread::msleep(50);
+    for (const char* f : {"library", "office", "thumbnails/custom", "library/Powerpoint Presentations",
+                          "library/Word Document Slides", "library/Excel Slides", "library/Web Slides"})
+        EXPECT_TRUE(QFileInfo(appDir + "/" + f).isDir()) << f;
+
+    // A second start while this one runs says so and ends.
+    auto second = start();
+    const std::uint64_t already = waitForWindow("TESSAVUE ALREADY OPEN", 15000);
+    EXPECT_NE(already, 0u);
+    if (already) closeWindow(already);
+    EXPECT_TRUE(second->waitForFinished(15000));
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end after its window was closed";
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_TRUE(QFileInfo(appDir + "/prefs3.0.dat").size() >= 42);
+    EXPECT_TRUE(QFileInfo::exists(appDir + "/mediabank.dat"));
+    const tv::PathsRecord paths = tv::readPathsFile(appDir + "/paths3.0.dat");
+    EXPECT_EQ(paths.treeRoot, appDir + "/library");
+    EXPECT_FALSE(QFileInfo::exists(appDir + "/temp/tmpa7.bmp"));
+    EXPECT_FALSE(officeRunsUnder(appDir)) << "an office process outlived the program";
+}
+
+TEST_F(ProgramTest, MissingSkinEndsWithTheInstallationMessage) {
+    QFile::remove(appDir + "/dat/a01a.kvg");
+    auto p = start();
+    const std::uint64_t box = waitForWindow("ERROR", 20000);
+    ASSERT_NE(box, 0u);
+    closeWindow(box);
+    ASSERT_TRUE(p->waitForFinished(15000));
+    EXPECT_NE(p->exitCode(), 0);
+    EXPECT_FALSE(officeRunsUnder(appDir));
+}
+
+TEST_F(ProgramTest, AnEngineThatCannotStartEndsWithTheEngineMessage) {
+    auto p = start({"TESSAVUE_OFFICE_DIR=" + folder.path() + "/no-office-here"});
+    const std::uint64_t box = waitForWindow("POWERPOINT ERROR", 30000);
+    ASSERT_NE(box, 0u);
+    closeWindow(box);
+    ASSERT_TRUE(p->waitForFinished(15000));
+    EXPECT_NE(p->exitCode(), 0);
+}
+
+}  // namespace
