@@ -1,3 +1,4 @@
+#include "app/windowsearch.h"
 #include "platform/x11windows.h"
 #include "support/xserver.h"
 
@@ -73,6 +74,17 @@ TEST_F(X11WindowsTest, CloseSendsDeleteWindowToTheOwner) {
     }
     EXPECT_TRUE(gotDelete);
     XDestroyWindow(d, w);
+}
+
+TEST_F(X11WindowsTest, SlideShowWindowCountsOnlyWithTwoMonitorsAndTheExactTitle) {
+    const Window show = makeWindow("Presenting: Deck");
+    tv::X11Windows windows(server->display());
+    EXPECT_EQ(tv::findSlideShowWindow(windows, "Deck", 2), 2);
+    EXPECT_EQ(tv::findSlideShowWindow(windows, "deck", 2), 1);
+    EXPECT_EQ(tv::findSlideShowWindow(windows, "Deck", 1), 1);
+    EXPECT_EQ(tv::findSlideShowWindow(tv::X11Windows(":987654"), "Deck", 2), 0);
+    XDestroyWindow(d, show);
+    XSync(d, False);
 }
 
 TEST(X11WindowsNoDisplay, ReportsNothingWithoutADisplay) {

@@ -1,0 +1,252 @@
+// The main window over the in-memory engine: load, first activation, the toolbar and menus, the
+// access level, opening a library item, and shut-down.
+#include "app/mainwindow.h"
+#include "library/librarytreewidget.h"
+#include "support/fake_engine.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The fake engine, watched after the window has let go of it.
+struct EngineWatch {
+    bool quit = false;
+    bool destroyed = false;
+    int startCalls = 0;
+};
+
+class WatchedEngine : public tvtest::FakeOfficeEngine {
+public:
+    explicit WatchedEngine(EngineWatch& w) : watch_(w) {}
+    ~WatchedEngine() override { watch_.destroyed = true; }
+    tv::office::Result<> start() override {
+        ++watch_.startCalls;
+        return FakeOfficeEngine::start();
+    }
+    tv::office::Result<> quit() override {
+        watch_.quit = true;
+        return FakeOfficeEngine::quit();
+    }
+
+private:
+    EngineWatch& watch_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        appPath = dir.path();
+        const QString staged = qEnvironmentVariable("TV_APP_DIR") + "/dat";
+        QDir().mkpath(appPath + "/dat");
+        for (const QFileInfo& f : QDir(staged).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), appPath + "/dat/" + f.fileName());
+        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
+        context = tv::makeAppContext(appPath);
+    }
+
+    std::unique_ptr<tv::MainWindow> makeWindow(bool engineStarts = true) {
+        auto w = std::make_unique<tv::MainWindow>(context, [this, engineStarts](const QString&) {
+            auto e = std::make_unique<WatchedEngine>(watch);
+            e->setStartFails(!engineStarts);
+            engine = e.get();
+            return std::unique_ptr<tv::office::OfficeEngine>(std::move(e));
+        });
+        // The library-root question: take the suggestion.
+        w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+        return w;
+    }
+
+    QTemporaryDir dir;
+    QString appPath;
+    tv::AppContext context;
+    EngineWatch watch;
+    WatchedEngine* engine = nullptr;
+};
+
+TEST_F(MainWindowTest, LoadStartsTheEngineWithAnEmptyOnScreenShow) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    EXPECT_EQ(watch.startCalls, 1);
+    EXPECT_EQ(w->windowTitle(), "Tessavue v.4.0.3");
+    const auto show = w->showPresentation();
+    ASSERT_TRUE(show);
+    EXPECT_EQ(engine->presentations().size(), 1);
+    EXPECT_EQ(*engine->slideCount(show), 0);
+    EXPECT_EQ(*engine->slideSize(show), tv::office::kSlideSizeOnScreen);
+    EXPECT_EQ(w->document().show.pane.capacity, 50);
+    EXPECT_TRUE(QFileInfo(appPath + "/thumbnails/custom").isDir());
+    // The import buttons wait for a folder of the library.
+    for (int i = tv::kButtonAddPpt; i <= tv::kButtonAddPic; ++i) EXPECT_FALSE(w->toolbarButton(i)->isEnabled());
+}
+
+TEST_F(MainWindowTest, StartUpFailuresEndTheProgramWithTheirMessages) {
+    {
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+        auto w = makeWindow(false);
+        EXPECT_FALSE(w->load());
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith("Unable to communicate with Powerpoint."));
+        EXPECT_EQ(boxes.shown().at(0).icon, tv::MsgIcon::Critical);
+    }
+    {
+        QFile::remove(appPath + "/dat/a01a.kvg");
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("ERROR", tv::MsgAnswer::Ok);
+        watch = {};
+        auto w = makeWindow();
+        EXPECT_FALSE(w->load());
+        EXPECT_EQ(boxes.shown().at(0).text, "Installation directory missing. Please re-install.");
+        EXPECT_EQ(watch.startCalls, 0) << "the engine starts only after the skin loaded";
+    }
+}
+
+TEST_F(MainWindowTest, FirstActivationMakesTheLibraryOnceAndFillsTheTree) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->resize(1200, 800);
+    w->firstActivationSetUp();
+    const QString root = appPath + "/library";
+    EXPECT_EQ(w->libraryRoot().treeRoot, root);
+    EXPECT_TRUE(QFileInfo(appPath + "/office").isDir());
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList({"Excel Slides", "Powerpoint Presentations", "Web Slides", "Word Document Slides"}));
+    EXPECT_FALSE(w->shell().firstActivation);
+    EXPECT_FALSE(w->drawing().screen().isNull());
+    EXPECT_EQ(w->tree()->topLevelItemCount(), 1);
+
+    // A later activation creates nothing: a folder removed meanwhile stays removed.
+    QDir(root).rmdir("Web Slides");
+    w->firstActivationSetUp();
+    EXPECT_FALSE(QFileInfo(root + "/Web Slides").exists());
+}
+
+TEST_F(MainWindowTest, ARootThatHoldsAFolderGetsNoTypeFolders) {
+    QDir().mkpath(appPath + "/mine/Talks");
+    tv::writePathsFile(appPath + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, appPath + "/mine"});
+    auto w = makeWindow();
+    w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) { ADD_FAILURE() << "a valid root needs no question"; });
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    EXPECT_EQ(QDir(appPath + "/mine").entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList({"Talks"}));
+    EXPECT_EQ(context.settings.paths.pptFolder, appPath + "/mine") << "dialog folders start at the root";
+}
+
+TEST_F(MainWindowTest, ToolbarDispatchAndTheIntroOption) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->shell().startSlide = 7;
+    w->toolbarButtonClick(tv::kButtonSpace2);
+    EXPECT_EQ(w->shell().startSlide, 7) << "a separator does nothing";
+    w->toolbarButtonClick(tv::kButtonPresentView);
+    EXPECT_EQ(w->shell().startSlide, 1);
+    w->shell().startSlide = 4;
+    w->toolbarButtonClick(tv::kButtonPresentEdit);
+    EXPECT_EQ(w->shell().startSlide, 1);
+
+    QAction* tools = w->menuAction("menuToolsIntro");
+    QAction* view = w->menuAction("menuViewIntro");
+    ASSERT_TRUE(tools && view);
+    const bool before = context.settings.prefs.showIntro;
+    tools->trigger();
+    EXPECT_EQ(context.settings.prefs.showIntro, !before);
+    EXPECT_EQ(view->isChecked(), !before);
+    view->trigger();
+    EXPECT_EQ(context.settings.prefs.showIntro, before);
+    EXPECT_EQ(tools->isChecked(), before);
+}
+
+TEST_F(MainWindowTest, AccessLevelDrivesTheGroupsMenuAndTheMasks) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    tv::DocumentState& doc = w->document();
+    QAction* groups = w->menuAction("menuGroups");
+    doc.show.pane.count = 2;
+    doc.show.slides[1].slideFlag = doc.show.slides[2].slideFlag = "1";
+    doc.show.selected[2] = true;
+    w->applyAccessLevel();
+    EXPECT_TRUE(groups->isVisible());
+    EXPECT_TRUE(groups->isEnabled());
+    EXPECT_FALSE(w->masks()->shown());
+
+    doc.access.adminAccess = false;
+    doc.presentationHeader.userLock = true;
+    w->applyAccessLevel();
+    EXPECT_FALSE(groups->isVisible());
+    EXPECT_TRUE(w->masks()->shown());
+
+    doc.access.adminAccess = true;
+    w->applyAccessLevel();
+    EXPECT_FALSE(w->masks()->shown());
+}
+
+TEST_F(MainWindowTest, AClickOnADeckOpensItIntoTheBankOnceAndCachesIt) {
+    const QString folder = appPath + "/library/Powerpoint Presentations";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two", "Three"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+
+    w->openPPT(folder + "/talk.ppt");
+    EXPECT_EQ(w->document().bank.pane.count, 3);
+    EXPECT_EQ(engine->exportCount(), 3);
+    EXPECT_EQ(w->document().bank.slides[2].sourcePath, folder + "/talk.ppt");
+    EXPECT_EQ(w->document().bank.slides[2].slideIndex, 2);
+
+    w->openPPT(folder + "/talk.ppt");
+    EXPECT_EQ(w->document().bank.pane.count, 3);
+    EXPECT_EQ(engine->exportCount(), 3) << "an unchanged deck is not exported again";
+}
+
+TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    tvtest::writeAll(appPath + "/temp/tmpa7.bmp", "show");
+    tvtest::writeAll(appPath + "/temp/keep.txt", "not ours");
+    tvtest::writeAll(appPath + "/thumbnails/custom/thumbnail1.jpg", "x");
+    EXPECT_TRUE(w->closeUp());
+    EXPECT_TRUE(watch.quit);
+    EXPECT_TRUE(watch.destroyed);
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/prefs3.0.dat"));
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat"));
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
+    EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
+    EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpa7.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(appPath + "/thumbnails/custom/thumbnail1.jpg"));
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/temp/keep.txt"));
+}
+
+TEST_F(MainWindowTest, AnUnsavedShowAsksAndNoKeepsNothing) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    const auto show = w->showPresentation();
+    ASSERT_TRUE(engine->addSlide(show, 1).ok());
+    w->document().show.pane.count = 1;
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
+    EXPECT_TRUE(w->closeUp());
+    EXPECT_TRUE(watch.quit);
+}
+
+TEST_F(MainWindowTest, ASaveThatCannotHappenKeepsTheWindowOpen) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    const auto show = w->showPresentation();
+    ASSERT_TRUE(engine->addSlide(show, 1).ok());
+    w->document().show.pane.count = 1;
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("Save Current Presentation", tv::MsgAnswer::Yes);
+    EXPECT_FALSE(w->closeUp());
+    EXPECT_FALSE(watch.quit);
+    EXPECT_FALSE(w->shutDownDone());
+}
+
+}  // namespace
