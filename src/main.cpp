@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -26,6 +28,12 @@ int main(int argc, char** argv) {
     auto splash = std::make_unique<tv::Splash>(context.appPath);
     if (splash->loaded()) {
         splash->show();
+        // Let the window reach the screen before the load keeps the thread busy.
+        QElapsedTimer waited;
+        waited.start();
+        while (splash->windowHandle() && !splash->windowHandle()->isExposed() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        splash->repaint();
         QCoreApplication::processEvents();
     }
 

@@ -304,15 +304,22 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
 
     const qint32 skinError = workspace_.loadSkin(ctx_.appPath);
     workspace_.centreMode = ctx_.settings.centreMode;
-    if (closeSplash) closeSplash();
-    letEventsRun(true);
     if (skinError > 0) {
+        if (closeSplash) closeSplash();
         showMessage(kInstallMissing, "ERROR", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
 
+    // The splash stays up while the engine starts (the longest step of the load), and goes
+    // before anything asks the user a question.
     shell_.controlsEnabled = true;
-    if (!openPowerpoint()) return false;
+    const bool engineStarted = openPowerpoint();
+    if (closeSplash) closeSplash();
+    letEventsRun(true);
+    if (!engineStarted) {
+        showEngineMissing();
+        return false;
+    }
 
     allocateModel(doc_);
 
@@ -348,18 +355,18 @@ void MainWindow::chooseLibraryRoot() {
     if (paths.treeRoot.isEmpty()) paths.treeRoot = suggestion;
 }
 
+void MainWindow::showEngineMissing() {
+    if (closingMessageShown_) return;  // the engine's own message was shown already
+    showMessage("Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for this "
+                "program to work.",
+                "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+}
+
 bool MainWindow::openPowerpoint() {
     engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
-    const QString noEngine =
-        QStringLiteral("Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for "
-                       "this program to work.");
-    if (!engine_) {
-        showMessage(noEngine, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
-        return false;
-    }
+    if (!engine_) return false;
     const office::Result<> started = engine_->start();
     if (!started) {
-        showMessage(noEngine, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
         engine_.reset();
         return false;
     }
@@ -368,6 +375,7 @@ bool MainWindow::openPowerpoint() {
         if (!engine_->close(p)) {
             showMessage("Unable to communicate with Powerpoint. It may not be installed correctly",
                         "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+            closingMessageShown_ = true;
             (void)engine_->quit();
             engine_.reset();
             return false;

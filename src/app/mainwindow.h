@@ -167,6 +167,7 @@ private:
     void listSkinTypes();
     void placeWindow();
     bool openPowerpoint();
+    void showEngineMissing();
     void chooseLibraryRoot();
     void formResize();
     void setAvailable(const QString& name, bool available);
@@ -201,6 +202,7 @@ private:
     bool resetHover_ = false;
     bool shutDown_ = false;
     bool loaded_ = false;
+    bool closingMessageShown_ = false;
 };
 
 }  // namespace tv
