@@ -91,36 +91,40 @@ std::vector<TopWindow> X11Windows::windowsWithTitleContaining(const QString& par
     return found;
 }
 
+namespace {
+
+// Sends a 32-bit client message about `window` to `target` with the given event mask.
+bool sendClientMessage(Display* d, Window target, long mask, Window window, const char* type, long l0, long l1,
+                       long l3 = 0) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = window;
+    ev.xclient.message_type = XInternAtom(d, type, False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = l0;
+    ev.xclient.data.l[1] = l1;
+    ev.xclient.data.l[3] = l3;
+    const bool sent = XSendEvent(d, target, False, mask, &ev) != 0;
+    XFlush(d);
+    return sent;
+}
+
+}  // namespace
+
 bool X11Windows::closeWindow(std::uint64_t id) const {
     if (!display_) return false;
     Display* d = dpy(display_);
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = id;
-    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    const bool sent = XSendEvent(d, id, False, NoEventMask, &ev) != 0;
-    XFlush(d);
-    return sent;
+    return sendClientMessage(d, id, NoEventMask, id, "WM_PROTOCOLS",
+                             static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime);
 }
 
 bool X11Windows::keepAbove(std::uint64_t id, bool above) const {
     if (!display_) return false;
     Display* d = dpy(display_);
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = id;
-    ev.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
-    ev.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False));
-    ev.xclient.data.l[3] = 1;
-    const bool sent = XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                                 &ev) != 0;
-    XFlush(d);
-    return sent;
+    // _NET_WM_STATE_ADD (1) or _REMOVE (0) of _NET_WM_STATE_ABOVE, asked of the window manager.
+    return sendClientMessage(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask, id,
+                             "_NET_WM_STATE", above ? 1 : 0,
+                             static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False)), 1);
 }
 
 }  // namespace tv

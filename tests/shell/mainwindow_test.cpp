@@ -39,7 +39,7 @@ private:
 };
 
 class MainWindowTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         appPath = dir.path();
@@ -224,12 +224,16 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     EXPECT_TRUE(QFileInfo::exists(appPath + "/temp/keep.txt"));
 }
 
-TEST_F(MainWindowTest, AnUnsavedShowAsksAndNoKeepsNothing) {
-    auto w = makeWindow();
-    ASSERT_TRUE(w->load());
-    const auto show = w->showPresentation();
-    ASSERT_TRUE(engine->addSlide(show, 1).ok());
+// A window whose show holds one slide that was never saved.
+std::unique_ptr<tv::MainWindow> withUnsavedShow(MainWindowTest& t, std::unique_ptr<tv::MainWindow> w) {
+    EXPECT_TRUE(w->load());
+    EXPECT_TRUE(t.engine->addSlide(w->showPresentation(), 1).ok());
     w->document().show.pane.count = 1;
+    return w;
+}
+
+TEST_F(MainWindowTest, AnUnsavedShowAsksAndNoKeepsNothing) {
+    auto w = withUnsavedShow(*this, makeWindow());
     tvtest::ScriptedMessages boxes;
     boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
     EXPECT_TRUE(w->closeUp());
@@ -237,11 +241,7 @@ TEST_F(MainWindowTest, AnUnsavedShowAsksAndNoKeepsNothing) {
 }
 
 TEST_F(MainWindowTest, ASaveThatCannotHappenKeepsTheWindowOpen) {
-    auto w = makeWindow();
-    ASSERT_TRUE(w->load());
-    const auto show = w->showPresentation();
-    ASSERT_TRUE(engine->addSlide(show, 1).ok());
-    w->document().show.pane.count = 1;
+    auto w = withUnsavedShow(*this, makeWindow());
     tvtest::ScriptedMessages boxes;
     boxes.expect("Save Current Presentation", tv::MsgAnswer::Yes);
     EXPECT_FALSE(w->closeUp());
