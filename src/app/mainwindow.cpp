@@ -3,6 +3,7 @@
 #include "app/fileutil.h"
 #include "app/mainpicture.h"
 #include "app/numeric.h"
+#include "document/commands.h"
 #include "library/librarytreewidget.h"
 
 #include <QAction>
@@ -175,6 +176,15 @@ void MainWindow::buildMenus() {
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this] { toggleIntro(); });
     }
+    connect(actions_.value("menuEditSelectAllBank"), &QAction::triggered, this, [this] {
+        if (shell_.controlsEnabled) selectAllBank(doc_, *this);
+    });
+    connect(actions_.value("menuEditSelectAllShow"), &QAction::triggered, this, [this] {
+        if (shell_.controlsEnabled) selectAllShow(doc_, *this);
+    });
+    connect(actions_.value("menuEditSelectNone"), &QAction::triggered, this, [this] {
+        if (shell_.controlsEnabled) selectNone(doc_, *this);
+    });
     connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
     connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
         if (!shell_.controlsEnabled) return;
@@ -479,15 +489,23 @@ void MainWindow::applyAccessLevel() {
 }
 
 void MainWindow::openPPT(const QString& itemPath) {
-    if (!bank_ || !shell_.controlsEnabled) return;
+    // The tree closes the controls gate around the call itself.
+    if (!bank_) return;
     bank_->open(itemPath);
     shell_.currentDocType = bank_->view().currentDocType.isEmpty() ? shell_.currentDocType
                                                                    : bank_->view().currentDocType;
 }
 
 void MainWindow::drawBank(gdi::Surface& target) {
-    Q_UNUSED(target);
-    // The bank grid draws here once it is part of the workspace.
+    workspace::BankSource source = workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs);
+    source.messageHold = shell_.addingFile;
+    bankGrid_.drawBank(target, source);
+}
+
+void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
+    setAvailable("menuEditSelectAllBank", bankHasSlides);
+    setAvailable("menuEditSelectAllShow", doc_.show.pane.count >= 1);
+    setAvailable("menuEditSelectNone", anySelected);
 }
 
 QString MainWindow::selectedLibraryPath() { return tree_->selectedTag(); }

@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
+#include "workspace/bankgrid.h"
 #include "workspace/workspace.h"
 
 #include <QHash>
@@ -113,6 +114,7 @@ public:
     void mainPictureChanged(const QRect& area) override;
     void pumpEvents() override;
     void drawBank(gdi::Surface& target) override;
+    void bankCommandsChanged(bool anySelected, bool bankHasSlides) override;
 
     // BankHost
     QString selectedLibraryPath() override;
@@ -193,6 +195,7 @@ private:
     LibraryTreeWidget* tree_ = nullptr;
     QLabel* labMessage_ = nullptr;
     workspace::Workspace workspace_;
+    workspace::BankGrid bankGrid_{workspace_};
     std::unique_ptr<MaskWindows> masks_;
     QToolBar* tbrMain_ = nullptr;
     std::array<QAction*, kToolbarButtonCount + 1> toolbarActions_{};

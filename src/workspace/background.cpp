@@ -115,6 +115,47 @@ void drawShowFrame(QImage& dst, const Skin& skin, const FrameGrowth& g) {
     }
 }
 
+void drawBankFrame(QImage& dst, const Skin& skin, const FrameGrowth& g) {
+    const auto& P = skin.interface;
+    const auto w = [&](int i) { return P[size_t(i)].width(); };
+    const auto h = [&](int i) { return P[size_t(i)].height(); };
+    const int W = px(g.W);
+    const int D = g.libraryGrow, C = g.bankGrow, A = g.bankGrowHeight, E = g.libraryGrowHeight;
+
+    const struct { int piece, x, y; } pieces[] = {
+        {3, w(0) + D, 0},
+        {4, w(0) + D, h(0) + E},
+        {6, W - w(6), 0},
+        {7, W - w(6), h(0) + E},
+    };
+    for (const auto& p : pieces) {
+        const QImage& src = P[size_t(p.piece)];
+        gdi::bitBlt(dst, p.x, p.y, src.width(), src.height(), src, 0, 0);
+    }
+
+    // As in the whole frame: the middle column's stretches reach the right pieces, and the right
+    // column's stretch starts where its pieces stand.
+    const int right = W - w(6);
+    const auto toRight = [&](int x) { return std::max(C + 1, right - x); };
+    const struct { int piece; int sx, sy, sw, sh; int x, y, cx, cy; } stretches[] = {
+        {3, 0, h(3) - 1, w(3), 1, w(0) + D, h(3), w(3), E},
+        {3, w(3) - 1, 0, 1, h(3), w(2) + w(5) + D, 0, toRight(w(2) + w(5) + D), h(3)},
+        {4, w(4) - 1, 0, 1, h(4), w(1) + w(4) + D, h(3) + E, toRight(w(1) + w(4) + D), h(4)},
+        {6, 0, h(6) - 1, w(6), 1, right, h(6), w(6), E},
+        {6, 0, h(6) - 1, 1, 1, w(1) + w(4) + D, h(6), toRight(w(1) + w(4) + D), A},
+    };
+    for (const auto& s : stretches)
+        gdi::stretchBlt(dst, s.x, s.y, s.cx, s.cy, P[size_t(s.piece)], s.sx, s.sy, s.sw, s.sh);
+}
+
+gdi::ColorRef documentTypeColour(const QString& docType) {
+    if (docType == QLatin1String("ppt")) return gdi::rgb(66, 6, 6);
+    if (docType == QLatin1String("doc")) return gdi::rgb(11, 20, 97);
+    if (docType == QLatin1String("htm")) return gdi::rgb(7, 62, 130);
+    if (docType == QLatin1String("xls")) return gdi::rgb(2, 63, 39);
+    return gdi::rgb(0, 12, 66);
+}
+
 void drawBar(QImage& dst, const Skin& skin, const WindowLayout& l) {
     const QImage& left = skin.bar[0];
     const QImage& right = skin.bar[1];

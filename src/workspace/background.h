@@ -16,6 +16,15 @@ void drawWindowFrame(QImage& dst, const Skin& skin, const FrameGrowth& g);
 // join them), as the show panel's own redraw paints them.
 void drawShowFrame(QImage& dst, const Skin& skin, const FrameGrowth& g);
 
+// What the bank panel's own redraw paints: pieces 3, 4, 6 and 7 and the stretches between them
+// that make up the bank panel's region, its flat interior from one pixel of piece 6.
+void drawBankFrame(QImage& dst, const Skin& skin, const FrameGrowth& g);
+
+// The colour of the library panel's frame for the bank's document type (exact comparison):
+// "ppt" (66, 6, 6), "doc" (11, 20, 97), "htm" (7, 62, 130), "xls" (2, 63, 39), anything else
+// (0, 12, 66).
+gdi::ColorRef documentTypeColour(const QString& docType);
+
 // The bar under the logo: its left end, its right end, then the left end's last column
 // stretched over the middle.
 void drawBar(QImage& dst, const Skin& skin, const WindowLayout& layout);

@@ -2,6 +2,7 @@
 
 #include "app/numeric.h"
 #include "workspace/background.h"
+#include "workspace/counters.h"
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +23,8 @@ void WorkspaceHost::updateShowButtons() {}
 PaneScroll WorkspaceHost::paneScroll(Pane) { return {}; }
 void WorkspaceHost::setPaneOffset(Pane, qint16) {}
 void WorkspaceHost::mainPictureChanged(const QRect&) {}
+void WorkspaceHost::updateBankScroll() {}
+void WorkspaceHost::bankCommandsChanged(bool, bool) {}
 
 namespace {
 
@@ -82,9 +85,9 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
     picClear.resizeScratch(w, h);
 
     layout_ = windowLayout(width, height, skin.metrics(), centreMode);
-    panelRects[kLibraryPanel] = layout_.panels[kLibraryPanel];
-    panelRects[kBankPanel] = layout_.panels[kBankPanel];
-    panelRects[kShowPanel] = layout_.panels[kShowPanel];
+    setPanels(layout_.panels);
+    buttonRects[kBankCounterHotSpot] = bankCounterRect(layout_);
+    buttonRects[kShowCounterHotSpot] = showCounterRect(layout_);
 
     drawWindowFrame(picOffscreen.image, skin, layout_.growth);
     host_->pumpEvents();
@@ -101,11 +104,16 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
         host_->resetConsolePreview();
         drawShowPreview();
         host_->drawShow(picOffscreen);
+        if (host_->paneScroll(Pane::Show).count > 0) redrawShowCounter();
     } else {
         if (!keepPaneOnRowBoundary(Pane::Bank, bankRows, bankCols)) return false;
         host_->drawBank(picOffscreen);
         if (!keepPaneOnRowBoundary(Pane::Show, showRows, showCols)) return false;
         host_->drawShow(picOffscreen);
+        // The counters of the panes that hold slides come with every composition, so that a page
+        // shows its place from the first drawing on, not only after the first paging.
+        if (host_->paneScroll(Pane::Bank).count > 0) redrawBankCounter();
+        if (host_->paneScroll(Pane::Show).count > 0) redrawShowCounter();
     }
 
     drawPanelTitle(picOffscreen, kBankTitle, layout_.bankTitle);
@@ -165,10 +173,7 @@ void Workspace::redrawShowBackground(gdi::Surface& target, double width, double 
     clearReleasedKeys();
 
     const FrameGrowth g = frameGrowth(width, height, skin.metrics());
-    const std::array<PanelRect, 4> rects = tv::workspace::panelRects(g);
-    panelRects[kLibraryPanel] = rects[kLibraryPanel];
-    panelRects[kBankPanel] = rects[kBankPanel];
-    panelRects[kShowPanel] = rects[kShowPanel];
+    setPanels(tv::workspace::panelRects(g));
 
     drawShowFrame(target.image, skin, g);
 
@@ -183,6 +188,59 @@ void Workspace::redrawShowBackground(gdi::Surface& target, double width, double 
     gdi::bitBlt(picBackground.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(),
                 show.y());
     host_->mainPictureChanged(show);
+}
+
+void Workspace::setPanels(const std::array<PanelRect, 4>& rects) {
+    panelRects[kLibraryPanel] = rects[kLibraryPanel];
+    panelRects[kBankPanel] = rects[kBankPanel];
+    panelRects[kShowPanel] = rects[kShowPanel];
+}
+
+void Workspace::ensureSlotCapacity(qint16 needed) {
+    if (needed <= slotCapacity && bankSlotRects.size() > size_t(slotCapacity) &&
+        showSlotRects.size() > size_t(slotCapacity))
+        return;
+    slotCapacity = std::max(slotCapacity, needed);
+    bankSlotRects.assign(size_t(slotCapacity) + 1, SlotRect{});
+    showSlotRects.assign(size_t(slotCapacity) + 1, SlotRect{});
+}
+
+void Workspace::redrawBankCounter() {
+    const PaneScroll bank = host_->paneScroll(Pane::Bank);
+    const std::optional<QString> text = pageCounterText(bank.offset, bank.count, int(qint16(bankCols * bankRows)));
+    if (!text) return;
+    drawPageCounter(picOffscreen.image, picOffscreen.text, CounterPane::Bank, buttonRects[kBankCounterHotSpot],
+                    skin.interface[0], *text);
+}
+
+void Workspace::redrawShowCounter() {
+    const PaneScroll show = host_->paneScroll(Pane::Show);
+    const std::optional<QString> text = pageCounterText(show.offset, show.count, int(qint16(showCols * showRows)));
+    if (!text) return;
+    drawPageCounter(picOffscreen.image, picOffscreen.text, CounterPane::Show, buttonRects[kShowCounterHotSpot],
+                    skin.interface[0], *text);
+}
+
+void Workspace::redrawBankBackground(gdi::Surface& target, double width, double height) {
+    clearReleasedKeys();
+
+    const FrameGrowth g = frameGrowth(width, height, skin.metrics());
+    setPanels(tv::workspace::panelRects(g));
+    target.resizeScratch(std::max(target.width(), int(g.W)), std::max(target.height(), px(height)));
+    drawBankFrame(target.image, skin, g);
+
+    const QRect bank = panelPixels(panelRects[kBankPanel]);
+    for (gdi::Surface* s : {&picMain, &picOffscreen, &picBackground})
+        gdi::bitBlt(s->image, bank.x(), bank.y(), bank.width(), bank.height(), target.image, bank.x(), bank.y());
+    host_->mainPictureChanged(bank);
+}
+
+void Workspace::redrawMediaPPTBackground(const QString& currentDocType) {
+    const PanelRect& r = panelRects[kLibraryPanel];
+    const gdi::Rect frame{px(double(r.left - 7.0f)), px(double(r.top - 5.0f)), px(double(r.left + r.width + 5.0f)),
+                          px(double(r.top + r.height + 5.0f))};
+    gdi::rectangle(picOffscreen.image, frame, {gdi::Pen::Style::Solid, 1, 0},
+                   {gdi::Brush::Style::Solid, documentTypeColour(currentDocType)});
 }
 
 void Workspace::copyBuffers(const QString& pane) {

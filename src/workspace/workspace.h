@@ -64,7 +64,31 @@ public:
     virtual void setPaneOffset(Pane pane, qint16 offset);
     // picMain changed in that area: the widget is to show it.
     virtual void mainPictureChanged(const QRect& area);
+    // After every bank layout: the bank's scroll bar follows the new grid.
+    virtual void updateBankScroll();
+    // After every bank drawing: "Select None" and "View Notes" are offered while any slide of the
+    // bank or the show is selected, "Select All Library Slides" while the bank has slides.
+    virtual void bankCommandsChanged(bool anySelected, bool bankHasSlides);
 };
+
+// A drag on the main picture, kept by the mouse handlers and read by the grid drawings.
+struct DragState {
+    bool dragging = false;  // armed by a press, until the release
+    QString dragSource;     // "bank", "show" or ""
+    int dragSlot = 0;       // visible slot of the press, from 1 (0: none)
+    qint16 dragOffsetX = 0; // where the pointer grabbed the pressed slot, from its top left
+    qint16 dragOffsetY = 0;
+    // The drag image drawn last.
+    float dragImageLeft = 0;
+    float dragImageTop = 0;
+    float dragImageWidth = 0;
+    float dragImageHeight = 0;
+};
+
+// Hot spots of the main picture (buttonRects): 18 holds the bank's page counter, 19 the show's.
+constexpr int kHotSpotCount = 33;
+constexpr int kBankCounterHotSpot = 18;
+constexpr int kShowCounterHotSpot = 19;
 
 // The colour the composition is cleared to before the frame is drawn over it.
 constexpr gdi::ColorRef kWindowBackColour = gdi::rgb(0xc9, 0xd0, 0xda);
@@ -113,6 +137,23 @@ public:
     // Draws nothing.
     void drawShowPreview() {}
 
+    // ---- page counters ------------------------------------------------------------------------
+    // The bank's and the show's counters ("13-24", " of ", "30") into picOffscreen, in the
+    // rectangles of hot spots 18 and 19; the caller copies them on. Every composition draws the
+    // counters of the panes that hold slides; the pagers draw them after each step.
+    void redrawBankCounter();
+    void redrawShowCounter();
+
+    // ---- single-area redraws ------------------------------------------------------------------
+    // The bank panel's background alone, for the window size given: the layout is made again,
+    // the pieces that make up the bank panel are painted onto `target` (a scratch picture as
+    // large as the window, normally picClear), and the bank panel is copied from there into
+    // picMain, picOffscreen and picBackground. The caller draws the bank grid afterwards.
+    void redrawBankBackground(gdi::Surface& target, double width, double height);
+    // The filled frame around the library panel, in the colour of the bank's document type,
+    // into picOffscreen (not copied on).
+    void redrawMediaPPTBackground(const QString& currentDocType);
+
     const QImage& screen() const { return picMain.image; }
     // The size picMain has been given (by the last repaint that drew).
     QSize mainPictureSize() const { return mainSize_; }
@@ -147,11 +188,24 @@ public:
     qint16 slotCapacity = 24;
     std::vector<SlotRect> bankSlotRects;
     std::vector<SlotRect> showSlotRects;
+    // How far outside a slot its rings lie, and the slots the last layout needed (a page and a
+    // spare row), as the grid drawings leave them.
+    qint16 bankFrameMarginX = 0;
+    qint16 bankFrameMarginY = 4;
+    qint16 showFrameMarginX = 0;
+    qint16 showFrameMarginY = 4;
+    qint16 slotsNeeded = 0;
+    // Raises slotCapacity to `needed` when it is larger: both slot arrays are made anew, all zero.
+    void ensureSlotCapacity(qint16 needed);
+    DragState drag;
+    // The hot-spot rectangles; the layout places the two counters.
+    std::array<PanelRect, kHotSpotCount> buttonRects{};
 
 private:
     bool compose(double width, double height, bool backgroundFollows);
     void clearReleasedKeys();
     bool keepPaneOnRowBoundary(Pane pane, qint16 rows, qint16 cols);
+    void setPanels(const std::array<PanelRect, 4>& rects);
     void copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size);
 
     WorkspaceHost* host_;

@@ -203,6 +203,19 @@ TEST_F(MainWindowTest, AClickOnADeckOpensItIntoTheBankOnceAndCachesIt) {
     w->openPPT(folder + "/talk.ppt");
     EXPECT_EQ(w->document().bank.pane.count, 3);
     EXPECT_EQ(engine->exportCount(), 3) << "an unchanged deck is not exported again";
+
+    // The bank is drawn from the thumbnails, and Edit follows it.
+    QAction* selectAll = w->menuAction("menuEditSelectAllBank");
+    QAction* selectNone = w->menuAction("menuEditSelectNone");
+    EXPECT_TRUE(selectAll->isEnabled());
+    EXPECT_FALSE(selectNone->isEnabled());
+    selectAll->trigger();
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(w->document().bank.selected[std::size_t(i)]) << i;
+    EXPECT_EQ(w->document().activeWindow, "bank");
+    EXPECT_TRUE(selectNone->isEnabled());
+    selectNone->trigger();
+    EXPECT_FALSE(w->document().bank.selected[1]);
+    EXPECT_FALSE(selectNone->isEnabled());
 }
 
 TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {

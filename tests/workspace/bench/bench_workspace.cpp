@@ -1,9 +1,13 @@
 // Times the full repaint of the main window at 1600 x 1000 from ready pictures: the frame from
-// the skin, the bar, the logo, the titles, a page of bank and show thumbnails, and the copies to
-// the clean copy and the screen picture; then what the widget does with it (one drawImage) and
-// what the first partial redraw after it costs (the screen picture stops sharing its pixels).
+// the skin, the bar, the logo, the titles, a page of bank and show thumbnails, the counter, and
+// the copies to the clean copy and the screen picture; then what the widget does with it (one
+// drawImage) and what the first partial redraw after it costs (the screen picture stops sharing
+// its pixels). The bank is drawn by the bank grid itself, from a deck of cached thumbnails with
+// groups, intro and ending slides and a selection; then a bank page of 100 thumbnails alone, and
+// one step of the drag image.
 //
 //   bench_workspace [application folder]   (the skin is read from its dat/ when there is one)
+#include "workspace/bankgrid.h"
 #include "workspace/gdi.h"
 #include "workspace/skin.h"
 #include "workspace/workspace.h"
@@ -23,14 +27,48 @@ using namespace tv::workspace;
 
 namespace {
 
-// Draws a full page of each grid the way the slot drawing does: one block transfer per thumbnail.
+// A deck of `count` slides as the bank opener leaves it: a thumbnail per slide (each with a title
+// bar and some text, so that no two are alike), two groups, an intro and an ending group, and a
+// few selected slides.
+struct Deck {
+    tv::DocumentState doc;
+    std::vector<QImage> pictures;
+    Deck(int count, QSize thumb) {
+        tv::allocateModel(doc);
+        tv::ensureSlideCapacity(doc.bank, count);
+        doc.bank.pane.count = count;
+        pictures.resize(size_t(count) + 1);
+        for (int i = 1; i <= count; ++i) {
+            QImage img(thumb, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.fillRect(0, 0, thumb.width(), thumb.height() / 5, QColor(30, 60 + i % 100, 140));
+            p.drawText(4, thumb.height() / 2, QStringLiteral("Slide %1").arg(i));
+            p.end();
+            pictures[size_t(i)] = img;
+        }
+        tv::appendGroup(doc.bank, 3, 6);
+        tv::appendGroup(doc.bank, 10, 14);
+        doc.bank.introCount = 2;
+        doc.bank.endingCount = count - 3;
+        for (int i = 1; i <= count; i += 7) doc.bank.selected[size_t(i)] = true;
+    }
+};
+
+// Draws the bank with the bank grid and a full page of the show the way the slot drawing does:
+// one block transfer per thumbnail.
 struct GridHost : WorkspaceHost {
     Workspace* ws = nullptr;
-    std::vector<QImage> bankThumbs, showThumbs;
+    BankGrid* bank = nullptr;
+    BankSource bankSource;
+    std::vector<QImage> showThumbs;
 
     GridHost() {
-        for (int i = 0; i < 12; ++i) bankThumbs.push_back(tv::gdi::newPicture(135, 100, tv::gdi::rgb(40 + 15 * i, 90, 160)));
         for (int i = 0; i < 36; ++i) showThumbs.push_back(tv::gdi::newPicture(66, 50, tv::gdi::rgb(160, 40 + 5 * i, 90)));
+    }
+    PaneScroll paneScroll(Pane p) override {
+        if (p == Pane::Show) return {0, 36};
+        return {qint16(bankSource.document->bank.pane.offset), qint16(bankSource.document->bank.pane.count)};
     }
     void drawGrid(tv::gdi::Surface& target, const PanelRect& panel, const std::vector<QImage>& thumbs) {
         const int tw = thumbs[0].width(), th = thumbs[0].height();
@@ -42,7 +80,7 @@ struct GridHost : WorkspaceHost {
                 tv::gdi::bitBlt(target.image, int(panel.left) + 12 + c * (tw + 18), int(panel.top) + 20 + r * (th + 14), tw, th, t, 0, 0);
             }
     }
-    void drawBank(tv::gdi::Surface& t) override { drawGrid(t, ws->panelRects[kBankPanel], bankThumbs); }
+    void drawBank(tv::gdi::Surface& t) override { bank->drawBank(t, bankSource); }
     void drawShow(tv::gdi::Surface& t) override { drawGrid(t, ws->panelRects[kShowPanel], showThumbs); }
 };
 
@@ -80,7 +118,13 @@ int main(int argc, char** argv) {
 
     GridHost host;
     Workspace ws(&host);
+    BankGrid bank(ws);
     host.ws = &ws;
+    host.bank = &bank;
+    Deck deck(100, QSize(135, 100));
+    host.bankSource.document = &deck.doc;
+    host.bankSource.pictures = &deck.pictures;
+    host.bankSource.itemName = QStringLiteral("Quarterly Review.ppt");
     ws.skin = designSkin();
     const bool fromFiles = QDir(appPath + "/dat").exists() && ws.loadSkin(appPath) == 0;
     std::printf("skin: %s\n", fromFiles ? qPrintable(appPath + "/dat") : "the built-in design pictures");
@@ -111,6 +155,34 @@ int main(int argc, char** argv) {
     report("resize between two sizes (repaint each)", time(runs, [&, flip = false]() mutable {
         flip = !flip;
         ws.resizeAndRedraw(flip ? QSize(1600, 1000) : QSize(1598, 998));
+    }));
+
+    // A bank page of 100 cached thumbnails: 72 x 54 thumbnails give 11 x 10 slots at this size.
+    ws.resizeAndRedraw(size);
+    Deck small(100, QSize(72, 54));
+    BankSource page = host.bankSource;
+    page.document = &small.doc;
+    page.pictures = &small.pictures;
+    page.thumbSize = QSizeF(72, 54);
+    bank.drawBank(ws.picOffscreen, page);
+    std::printf("bank page: %d x %d slots, %d slides\n", int(ws.bankCols), int(ws.bankRows), small.doc.bank.pane.count);
+    report("bank page of 100 thumbnails (drawBank, one picture)", time(runs, [&] { bank.drawBank(ws.picOffscreen, page); }));
+    report("bank page of 100 thumbnails, three pictures", time(runs, [&] {
+        bank.drawBank(ws.picOffscreen, page);
+        bank.drawBank(ws.picBackground, page);
+        bank.drawBank(ws.picMain, page);
+    }));
+
+    // One step of the drag image: two selected slides of the default page follow the pointer.
+    ws.resizeAndRedraw(size);
+    ws.drag.dragSource = QStringLiteral("bank");
+    ws.drag.dragging = true;
+    ws.drag.dragSlot = 1;
+    ws.drag.dragOffsetX = 30;
+    ws.drag.dragOffsetY = 20;
+    report("drag image step over the bank", time(runs, [&, x = 600.0]() mutable {
+        x = x > 1200 ? 600 : x + 3;
+        bank.drawSlideBank(x, 300, host.bankSource);
     }));
     return 0;
 }

@@ -1,0 +1,273 @@
+#include "workspace/bankgrid.h"
+
+#include "app/numeric.h"
+#include "app/settings.h"
+#include "powerpoint/bankopener.h"
+#include "workspace/caption.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tv::workspace {
+
+namespace {
+
+int nearest(double v) { return int(roundHalfEven(v)); }
+
+constexpr qint64 kMax16 = std::numeric_limits<qint16>::max();
+
+bool fits16(double v) { return std::isfinite(v) && v >= std::numeric_limits<qint16>::min() && v <= kMax16; }
+
+}  // namespace
+
+std::optional<GridLayout> bankGridLayout(const PanelRect& panel, float tw, float th) {
+    GridLayout g;
+    g.rects.resize(1);
+    const float L = panel.left;
+    const float T = panel.top + 10.0f;
+    const float W = panel.width;
+    const float H = panel.height - 10.0f;
+    // A thumbnail of no size has no grid (the minimum gaps alone would otherwise divide by
+    // zero or give columns of negative width).
+    if (!(tw > 0.0f) || !(th > 0.0f) || !std::isfinite(tw) || !std::isfinite(th)) return g;
+
+    const double cols = std::floor(double(W / (tw + 18.0f)));
+    const double rows = std::floor(double(H / (th + 14.0f)));
+    if (!fits16(cols) || !fits16(rows)) return std::nullopt;
+    g.cols = qint16(std::max(0.0, cols));
+    g.rows = qint16(std::max(0.0, rows));
+    const qint64 needed = qint64(g.rows) * g.cols + g.cols;
+    if (needed > kMax16) return std::nullopt;
+
+    g.gapX = (W - float(g.cols) * tw) / float(g.cols + 1);
+    g.gapY = (H - float(g.rows) * th) / float(g.rows + 1);
+    const float x0 = L + g.gapX;
+    const float y0 = T + g.gapY;
+    const double margin = std::floor(double(g.gapX / 2.0f)) - 1;
+    if (!fits16(margin)) return std::nullopt;
+    g.frameMarginX = qint16(margin);
+    g.frameMarginY = 4;
+    g.slotsNeeded = qint16(needed);
+
+    g.rects.resize(size_t(g.rows) * size_t(g.cols) + 1);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.cols; ++c) {
+            const float x = x0 + float(c) * (tw + g.gapX);
+            const float y = y0 + float(r) * (th + g.gapY);
+            if (!fits16(x) || !fits16(y) || !fits16(tw) || !fits16(th)) return std::nullopt;
+            g.rects[size_t(r * g.cols + c + 1)] = {qint16(nearest(x)), qint16(nearest(y)), qint16(nearest(tw)),
+                                                   qint16(nearest(th))};
+        }
+    return g;
+}
+
+int slotAt(const std::vector<SlotRect>& rects, int slotCount, int offset, int count, double x, double y) {
+    for (int k = 1; k <= slotCount && size_t(k) < rects.size(); ++k) {
+        if (offset + k > count) continue;
+        const SlotRect& r = rects[size_t(k)];
+        if (r.x <= x && x <= r.x + r.width && r.y <= y && y <= r.y + r.height) return k;
+    }
+    return 0;
+}
+
+BankSource bankSource(DocumentState& document, const BankView* view, const PreferencesRecord& prefs) {
+    BankSource s;
+    s.document = &document;
+    s.thumbSize = QSizeF(prefs.bankThumbWidth, prefs.bankThumbHeight);
+    if (view) {
+        s.pictures = &view->pictures;
+        s.itemName = view->bankItemName;
+        s.currentDocType = view->currentDocType;
+    }
+    return s;
+}
+
+SlotPane BankGrid::slotPane(const BankSource& source) const {
+    SlotPane p;
+    p.pane = Pane::Bank;
+    p.model = source.document ? &source.document->bank : nullptr;
+    p.rects = &ws_.bankSlotRects;
+    p.marginX = ws_.bankFrameMarginX;
+    p.marginY = ws_.bankFrameMarginY;
+    p.pictures = source.pictures;
+    return p;
+}
+
+void BankGrid::drawSlot(gdi::Surface& target, int slot, const BankSource& source) {
+    drawSelection(target.image, slot, slotPane(source), ws_.skin);
+}
+
+void BankGrid::drawBank(gdi::Surface& target, const BankSource& source) {
+    ws_.quickPreviewShown = false;
+
+    const PanelRect panel = ws_.panelRects[kBankPanel];
+    const std::optional<GridLayout> layout =
+        bankGridLayout(panel, float(source.thumbSize.width()), float(source.thumbSize.height()));
+    // A grid that cannot be counted ends the drawing here; the last layout stays.
+    if (!layout) return;
+
+    ws_.bankFrameMarginX = layout->frameMarginX;
+    ws_.bankFrameMarginY = layout->frameMarginY;
+    ws_.slotsNeeded = layout->slotsNeeded;
+    ws_.ensureSlotCapacity(layout->slotsNeeded);
+    const int pageSlots = int(layout->rows) * layout->cols;
+    for (int k = 1; k <= pageSlots; ++k) ws_.bankSlotRects[size_t(k)] = layout->rects[size_t(k)];
+
+    const PaneModel* bank = source.document ? &source.document->bank : nullptr;
+    const int count = bank ? bank->pane.count : 0;
+    const int offset = bank ? bank->pane.offset : 0;
+
+    if (count > 0) drawCaption(ws_, target, source.itemName, panel.left, panel.top, panel.width, 20);
+
+    if (count > 0) {
+        const SlotPane pane = slotPane(source);
+        const DragState& d = ws_.drag;
+        const bool liftedFromBank = d.dragSource == QLatin1String("bank") && d.dragging;
+        for (int k = 1; k <= pageSlots; ++k) {
+            if (offset + k <= count && !(liftedFromBank && d.dragSlot == k)) {
+                drawSelection(target.image, k, pane, ws_.skin);
+            } else {
+                const SlotRect& r = ws_.bankSlotRects[size_t(k)];
+                gdi::bitBlt(target.image, r.x, r.y, r.width, r.height, ws_.skin.slideBackground, 0, 0);
+            }
+        }
+    }
+
+    // An empty bank with a document type set: the font of its message, on all three pictures.
+    if (source.documentListEntries > 0 && count == 0 && !source.currentDocType.isEmpty() && !source.messageHold) {
+        gdi::TextStyle& t = ws_.picOffscreen.text;
+        t.fontName = QStringLiteral("Arial");
+        t.bold = true;
+        t.pointSize = 10;
+        t.colour = 0;
+        for (gdi::Surface* s : {&ws_.picMain, &ws_.picBackground}) {
+            s->text.fontName = t.fontName;
+            s->text.bold = t.bold;
+            s->text.pointSize = t.pointSize;
+            s->text.colour = t.colour;
+        }
+    }
+
+    ws_.bankRows = layout->rows;
+    ws_.bankCols = layout->cols;
+    ws_.host().updateBankScroll();
+
+    bool anySelected = false;
+    if (source.document) {
+        const DocumentState& doc = *source.document;
+        anySelected = getFirstSelection(doc, doc.show.pane.count, tv::Pane::Show) != 0 ||
+                      getFirstSelection(doc, doc.bank.pane.count, tv::Pane::Bank) != 0;
+    }
+    ws_.host().bankCommandsChanged(anySelected, count > 0);
+}
+
+int BankGrid::getBankSlide(double x, double y, const PaneState& bank) const {
+    if (!ws_.controlsEnabled) return 0;
+    return slotAt(ws_.bankSlotRects, int(ws_.bankCols) * ws_.bankRows, bank.offset, bank.count, x, y);
+}
+
+void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
+    DragState& d = ws_.drag;
+    const int n = int(ws_.bankCols) * ws_.bankRows;
+    if (n < 1 || size_t(n) >= ws_.bankSlotRects.size() || d.dragSlot < 1 || d.dragSlot > n || !source.document) return;
+    const PaneModel& bank = source.document->bank;
+    const SlotRect F = ws_.bankSlotRects[1];
+    const SlotRect E = ws_.bankSlotRects[size_t(n)];
+    const SlotRect D = ws_.bankSlotRects[size_t(d.dragSlot)];
+    if (F.width < 1 || F.height < 1 || D.width < 1 || D.height < 1) return;
+    const SlotRect S = ws_.showSlotRects.size() > 1 ? ws_.showSlotRects[1] : SlotRect{};
+    const bool showLaidOut = S.width > 0 && S.height > 0;
+
+    // The size of one dragged thumbnail and the grab point at that size.
+    const int bankBottom = E.y + E.height;
+    const int showTop = S.y;
+    const int band = showTop - bankBottom;
+    const double dy = nearest(y - bankBottom);
+    double w = F.width, h = F.height, gx = d.dragOffsetX, gy = d.dragOffsetY;
+    if (!showLaidOut || y < bankBottom) {
+        // Over the bank (and wherever the show has no slots to shrink towards): the bank's size.
+        gx = nearest(double(F.width) / F.width * d.dragOffsetX);
+        gy = nearest(double(F.height) / F.height * d.dragOffsetY);
+    } else if (y <= showTop) {
+        // Across the band the size moves from the bank's to the show's; a band of no height is
+        // crossed at once.
+        const double f = band > 0 ? dy / band : 0.0;
+        w = nearest(E.width - std::floor(f * (E.width - S.width)));
+        h = nearest(E.height - std::floor(f * (E.height - S.height)));
+        gx = std::floor(w / E.width * d.dragOffsetX);
+        gy = std::floor(h / E.height * d.dragOffsetY);
+    } else {
+        w = S.width;
+        h = S.height;
+        gx = nearest(double(S.width) / F.width * d.dragOffsetX);
+        gy = nearest(double(S.height) / F.height * d.dragOffsetY);
+    }
+
+    // The dragged slots keep their arrangement, scaled like the thumbnails, with the pressed one
+    // under the pointer at its grab point.
+    struct Placed {
+        int slide;
+        double px, py;
+    };
+    std::vector<Placed> placed;
+    for (int k = 1; k <= n; ++k) {
+        const int s = bank.pane.offset + k;
+        const bool selected = s <= bank.pane.count && size_t(s) < bank.selected.size() && bank.selected[size_t(s)];
+        if (!selected && k != d.dragSlot) continue;
+        const SlotRect& r = ws_.bankSlotRects[size_t(k)];
+        placed.push_back({s, (x - gx) + std::floor(w / D.width * (r.x - D.x)), (y - gy) + std::floor(h / D.height * (r.y - D.y))});
+    }
+    double minX = 0, minY = 0;
+    if (!placed.empty()) {
+        minX = placed.front().px;
+        minY = placed.front().py;
+        for (const Placed& p : placed) {
+            minX = std::min(minX, p.px);
+            minY = std::min(minY, p.py);
+        }
+    }
+    double extentW = 0, extentH = 0;
+    for (const Placed& p : placed) {
+        extentW = std::max(extentW, w + p.px - minX);
+        extentH = std::max(extentH, h + p.py - minY);
+    }
+
+    // Take the previous image away.
+    d.dragImageLeft = std::max(0.0f, d.dragImageLeft);
+    d.dragImageTop = std::max(0.0f, d.dragImageTop);
+    const QRect old(nearest(d.dragImageLeft), nearest(d.dragImageTop), nearest(d.dragImageWidth), nearest(d.dragImageHeight));
+    gdi::bitBlt(ws_.picOffscreen.image, old.x(), old.y(), old.width(), old.height(), ws_.picBackground.image, old.x(),
+                old.y());
+
+    const int iw = nearest(w), ih = nearest(h);
+    for (const Placed& p : placed) {
+        const int px = nearest(p.px), py = nearest(p.py);
+        if (d.dragging) {
+            if (!source.pictures || size_t(p.slide) >= source.pictures->size()) continue;
+            const QImage& pic = (*source.pictures)[size_t(p.slide)];
+            if (pic.isNull()) continue;
+            gdi::stretchBlt(ws_.picOffscreen.image, px, py, iw, ih, gdi::asPicture(pic), 0, 0, pic.width(), pic.height());
+        } else {
+            gdi::bitBlt(ws_.picOffscreen.image, px, py, iw, ih, ws_.picBackground.image, px, py);
+        }
+    }
+
+    // On screen: the old and the new image together (the whole of both, so that an image that
+    // grew, coming back up from the show, is not cut at the old one's size).
+    QRect changed = old;
+    if (!placed.empty()) changed |= QRect(nearest(minX), nearest(minY), nearest(extentW), nearest(extentH));
+    changed &= QRect(QPoint(0, 0), ws_.picMain.image.size());
+    if (!changed.isEmpty()) {
+        gdi::bitBlt(ws_.picMain.image, changed.x(), changed.y(), changed.width(), changed.height(), ws_.picOffscreen.image,
+                    changed.x(), changed.y());
+        ws_.host().mainPictureChanged(changed);
+    }
+
+    d.dragImageLeft = float(minX);
+    d.dragImageTop = float(minY);
+    d.dragImageWidth = float(extentW);
+    d.dragImageHeight = float(extentH);
+}
+
+}  // namespace tv::workspace

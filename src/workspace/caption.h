@@ -1,0 +1,29 @@
+#pragma once
+// The caption of the bank: the name of the item it shows, one line above the bank panel.
+#include "workspace/gdi.h"
+#include "workspace/workspace.h"
+
+#include <QString>
+
+namespace tv::workspace {
+
+// The text drawn for an item name: "Waste Bin" for exactly "bin.ppt"; otherwise the name less a
+// three-character extension that follows its first dot ("Budget.ppt" gives "Budget"; "v1.2.ppt",
+// "report.html", ".ppt" and "a.pp" stay whole).
+QString captionText(const QString& itemName);
+
+// The caption's rectangle for a reference rectangle: from (left - 10, 10) to (left + width,
+// top + height), each rounded (halves to even). Its top is always 10, whatever top is given.
+gdi::Rect captionRect(float left, float top, float width, float height);
+
+// "Arial", 10 points, black, not bold.
+void setCaptionFont(gdi::TextStyle& text);
+
+// drawCaption: sets the caption font on picMain and copies it to picOffscreen and picBackground,
+// then draws the caption on `target` (one of the three) in one line, left- and top-aligned, cut
+// off at the rectangle's right edge. The name is drawn as it is: an "&" in it is shown, not taken
+// as an underline mark. An empty text draws nothing.
+void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float left, float top, float width,
+                 float height);
+
+}  // namespace tv::workspace

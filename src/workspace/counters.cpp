@@ -1,0 +1,68 @@
+#include "workspace/counters.h"
+
+#include "app/numeric.h"
+#include "workspace/background.h"
+
+#include <limits>
+
+namespace tv::workspace {
+
+std::optional<QString> pageCounterText(int offset, int count, int slotsPerPage) {
+    if (count <= 0) return QString();
+    const qint64 last64 = qint64(slotsPerPage) + offset;
+    if (last64 > std::numeric_limits<qint16>::max() || last64 < std::numeric_limits<qint16>::min()) return std::nullopt;
+    const int last = std::min<int>(int(last64), count);
+    return QStringLiteral("%1-%2\r of \r%3").arg(offset + 1).arg(last).arg(count);
+}
+
+gdi::ColorRef counterBackColour(const QImage& piece0) {
+    if (piece0.isNull()) return 0;
+    return gdi::fromQRgb(piece0.pixel(piece0.width() - 1, piece0.height() - 1));
+}
+
+void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const PanelRect& rect, const QImage& piece0,
+                     const QString& counterText) {
+    text.bold = false;
+    text.fontName = QStringLiteral("Arial");
+    text.pointSize = 8;
+    text.colour = 0x00ffffff;
+
+    const auto nearest = [](double v) { return int(roundHalfEven(v)); };
+    const int fillTop = pane == CounterPane::Show ? 5 : 0;
+    const int textTop = pane == CounterPane::Show ? 2 : 0;
+    const int x = nearest(rect.left), w = nearest(rect.width), h = nearest(rect.height);
+    if (w < 1 || h < 1 || piece0.isNull()) return;
+    const QImage source = gdi::asPicture(piece0);
+    gdi::stretchBlt(dst, x, nearest(double(rect.top) + fillTop), w, h, source, source.width() - 1,
+                    source.height() - 1, 1, 1);
+    if (counterText.isEmpty()) return;
+    gdi::Rect box{x, nearest(double(rect.top) + textTop), nearest(double(rect.left) + double(rect.width)),
+                  nearest(double(rect.top) + double(rect.height))};
+    gdi::drawText(dst, counterText, box, gdi::dt::Center | gdi::dt::WordBreak, text);
+}
+
+}  // namespace tv::workspace
+
+namespace tv::workspace {
+
+PanelRect bankCounterRect(const WindowLayout& layout) {
+    // A tab of the panel's colour that rises from the bank panel's top edge into the row of the
+    // caption and the title, just left of the title's text. Its bottom stays above the first
+    // row of slots whatever the grid: the slots' rings start at least 39 pixels down (the panel's
+    // top at 26, 10 more, a gap of at least 7 less a ring of 4).
+    gdi::TextStyle title;
+    setTitleFont(title);
+    QImage none;
+    gdi::Rect measured{0, 0, 100000, 0};
+    gdi::drawText(none, kBankTitle, measured, gdi::dt::CalcRect | gdi::dt::SingleLine, title);
+    const float titleLeft = float(layout.bankTitle.right - measured.width());
+    constexpr float kWidth = 60, kGap = 12;
+    return {titleLeft - kGap - kWidth, 2, kWidth, 37};
+}
+
+PanelRect showCounterRect(const WindowLayout&) {
+    // The show grid places its own counter.
+    return {};
+}
+
+}  // namespace tv::workspace
