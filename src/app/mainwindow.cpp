@@ -530,7 +530,7 @@ void MainWindow::rebuild() {
         const office::Result<office::PresentationId> show = engine_->add();
         showPresentation_ = show.ok() ? show.value() : office::PresentationId{};
         if (show.ok()) (void)engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen);
-        bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
+        // The bank opener stays: it is the caller here, and it keeps the same engine object.
     }
     doc_.show.pane.count = 0;
     doc_.bank.pane.count = 0;

@@ -218,6 +218,27 @@ TEST_F(MainWindowTest, AClickOnADeckOpensItIntoTheBankOnceAndCachesIt) {
     EXPECT_FALSE(selectNone->isEnabled());
 }
 
+TEST_F(MainWindowTest, AnEngineLostWhileOpeningIsStartedAgainAndTheBankIsEmpty) {
+    const QString folder = appPath + "/library/Powerpoint Presentations";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    engine->loseEngineOn("exportSlide");
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+    w->openPPT(folder + "/talk.ppt");
+    EXPECT_EQ(watch.startCalls, 2);
+    EXPECT_TRUE(engine->isAlive());
+    EXPECT_EQ(w->document().bank.pane.count, 0);
+    EXPECT_TRUE(w->showPresentation());
+
+    // The opener still works on the engine that was started again.
+    w->openPPT(folder + "/talk.ppt");
+    EXPECT_EQ(w->document().bank.pane.count, 2);
+}
+
 TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
