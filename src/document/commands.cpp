@@ -127,75 +127,76 @@ bool ungroup(DocumentState& state, DocumentUi& ui, const PressedSlide& pressed) 
     return true;
 }
 
-bool groupIntroSlides(DocumentState& state) {
-    PaneModel& show = state.show;
+namespace {
+
+// What marking a run of the show's selection says: the intro run starts at the first slide, the
+// ending run ends at the last.
+struct MarkerTexts {
+    QString notAtEnd, notAtEndTitle, grouped, gap, gapTitle;
+};
+
+// The selected run that starts at the show's first slide (fromEnd false) or ends at its last
+// (true): its far end, the first part only when the selection has gaps. Nothing (after its
+// message) when the selection does not reach that end or holds a grouped slide.
+std::optional<int> markedRun(const PaneModel& show, bool fromEnd, const MarkerTexts& t) {
     const int n = liveCount(show);
-    if (n < 1) return false;
-    if (!isSelected(show, 1)) {
-        showMessage(QStringLiteral("You must make a continuous selection from the first slide to mark off "
-                                   "the intro slides.\r\rPlease try again."),
-                    QStringLiteral("GROUP INTRO SLIDES"), MsgIcon::Critical);
-        return false;
+    if (n < 1) return std::nullopt;
+    const int start = fromEnd ? n : 1, step = fromEnd ? -1 : 1;
+    if (!isSelected(show, start)) {
+        showMessage(t.notAtEnd, t.notAtEndTitle, MsgIcon::Critical);
+        return std::nullopt;
     }
-    int last = 0;
+    int reach = 0;
     bool gapSeen = false;
-    for (int i = 1; i <= n; ++i) {
+    for (int i = start; i >= 1 && i <= n; i += step) {
         const bool selected = isSelected(show, i);
         if (selected && getGroup(show, i) > 0) {
-            showMessage(QStringLiteral("You can only make an intro group of 'un-grouped' slides. Please "
-                                       "ungroup the slides to be used as 'intro slides' first."),
-                        kAlreadyGroupedTitle, MsgIcon::Information);
-            return false;
+            showMessage(t.grouped, kAlreadyGroupedTitle, MsgIcon::Information);
+            return std::nullopt;
         }
         if (!selected) {
             gapSeen = true;
         } else if (!gapSeen) {
-            last = i;
+            reach = i;
         } else {
-            showMessage(QStringLiteral("There are gaps in your selection.  Grouping the first part of your "
-                                       "selection only."),
-                        QStringLiteral("GAP BETWEEN INTRO SLIDES"), MsgIcon::Information);
+            showMessage(t.gap, t.gapTitle, MsgIcon::Information);
             break;
         }
     }
-    show.introCount = last;
-    state.presentationHeader.introCount = last;
+    return reach;
+}
+
+}  // namespace
+
+bool groupIntroSlides(DocumentState& state) {
+    static const MarkerTexts texts{
+        QStringLiteral("You must make a continuous selection from the first slide to mark off the intro slides.\r\r"
+                       "Please try again."),
+        QStringLiteral("GROUP INTRO SLIDES"),
+        QStringLiteral("You can only make an intro group of 'un-grouped' slides. Please ungroup the slides to be "
+                       "used as 'intro slides' first."),
+        QStringLiteral("There are gaps in your selection.  Grouping the first part of your selection only."),
+        QStringLiteral("GAP BETWEEN INTRO SLIDES")};
+    const std::optional<int> last = markedRun(state.show, false, texts);
+    if (!last) return false;
+    state.show.introCount = *last;
+    state.presentationHeader.introCount = *last;
     return true;
 }
 
 bool groupEndingSlides(DocumentState& state) {
-    PaneModel& show = state.show;
-    const int n = liveCount(show);
-    if (n < 1) return false;
-    if (!isSelected(show, n)) {
-        showMessage(QStringLiteral("You must make a continuous selection to the last slide to mark off the "
-                                   "ending slides.\r\rPlease try again."),
-                    QStringLiteral("GROUP ENDING SLIDES"), MsgIcon::Critical);
-        return false;
-    }
-    int first = 0;
-    bool gapSeen = false;
-    for (int i = n; i >= 1; --i) {
-        const bool selected = isSelected(show, i);
-        if (selected && getGroup(show, i) > 0) {
-            showMessage(QStringLiteral("You can only make an end group of 'un-grouped' slides. Please "
-                                       "ungroup the slides to be used as 'ending slides' first."),
-                        kAlreadyGroupedTitle, MsgIcon::Information);
-            return false;
-        }
-        if (!selected) {
-            gapSeen = true;
-        } else if (!gapSeen) {
-            first = i;
-        } else {
-            showMessage(QStringLiteral("There are gaps in your selection.  Grouping the last part of your "
-                                       "selection only."),
-                        QStringLiteral("GAP BETWEEN ENDING SLIDES"), MsgIcon::Information);
-            break;
-        }
-    }
-    show.endingCount = first;
-    state.presentationHeader.endingCount = first;
+    static const MarkerTexts texts{
+        QStringLiteral("You must make a continuous selection to the last slide to mark off the ending slides.\r\r"
+                       "Please try again."),
+        QStringLiteral("GROUP ENDING SLIDES"),
+        QStringLiteral("You can only make an end group of 'un-grouped' slides. Please ungroup the slides to be used "
+                       "as 'ending slides' first."),
+        QStringLiteral("There are gaps in your selection.  Grouping the last part of your selection only."),
+        QStringLiteral("GAP BETWEEN ENDING SLIDES")};
+    const std::optional<int> first = markedRun(state.show, true, texts);
+    if (!first) return false;
+    state.show.endingCount = *first;
+    state.presentationHeader.endingCount = *first;
     return true;
 }
 

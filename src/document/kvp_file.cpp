@@ -1,12 +1,12 @@
 #include "document/kvp_file.h"
 
 #include "app/cp1252.h"
+#include "app/fileutil.h"
 #include "app/numeric.h"
 #include "document/text_encoding.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -177,13 +177,6 @@ bool readHeaderPart(Reader& in, qint64 fileSize, qint32* blockLength, Presentati
     return true;
 }
 
-void decodeTexts(PresentationHeader& h) {
-    h.name = decodeString(h.name);
-    h.userPassword = decodeString(h.userPassword);
-    h.adminPassword = decodeString(h.adminPassword);
-    h.headerText = decodeString(h.headerText);
-}
-
 // Reports progress at most every 50 ms, so a long loop costs nothing for it.
 class ThrottledProgress {
 public:
@@ -200,24 +193,15 @@ private:
     QElapsedTimer timer_;
 };
 
-// The pair exchanges of the presentation part: positions R+1, R+201, ... while position + 10 is
-// below P - 1. Exchanging twice restores the bytes, so writing and reading share it.
-void swapPairs(char* bytes, qint64 r, qint64 p, qint64 total, const ByteProgress& progress) {
+// The pair exchanges of the presentation part: file positions R+1, R+201, ... while position + 10
+// is below P - 1. `part` holds the file from position `partStart` on. Exchanging twice restores
+// the bytes, so writing and reading share it.
+void swapPairs(char* part, qint64 partStart, qint64 r, qint64 p, qint64 total, const ByteProgress& progress) {
     ThrottledProgress report(progress);
     for (qint64 k = r + 1; k <= p - 1; k += 200) {
-        if (k + 10 < p - 1) std::swap(bytes[k], bytes[k + 1]);
+        if (k + 10 < p - 1) std::swap(part[k - partStart], part[k - partStart + 1]);
         report(k, total);
     }
-}
-
-bool saveBytes(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
 }
 
 }  // namespace
@@ -274,7 +258,7 @@ std::optional<HeaderProbe> readPresentationHeader(const QString& path, QString* 
     HeaderProbe probe;
     Reader in(start, start.size());
     if (!readHeaderPart(in, size, &probe.blockLength, &probe.header, error)) return std::nullopt;
-    decodeTexts(probe.header);
+    decodeHeaderTexts(probe.header);
     return probe;
 }
 
@@ -291,7 +275,7 @@ QByteArray scramblePresentation(const QByteArray& recordBlock, QByteArrayView pr
     out.append(recordBlock);
     out.append(presentation.data() + m, p - m);
     out.append(presentation.data(), m);
-    swapPairs(out.data(), r, p, r + p, progress);
+    swapPairs(out.data(), 0, r, p, r + p, progress);
     return out;
 }
 
@@ -301,14 +285,7 @@ QByteArray unscramblePresentation(QByteArrayView file, qint64 blockLength, const
     const qint64 p = t - r;
     const qint64 m = std::min(r, p);
     QByteArray middle(file.data() + r, p);  // the file's presentation part, still scrambled
-    // Undo the exchanges at their file positions (shifted by R into this copy).
-    if (p > 0) {
-        ThrottledProgress report(progress);
-        for (qint64 k = r + 1; k <= p - 1; k += 200) {
-            if (k + 10 < p - 1) std::swap(middle[k - r], middle[k - r + 1]);
-            report(k, t);
-        }
-    }
+    swapPairs(middle.data(), r, r, p, t, progress);
     QByteArray out;
     out.reserve(p);
     out.append(middle.constData() + (p - m), m);  // the head, kept at the end of the file
@@ -323,6 +300,13 @@ PresentationHeader storedHeader(const PresentationHeader& plain) {
     h.adminPassword = fixedWidth(encodeString(fixedWidth(plain.adminPassword, kPasswordWidth)), kPasswordWidth);
     h.headerText = fixedWidth(encodeString(kBlank), kHeaderTextWidth);
     return h;
+}
+
+void decodeHeaderTexts(PresentationHeader& h) {
+    h.name = decodeString(h.name);
+    h.userPassword = decodeString(h.userPassword);
+    h.adminPassword = decodeString(h.adminPassword);
+    h.headerText = decodeString(h.headerText);
 }
 
 RecordBlock buildShowRecordBlock(const DocumentState& state) {
@@ -388,7 +372,7 @@ int encodePresentation(DocumentState& state, const QString& pptPath, const QStri
         ui->updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), percent, 100);
     };
     const QByteArray file = scramblePresentation(recordBytes, presentation, progress);
-    return saveBytes(outPath, file) ? 0 : kErrPathFileAccess;
+    return writeFileAtomically(outPath, file) == kErrNone ? 0 : kErrPathFileAccess;
 }
 
 }  // namespace tv

@@ -86,6 +86,8 @@ QByteArray unscramblePresentation(QByteArrayView file, qint64 blockLength,
 // The header's four texts in stored form: each space-padded or cut to its width, encoded,
 // and padded again (the header text is always written as "blank").
 PresentationHeader storedHeader(const PresentationHeader& plain);
+// The other way: the four texts of a header as read from a file, decoded (their padding stays).
+void decodeHeaderTexts(PresentationHeader& header);
 // The record block for the show: header, slide records 0..count, groups 0..capacity.
 RecordBlock buildShowRecordBlock(const DocumentState& state);
 

@@ -7,7 +7,6 @@
 #include "platform/messagebox.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace tv {
@@ -52,10 +51,7 @@ int decodePresentationBytes(DocumentState& state, const QByteArray& bytes, const
     if (!block) return invalid(ui);
 
     PresentationHeader header = block->header;
-    header.name = decodeString(header.name);
-    header.userPassword = decodeString(header.userPassword);
-    header.adminPassword = decodeString(header.adminPassword);
-    header.headerText = decodeString(header.headerText);
+    decodeHeaderTexts(header);
     // Fields written without the encoding (code-0 or blank characters) decode to "X"s.
     if (header.name == QString(kNameChars, QChar(u'X')) || header.userPassword == QString(kPasswordChars, QChar(u'X')) ||
         header.adminPassword == QString(kPasswordChars, QChar(u'X')))
@@ -122,12 +118,7 @@ int decodePresentationBytes(DocumentState& state, const QByteArray& bytes, const
         ui.updatePleaseWait(QStringLiteral("Please wait... Decoding presentation"), QString(), percent, 100);
     };
     const QByteArray presentation = unscramblePresentation(bytes, block->blockLength, progress);
-    int result = 0;
-    {
-        QSaveFile out(outPath);
-        if (!out.open(QIODevice::WriteOnly) || out.write(presentation) != presentation.size() || !out.commit())
-            result = kErrPathFileAccess;
-    }
+    const int result = writeFileAtomically(outPath, presentation) == kErrNone ? 0 : kErrPathFileAccess;
 
     target.introCount = header.introCount;
     target.endingCount = header.endingCount;

@@ -1,5 +1,6 @@
 #include "document/lifetime_dialog.h"
 
+#include "document/dialog_parts.h"
 #include "document/lifetime.h"
 
 #include <QCalendarWidget>
@@ -12,13 +13,6 @@
 
 namespace tv {
 namespace {
-
-QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    l->setWordWrap(true);
-    return l;
-}
 
 // One date frame: its heading labels, the calendar and the label showing the chosen date.
 QGroupBox* dateFrame(QWidget* parent, const QString& title, const QString& frameName, const QString& heading,
@@ -53,7 +47,7 @@ LifetimeDialog::LifetimeDialog(PresentationHeader& header, QWidget* parent, cons
     : QDialog(parent), header_(header) {
     setObjectName(QStringLiteral("frmSetTimeLimits"));
     setWindowTitle(QStringLiteral("Set Presentation Lifetime"));
-    if (parent) setWindowIcon(parent->window()->windowIcon());
+    takeParentIcon(this, parent);
 
     calStart_ = makeCalendar(QStringLiteral("calStart"));
     calEnd_ = makeCalendar(QStringLiteral("calEnd"));
@@ -80,11 +74,6 @@ LifetimeDialog::LifetimeDialog(PresentationHeader& header, QWidget* parent, cons
     optRemove_->setObjectName(QStringLiteral("optResult1"));
     (header.removeWhenExpired ? optRemove_ : optHide)->setChecked(true);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-
     auto* frames = new QHBoxLayout;
     frames->addWidget(frame1);
     frames->addWidget(frame2);
@@ -92,15 +81,12 @@ LifetimeDialog::LifetimeDialog(PresentationHeader& header, QWidget* parent, cons
     options->addWidget(expires);
     options->addWidget(optHide);
     options->addWidget(optRemove_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const OkCancelRow buttons = makeOkCancelRow(this, true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(frames);
     layout->addLayout(options);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     // The start calendar opens on today; the end calendar follows it up where it lies before.
     calStart_->setSelectedDate(today);
@@ -114,8 +100,7 @@ LifetimeDialog::LifetimeDialog(PresentationHeader& header, QWidget* parent, cons
             [this](int y, int m) { pageChanged(calStart_, y, m); });
     connect(calEnd_, &QCalendarWidget::currentPageChanged, this,
             [this](int y, int m) { pageChanged(calEnd_, y, m); });
-    connect(ok, &QPushButton::clicked, this, &LifetimeDialog::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &LifetimeDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &LifetimeDialog::okClicked);
 }
 
 void LifetimeDialog::startChanged() {

@@ -12,13 +12,23 @@ class QPushButton;
 
 namespace tv {
 
+// What both windows share: every way of closing them but OK (Cancel, Esc, the close box) sets
+// access.dialogCancelled.
+class PasswordDialog : public QDialog {
+public:
+    void reject() override;
+
+protected:
+    PasswordDialog(AccessState& access, QWidget* parent);
+    AccessState& access_;
+};
+
 // "Enter Password": asks for the password of a protected presentation being loaded.
-class EnterPasswordDialog : public QDialog {
+class EnterPasswordDialog : public PasswordDialog {
     Q_OBJECT
 public:
     EnterPasswordDialog(const PresentationHeader& header, AccessState& access, DocumentUi& ui,
                         QWidget* parent = nullptr);
-    void reject() override;  // Cancel, Esc or the close box: dialogCancelled
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -27,17 +37,15 @@ private:
     void okClicked();
 
     const PresentationHeader& header_;
-    AccessState& access_;
     DocumentUi& ui_;
     QLineEdit* txtPassword_;
 };
 
 // "Set Password": the creator's name and a user-level password for a presentation being saved.
-class SetPasswordDialog : public QDialog {
+class SetPasswordDialog : public PasswordDialog {
     Q_OBJECT
 public:
     SetPasswordDialog(PresentationHeader& header, AccessState& access, QWidget* parent = nullptr);
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,7 +55,6 @@ private:
     void okClicked();
 
     PresentationHeader& header_;
-    AccessState& access_;
     QLineEdit* txtName_;
     QLineEdit* txtUserPassword_;
     QLineEdit* txtConfirmUserPassword_;

@@ -60,7 +60,12 @@ BankOpener::BankOpener(office::OfficeEngine& engine, DocumentState& document, Ap
     : engine_(engine), document_(document), settings_(settings), appPath_(std::move(appPath)), host_(host) {}
 
 QSize BankOpener::thumbnailSize() const {
-    const auto side = [](float v) { return std::max<int>(1, int(roundHalfEven(double(v)))); };
+    // Clamped before the conversion: a preference far beyond any picture would not fit an int,
+    // and ten cells of it would not fit the width of a sheet.
+    const auto side = [](float v) {
+        if (!(v >= 1)) return 1;  // also NaN
+        return int(roundHalfEven(std::min(double(v), double(kMaxThumbnailSide))));
+    };
     return {side(settings_.prefs.bankThumbWidth), side(settings_.prefs.bankThumbHeight)};
 }
 
@@ -158,7 +163,6 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     view_.viewingBin = item.wasteBin;
     view_.templateOfferPending = true;
     view_.bankItemFolder = item.folder;
-    view_.bankItemFile = item.fileName;
 
     // The previous item goes: its records, its thumbnails and its presentation (only the bank's
     // own presentation is closed), then the bank's scratch files.

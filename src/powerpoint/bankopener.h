@@ -67,7 +67,6 @@ struct BankView {
     QString currentDocType;   // "ppt", "doc", "xls", "htm"; "" while an opening runs
     QString bankItemName;     // the shown file's name (the companion's for Word and Excel)
     QString bankItemFolder;   // its folder
-    QString bankItemFile;     // the shown file's name again, for the template question
     bool templateOfferPending = false;
     bool viewingBin = false;  // the bank shows the waste bin "bin.ppt"
     bool importCancelled = false;  // the last opening was cancelled from the please-wait window
@@ -110,8 +109,10 @@ public:
     const BankView& view() const { return view_; }
     // The bank's caption ("Waste Bin" for the waste bin).
     QString caption() const { return bankCaption(view_.bankItemName); }
-    // The bank thumbnail size of the preferences, in whole pixels.
+    // The bank thumbnail size of the preferences, in whole pixels, each side from 1 up to
+    // kMaxThumbnailSide (a side the preferences give as no number at all counts as 1).
     QSize thumbnailSize() const;
+    static constexpr int kMaxThumbnailSide = 1024;
     // The bank's working copy of a decoded custom presentation, and the scratch file slides
     // are exported to: the only files of the temp folder the bank ever deletes.
     QString tempBitmapB() const;

@@ -56,7 +56,6 @@ public:
     // neighbour) when its size differs. A null picture leaves the cell black and marks the
     // sheet incomplete.
     void setCell(int slide, const QImage& picture);
-    void markFailed() { complete_ = false; }
     bool complete() const { return complete_; }
     const QImage& sheet() const { return sheet_; }
 

@@ -118,9 +118,8 @@ void BankGrid::drawBank(gdi::Surface& target, const BankSource& source) {
     const int count = bank ? bank->pane.count : 0;
     const int offset = bank ? bank->pane.offset : 0;
 
-    if (count > 0) drawCaption(ws_, target, source.itemName, panel.left, panel.top, panel.width, 20);
-
     if (count > 0) {
+        drawCaption(ws_, target, source.itemName, panel.left, panel.top, panel.width, 20);
         const SlotPane pane = slotPane(source);
         const DragState& d = ws_.drag;
         const bool liftedFromBank = d.dragSource == QLatin1String("bank") && d.dragging;
@@ -179,25 +178,21 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
     const SlotRect S = ws_.showSlotRects.size() > 1 ? ws_.showSlotRects[1] : SlotRect{};
     const bool showLaidOut = S.width > 0 && S.height > 0;
 
-    // The size of one dragged thumbnail and the grab point at that size.
+    // The size of one dragged thumbnail and the grab point at that size. Over the bank (and
+    // wherever the show has no slots to shrink towards): the bank's size, grabbed where pressed.
     const int bankBottom = E.y + E.height;
     const int showTop = S.y;
-    const int band = showTop - bankBottom;
-    const double dy = nearest(y - bankBottom);
     double w = F.width, h = F.height, gx = d.dragOffsetX, gy = d.dragOffsetY;
-    if (!showLaidOut || y < bankBottom) {
-        // Over the bank (and wherever the show has no slots to shrink towards): the bank's size.
-        gx = nearest(double(F.width) / F.width * d.dragOffsetX);
-        gy = nearest(double(F.height) / F.height * d.dragOffsetY);
-    } else if (y <= showTop) {
+    if (showLaidOut && y >= bankBottom && y <= showTop) {
         // Across the band the size moves from the bank's to the show's; a band of no height is
         // crossed at once.
-        const double f = band > 0 ? dy / band : 0.0;
+        const int band = showTop - bankBottom;
+        const double f = band > 0 ? nearest(y - bankBottom) / double(band) : 0.0;
         w = nearest(E.width - std::floor(f * (E.width - S.width)));
         h = nearest(E.height - std::floor(f * (E.height - S.height)));
         gx = std::floor(w / E.width * d.dragOffsetX);
         gy = std::floor(h / E.height * d.dragOffsetY);
-    } else {
+    } else if (showLaidOut && y >= bankBottom) {
         w = S.width;
         h = S.height;
         gx = nearest(double(S.width) / F.width * d.dragOffsetX);
@@ -247,7 +242,7 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
             if (!source.pictures || size_t(p.slide) >= source.pictures->size()) continue;
             const QImage& pic = (*source.pictures)[size_t(p.slide)];
             if (pic.isNull()) continue;
-            gdi::stretchBlt(ws_.picOffscreen.image, px, py, iw, ih, gdi::asPicture(pic), 0, 0, pic.width(), pic.height());
+            gdi::stretchBlt(ws_.picOffscreen.image, px, py, iw, ih, pic, 0, 0, pic.width(), pic.height());
         } else {
             gdi::bitBlt(ws_.picOffscreen.image, px, py, iw, ih, ws_.picBackground.image, px, py);
         }

@@ -41,10 +41,6 @@ void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const 
     gdi::drawText(dst, counterText, box, gdi::dt::Center | gdi::dt::WordBreak, text);
 }
 
-}  // namespace tv::workspace
-
-namespace tv::workspace {
-
 PanelRect bankCounterRect(const WindowLayout& layout) {
     // A tab of the panel's colour that rises from the bank panel's top edge into the row of the
     // caption and the title, just left of the title's text. Its bottom stays above the first

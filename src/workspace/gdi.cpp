@@ -34,6 +34,9 @@ inline QRgb applyRop(Rop rop, QRgb d, QRgb s) {
 inline QRgb* row(QImage& img, int y) { return reinterpret_cast<QRgb*>(img.scanLine(y)); }
 inline const QRgb* crow(const QImage& img, int y) { return reinterpret_cast<const QRgb*>(img.constScanLine(y)); }
 
+// Every drawing writes four-byte pixels row by row: only a picture in the drawing format takes it.
+bool drawable(const QImage& dst) { return !dst.isNull() && dst.format() == kPictureFormat; }
+
 // The part [lo, hi) of 0..extent-1 whose destination (at + i) and source (from + i) both lie
 // inside their pictures.
 void clipSpan(int at, int from, int extent, int dstSize, int srcSize, int& lo, int& hi) {
@@ -70,7 +73,7 @@ bool ropWithoutSource(Rop rop) {
 }
 
 bool patBlt(QImage& dst, int x, int y, int w, int h, Rop rop) {
-    if (dst.isNull() || w < 1 || h < 1 || !ropWithoutSource(rop)) return false;
+    if (!drawable(dst) || w < 1 || h < 1 || !ropWithoutSource(rop)) return false;
     const int x0 = std::max(x, 0), x1 = std::min(x + w, dst.width());
     const int y0 = std::max(y, 0), y1 = std::min(y + h, dst.height());
     if (x0 >= x1 || y0 >= y1) return true;
@@ -87,9 +90,11 @@ bool patBlt(QImage& dst, int x, int y, int w, int h, Rop rop) {
 
 bool bitBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy, Rop rop) {
     if (ropWithoutSource(rop)) return patBlt(dst, x, y, w, h, rop);
-    if (dst.isNull() || w < 1 || h < 1) return false;
+    if (!drawable(dst) || w < 1 || h < 1) return false;
     if (src.isNull()) return true;
-    Q_ASSERT(dst.format() == kPictureFormat && src.format() == kPictureFormat);
+    // A source of another layout is read through a copy in the drawing format. (A source that
+    // is the destination itself is in that format already.)
+    if (src.format() != kPictureFormat) return bitBlt(dst, x, y, w, h, asPicture(src), sx, sy, rop);
 
     int i0, i1, j0, j1;
     clipSpan(x, sx, w, dst.width(), src.width(), i0, i1);
@@ -129,9 +134,10 @@ bool bitBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, 
 bool stretchBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy, int sw,
                 int sh, Rop rop) {
     if (ropWithoutSource(rop)) return patBlt(dst, x, y, w, h, rop);
-    if (dst.isNull() || w < 1 || h < 1 || sw < 1 || sh < 1) return false;
+    if (!drawable(dst) || w < 1 || h < 1 || sw < 1 || sh < 1) return false;
     if (src.isNull()) return true;
-    Q_ASSERT(dst.format() == kPictureFormat && src.format() == kPictureFormat);
+    if (src.format() != kPictureFormat)
+        return stretchBlt(dst, x, y, w, h, asPicture(src), sx, sy, sw, sh, rop);
 
     if (&src == &dst) {
         // Read the source as it was: take the part of it inside the picture aside first.
@@ -187,7 +193,7 @@ bool stretchBlt(QImage& dst, int x, int y, int w, int h, const QImage& src, int 
 }
 
 void fillRect(QImage& dst, const Rect& rect, ColorRef colour) {
-    if (dst.isNull()) return;
+    if (!drawable(dst)) return;
     const int x0 = std::max(rect.left, 0), x1 = std::min(rect.right, dst.width());
     const int y0 = std::max(rect.top, 0), y1 = std::min(rect.bottom, dst.height());
     if (x0 >= x1 || y0 >= y1) return;
@@ -209,7 +215,7 @@ int bandStart(int n) { return -(n / 2); }
 }  // namespace
 
 void rectangle(QImage& dst, const Rect& r, const Pen& pen, const Brush& brush) {
-    if (dst.isNull()) return;
+    if (!drawable(dst)) return;
     const bool hasPen = pen.style == Pen::Style::Solid;
     if (brush.style == Brush::Style::Solid) {
         if (hasPen)
@@ -229,7 +235,7 @@ void rectangle(QImage& dst, const Rect& r, const Pen& pen, const Brush& brush) {
 }
 
 void line(QImage& dst, int x0, int y0, int x1, int y1, const Pen& pen) {
-    if (dst.isNull() || pen.style != Pen::Style::Solid) return;
+    if (!drawable(dst) || pen.style != Pen::Style::Solid) return;
     const QRgb c = toQRgb(pen.colour);
     const int n = penWidth(pen);
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);

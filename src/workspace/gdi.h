@@ -10,7 +10,8 @@
 //   - text is drawn with "&&" shown as "&" and a single "&" underlining the character after it,
 //     unless the format says NoPrefix.
 // Colours are Windows colour values 0x00BBGGRR. Pictures are QImage::Format_RGB32; pictures of
-// other formats are converted by asPicture before they are drawn from.
+// other formats are converted by asPicture before they are drawn from, and are never drawn on
+// (a drawing onto one does nothing, and the transfers return false).
 // Parts of a transfer that fall outside the source or the destination picture are left out: the
 // destination keeps its pixels there.
 #include <QImage>

@@ -97,11 +97,20 @@ WindowLayout windowLayout(double width, double height, const SkinMetrics& s, int
     l.controls.scrollBank = QRect(scrollLeft, 8, scrollWidth, int(l.panels[kBankPanel].height) + 24);
     l.controls.scrollShow = QRect(scrollLeft, g.libraryGrowHeight + 353, scrollWidth, g.showGrowHeight + 103);
 
-    const int titleLeft = int(intFloor(g.W - 400));
-    l.bankTitle = {titleLeft, 10, titleLeft + 350, 30};
-    const int T = int(intFloor(double(s.h(0)) + g.bankGrowHeight + 120));
-    l.showTitle = {titleLeft, T, titleLeft + 350, T + 20};
+    l.bankTitle = bankTitleRect(g);
+    l.showTitle = showTitleRect(g, s);
     return l;
+}
+
+namespace {
+int titleLeft(const FrameGrowth& g) { return int(intFloor(g.W - 400)); }
+}  // namespace
+
+gdi::Rect bankTitleRect(const FrameGrowth& g) { return {titleLeft(g), 10, titleLeft(g) + 350, 30}; }
+
+gdi::Rect showTitleRect(const FrameGrowth& g, const SkinMetrics& s) {
+    const int top = s.h(0) + g.bankGrowHeight + 120;
+    return {titleLeft(g), top, titleLeft(g) + 350, top + 20};
 }
 
 std::optional<qint16> keepOnRowBoundary(qint16 offset, qint16 count, qint16 rows, qint16 cols) {

@@ -115,6 +115,11 @@ struct WindowLayout {
 };
 WindowLayout windowLayout(double width, double height, const SkinMetrics& skin, int centreMode);
 
+// The two title rectangles: 350 wide from 400 left of the laid-out width's right edge; the
+// bank's at the window's top, the show's 120 below the top-left piece and the bank's growth.
+gdi::Rect bankTitleRect(const FrameGrowth& g);
+gdi::Rect showTitleRect(const FrameGrowth& g, const SkinMetrics& skin);
+
 inline const QString kBankTitle = QStringLiteral("Select && drag your slides from here");
 inline const QString kShowTitle = QStringLiteral("Sort, save && present your slides from here");
 

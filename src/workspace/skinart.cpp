@@ -1,10 +1,10 @@
 #include "workspace/skinart.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QDataStream>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,19 +69,9 @@ QImage canvas(int w, int h) {
     return img;
 }
 
-QPainterPath roundedPath(const QRectF& r, double radius, bool squareTop = false) {
+QPainterPath roundedPath(const QRectF& r, double radius) {
     QPainterPath path;
-    if (!squareTop) {
-        path.addRoundedRect(r, radius, radius);
-        return path;
-    }
-    path.moveTo(r.left(), r.top());
-    path.lineTo(r.right(), r.top());
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.quadTo(r.right(), r.bottom(), r.right() - radius, r.bottom());
-    path.lineTo(r.left() + radius, r.bottom());
-    path.quadTo(r.left(), r.bottom(), r.left(), r.bottom() - radius);
-    path.closeSubpath();
+    path.addRoundedRect(r, radius, radius);
     return path;
 }
 
@@ -96,48 +86,54 @@ void paintShadow(QPainter& p, const QRectF& r, double radius) {
     }
 }
 
-// A deep blue panel: body, a sheen over its first rows, a dark border and a light inner top edge.
-void paintCard(QPainter& p, const QRectF& r, int sheenRows) {
+// A deep blue panel's shadow and body; returns the body's outline.
+QPainterPath paintCardBody(QPainter& p, const QRectF& r) {
     paintShadow(p, r, kCardRadius);
     const QPainterPath path = roundedPath(r, kCardRadius);
     p.setPen(Qt::NoPen);
     p.setBrush(kPanel);
     p.drawPath(path);
-    if (sheenRows > 0) {
-        p.save();
-        p.setClipPath(path);
-        QLinearGradient sheen(0, r.top(), 0, r.top() + sheenRows);
-        sheen.setColorAt(0, kPanelSheen);
-        sheen.setColorAt(1, kPanel);
-        p.fillRect(QRectF(r.left(), r.top(), r.width(), sheenRows), sheen);
-        p.restore();
-    }
+    return path;
+}
+
+// A band of a vertical gradient over the card's top rows, inside its outline.
+void paintCardBand(QPainter& p, const QPainterPath& outline, const QRectF& r, int rows, const QColor& top,
+                   const QColor& bottom) {
+    p.save();
+    p.setClipPath(outline);
+    QLinearGradient band(0, r.top(), 0, r.top() + rows);
+    band.setColorAt(0, top);
+    band.setColorAt(1, bottom);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), rows), band);
+    p.restore();
+}
+
+void paintCardBorder(QPainter& p, const QRectF& r) {
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(kPanelBorder, 1));
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+}
+
+// A deep blue panel: body, a sheen over its first rows, a dark border and a light inner top edge.
+void paintCard(QPainter& p, const QRectF& r, int sheenRows) {
+    const QPainterPath path = paintCardBody(p, r);
+    if (sheenRows > 0) paintCardBand(p, path, r, sheenRows, kPanelSheen, kPanel);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kPanelHighlight, 1));
     p.drawLine(QPointF(r.left() + kCardRadius, r.top() + 1.5), QPointF(r.right() - kCardRadius, r.top() + 1.5));
-    p.setPen(QPen(kPanelBorder, 1));
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+    paintCardBorder(p, r);
 }
 
 // The library panel: a card whose top carries a blue accent band; its top lies under the bar.
 void paintLibraryCard(QPainter& p) {
     const QRectF r = kLibraryCard;
-    paintShadow(p, r, kCardRadius);
-    const QPainterPath path = roundedPath(r, kCardRadius);
-    p.setPen(Qt::NoPen);
-    p.setBrush(kPanel);
-    p.drawPath(path);
+    const QPainterPath path = paintCardBody(p, r);
+    paintCardBand(p, path, r, 4, kAccentLight, kAccent);
     p.save();
     p.setClipPath(path);
-    QLinearGradient accent(0, r.top(), 0, r.top() + 4);
-    accent.setColorAt(0, kAccentLight);
-    accent.setColorAt(1, kAccent);
-    p.fillRect(QRectF(r.left(), r.top(), r.width(), 4), accent);
     p.fillRect(QRectF(r.left(), r.top() + 4, r.width(), 1), kAccentDark);
     p.restore();
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(kPanelBorder, 1));
-    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), kCardRadius - 0.5, kCardRadius - 0.5);
+    paintCardBorder(p, r);
 }
 
 // The whole design picture, in premultiplied ARGB (opaque everywhere).
@@ -158,63 +154,84 @@ const QImage& sceneCache() {
     return scene;
 }
 
-QFont boldFont(double pixelSize) {
+QFont skinFont(double pixelSize, bool bold) {
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(int(std::lround(pixelSize)));
-    f.setBold(true);
+    f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 
-QFont plainFont(double pixelSize) {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(int(std::lround(pixelSize)));
-    f.setStyleStrategy(QFont::PreferAntialias);
-    return f;
-}
+// Drawing on a grid of units, s pixels each, from an origin: the toolbar icons' 24-unit grid and
+// the mark's 32-unit box.
+struct IconPainter {
+    QPainter& p;
+    double s;
+    QPointF origin{};
+    QPointF P(double x, double y) const { return {origin.x() + x * s, origin.y() + y * s}; }
+    QRectF R(double x, double y, double w, double h) const {
+        return {origin.x() + x * s, origin.y() + y * s, w * s, h * s};
+    }
+    QPen pen(const QColor& c, double w) const {
+        QPen pn(c, w * s);
+        pn.setCapStyle(Qt::RoundCap);
+        pn.setJoinStyle(Qt::RoundJoin);
+        return pn;
+    }
+    // The path through these grid points, closed unless `closed` is false.
+    QPainterPath path(const std::vector<QPointF>& points, bool closed = true) const {
+        QPainterPath path;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const QPointF at = P(points[i].x(), points[i].y());
+            if (i == 0) path.moveTo(at); else path.lineTo(at);
+        }
+        if (closed) path.closeSubpath();
+        return path;
+    }
+    // A vertical gradient from grid row `top` to grid row `bottom`.
+    QLinearGradient vertical(double top, double bottom, const QColor& from, const QColor& to) const {
+        QLinearGradient g(P(0, top), P(0, bottom));
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        return g;
+    }
+};
 
 // The mark: two slides, the front one carrying a play triangle, in a square box.
 void paintMark(QPainter& p, const QRectF& box) {
-    const double s = box.width() / 32.0;
-    const auto R = [&](double x, double y, double w, double h) {
-        return QRectF(box.left() + x * s, box.top() + y * s, w * s, h * s);
-    };
+    const IconPainter ip{p, box.width() / 32.0, box.topLeft()};
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(kAccentLight.red(), kAccentLight.green(), kAccentLight.blue(), 200));
-    p.drawRoundedRect(R(10, 3, 20, 15), 3 * s, 3 * s);
-    QLinearGradient front(R(2, 10, 22, 17).topLeft(), R(2, 10, 22, 17).bottomRight());
+    p.drawRoundedRect(ip.R(10, 3, 20, 15), 3 * ip.s, 3 * ip.s);
+    QLinearGradient front(ip.R(2, 10, 22, 17).topLeft(), ip.R(2, 10, 22, 17).bottomRight());
     front.setColorAt(0, kAccent);
     front.setColorAt(1, kAccentDark);
     p.setBrush(front);
-    p.drawRoundedRect(R(2, 11, 23, 17), 3 * s, 3 * s);
-    QPainterPath play;
-    play.moveTo(box.left() + 11 * s, box.top() + 15 * s);
-    play.lineTo(box.left() + 18 * s, box.top() + 19.5 * s);
-    play.lineTo(box.left() + 11 * s, box.top() + 24 * s);
-    play.closeSubpath();
+    p.drawRoundedRect(ip.R(2, 11, 23, 17), 3 * ip.s, 3 * ip.s);
     p.setBrush(Qt::white);
-    p.drawPath(play);
+    p.drawPath(ip.path({{11, 15}, {18, 19.5}, {11, 24}}));
     p.restore();
 }
 
-// "Tessavue" with its last three letters in the accent colour; returns its advance.
-double paintWordmark(QPainter& p, const QPointF& baseline, double pixelSize, const QColor& main) {
-    const QFont font = boldFont(pixelSize);
-    const QFontMetricsF fm(font);
+// "Tessavue" with its last three letters in the accent colour.
+void paintWordmark(QPainter& p, const QPointF& baseline, double pixelSize, const QColor& main) {
+    const QFont font = skinFont(pixelSize, true);
     p.save();
     p.setFont(font);
     p.setPen(main);
     p.drawText(baseline, QStringLiteral("Tessa"));
-    const double first = fm.horizontalAdvance(QStringLiteral("Tessa"));
     p.setPen(kAccentLight);
-    p.drawText(baseline + QPointF(first, 0), QStringLiteral("vue"));
+    p.drawText(baseline + QPointF(QFontMetricsF(font).horizontalAdvance(QStringLiteral("Tessa")), 0),
+               QStringLiteral("vue"));
     p.restore();
-    return first + fm.horizontalAdvance(QStringLiteral("vue"));
 }
 
-QImage crop(const QImage& img, int x, int y, int w, int h) { return img.copy(x, y, w, h); }
+// A part of the design picture, opaque.
+QImage designPart(int x, int y, int w, int h) {
+    return sceneCache().copy(x, y, w, h).convertToFormat(QImage::Format_RGB32);
+}
 
 }  // namespace
 
@@ -233,17 +250,17 @@ QImage framePiece(int index) {
         y -= 1;
         h += 1;
     }
-    return crop(sceneCache(), x, y, kColumnWidth[column], h).convertToFormat(QImage::Format_RGB32);
+    return designPart(x, y, kColumnWidth[column], h);
 }
 
-QImage barLeft() { return crop(sceneCache(), 0, kBarTop, 100, kBarHeight).convertToFormat(QImage::Format_RGB32); }
+QImage barLeft() { return designPart(0, kBarTop, 100, kBarHeight); }
 
-QImage barRight() { return crop(sceneCache(), 100, kBarTop, 99, kBarHeight).convertToFormat(QImage::Format_RGB32); }
+QImage barRight() { return designPart(100, kBarTop, 99, kBarHeight); }
 
 QImage logo() {
     // Drawn at x 12 of the window over the background's top rows; columns 10 and 170 are plain
     // so that the strip can be lengthened there.
-    QImage img = crop(sceneCache(), 12, 0, kLogoWidth, kLogoHeight);
+    QImage img = sceneCache().copy(12, 0, kLogoWidth, kLogoHeight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     const QRectF pill(0.5, 4.5, kLogoWidth - 1.0, 39);
@@ -318,12 +335,12 @@ QImage splash() {
     }
     paintMark(p, QRectF(48, 92, 72, 72));
     paintWordmark(p, QPointF(132, 148), 52, Qt::white);
-    p.setFont(plainFont(16));
+    p.setFont(skinFont(16, false));
     p.setPen(QColor(0xc6, 0xd3, 0xe6));
     p.drawText(QPointF(50, 200), QStringLiteral("Build and give presentations"));
     p.drawText(QPointF(50, 222), QStringLiteral("from the slides you already have"));
     p.fillRect(QRectF(50, 252, 420, 1), QColor(125, 180, 255, 60));
-    p.setFont(plainFont(12));
+    p.setFont(skinFont(12, false));
     p.setPen(QColor(0x8f, 0xa3, 0xbf));
     p.drawText(QPointF(50, 276), QStringLiteral("Starting\u2026"));
     p.setPen(QPen(QColor(0x0c, 0x15, 0x24), 1));
@@ -350,41 +367,17 @@ QImage appIcon(int size) {
 
 namespace {
 
-// Icon drawing: a 24-unit grid scaled to the icon size.
-struct IconPainter {
-    QPainter& p;
-    double s;
-    QPointF P(double x, double y) const { return {x * s, y * s}; }
-    QRectF R(double x, double y, double w, double h) const { return {x * s, y * s, w * s, h * s}; }
-    QPen pen(const QColor& c, double w) const {
-        QPen pn(c, w * s);
-        pn.setCapStyle(Qt::RoundCap);
-        pn.setJoinStyle(Qt::RoundJoin);
-        return pn;
-    }
-};
-
-const QColor kInk(0x2b, 0x36, 0x48);
 const QColor kPaper(0xfb, 0xfc, 0xfe);
 const QColor kPaperEdge(0x7b, 0x88, 0x9b);
+const QColor kLineGrey(0xa7, 0xb3, 0xc4);
+const QColor kOutlineGrey(0x4b, 0x5a, 0x70);
 
 void page(IconPainter& ip, const QColor& edge) {
-    QPainterPath path;
-    path.moveTo(ip.P(5, 2.5));
-    path.lineTo(ip.P(14.5, 2.5));
-    path.lineTo(ip.P(19.5, 7.5));
-    path.lineTo(ip.P(19.5, 21.5));
-    path.lineTo(ip.P(5, 21.5));
-    path.closeSubpath();
     ip.p.setPen(ip.pen(edge, 1.2));
     ip.p.setBrush(kPaper);
-    ip.p.drawPath(path);
-    QPainterPath fold;
-    fold.moveTo(ip.P(14.5, 2.5));
-    fold.lineTo(ip.P(14.5, 7.5));
-    fold.lineTo(ip.P(19.5, 7.5));
+    ip.p.drawPath(ip.path({{5, 2.5}, {14.5, 2.5}, {19.5, 7.5}, {19.5, 21.5}, {5, 21.5}}));
     ip.p.setBrush(QColor(0xdf, 0xe5, 0xee));
-    ip.p.drawPath(fold);
+    ip.p.drawPath(ip.path({{14.5, 2.5}, {14.5, 7.5}, {19.5, 7.5}}, false));
 }
 
 void badgeCircle(IconPainter& ip, double cx, double cy, double r, const QColor& fill) {
@@ -394,24 +387,30 @@ void badgeCircle(IconPainter& ip, double cx, double cy, double r, const QColor& 
 }
 
 void letterTile(IconPainter& ip, const QColor& fill, const QString& letter) {
-    QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
-    g.setColorAt(0, fill.lighter(118));
-    g.setColorAt(1, fill.darker(112));
     ip.p.setPen(ip.pen(fill.darker(140), 1));
-    ip.p.setBrush(g);
+    ip.p.setBrush(ip.vertical(2, 22, fill.lighter(118), fill.darker(112)));
     ip.p.drawRoundedRect(ip.R(2.5, 3.5, 19, 17), 3.5 * ip.s, 3.5 * ip.s);
     ip.p.setPen(Qt::white);
-    ip.p.setFont(boldFont(13 * ip.s));
+    ip.p.setFont(skinFont(13 * ip.s, true));
     ip.p.drawText(ip.R(2.5, 3.5, 19, 17), Qt::AlignCenter, letter);
 }
 
-void arrow(IconPainter& ip, bool left, const QColor& colour) {
-    ip.p.setPen(Qt::NoPen);
-    QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
-    g.setColorAt(0, colour.lighter(120));
-    g.setColorAt(1, colour);
-    ip.p.setBrush(g);
+// A round button of the whole icon: a vertical gradient, outlined unless `edge` is NoPen.
+void roundButton(IconPainter& ip, const QColor& top, const QColor& bottom, const QPen& edge) {
+    ip.p.setPen(edge);
+    ip.p.setBrush(ip.vertical(2, 22, top, bottom));
     ip.p.drawEllipse(ip.R(2, 2, 20, 20));
+}
+
+// The white "x" over the middle of a round button.
+void cross(IconPainter& ip, double width) {
+    ip.p.setPen(ip.pen(Qt::white, width));
+    ip.p.drawLine(ip.P(8.5, 8.5), ip.P(15.5, 15.5));
+    ip.p.drawLine(ip.P(15.5, 8.5), ip.P(8.5, 15.5));
+}
+
+void arrow(IconPainter& ip, bool left, const QColor& colour) {
+    roundButton(ip, colour.lighter(120), colour, Qt::NoPen);
     ip.p.setPen(ip.pen(Qt::white, 2.4));
     const double d = left ? -1 : 1;
     ip.p.drawLine(ip.P(12 - 5 * d, 12), ip.P(12 + 5 * d, 12));
@@ -420,14 +419,9 @@ void arrow(IconPainter& ip, bool left, const QColor& colour) {
 }
 
 void playTriangle(IconPainter& ip, double cx, double cy, double size, const QColor& colour) {
-    QPainterPath tri;
-    tri.moveTo(ip.P(cx - size * 0.38, cy - size * 0.5));
-    tri.lineTo(ip.P(cx + size * 0.55, cy));
-    tri.lineTo(ip.P(cx - size * 0.38, cy + size * 0.5));
-    tri.closeSubpath();
     ip.p.setPen(Qt::NoPen);
     ip.p.setBrush(colour);
-    ip.p.drawPath(tri);
+    ip.p.drawPath(ip.path({{cx - size * 0.38, cy - size * 0.5}, {cx + size * 0.55, cy}, {cx - size * 0.38, cy + size * 0.5}}));
 }
 
 void globe(IconPainter& ip, const QRectF& unitBox) {
@@ -444,8 +438,8 @@ void globe(IconPainter& ip, const QRectF& unitBox) {
     ip.p.drawLine(QPointF(b.left(), b.center().y()), QPointF(b.right(), b.center().y()));
     ip.p.drawLine(QPointF(b.center().x(), b.top()), QPointF(b.center().x(), b.bottom()));
     const double dy = b.height() * 0.27;
-    ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, b.center().y() - dy), QPointF(b.right() - b.width() * 0.1, b.center().y() - dy));
-    ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, b.center().y() + dy), QPointF(b.right() - b.width() * 0.1, b.center().y() + dy));
+    for (const double y : {b.center().y() - dy, b.center().y() + dy})
+        ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, y), QPointF(b.right() - b.width() * 0.1, y));
 }
 
 void spreadsheetGrid(IconPainter& ip, const QRectF& unitBox) {
@@ -474,79 +468,47 @@ bool paintIcon(IconPainter& ip, const QString& key) {
         p.drawLine(ip.P(17.5, 15), ip.P(17.5, 20));
         p.drawLine(ip.P(15, 17.5), ip.P(20, 17.5));
     } else if (key == QLatin1String("open")) {
-        p.setPen(ip.pen(QColor(0xb7, 0x7a, 0x12), 1));
+        const QColor edge(0xb7, 0x7a, 0x12);
+        p.setPen(ip.pen(edge, 1));
         p.setBrush(QColor(0xe8, 0xa7, 0x32));
-        QPainterPath back;
-        back.moveTo(ip.P(2.5, 5));
-        back.lineTo(ip.P(9, 5));
-        back.lineTo(ip.P(11, 7));
-        back.lineTo(ip.P(19.5, 7));
-        back.lineTo(ip.P(19.5, 19.5));
-        back.lineTo(ip.P(2.5, 19.5));
-        back.closeSubpath();
-        p.drawPath(back);
+        p.drawPath(ip.path({{2.5, 5}, {9, 5}, {11, 7}, {19.5, 7}, {19.5, 19.5}, {2.5, 19.5}}));
         p.setBrush(kPaper);
         p.setPen(ip.pen(kPaperEdge, 0.8));
         p.drawRect(ip.R(5, 8.5, 12, 8));
-        QLinearGradient g(ip.P(0, 10), ip.P(0, 20));
-        g.setColorAt(0, QColor(0xff, 0xd0, 0x6a));
-        g.setColorAt(1, QColor(0xf0, 0xae, 0x35));
-        p.setBrush(g);
-        p.setPen(ip.pen(QColor(0xb7, 0x7a, 0x12), 1));
-        QPainterPath front;
-        front.moveTo(ip.P(5, 10.5));
-        front.lineTo(ip.P(22.5, 10.5));
-        front.lineTo(ip.P(19.5, 19.5));
-        front.lineTo(ip.P(2.5, 19.5));
-        front.closeSubpath();
-        p.drawPath(front);
+        p.setBrush(ip.vertical(10, 20, QColor(0xff, 0xd0, 0x6a), QColor(0xf0, 0xae, 0x35)));
+        p.setPen(ip.pen(edge, 1));
+        p.drawPath(ip.path({{5, 10.5}, {22.5, 10.5}, {19.5, 19.5}, {2.5, 19.5}}));
     } else if (key == QLatin1String("save")) {
-        QLinearGradient g(ip.P(0, 3), ip.P(0, 21));
-        g.setColorAt(0, QColor(0x4a, 0x7f, 0xd4));
-        g.setColorAt(1, QColor(0x25, 0x4f, 0x9c));
+        const QColor blue(0x25, 0x4f, 0x9c);
         p.setPen(ip.pen(QColor(0x1b, 0x3a, 0x73), 1));
-        p.setBrush(g);
-        QPainterPath body;
-        body.moveTo(ip.P(3.5, 3.5));
-        body.lineTo(ip.P(17.5, 3.5));
-        body.lineTo(ip.P(20.5, 6.5));
-        body.lineTo(ip.P(20.5, 20.5));
-        body.lineTo(ip.P(3.5, 20.5));
-        body.closeSubpath();
-        p.drawPath(body);
+        p.setBrush(ip.vertical(3, 21, QColor(0x4a, 0x7f, 0xd4), blue));
+        p.drawPath(ip.path({{3.5, 3.5}, {17.5, 3.5}, {20.5, 6.5}, {20.5, 20.5}, {3.5, 20.5}}));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xe9, 0xee, 0xf5));
         p.drawRect(ip.R(7, 3.5, 9, 6));
-        p.setBrush(QColor(0x25, 0x4f, 0x9c));
+        p.setBrush(blue);
         p.drawRect(ip.R(12.5, 4.5, 2, 4));
         p.setBrush(kPaper);
         p.drawRoundedRect(ip.R(6, 12.5, 12, 8), 1 * ip.s, 1 * ip.s);
-        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 0.8));
+        p.setPen(ip.pen(kLineGrey, 0.8));
         p.drawLine(ip.P(8, 15), ip.P(16, 15));
         p.drawLine(ip.P(8, 17.5), ip.P(16, 17.5));
     } else if (key == QLatin1String("email")) {
-        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
+        p.setPen(ip.pen(kOutlineGrey, 1.1));
         p.setBrush(kPaper);
         p.drawRoundedRect(ip.R(2.5, 5.5, 19, 13), 1.5 * ip.s, 1.5 * ip.s);
         p.setPen(ip.pen(kAccent, 1.4));
-        QPainterPath flap;
-        flap.moveTo(ip.P(3.5, 6.5));
-        flap.lineTo(ip.P(12, 13));
-        flap.lineTo(ip.P(20.5, 6.5));
         p.setBrush(Qt::NoBrush);
-        p.drawPath(flap);
-        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 1));
+        p.drawPath(ip.path({{3.5, 6.5}, {12, 13}, {20.5, 6.5}}, false));
+        p.setPen(ip.pen(kLineGrey, 1));
         p.drawLine(ip.P(3.5, 17.5), ip.P(9, 12.5));
         p.drawLine(ip.P(20.5, 17.5), ip.P(15, 12.5));
     } else if (key == QLatin1String("print")) {
         p.setPen(ip.pen(kPaperEdge, 1));
         p.setBrush(kPaper);
         p.drawRect(ip.R(6.5, 2.5, 11, 7));
-        QLinearGradient g(ip.P(0, 8), ip.P(0, 18));
-        g.setColorAt(0, QColor(0x6b, 0x77, 0x88));
-        g.setColorAt(1, QColor(0x43, 0x4d, 0x5c));
         p.setPen(ip.pen(QColor(0x2e, 0x35, 0x40), 1));
-        p.setBrush(g);
+        p.setBrush(ip.vertical(8, 18, QColor(0x6b, 0x77, 0x88), QColor(0x43, 0x4d, 0x5c)));
         p.drawRoundedRect(ip.R(2.5, 8.5, 19, 9), 2 * ip.s, 2 * ip.s);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x5b, 0xd0, 0x8a));
@@ -554,7 +516,7 @@ bool paintIcon(IconPainter& ip, const QString& key) {
         p.setPen(ip.pen(kPaperEdge, 1));
         p.setBrush(kPaper);
         p.drawRect(ip.R(6.5, 14.5, 11, 7));
-        p.setPen(ip.pen(QColor(0xa7, 0xb3, 0xc4), 0.8));
+        p.setPen(ip.pen(kLineGrey, 0.8));
         p.drawLine(ip.P(8.5, 17), ip.P(15.5, 17));
         p.drawLine(ip.P(8.5, 19.3), ip.P(13.5, 19.3));
     } else if (key == QLatin1String("ppt")) {
@@ -566,50 +528,30 @@ bool paintIcon(IconPainter& ip, const QString& key) {
     } else if (key == QLatin1String("web")) {
         globe(ip, QRectF(2.5, 2.5, 19, 19));
     } else if (key == QLatin1String("pic")) {
-        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
+        p.setPen(ip.pen(kOutlineGrey, 1.1));
         p.setBrush(QColor(0xd9, 0xec, 0xff));
         p.drawRoundedRect(ip.R(2.5, 4.5, 19, 15), 1.5 * ip.s, 1.5 * ip.s);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0xf5, 0xb9, 0x42));
         p.drawEllipse(ip.R(14.5, 6.5, 4, 4));
-        QPainterPath hills;
-        hills.moveTo(ip.P(3, 19));
-        hills.lineTo(ip.P(9, 11));
-        hills.lineTo(ip.P(13, 16));
-        hills.lineTo(ip.P(15.5, 13.5));
-        hills.lineTo(ip.P(21, 19));
-        hills.closeSubpath();
         p.setBrush(QColor(0x2f, 0x9e, 0x5b));
-        p.drawPath(hills);
+        p.drawPath(ip.path({{3, 19}, {9, 11}, {13, 16}, {15.5, 13.5}, {21, 19}}));
     } else if (key == QLatin1String("present_view")) {
-        QLinearGradient g(ip.P(0, 3), ip.P(0, 16));
-        g.setColorAt(0, QColor(0x2b, 0x3c, 0x57));
-        g.setColorAt(1, QColor(0x16, 0x22, 0x35));
-        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.1));
-        p.setBrush(g);
+        p.setPen(ip.pen(kOutlineGrey, 1.1));
+        p.setBrush(ip.vertical(3, 16, QColor(0x2b, 0x3c, 0x57), QColor(0x16, 0x22, 0x35)));
         p.drawRoundedRect(ip.R(2.5, 3.5, 19, 13), 1.5 * ip.s, 1.5 * ip.s);
-        p.setPen(ip.pen(QColor(0x4b, 0x5a, 0x70), 1.6));
+        p.setPen(ip.pen(kOutlineGrey, 1.6));
         p.drawLine(ip.P(12, 16.5), ip.P(12, 19.5));
         p.drawLine(ip.P(8, 20.5), ip.P(16, 20.5));
         playTriangle(ip, 12, 10, 7, kAccentLight);
     } else if (key == QLatin1String("present_edit")) {
-        QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
-        g.setColorAt(0, QColor(0x4c, 0xd3, 0x7f));
-        g.setColorAt(1, QColor(0x17, 0x8f, 0x4a));
-        p.setPen(ip.pen(QColor(0x11, 0x6b, 0x37), 1));
-        p.setBrush(g);
-        p.drawEllipse(ip.R(2, 2, 20, 20));
+        roundButton(ip, QColor(0x4c, 0xd3, 0x7f), QColor(0x17, 0x8f, 0x4a), ip.pen(QColor(0x11, 0x6b, 0x37), 1));
         playTriangle(ip, 12.6, 12, 9, Qt::white);
-    } else if (key == QLatin1String("back")) {
-        arrow(ip, true, QColor(0x2d, 0x6c, 0xd6));
-    } else if (key == QLatin1String("forward")) {
-        arrow(ip, false, QColor(0x2d, 0x6c, 0xd6));
+    } else if (key == QLatin1String("back") || key == QLatin1String("forward")) {
+        arrow(ip, key == QLatin1String("back"), QColor(0x2d, 0x6c, 0xd6));
     } else if (key == QLatin1String("capture")) {
         p.setPen(ip.pen(QColor(0x2e, 0x35, 0x40), 1));
-        QLinearGradient g(ip.P(0, 6), ip.P(0, 20));
-        g.setColorAt(0, QColor(0x6b, 0x77, 0x88));
-        g.setColorAt(1, QColor(0x3a, 0x43, 0x51));
-        p.setBrush(g);
+        p.setBrush(ip.vertical(6, 20, QColor(0x6b, 0x77, 0x88), QColor(0x3a, 0x43, 0x51)));
         p.drawRoundedRect(ip.R(2.5, 6.5, 19, 13), 2.5 * ip.s, 2.5 * ip.s);
         p.drawRect(ip.R(8, 4.5, 7, 2.5));
         p.setBrush(QColor(0x1c, 0x22, 0x2b));
@@ -619,57 +561,33 @@ bool paintIcon(IconPainter& ip, const QString& key) {
         p.setBrush(kAccentLight);
         p.drawEllipse(ip.P(12, 13), 2 * ip.s, 2 * ip.s);
     } else if (key == QLatin1String("refresh")) {
-        p.setPen(ip.pen(QColor(0x22, 0xa0, 0x5a), 2.4));
+        const QColor green(0x22, 0xa0, 0x5a);
+        p.setPen(ip.pen(green, 2.4));
         p.setBrush(Qt::NoBrush);
         p.drawArc(ip.R(4.5, 4.5, 15, 15), 40 * 16, 290 * 16);
-        QPainterPath head;
-        head.moveTo(ip.P(14, 2.5));
-        head.lineTo(ip.P(20.5, 5.5));
-        head.lineTo(ip.P(15, 10));
-        head.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x22, 0xa0, 0x5a));
-        p.drawPath(head);
+        p.setBrush(green);
+        p.drawPath(ip.path({{14, 2.5}, {20.5, 5.5}, {15, 10}}));
     } else if (key == QLatin1String("stop")) {
-        QPainterPath oct;
+        std::vector<QPointF> corners;
         for (int i = 0; i < 8; ++i) {
             const double a = (22.5 + 45.0 * i) * M_PI / 180.0;
-            const QPointF pt = ip.P(12 + 9.8 * std::cos(a), 12 + 9.8 * std::sin(a));
-            if (i == 0) oct.moveTo(pt); else oct.lineTo(pt);
+            corners.emplace_back(12 + 9.8 * std::cos(a), 12 + 9.8 * std::sin(a));
         }
-        oct.closeSubpath();
         p.setPen(ip.pen(QColor(0x9b, 0x1c, 0x1c), 1));
         p.setBrush(QColor(0xdc, 0x3b, 0x3b));
-        p.drawPath(oct);
-        p.setPen(ip.pen(Qt::white, 2.2));
-        p.drawLine(ip.P(8.5, 8.5), ip.P(15.5, 15.5));
-        p.drawLine(ip.P(15.5, 8.5), ip.P(8.5, 15.5));
+        p.drawPath(ip.path(corners));
+        cross(ip, 2.2);
     } else if (key == QLatin1String("home")) {
-        QPainterPath house;
-        house.moveTo(ip.P(12, 3));
-        house.lineTo(ip.P(21.5, 11.5));
-        house.lineTo(ip.P(19, 11.5));
-        house.lineTo(ip.P(19, 20.5));
-        house.lineTo(ip.P(5, 20.5));
-        house.lineTo(ip.P(5, 11.5));
-        house.lineTo(ip.P(2.5, 11.5));
-        house.closeSubpath();
         p.setPen(ip.pen(QColor(0x1b, 0x3a, 0x73), 1));
         p.setBrush(QColor(0x3b, 0x74, 0xd9));
-        p.drawPath(house);
+        p.drawPath(ip.path({{12, 3}, {21.5, 11.5}, {19, 11.5}, {19, 20.5}, {5, 20.5}, {5, 11.5}, {2.5, 11.5}}));
         p.setPen(Qt::NoPen);
         p.setBrush(kPaper);
         p.drawRoundedRect(ip.R(10, 14, 4, 6.5), 0.8 * ip.s, 0.8 * ip.s);
     } else if (key == QLatin1String("close")) {
-        QLinearGradient g(ip.P(0, 2), ip.P(0, 22));
-        g.setColorAt(0, kGraphiteHighlight);
-        g.setColorAt(1, kGraphiteBottom);
-        p.setPen(ip.pen(kGraphiteEdge, 1));
-        p.setBrush(g);
-        p.drawEllipse(ip.R(2, 2, 20, 20));
-        p.setPen(ip.pen(Qt::white, 2.4));
-        p.drawLine(ip.P(8.5, 8.5), ip.P(15.5, 15.5));
-        p.drawLine(ip.P(15.5, 8.5), ip.P(8.5, 15.5));
+        roundButton(ip, kGraphiteHighlight, kGraphiteBottom, ip.pen(kGraphiteEdge, 1));
+        cross(ip, 2.4);
     } else {
         return false;
     }
@@ -700,14 +618,13 @@ QImage linkBadge(bool web) {
     p.setPen(QPen(kAccent, 2));
     p.setBrush(g);
     p.drawRoundedRect(QRectF(1, 1, W - 2, H - 2), 12, 12);
-    QPainter& painter = p;
-    IconPainter ip{painter, 2.0};
-    painter.save();
-    painter.translate(12, 5);
+    IconPainter ip{p, 2.0};
+    p.save();
+    p.translate(12, 5);
     if (web) globe(ip, QRectF(1, 1, 22, 22));
     else spreadsheetGrid(ip, QRectF(1.5, 2.5, 21, 19));
-    painter.restore();
-    p.setFont(boldFont(22));
+    p.restore();
+    p.setFont(skinFont(22, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(68, 0, W - 80, H), Qt::AlignVCenter | Qt::AlignLeft,
                web ? QStringLiteral("Open web page") : QStringLiteral("Open spreadsheet"));

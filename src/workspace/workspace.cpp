@@ -180,9 +180,7 @@ void Workspace::redrawShowBackground(gdi::Surface& target, double width, double 
     const QRect show = panelPixels(panelRects[kShowPanel]);
     gdi::bitBlt(picOffscreen.image, show.x(), show.y(), show.width(), show.height(), target.image, show.x(), show.y());
 
-    const int left = int(intFloor(g.W - 400));
-    const int top = skin.interface[0].height() + g.bankGrowHeight + 120;
-    drawPanelTitle(picOffscreen, kShowTitle, gdi::Rect{left, top, left + 350, top + 20});
+    drawPanelTitle(picOffscreen, kShowTitle, showTitleRect(g, skin.metrics()));
 
     gdi::bitBlt(picMain.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(), show.y());
     gdi::bitBlt(picBackground.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(),
@@ -205,20 +203,18 @@ void Workspace::ensureSlotCapacity(qint16 needed) {
     showSlotRects.assign(size_t(slotCapacity) + 1, SlotRect{});
 }
 
-void Workspace::redrawBankCounter() {
-    const PaneScroll bank = host_->paneScroll(Pane::Bank);
-    const std::optional<QString> text = pageCounterText(bank.offset, bank.count, int(qint16(bankCols * bankRows)));
-    if (!text) return;
-    drawPageCounter(picOffscreen.image, picOffscreen.text, CounterPane::Bank, buttonRects[kBankCounterHotSpot],
-                    skin.interface[0], *text);
-}
+void Workspace::redrawBankCounter() { redrawCounter(CounterPane::Bank); }
 
-void Workspace::redrawShowCounter() {
-    const PaneScroll show = host_->paneScroll(Pane::Show);
-    const std::optional<QString> text = pageCounterText(show.offset, show.count, int(qint16(showCols * showRows)));
+void Workspace::redrawShowCounter() { redrawCounter(CounterPane::Show); }
+
+void Workspace::redrawCounter(CounterPane which) {
+    const bool bank = which == CounterPane::Bank;
+    const PaneScroll scroll = host_->paneScroll(bank ? Pane::Bank : Pane::Show);
+    const int perPage = bank ? int(qint16(bankCols * bankRows)) : int(qint16(showCols * showRows));
+    const std::optional<QString> text = pageCounterText(scroll.offset, scroll.count, perPage);
     if (!text) return;
-    drawPageCounter(picOffscreen.image, picOffscreen.text, CounterPane::Show, buttonRects[kShowCounterHotSpot],
-                    skin.interface[0], *text);
+    drawPageCounter(picOffscreen.image, picOffscreen.text, which,
+                    buttonRects[bank ? kBankCounterHotSpot : kShowCounterHotSpot], skin.interface[0], *text);
 }
 
 void Workspace::redrawBankBackground(gdi::Surface& target, double width, double height) {

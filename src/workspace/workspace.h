@@ -26,6 +26,7 @@
 namespace tv::workspace {
 
 enum class ModifierKey { Shift, Ctrl, Esc };
+enum class CounterPane;  // counters.h
 enum class Pane { Bank, Show };
 
 // What a pane's scroll position rule reads of the document's pane state.
@@ -205,6 +206,7 @@ private:
     bool compose(double width, double height, bool backgroundFollows);
     void clearReleasedKeys();
     bool keepPaneOnRowBoundary(Pane pane, qint16 rows, qint16 cols);
+    void redrawCounter(CounterPane which);
     void setPanels(const std::array<PanelRect, 4>& rects);
     void copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size);
 

@@ -62,6 +62,21 @@ TEST(LoadPresentation, GivesBackExactlyThePresentationBytes) {
     }
 }
 
+TEST(LoadPresentation, AWorkingCopyThatCannotBeWrittenIsReportedAndTheModelStillLoads) {
+    Loader l;
+    DocumentState saved = makeState(3);
+    appendGroup(saved.show, 1, 2);
+    const QString kvp = doctest::writeKvp(saved, randomBytes(700, 21), l.dir);
+    DocumentState s = makeState();
+    ScriptedMessages boxes;
+    const QString out = l.dir.filePath("no/such/folder/out.bmp");
+    EXPECT_EQ(decodePresentation(s, kvp, out, Pane::Show, true, true, l.ui, l.dialogs), kErrPathFileAccess);
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_EQ(s.show.groupCount, 1);
+    EXPECT_EQ(s.show.groups[1], saved.show.groups[1]);
+    EXPECT_EQ(flags(s.show, 3), std::vector<QString>(3, "1"));
+}
+
 TEST(LoadPresentation, RestoresHeaderGroupsMarkersAndOwners) {
     Loader l;
     DocumentState saved = makeState(5);

@@ -99,6 +99,7 @@ TEST(LifetimeDialog, PagingMovesTheDateAndCancelWritesNothing) {
     EXPECT_EQ(f.calEnd->selectedDate(), QDate(2006, 2, 28));
 
     f.header.startDate = "01012000";
+    f.dialog.setResult(-1);  // neither accepted nor rejected yet
     f.click("CancelButton");
     EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
     EXPECT_EQ(f.header.startDate, "01012000");

@@ -144,20 +144,26 @@ TEST(PasswordWindows, EnterPasswordAcceptsOnOkOrEnterAndStaysOpenWhenWrong) {
 }
 
 TEST(PasswordWindows, CancelAndTheCloseBoxReportCancelled) {
+    // Both windows, closed by their Cancel button or by Esc or the close box (reject).
     const PresentationHeader h = protectedHeader("userpw", "adminpw");
-    AccessState access;
     RecordingUi ui;
-    EnterPasswordDialog enter(h, access, ui);
-    enter.findChild<QPushButton*>("CancelButton")->click();
-    EXPECT_TRUE(access.dialogCancelled);
-    EXPECT_EQ(enter.result(), QDialog::Rejected);
-
-    PresentationHeader header;
-    AccessState setAccess;
-    SetPasswordDialog set(header, setAccess);
-    set.reject();  // Esc or the close box
-    EXPECT_TRUE(setAccess.dialogCancelled);
-    EXPECT_EQ(header, PresentationHeader{});
+    for (const bool button : {true, false}) {
+        AccessState enterAccess, setAccess;
+        PresentationHeader header;
+        EnterPasswordDialog enter(h, enterAccess, ui);
+        SetPasswordDialog set(header, setAccess);
+        for (QDialog* d : {static_cast<QDialog*>(&enter), static_cast<QDialog*>(&set)}) {
+            d->setResult(-1);
+            if (button)
+                d->findChild<QPushButton*>("CancelButton")->click();
+            else
+                d->reject();
+            EXPECT_EQ(d->result(), QDialog::Rejected) << d->objectName().toStdString() << button;
+        }
+        EXPECT_TRUE(enterAccess.dialogCancelled) << button;
+        EXPECT_TRUE(setAccess.dialogCancelled) << button;
+        EXPECT_EQ(header, PresentationHeader{}) << button;
+    }
 }
 
 TEST(PasswordWindows, SetPasswordFillsTheHeaderOnOk) {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTimer>
+#include <limits>
 
 namespace banktest {
 namespace {
@@ -237,6 +238,29 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
         EXPECT_EQ(exportsOf(deck), 0);
     }
     EXPECT_EQ(opener->thumbnailSize(), QSize(120, 100));
+}
+
+TEST_F(BankTest, ThumbnailSidesStayWithinWhatASheetCanHold) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float w, h;
+        QSize size;
+    } cases[] = {
+        {135, 100, {135, 100}}, {66.5f, 49.5f, {66, 50}},   {0.4f, -3, {1, 1}},
+        {1e30f, 100, {1024, 100}}, {135, 5000, {135, 1024}}, {nan, inf, {1, 1024}},
+    };
+    for (const auto& c : cases) {
+        settings.prefs.bankThumbWidth = c.w;
+        settings.prefs.bankThumbHeight = c.h;
+        EXPECT_EQ(opener->thumbnailSize(), c.size) << c.w << " x " << c.h;
+    }
+    // A preference far too wide still opens the item, with thumbnails of the widest side.
+    settings.prefs.bankThumbWidth = 1e30f;
+    settings.prefs.bankThumbHeight = 100;
+    const QString deck = lib("wide.ppt");
+    writeDeck(deck, 2, 60);
+    ASSERT_EQ(exportsOf(deck), 2);
+    expectThumbnailsOf(60, 2);
 }
 
 TEST_F(BankTest, ItemsOfOneNameInTwoFoldersKeepAnEntryAndASheetEach) {

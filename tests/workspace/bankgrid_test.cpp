@@ -3,6 +3,7 @@
 #include "workspace/bankgrid.h"
 #include "workspace/caption.h"
 #include "workspace/workspace.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,10 @@ using namespace tv::workspace;
 using tv::gdi::ColorRef;
 using tv::gdi::fromQRgb;
 using tv::gdi::rgb;
+using wstest::at;
+using wstest::RecordingHost;
 
 namespace {
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
 
 // ---- layout -----------------------------------------------------------------------------------
 
@@ -121,49 +122,24 @@ TEST(BankGridHitTest, SlotsUnderPoints) {
 
 // ---- the grid on the workspace ----------------------------------------------------------------
 
-struct RecordingHost : WorkspaceHost {
-    int scrollUpdates = 0;
-    int commandUpdates = 0;
-    bool anySelected = false;
-    bool bankHasSlides = false;
-    std::vector<QRect> changed;
-    void updateBankScroll() override { ++scrollUpdates; }
-    void bankCommandsChanged(bool selected, bool hasSlides) override {
-        ++commandUpdates;
-        anySelected = selected;
-        bankHasSlides = hasSlides;
-    }
-    void mainPictureChanged(const QRect& r) override { changed.push_back(r); }
-};
-
 ColorRef slideColour(int i) { return rgb(40 + (i * 37) % 200, 200 - (i * 23) % 150, 60 + (i * 11) % 180); }
 
 constexpr ColorRef kPanelFill = rgb(10, 20, 30);
 
 // A bank of `count` flat thumbnails, each in its own colour, on pictures of `size` with the bank
 // panel of the smallest window.
-struct BankFixture {
+struct BankFixture : wstest::BankSlides {
     RecordingHost host;
     Workspace ws{&host};
     BankGrid grid{ws};
-    tv::DocumentState doc;
-    std::vector<QImage> pictures;
-    BankSource source;
 
-    explicit BankFixture(int count, QSize size = {681, 481}, PanelRect bank = {211, 26, 414, 310}) {
-        tv::allocateModel(doc);
-        tv::ensureSlideCapacity(doc.bank, count);
-        doc.bank.pane.count = count;
-        pictures.resize(size_t(count) + 1);
-        for (int i = 1; i <= count; ++i) pictures[size_t(i)] = tv::gdi::newPicture(135, 100, slideColour(i));
+    explicit BankFixture(int count, QSize size = {681, 481}, PanelRect bank = {211, 26, 414, 310})
+        : BankSlides(count, slideColour) {
         for (tv::gdi::Surface* s : {&ws.picMain, &ws.picOffscreen, &ws.picBackground}) {
             s->backColour = kPanelFill;
             s->resizeCleared(size.width(), size.height());
         }
         ws.panelRects[kBankPanel] = bank;
-        source.document = &doc;
-        source.pictures = &pictures;
-        source.itemName = QStringLiteral("Budget.ppt");
     }
     // The colour in the middle of visible slot k of the last layout.
     ColorRef middle(const QImage& img, int k) const {
@@ -347,11 +323,18 @@ TEST(BankGridDrag, SelectedSlidesFollowInTheirArrangementAndTheReleaseTakesThemA
     EXPECT_EQ(at(f.ws.picOffscreen.image, 281, 111), slideColour(1));
     EXPECT_EQ(at(f.ws.picOffscreen.image, 280 + 183 + 5, 111), slideColour(2));
     EXPECT_EQ(at(f.ws.picMain.image, 280 + 183 + 5, 111), slideColour(2)) << "the screen shows it";
+    const QRect first(280, 110, 183 + 135, 100);
+    ASSERT_FALSE(f.host.changed.empty());
+    EXPECT_EQ(f.host.changed.back(), first) << "the window is told where";
 
     // Half-way across the band both shrink, and so does the distance between them.
     f.grid.drawSlideBank(300, 353, f.source);
     EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, std::floor(101.0 / 135 * 183) + 101);
     EXPECT_EQ(at(f.ws.picMain.image, 281, 111), at(f.ws.picBackground.image, 281, 111)) << "the old image is gone";
+    // The window is told of the old image's area (now cleared) together with the new one's.
+    const QRect shrunk(int(f.ws.drag.dragImageLeft), int(f.ws.drag.dragImageTop), int(f.ws.drag.dragImageWidth),
+                       int(f.ws.drag.dragImageHeight));
+    EXPECT_EQ(f.host.changed.back(), first | shrunk);
 
     // Back up over the bank: the image grows again, and the screen shows all of it.
     f.grid.drawSlideBank(300, 120, f.source);

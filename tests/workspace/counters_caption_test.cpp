@@ -4,6 +4,7 @@
 #include "workspace/caption.h"
 #include "workspace/counters.h"
 #include "workspace/workspace.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,10 @@
 
 using namespace tv::workspace;
 using tv::gdi::ColorRef;
-using tv::gdi::fromQRgb;
 using tv::gdi::rgb;
+using wstest::at;
 
 namespace {
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
 
 // How many pixels of the area are near white (the counter's text).
 int whitish(const QImage& img, const QRect& area) {
@@ -107,35 +106,21 @@ TEST(PageCounter, EmptyPaneAndEmptyRectangle) {
 
 // ---- counters with the composition ------------------------------------------------------------
 
-struct GridHost : WorkspaceHost {
-    Workspace* ws = nullptr;
-    BankGrid* grid = nullptr;
-    BankSource source;
-    void drawBank(tv::gdi::Surface& t) override { grid->drawBank(t, source); }
-    PaneScroll paneScroll(Pane p) override {
-        const tv::PaneModel& m = p == Pane::Bank ? source.document->bank : source.document->show;
-        return {qint16(m.pane.offset), qint16(m.pane.count)};
-    }
-};
-
-struct WindowFixture {
+// The window over a bank of light grey slides: the host draws the bank grid and answers the
+// scroll positions from the document, as the main window does.
+struct WindowFixture : wstest::BankSlides {
+    struct GridHost : WorkspaceHost {
+        WindowFixture* f = nullptr;
+        void drawBank(tv::gdi::Surface& t) override { f->grid.drawBank(t, f->source); }
+        PaneScroll paneScroll(Pane p) override {
+            const tv::PaneModel& m = p == Pane::Bank ? f->doc.bank : f->doc.show;
+            return {qint16(m.pane.offset), qint16(m.pane.count)};
+        }
+    };
     GridHost host;
     Workspace ws{&host};
     BankGrid grid{ws};
-    tv::DocumentState doc;
-    std::vector<QImage> pictures;
-    explicit WindowFixture(int count) {
-        tv::allocateModel(doc);
-        tv::ensureSlideCapacity(doc.bank, count);
-        doc.bank.pane.count = count;
-        pictures.resize(size_t(count) + 1);
-        for (int i = 1; i <= count; ++i) pictures[size_t(i)] = tv::gdi::newPicture(135, 100, rgb(240, 240, 240));
-        host.ws = &ws;
-        host.grid = &grid;
-        host.source.document = &doc;
-        host.source.pictures = &pictures;
-        host.source.itemName = QStringLiteral("Budget.ppt");
-    }
+    explicit WindowFixture(int count) : BankSlides(count, [](int) { return rgb(240, 240, 240); }) { host.f = this; }
 };
 
 TEST(PageCounter, EveryCompositionShowsTheBankCounterClearOfTheSlots) {

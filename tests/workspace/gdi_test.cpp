@@ -2,6 +2,7 @@
 // itself), rectangles without their right and bottom edges, lines without their last point, and
 // text with its ampersand prefixes.
 #include "workspace/gdi.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 using namespace tv::gdi;
+using wstest::at;
 
 namespace {
 
@@ -20,8 +22,6 @@ QImage numbered(int w, int h) {
         for (int x = 0; x < w; ++x) img.setPixel(x, y, toQRgb(rgb(x, y, 0)));
     return img;
 }
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
 
 // The set of pixels of a given colour, as "x,y" strings in row order.
 std::vector<QString> pixelsOf(const QImage& img, ColorRef c) {
@@ -83,6 +83,39 @@ TEST(GdiBitBlt, OntoItselfReadsTheSourceAsItWasBefore) {
         bitBlt(inverted, m.x, m.y, 5, 4, inverted, m.sx, m.sy, Rop::SrcInvert);
         EXPECT_EQ(inverted, invertedExpected);
     }
+}
+
+TEST(GdiBitBlt, SourcesOfOtherFormatsAreReadByTheirPixels) {
+    // A picture as it was loaded (three bytes a pixel, another byte order, an alpha channel)
+    // draws as the same picture in the drawing format does.
+    const QImage original = numbered(6, 5);
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_BGR888, QImage::Format_RGBA8888,
+                                        QImage::Format_ARGB32, QImage::Format_Grayscale8}) {
+        const QImage src = original.convertToFormat(format);
+        const QImage asPicture = src.convertToFormat(QImage::Format_RGB32);
+        QImage copied = newPicture(9, 8, kGrey), expected = copied.copy();
+        EXPECT_TRUE(bitBlt(copied, 1, 2, 6, 5, src, 0, 0)) << format;
+        bitBlt(expected, 1, 2, 6, 5, asPicture, 0, 0);
+        EXPECT_EQ(copied, expected) << format;
+        QImage stretched = newPicture(13, 11, kGrey), stretchedExpected = stretched.copy();
+        EXPECT_TRUE(stretchBlt(stretched, 0, 0, 12, 10, src, 0, 0, 6, 5)) << format;
+        stretchBlt(stretchedExpected, 0, 0, 12, 10, asPicture, 0, 0, 6, 5);
+        EXPECT_EQ(stretched, stretchedExpected) << format;
+    }
+}
+
+TEST(GdiBitBlt, APictureOfAnotherFormatIsNotDrawnOn) {
+    // Every drawing writes four-byte pixels: a destination of another layout is left alone
+    // rather than written past its rows.
+    const QImage original = numbered(6, 5).convertToFormat(QImage::Format_RGB888);
+    QImage dst = original.copy();
+    EXPECT_FALSE(bitBlt(dst, 0, 0, 6, 5, numbered(6, 5), 0, 0));
+    EXPECT_FALSE(stretchBlt(dst, 0, 0, 6, 5, numbered(3, 3), 0, 0, 3, 3));
+    EXPECT_FALSE(patBlt(dst, 0, 0, 6, 5, Rop::Blackness));
+    fillRect(dst, {0, 0, 6, 5}, kGrey);
+    rectangle(dst, {0, 0, 6, 5}, Pen{}, Brush{Brush::Style::Solid, kGrey});
+    line(dst, 0, 0, 5, 4, Pen{});
+    EXPECT_EQ(dst, original);
 }
 
 TEST(GdiStretchBlt, NearestNeighbourTakesSourcePixelFloorOfIndexTimesRatio) {

@@ -5,6 +5,7 @@
 #include "workspace/docslide.h"
 #include "workspace/medialist.h"
 #include "workspace/workspace.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,12 @@
 
 using namespace tv::workspace;
 using tv::gdi::ColorRef;
-using tv::gdi::fromQRgb;
 using tv::gdi::rgb;
+using wstest::at;
+using wstest::kMagenta;
+using wstest::RecordingHost;
 
 namespace {
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
-
-constexpr ColorRef kMagenta = rgb(255, 0, 255);
 
 // ---- the bank panel's background ----------------------------------------------------------------
 
@@ -38,15 +37,8 @@ TEST(BankBackground, PaintsTheBankPanelAsTheWholeFrameDoes) {
     }
 }
 
-struct CountingHost : WorkspaceHost {
-    std::map<ModifierKey, bool> held;
-    std::vector<QRect> changed;
-    bool keyDownOrPressed(ModifierKey key) override { return held[key]; }
-    void mainPictureChanged(const QRect& r) override { changed.push_back(r); }
-};
-
 TEST(BankBackground, CopiesTheBankPanelIntoAllThreePicturesAndNothingElse) {
-    CountingHost host;
+    RecordingHost host;
     Workspace ws(&host);
     ws.resizeAndRedraw({900, 700});
     const QImage composed = ws.picOffscreen.image.copy();
@@ -138,7 +130,7 @@ TEST(MediaList, RowUnderThePoint) {
 }
 
 TEST(MediaList, HoverPutsTheCleanLibraryPanelBackOnTheScreen) {
-    CountingHost host;
+    RecordingHost host;
     Workspace ws(&host);
     ws.resizeAndRedraw({800, 600});
     const QRect library = panelPixels(ws.panelRects[kLibraryPanel]);
@@ -186,27 +178,32 @@ TEST(DocumentSlide, ZoomAndCentring) {
     EXPECT_EQ(letterbox({100, 100}, {50, 50}, 200).shift, 0);
 }
 
-TEST(DocumentSlide, UprightPageBetweenBlackBandsLeftAndRight) {
-    // A 100 x 200 page in a 300 x 200 picture: zoom 100, moved right by 100; black 0..99 and
-    // 200..299, the page 100..199.
-    FlatPages doc({100, 200});
-    QImage picture = tv::gdi::newPicture(300, 200, kMagenta);
-    drawDocSlide(picture, 3, doc);
-    EXPECT_EQ(doc.renderedPage, 3);
-    for (const auto& [x, colour] : std::vector<std::pair<int, ColorRef>>{
-             {0, 0}, {99, 0}, {100, rgb(128, 128, 128)}, {199, rgb(128, 128, 128)}, {200, 0}, {299, 0}})
-        for (const int y : {0, 100, 199}) EXPECT_EQ(at(picture, x, y), colour) << x << "," << y;
-}
-
-TEST(DocumentSlide, LandscapePageBetweenBlackBandsAboveAndBelow) {
-    // A 400 x 200 page in a 200 x 300 picture: zoom 50 (a 200 x 100 page), moved down by 100.
-    FlatPages doc({400, 200});
-    QImage picture = tv::gdi::newPicture(200, 300, kMagenta);
-    drawDocSlide(picture, 1, doc);
-    EXPECT_EQ(doc.z, 50);
-    for (const auto& [y, colour] : std::vector<std::pair<int, ColorRef>>{
-             {0, 0}, {99, 0}, {100, rgb(128, 128, 128)}, {199, rgb(128, 128, 128)}, {200, 0}, {299, 0}})
-        for (const int x : {0, 100, 199}) EXPECT_EQ(at(picture, x, y), colour) << x << "," << y;
+TEST(DocumentSlide, PageBetweenBlackBands) {
+    // Upright: a 100 x 200 page in a 300 x 200 picture, zoom 100, moved right by 100; black
+    // columns 0..99 and 200..299, the page 100..199. Landscape: a 400 x 200 page in a 200 x 300
+    // picture, zoom 50 (a 200 x 100 page), moved down by 100; the same bands as rows.
+    const struct {
+        const char* what;
+        QSizeF page;
+        QSize picture;
+        int zoom;
+        bool upright;
+    } cases[] = {{"upright", {100, 200}, {300, 200}, 100, true}, {"landscape", {400, 200}, {200, 300}, 50, false}};
+    const ColorRef grey = rgb(128, 128, 128);
+    for (const auto& c : cases) {
+        FlatPages doc(c.page);
+        QImage picture = tv::gdi::newPicture(c.picture.width(), c.picture.height(), kMagenta);
+        drawDocSlide(picture, 3, doc);
+        EXPECT_EQ(doc.renderedPage, 3) << c.what;
+        EXPECT_EQ(doc.z, c.zoom) << c.what;
+        // Across the bands, at three places along them.
+        for (const auto& [across, colour] :
+             std::vector<std::pair<int, ColorRef>>{{0, 0}, {99, 0}, {100, grey}, {199, grey}, {200, 0}, {299, 0}})
+            for (const int along : {0, 100, 199}) {
+                const int x = c.upright ? across : along, y = c.upright ? along : across;
+                EXPECT_EQ(at(picture, x, y), colour) << c.what << " " << x << "," << y;
+            }
+    }
 }
 
 TEST(DocumentSlide, PagesOfATextDocument) {

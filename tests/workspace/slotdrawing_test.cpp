@@ -2,6 +2,7 @@
 // groups) or the show group's own colour, the intro and ending rings and crosses, the grey
 // border, the thumbnail, the padlock and the red selection frame.
 #include "workspace/slotdrawing.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,10 @@
 
 using namespace tv::workspace;
 using tv::gdi::ColorRef;
-using tv::gdi::fromQRgb;
 using tv::gdi::rgb;
+using wstest::at;
 
 namespace {
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
 
 constexpr ColorRef kBack = rgb(10, 20, 30);
 constexpr ColorRef kThumb = rgb(250, 250, 240);

@@ -3,47 +3,22 @@
 #include "workspace/background.h"
 #include "workspace/skinart.h"
 #include "workspace/workspace.h"
+#include "workspace_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QString>
-#include <map>
 #include <vector>
 
 using namespace tv::workspace;
 using tv::gdi::ColorRef;
-using tv::gdi::fromQRgb;
 using tv::gdi::rgb;
+using wstest::at;
+using wstest::kMagenta;
+using wstest::RecordingHost;
 
 namespace {
-
-// Records what the workspace asks of the window, and answers from its fields.
-struct FakeHost : WorkspaceHost {
-    std::map<ModifierKey, bool> held;
-    int showWindow = 1;
-    PaneScroll bank, show;
-    std::vector<QString> calls;
-    ControlPlacement placed;
-    QSize labelPicture;
-
-    bool keyDownOrPressed(ModifierKey key) override { return held[key]; }
-    void pumpEvents() override { calls.push_back("pump"); }
-    int findPlayingShowWindow() override { return showWindow; }
-    void resetConsolePreview() override { calls.push_back("resetConsole"); }
-    void placeControls(const ControlPlacement& p) override { placed = p; }
-    void placeMessageLabel(QSize s) override { labelPicture = s; }
-    void drawBank(tv::gdi::Surface&) override { calls.push_back("drawBank"); }
-    void drawShow(tv::gdi::Surface&) override { calls.push_back("drawShow"); }
-    void showScrollBars() override { calls.push_back("showScrollBars"); }
-    void updateShowButtons() override { calls.push_back("updateShowButtons"); }
-    PaneScroll paneScroll(Pane p) override { return p == Pane::Bank ? bank : show; }
-    void setPaneOffset(Pane p, qint16 offset) override {
-        (p == Pane::Bank ? bank : show).offset = offset;
-        calls.push_back(p == Pane::Bank ? "setBankOffset" : "setShowOffset");
-    }
-    bool called(const char* what) const { return std::count(calls.begin(), calls.end(), QString::fromLatin1(what)) > 0; }
-};
 
 const Skin& design() {
     static const Skin skin = designSkin();
@@ -59,10 +34,6 @@ Skin flatSkin() {
         s.interface[size_t(i)] = tv::gdi::newPicture(s.interface[size_t(i)].width(), s.interface[size_t(i)].height(), kPieceColour[i]);
     return s;
 }
-
-constexpr ColorRef kMagenta = rgb(255, 0, 255);
-
-ColorRef at(const QImage& img, int x, int y) { return fromQRgb(img.pixel(x, y)); }
 
 }  // namespace
 
@@ -173,7 +144,7 @@ TEST(WindowFrame, CentringModesPlaceTheLogo) {
 }
 
 TEST(Repaint, ComposesOnceAndCopiesToTheCleanCopyAndTheScreen) {
-    FakeHost host;
+    RecordingHost host;
     Workspace ws(&host);
     ws.skin = design();
     ws.quickPreviewShown = true;
@@ -201,7 +172,7 @@ TEST(Repaint, ComposesOnceAndCopiesToTheCleanCopyAndTheScreen) {
 TEST(Repaint, SizesBelowTenDrawNothing) {
     const struct { int w, h; bool draws; } cases[] = {{9, 500, false}, {500, 9, false}, {10, 10, true}, {-5, 300, false}};
     for (const auto& c : cases) {
-        FakeHost host;
+        RecordingHost host;
         Workspace ws(&host);
         ws.skin = design();
         ws.quickPreviewShown = true;
@@ -230,7 +201,7 @@ TEST(Repaint, PaintEventMeasuresAndRepaintsOnlyWhenAllowed) {
         {false, false, 900, 30, 30, 900, 0, false},       // client no taller than the toolbar
     };
     for (const Case& c : cases) {
-        FakeHost host;
+        RecordingHost host;
         Workspace ws(&host);
         ws.skin = design();
         ws.mouseIsDown = c.mouseDown;
@@ -245,7 +216,7 @@ TEST(Repaint, PaintEventMeasuresAndRepaintsOnlyWhenAllowed) {
 
 TEST(Repaint, ScrollPositionsKeptOnRowsUnlessTheShowRunsOnASecondMonitor) {
     for (const int showWindow : {1, 2}) {
-        FakeHost host;
+        RecordingHost host;
         host.showWindow = showWindow;
         host.bank = {14, 20};
         host.show = {5, 30};
@@ -272,7 +243,7 @@ TEST(Repaint, ScrollPositionsKeptOnRowsUnlessTheShowRunsOnASecondMonitor) {
 
 TEST(Repaint, ConsoleCaseLeavesTheBankPanelAsTheFrameDrewIt) {
     // With the show on a second monitor the bank panel shows the skin's own fill.
-    FakeHost host;
+    RecordingHost host;
     host.showWindow = 2;
     Workspace ws(&host);
     ws.skin = design();
@@ -285,7 +256,7 @@ TEST(Repaint, ConsoleCaseLeavesTheBankPanelAsTheFrameDrewIt) {
 }
 
 TEST(Repaint, ReleasedModifierKeysAreCleared) {
-    FakeHost host;
+    RecordingHost host;
     host.held[ModifierKey::Shift] = true;
     Workspace ws(&host);
     ws.skin = design();
