@@ -12,11 +12,12 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    app.setApplicationName("Tessavue");
-    app.setQuitOnLastWindowClosed(false);
+#include <cstdio>
+#include <exception>
 
+namespace {
+
+int run(QApplication& app) {
     tv::SingleInstance instance;
     if (!instance.acquire()) {
         tv::showMessage("Sorry, you cannot have more than one Tessavue open at once", "TESSAVUE ALREADY OPEN",
@@ -44,7 +45,28 @@ int main(int argc, char** argv) {
         if (!officeDir.isEmpty()) settings.programDir = officeDir;
         return tv::office::createLibreOfficeEngine(settings);
     });
+    // Direct: the event loops end at once, so nothing the ending operation still shows waits
+    // for the user.
+    QObject::connect(&window, &tv::MainWindow::endRequested, &app,
+                     [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (!window.load([&splash] { splash.reset(); })) return 1;
     window.show();
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setApplicationName("Tessavue");
+    app.setQuitOnLastWindowClosed(false);
+    // An exception that reaches this far still unwinds the main window, which ends the engine.
+    try {
+        return run(app);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tessavue: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "tessavue: unexpected failure\n");
+    }
+    return 1;
 }

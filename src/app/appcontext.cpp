@@ -9,11 +9,11 @@ AppContext makeAppContext(const QString& currentDirectory) {
     QString app = QDir::fromNativeSeparators(currentDirectory);
     while (app.size() > 1 && app.endsWith('/')) app.chop(1);
     c.appPath = app;
-    c.libraryFolder = app + "/library";
-    c.specialFolder = app + "/special";
-    c.tempBitmapA = app + "/temp/tmpa7.bmp";
-    c.tempBitmapB = app + "/temp/tmpb7.bmp";
-    QDir().mkpath(app + "/temp");
+    c.libraryFolder = c.file("library");
+    c.specialFolder = c.file("special");
+    c.tempBitmapA = c.file("temp/tmpa7.bmp");
+    c.tempBitmapB = c.file("temp/tmpb7.bmp");
+    QDir().mkpath(c.file("temp"));
     return c;
 }
 

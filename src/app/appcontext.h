@@ -27,7 +27,8 @@ struct AppContext {
     std::vector<MonitorInfo> monitors;  // from index 1, primary first
     int monitorCount() const { return int(monitors.size()) - 1; }
 
-    QString file(const QString& relative) const { return appPath + "/" + relative; }
+    // A file or folder of the application folder, with one "/" between (also at the root "/").
+    QString file(const QString& relative) const { return appFile(appPath, relative); }
 };
 
 // What the program's entry point sets before any window: the application folder from the current

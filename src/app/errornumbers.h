@@ -8,6 +8,8 @@ namespace tv {
 
 enum ErrorNumber : qint32 {
     kErrNone = 0,
+    kErrOutOfMemory = 7,          // memory could not be had
+    kErrInternal = 51,            // a failure inside the program that nothing else names
     kErrFileNotFound = 53,        // the file does not exist
     kErrDiskFull = 61,            // no space left on the volume
     kErrInputPastEnd = 62,        // a read ran past the end of the file

@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/errornumbers.h"
 #include "app/fileutil.h"
 #include "app/mainpicture.h"
 #include "app/numeric.h"
@@ -7,7 +8,6 @@
 #include "library/librarytreewidget.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -15,11 +15,16 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QWindowStateChangeEvent>
+
+#include <exception>
+#include <new>
 
 namespace tv {
 namespace {
@@ -57,6 +62,8 @@ constexpr int kUsableSkinPictures = 118;
 const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
 
 const QString kInstallMissing = QStringLiteral("Installation directory missing. Please re-install.");
+const QString kEngineMissing = QStringLiteral(
+    "Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for this program to work.");
 
 }  // namespace
 
@@ -79,6 +86,10 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
 MainWindow::~MainWindow() {
     setBusyHost(nullptr);
     setModalSurface(nullptr);
+    // The tree outlives this window's members (it goes with the widget's children): nothing it
+    // does on its way out may reach them.
+    tree_->setHost(nullptr);
+    tree_->setOpener(nullptr);
     // The engine is a private process of this window: it never outlives it.
     if (engine_) (void)engine_->quit();
 }
@@ -177,17 +188,17 @@ void MainWindow::buildMenus() {
         connect(a, &QAction::triggered, this, [this] { toggleIntro(); });
     }
     connect(actions_.value("menuEditSelectAllBank"), &QAction::triggered, this, [this] {
-        if (shell_.controlsEnabled) selectAllBank(doc_, *this);
+        if (workspace_.controlsEnabled) selectAllBank(doc_, *this);
     });
     connect(actions_.value("menuEditSelectAllShow"), &QAction::triggered, this, [this] {
-        if (shell_.controlsEnabled) selectAllShow(doc_, *this);
+        if (workspace_.controlsEnabled) selectAllShow(doc_, *this);
     });
     connect(actions_.value("menuEditSelectNone"), &QAction::triggered, this, [this] {
-        if (shell_.controlsEnabled) selectNone(doc_, *this);
+        if (workspace_.controlsEnabled) selectNone(doc_, *this);
     });
     connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
     connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
-        if (!shell_.controlsEnabled) return;
+        if (!workspace_.controlsEnabled) return;
         beginModal();
         LibraryRootDialog dialog(root_, ctx_.settings.paths, tree_, this);
         dialog.exec();
@@ -293,10 +304,29 @@ void MainWindow::placeWindow() {
 }
 
 bool MainWindow::load(const std::function<void()>& closeSplash) {
-    // Caption, the import buttons off until a folder is chosen, the toolbar's pictures.
-    setWindowTitle(versionCaption(ctx_.productName));
-    setImportButtonsEnabled(false);
-    shell_.firstActivation = true;
+    // The splash goes once, before the first question or message, whichever road ends the load.
+    bool splashClosed = false;
+    const auto closeSplashOnce = [&] {
+        if (splashClosed) return;
+        splashClosed = true;
+        if (closeSplash) closeSplash();
+    };
+    try {
+        return loadSteps(closeSplashOnce);
+    } catch (const std::exception& e) {
+        // A failure nothing above expected: the load cannot go on, and no engine is left behind.
+        if (engine_) (void)engine_->quit();
+        closeSplashOnce();
+        const qint32 number = dynamic_cast<const std::bad_alloc*>(&e) ? kErrOutOfMemory : kErrInternal;
+        showMessage("There has been an error starting the application. Try re-installing " + ctx_.productName + ".",
+                    "ERROR - " + QString::number(number), MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+}
+
+bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
+    // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
+    workspace_.firstActivation = true;
     loadToolbarPictures();
 
     QDir().mkpath(ctx_.file("thumbnails/custom"));
@@ -315,27 +345,26 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
     const qint32 skinError = workspace_.loadSkin(ctx_.appPath);
     workspace_.centreMode = ctx_.settings.centreMode;
     if (skinError > 0) {
-        if (closeSplash) closeSplash();
+        closeSplash();
         showMessage(kInstallMissing, "ERROR", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
 
     // The splash stays up while the engine starts (the longest step of the load), and goes
     // before anything asks the user a question.
-    shell_.controlsEnabled = true;
-    const bool engineStarted = openPowerpoint();
-    if (closeSplash) closeSplash();
+    enableControls(true);
+    const QString engineFailure = openPowerpoint();
+    closeSplash();
     letEventsRun(true);
-    if (!engineStarted) {
-        showEngineMissing();
+    if (!engineFailure.isEmpty()) {
+        showMessage(engineFailure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
 
     allocateModel(doc_);
 
     // The remembered library root, or the question when none is valid.
-    root_.treeRoot = ctx_.libraryFolder;
-    root_.treeRootParent = ctx_.appPath + "/";
+    root_.treeRoot = ctx_.libraryFolder;  // the suggestion when the question is asked
     PathsRecord& paths = ctx_.settings.paths;
     if (paths.treeRoot.isEmpty()) chooseLibraryRoot();
     setLibraryRoot(root_, paths, paths.treeRoot);
@@ -365,32 +394,21 @@ void MainWindow::chooseLibraryRoot() {
     if (paths.treeRoot.isEmpty()) paths.treeRoot = suggestion;
 }
 
-void MainWindow::showEngineMissing() {
-    if (closingMessageShown_) return;  // the engine's own message was shown already
-    showMessage("Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for this "
-                "program to work.",
-                "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+QString MainWindow::openPowerpoint() {
+    engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
+    if (!engine_) return kEngineMissing;
+    const QString failure = startEngine();
+    if (!failure.isEmpty()) (void)engine_->quit();  // nothing of it is left running
+    return failure;
 }
 
-bool MainWindow::openPowerpoint() {
-    engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
-    if (!engine_) return false;
-    const office::Result<> started = engine_->start();
-    if (!started) {
-        engine_.reset();
-        return false;
-    }
+QString MainWindow::startEngine() {
+    showPresentation_ = {};
+    if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.
-    for (office::PresentationId p : engine_->presentations()) {
-        if (!engine_->close(p)) {
-            showMessage("Unable to communicate with Powerpoint. It may not be installed correctly",
-                        "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
-            closingMessageShown_ = true;
-            (void)engine_->quit();
-            engine_.reset();
-            return false;
-        }
-    }
+    for (office::PresentationId p : engine_->presentations())
+        if (!engine_->close(p))
+            return QStringLiteral("Unable to communicate with Powerpoint. It may not be installed correctly");
     // The custom presentation: no window, the on-screen slide size. A failure here is left to the
     // commands that use it, as a lost engine would be.
     const office::Result<office::PresentationId> show = engine_->add();
@@ -398,15 +416,15 @@ bool MainWindow::openPowerpoint() {
         showPresentation_ = show.value();
         (void)engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen);
     }
-    bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
-    return true;
+    // The bank's opener lives as long as the engine object: a restart keeps it.
+    if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
+    return {};
 }
 
 void MainWindow::firstActivationSetUp() {
-    if (shell_.reopenPreview) {
-        // The preview comes with the workspace's preview panel.
-    }
-    if (!shell_.firstActivation || !loaded_) return;
+    // The set-up lets events run, and one of them may be this window's activation again.
+    if (!workspace_.firstActivation || !loaded_ || shutDown_ || activating_) return;
+    const QScopedValueRollback<bool> activating(activating_, true);
     const QString& treeRoot = root_.treeRoot;
     if (!QFileInfo(treeRoot).isDir()) QDir().mkdir(treeRoot);
     if (!QFileInfo(ctx_.file("office")).isDir()) QDir().mkdir(ctx_.file("office"));
@@ -414,11 +432,8 @@ void MainWindow::firstActivationSetUp() {
         for (const char* folder : {"Powerpoint Presentations", "Word Document Slides", "Excel Slides", "Web Slides"})
             QDir(treeRoot).mkdir(folder);
     }
-    shell_.escDown = false;
-    shell_.savedMainWidth = picMain_->width();
-    shell_.savedMainHeight = picMain_->height();
+    workspace_.escDown = false;
     letEventsRun(true);
-    shell_.firstActivation = false;
     workspace_.firstActivation = false;
     redrawScreen();
     tree_->buildTree(treeRoot);
@@ -428,7 +443,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     // Without a window manager a window is never activated; the first showing stands in for the
     // first activation then.
-    if (shell_.firstActivation) QTimer::singleShot(0, this, [this] { firstActivationSetUp(); });
+    if (workspace_.firstActivation) QTimer::singleShot(0, this, [this] { firstActivationSetUp(); });
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -442,10 +457,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::formResize() {
-    shell_.savedMainWidth = picMain_->width();
-    shell_.savedMainHeight = picMain_->height();
     placeMessageLabel(picMain_->size());
-    if (!shell_.firstActivation && shell_.controlsEnabled) redrawScreen();
+    if (!workspace_.firstActivation && workspace_.controlsEnabled) redrawScreen();
 }
 
 void MainWindow::redrawScreen() {
@@ -453,10 +466,7 @@ void MainWindow::redrawScreen() {
     picMain_->setPicture(&workspace_.screen());
 }
 
-void MainWindow::enableControls(bool flag) {
-    shell_.controlsEnabled = flag;
-    workspace_.enableControls(flag);
-}
+void MainWindow::enableControls(bool flag) { workspace_.enableControls(flag); }
 
 void MainWindow::placeControls(const workspace::ControlPlacement& placement) {
     tree_->setGeometry(placement.tree);
@@ -490,7 +500,7 @@ void MainWindow::applyAccessLevel() {
 
 void MainWindow::openPPT(const QString& itemPath) {
     // The tree closes the controls gate around the call itself.
-    if (!bank_) return;
+    if (!bank_ || shutDown_) return;
     bank_->open(itemPath);
     shell_.currentDocType = bank_->view().currentDocType.isEmpty() ? shell_.currentDocType
                                                                    : bank_->view().currentDocType;
@@ -520,21 +530,37 @@ void MainWindow::setWaitPointer(bool on) {
 void MainWindow::bankCleared() { redrawScreen(); }
 
 void MainWindow::rebuild() {
-    // Rebuilding the show from its sources comes with the assembly of the show; until then a
-    // lost engine is started again so the program stays usable.
-    showMessage("The presentation engine stopped working and has been started again.", "POWERPOINT ERROR",
-                MsgIcon::Critical, MsgButtons::Ok);
-    if (!engine_) return;
-    (void)engine_->quit();
-    if (engine_->start().ok()) {
-        const office::Result<office::PresentationId> show = engine_->add();
-        showPresentation_ = show.ok() ? show.value() : office::PresentationId{};
-        if (show.ok()) (void)engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen);
-        // The bank opener stays: it is the caller here, and it keeps the same engine object.
+    // Called from inside the operation that met the lost engine, which ends when this returns:
+    // the engine object and the bank's opener stay, the engine is started again.
+    enableControls(true);
+    for (PaneModel* pane : {&doc_.bank, &doc_.show})
+        for (int i = 1; i <= std::min(pane->pane.count, pane->pane.capacity); ++i)
+            pane->selected[std::size_t(i)] = false;
+    setWaitPointer(false);
+    if (tv::busyShown()) tv::hidePleaseWait();
+    doc_.bank.pane.offset = doc_.bank.pane.count = 0;
+    showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
+                "Click 'OK' to re-open Powerpoint.",
+                "LOST CONNECTION WITH POWERPOINT", MsgIcon::Critical, MsgButtons::Ok);
+    // Recovering the show's slides comes with the assembly of the show; until then it starts
+    // empty in the new custom presentation.
+    doc_.show.pane.offset = doc_.show.pane.count = 0;
+    if (!engine_ || shutDown_) return;  // a close let in by the events above ended the program
+    const QString failure = startEngine();
+    if (!failure.isEmpty()) {
+        showMessage(failure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        endProgram(1);
+        return;
     }
-    doc_.show.pane.count = 0;
-    doc_.bank.pane.count = 0;
     redrawScreen();
+}
+
+void MainWindow::endProgram(int exitCode) {
+    // No shut-down steps and no settings written: the engine that would carry them is gone.
+    shutDown_ = true;
+    if (engine_) (void)engine_->quit();
+    hide();
+    emit endRequested(exitCode);
 }
 
 void MainWindow::addFileToLibrary(const QString& folder, const QString& fileName) {
@@ -613,8 +639,11 @@ bool MainWindow::closeUp() {
                             MsgIcon::Critical, MsgButtons::Ok);
         }
     }
+    // The show's thumbnails, by the names the program gives them; nothing else of the folder.
+    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+\\.jpg$"));
     const QDir custom(ctx_.file("thumbnails/custom"));
-    for (const QString& f : custom.entryList(QDir::Files)) QFile::remove(custom.filePath(f));
+    for (const QString& f : custom.entryList(QDir::Files))
+        if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
     closeUpPPT();
     return true;
 }
@@ -638,26 +667,25 @@ void MainWindow::closeUpPPT() {
                         pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
     saveSettings(ctx_.appPath, ctx_.settings);
 
-    // The engine ends here every time, also when a step above failed.
-    if (engine_) {
-        (void)engine_->quit();
-        engine_.reset();
-    }
+    // The engine ends here every time, also when a step above failed. The objects stay until the
+    // window goes: an operation that let this close in may still be on its way out through them.
+    if (engine_) (void)engine_->quit();
     showPresentation_ = {};
-    bank_.reset();
     deleteScratchFiles();
     letEventsRun(true);
 }
 
 void MainWindow::deleteScratchFiles() {
     for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
+    // The bank's export scratch file, left behind when a close cut an opening short.
+    if (bank_) QFile::remove(bank_->exportScratchPath());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A cancelled save keeps the window open rather than leaving a program without a window.
     if (closeUp()) {
         event->accept();
-        QApplication::quit();
+        emit endRequested(0);
     } else {
         event->ignore();
     }

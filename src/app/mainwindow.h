@@ -32,19 +32,14 @@ namespace tv {
 class LibraryTreeWidget;
 class MainPicture;
 
-// Flags of the main window's life that other parts read.
+// Flags of the main window's life that other parts read. The first-activation flag, the controls
+// gate, the Esc flag and the saved picture size are the workspace's (drawing()), read from there.
 struct ShellState {
-    bool firstActivation = true;
-    bool controlsEnabled = true;
-    bool reopenPreview = false;
-    bool escDown = false;
     bool addingFile = false;
     QString addFileFolder;
     QString currentDocType = "ppt";
     int skinMenuCount = 0;
     int startSlide = 1;
-    int savedMainWidth = 0;
-    int savedMainHeight = 0;
 };
 
 // Toolbar button indices (1-based, as the dispatch counts them); 6 and 12 are separators.
@@ -69,13 +64,15 @@ public:
     MainWindow(AppContext& context, EngineFactory engineFactory);
     ~MainWindow() override;
 
-    // The load step. False when the program must end (its message was shown).
-    // `closeSplash` is called once the skin is loaded.
+    // The load step. False when the program must end (its message was shown, and no engine is
+    // left running). `closeSplash` is called once, before the first question or message.
     bool load(const std::function<void()>& closeSplash = {});
     // The one-time set-up of the first activation (also run by the first show).
     void firstActivationSetUp();
 
     // Shut-down. closeUp returns false when the user cancelled the save; the program stays open.
+    // The engine is quit but stays an object of this window until it is destroyed, so an
+    // operation that let the closing events in finds its engine (stopped) on its way out.
     bool closeUp();
     void closeUpPPT();
     bool shutDownDone() const { return shutDown_; }
@@ -138,6 +135,7 @@ public:
     void hidePleaseWait() override;
 
     workspace::Workspace& drawing() { return workspace_; }
+    const workspace::Workspace& drawing() const { return workspace_; }
     MainPicture* mainPicture() const { return picMain_; }
 
     // State shared with the subsystems.
@@ -156,6 +154,11 @@ public:
     using RootQuestion = std::function<void(LibraryRoot&, PathsRecord&)>;
     void setRootQuestion(RootQuestion question) { rootQuestion_ = std::move(question); }
 
+signals:
+    // The program is to end with this exit code: after the shut-down of a close, or when the
+    // engine cannot be started again. The entry point ends the event loop on it.
+    void endRequested(int exitCode);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -168,8 +171,11 @@ private:
     void loadToolbarPictures();
     void listSkinTypes();
     void placeWindow();
-    bool openPowerpoint();
-    void showEngineMissing();
+    bool loadSteps(const std::function<void()>& closeSplash);
+    // Starting the engine: empty on success, else the text of the message that ends the program.
+    QString openPowerpoint();
+    QString startEngine();
+    void endProgram(int exitCode);
     void chooseLibraryRoot();
     void formResize();
     void setAvailable(const QString& name, bool available);
@@ -205,7 +211,7 @@ private:
     bool resetHover_ = false;
     bool shutDown_ = false;
     bool loaded_ = false;
-    bool closingMessageShown_ = false;
+    bool activating_ = false;  // the first activation's set-up runs (it lets events in)
 };
 
 }  // namespace tv

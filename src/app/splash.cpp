@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include "app/fileutil.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -8,7 +10,7 @@ namespace tv {
 
 Splash::Splash(const QString& appPath)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    picture_.load(appPath + "/dat/sp.kvg");
+    picture_.load(appFile(appPath, "dat/sp.kvg"));
     if (picture_.isNull()) return;
     // The window is the picture with a margin around it.
     resize(picture_.width() + 27, picture_.height() + 130);

@@ -51,11 +51,7 @@ public:
         const int clicked = box.exec();
         for (const B& b : buttons)
             if (clicked == b.qt) return b.answer;
-        // Closed with Esc or the title bar: the box's escape answer.
-        const bool hasCancel = r.buttons == MsgButtons::OkCancel || r.buttons == MsgButtons::YesNoCancel ||
-                               r.buttons == MsgButtons::RetryCancel;
-        if (hasCancel) return MsgAnswer::Cancel;
-        return buttons.front().answer;
+        return escapeAnswer(r.buttons);
     }
 };
 
@@ -65,6 +61,18 @@ ModalSurface* g_surface = nullptr;
 std::function<void()> g_hook;
 
 }  // namespace
+
+MsgAnswer escapeAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgAnswer::Ok;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: return MsgAnswer::Cancel;
+    case MsgButtons::AbortRetryIgnore: return MsgAnswer::Abort;
+    case MsgButtons::YesNo: return MsgAnswer::No;
+    }
+    return MsgAnswer::Cancel;
+}
 
 MessageBoxes& messageBoxes() { return g_boxes ? *g_boxes : g_widgetBoxes; }
 void setMessageBoxes(MessageBoxes* boxes) { g_boxes = boxes; }

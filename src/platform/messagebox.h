@@ -26,6 +26,11 @@ public:
     virtual void unfreeze() = 0;  // drop the frozen picture; the program paints again
 };
 
+// The answer of a box closed without one of its buttons (Esc, the title bar, or its event loop
+// ended under it): Cancel where the box has Cancel, No for Yes and No, Abort for Abort, Retry and
+// Ignore, OK for OK alone. Never an answer that goes ahead with something.
+MsgAnswer escapeAnswer(MsgButtons buttons);
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;

@@ -19,6 +19,12 @@ TEST(AppContext, EverythingLivesUnderTheCurrentDirectory) {
     EXPECT_EQ(c.libraryFolder, dir.path() + "/library");
     EXPECT_FALSE(QFileInfo::exists(c.tempBitmapA));
     EXPECT_EQ(tv::versionCaption("Tessavue"), "Tessavue v.4.0.3");
+
+    // Started at the file system's root, the folder names take no second "/".
+    tv::AppContext atRoot;
+    atRoot.appPath = "/";
+    EXPECT_EQ(atRoot.file("temp/tmpa7.bmp"), "/temp/tmpa7.bmp");
+    EXPECT_EQ(atRoot.file("library"), "/library");
 }
 
 TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds) {

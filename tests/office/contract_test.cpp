@@ -164,6 +164,25 @@ protected:
         EXPECT_TRUE(e().setSlideSize(*r, kSlideSizeOnScreen).ok());
         return *r;
     }
+    // Saves `p` as the .ppt fixture file `name`, closes it and opens the file again. Null (with
+    // the failing step reported) when any of it fails.
+    PresentationId savedAndReopened(PresentationId p, const QString& name) {
+        const QString path = fixturePath(name);
+        if (auto s = e().saveAs(p, path); !s) {
+            ADD_FAILURE() << "saveAs " << name.toStdString() << ": " << s.message().toStdString();
+            return {};
+        }
+        if (auto c = e().close(p); !c) {
+            ADD_FAILURE() << "close: " << c.message().toStdString();
+            return {};
+        }
+        auto r = e().open(path);
+        if (!r) {
+            ADD_FAILURE() << "open " << name.toStdString() << ": " << r.message().toStdString();
+            return {};
+        }
+        return *r;
+    }
     QImage exported(PresentationId p, int slide, QSize size = {400, 300}) {
         static int n = 0;
         const QString path = fixturePath(QStringLiteral("export-%1.jpg").arg(++n));
@@ -240,15 +259,12 @@ TEST_F(EngineContract, SecondRoundTripThroughPptKeepsEverythingTheFirstKept) {
     // A .ppt reopened and saved again must not lose what the first load set back.
     const PresentationId p = openDeck("Alpha");
     ASSERT_FALSE(p.isNull());
-    const QString again = fixturePath("alpha-again.ppt");
-    ASSERT_TRUE(e().saveAs(p, again).ok());
-    ASSERT_TRUE(e().close(p).ok());
-    auto r = e().open(again);
-    ASSERT_TRUE(r.ok()) << r.message().toStdString();
-    EXPECT_EQ(e().shape(*r, 3, 3).value().click, (ClickAction{ClickKind::Hyperlink, g->document}));
-    EXPECT_FALSE(e().shape(*r, 4, 4).value().visible);
-    EXPECT_EQ(e().slideName(*r, 6).valueOr({}), "Alpha.ppt_6");
-    EXPECT_EQ(e().slideTag(*r, 3, "linkpath").valueOr({}), g->document);
+    const PresentationId r = savedAndReopened(p, "alpha-again.ppt");
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(e().shape(r, 3, 3).value().click, (ClickAction{ClickKind::Hyperlink, g->document}));
+    EXPECT_FALSE(e().shape(r, 4, 4).value().visible);
+    EXPECT_EQ(e().slideName(r, 6).valueOr({}), "Alpha.ppt_6");
+    EXPECT_EQ(e().slideTag(r, 3, "linkpath").valueOr({}), g->document);
 }
 
 TEST_F(EngineContract, NewPresentationIsEmptyUntitledAndTakesTheOnScreenSize) {
@@ -277,15 +293,12 @@ TEST_F(EngineContract, DeletingEverySlideLeavesAnEmptyPresentationThatStaysEmpty
     ASSERT_TRUE(e().setShapeText(p, 1, 1, "only").ok());
     ASSERT_TRUE(e().deleteSlide(p, 1).ok());
     EXPECT_EQ(e().slideCount(p).valueOr(-1), 0);
-    const QString path = fixturePath("empty.ppt");
-    ASSERT_TRUE(e().saveAs(p, path).ok());
-    ASSERT_TRUE(e().close(p).ok());
-    auto r = e().open(path);
-    ASSERT_TRUE(r.ok()) << r.message().toStdString();
-    EXPECT_EQ(e().slideCount(*r).valueOr(-1), 0);
-    ASSERT_TRUE(e().addSlide(*r, 1).ok());
-    EXPECT_EQ(e().slideCount(*r).valueOr(-1), 1);
-    EXPECT_EQ(e().shapeCount(*r, 1).valueOr(-1), 0) << "the new slide is blank, nothing of the deleted one";
+    const PresentationId r = savedAndReopened(p, "empty.ppt");
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(e().slideCount(r).valueOr(-1), 0);
+    ASSERT_TRUE(e().addSlide(r, 1).ok());
+    EXPECT_EQ(e().slideCount(r).valueOr(-1), 1);
+    EXPECT_EQ(e().shapeCount(r, 1).valueOr(-1), 0) << "the new slide is blank, nothing of the deleted one";
 }
 
 TEST_F(EngineContract, AddSlidePlacesNewSlidesAndNamesThemUniquely) {
@@ -535,14 +548,11 @@ TEST_F(EngineContract, CopyIntoAnEmptyPresentationAndSaveAsPpt) {
     ASSERT_TRUE(e().copySlides(src, 1, 20, show, 1).ok());
     EXPECT_EQ(e().slideCount(show).valueOr(-1), 20);
     const QImage last = exported(src, 20);
-    const QString path = fixturePath("show.ppt");
-    ASSERT_TRUE(e().saveAs(show, path).ok());
-    ASSERT_TRUE(e().close(show).ok());
-    auto r = e().open(path);
-    ASSERT_TRUE(r.ok()) << r.message().toStdString();
-    EXPECT_EQ(e().slideCount(*r).valueOr(-1), 20);
-    EXPECT_EQ(titleOf(e(), *r, 20), "Gamma 20");
-    EXPECT_LT(pixelDifference(exported(*r, 20), last), 6.0);
+    const PresentationId r = savedAndReopened(show, "show.ppt");
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(e().slideCount(r).valueOr(-1), 20);
+    EXPECT_EQ(titleOf(e(), r, 20), "Gamma 20");
+    EXPECT_LT(pixelDifference(exported(r, 20), last), 6.0);
 }
 
 TEST_F(EngineContract, CopyBetweenDifferentSlideSizesAndWithinOnePresentation) {
@@ -669,21 +679,18 @@ TEST_F(EngineContract, PictureSlideFittedToTheSlide) {
     EXPECT_TRUE(e().addPicture(p, 1, fixturePath("no-such.png"), QRectF(0, 0, -1, -1)).failed());
     EXPECT_EQ(e().shapeCount(p, 1).valueOr(-1), 1) << "a failed picture leaves nothing behind";
 
-    const QString path = fixturePath("pictures.ppt");
-    ASSERT_TRUE(e().saveAs(p, path).ok());
-    ASSERT_TRUE(e().close(p).ok());
-    auto r = e().open(path);
-    ASSERT_TRUE(r.ok());
+    const PresentationId r = savedAndReopened(p, "pictures.ppt");
+    ASSERT_FALSE(r.isNull());
     // Upright: full height, centred; the margins are black.
-    const QRectF upright = e().shape(*r, 1, 1).value().geometry;
+    const QRectF upright = e().shape(r, 1, 1).value().geometry;
     EXPECT_NEAR(upright.height(), 540, 0.5);
     EXPECT_NEAR(upright.x(), 157, 0.5);  // floor((720 - 405) / 2)
-    EXPECT_EQ(e().shape(*r, 1, 1).value().type, ShapeType::Picture);
-    const QImage img = exported(*r, 1, {400, 300});
+    EXPECT_EQ(e().shape(r, 1, 1).value().type, ShapeType::Picture);
+    const QImage img = exported(r, 1, {400, 300});
     EXPECT_LT(QColor(img.pixel(10, 150)).value(), 20);
     EXPECT_GT(QColor(img.pixel(200, 10)).green(), 100);
     // The 5:4 picture takes the wide branch and sticks out at top and bottom.
-    EXPECT_LT(e().shape(*r, 4, 1).value().geometry.y(), 0);
+    EXPECT_LT(e().shape(r, 4, 1).value().geometry.y(), 0);
 }
 
 TEST_F(EngineContract, LinksAreReadAndRewritten) {
@@ -696,15 +703,12 @@ TEST_F(EngineContract, LinksAreReadAndRewritten) {
     ASSERT_TRUE(e().setClickAction(p, 3, 3, {ClickKind::Hyperlink, "https://example.org/page?a=1"}).ok());
     ASSERT_TRUE(e().setClickAction(p, 2, 3, {ClickKind::Hyperlink, "/tmp/other file.xls"}).ok());
     ASSERT_TRUE(e().setClickAction(p, 5, 3, {ClickKind::None, {}}).ok());
-    const QString path = fixturePath("links.ppt");
-    ASSERT_TRUE(e().saveAs(p, path).ok());
-    ASSERT_TRUE(e().close(p).ok());
-    auto r = e().open(path);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(e().shape(*r, 4, 3).value().mediaSource, moved);
-    EXPECT_EQ(e().shape(*r, 3, 3).value().click, (ClickAction{ClickKind::Hyperlink, "https://example.org/page?a=1"}));
-    EXPECT_EQ(e().shape(*r, 2, 3).value().click, (ClickAction{ClickKind::Hyperlink, "/tmp/other file.xls"}));
-    EXPECT_EQ(e().shape(*r, 5, 3).value().click.kind, ClickKind::None);
+    const PresentationId r = savedAndReopened(p, "links.ppt");
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(e().shape(r, 4, 3).value().mediaSource, moved);
+    EXPECT_EQ(e().shape(r, 3, 3).value().click, (ClickAction{ClickKind::Hyperlink, "https://example.org/page?a=1"}));
+    EXPECT_EQ(e().shape(r, 2, 3).value().click, (ClickAction{ClickKind::Hyperlink, "/tmp/other file.xls"}));
+    EXPECT_EQ(e().shape(r, 5, 3).value().click.kind, ClickKind::None);
 }
 
 TEST_F(EngineContract, TagsAreCaseInsensitiveAndSurviveMoves) {

@@ -1,6 +1,9 @@
 #include "platform/messagebox.h"
 #include "support/scripted_messages.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
@@ -64,6 +67,40 @@ TEST(MessageBoxes, WrongTitleAndUnusedAnswersFail) {
         "expected message box \"A\", got \"B\"");
     EXPECT_NONFATAL_FAILURE({ tvtest::ScriptedMessages script; script.expect("C", tv::MsgAnswer::Ok); },
                             "never shown");
+}
+
+// The real boxes, ended without a click on any of their buttons (as when the program ends under
+// them): the answer never goes ahead with anything, whatever button comes first.
+TEST(MessageBoxes, ABoxEndedWithoutAButtonGivesItsEscapeAnswer) {
+    const struct { tv::MsgButtons buttons; tv::MsgAnswer answer; } cases[] = {
+        {tv::MsgButtons::Ok, tv::MsgAnswer::Ok},
+        {tv::MsgButtons::YesNo, tv::MsgAnswer::No},
+        {tv::MsgButtons::YesNoCancel, tv::MsgAnswer::Cancel},
+        {tv::MsgButtons::OkCancel, tv::MsgAnswer::Cancel},
+        {tv::MsgButtons::RetryCancel, tv::MsgAnswer::Cancel},
+        {tv::MsgButtons::AbortRetryIgnore, tv::MsgAnswer::Abort},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(tv::escapeAnswer(c.buttons), c.answer);
+        bool ended = false;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && !ended) {
+                ended = true;
+                box->reject();
+            }
+        });
+        QTimer guard;  // never hang: whatever modal is still up then goes
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) w->close();
+        });
+        poll.start();
+        guard.start(5000);
+        EXPECT_EQ(tv::messageBoxes().show({"Save changes?", "SAVE", tv::MsgIcon::Question, c.buttons}), c.answer);
+        EXPECT_TRUE(ended);
+    }
 }
 
 }  // namespace

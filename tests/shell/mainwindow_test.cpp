@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 // The fake engine, watched after the window has let go of it.
@@ -33,6 +35,19 @@ public:
         watch_.quit = true;
         return FakeOfficeEngine::quit();
     }
+    tv::office::Result<tv::office::PresentationId> add() override {
+        if (onAdd) onAdd();
+        return FakeOfficeEngine::add();
+    }
+    tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
+                                     QSize pixels) override {
+        if (onExport) onExport();
+        return FakeOfficeEngine::exportSlide(p, index, path, pixels);
+    }
+
+    // What happens when the window gets to these calls: events it lets run, or a failure.
+    std::function<void()> onAdd;
+    std::function<void()> onExport;
 
 private:
     EngineWatch& watch_;
@@ -51,11 +66,15 @@ public:
         context = tv::makeAppContext(appPath);
     }
 
-    std::unique_ptr<tv::MainWindow> makeWindow(bool engineStarts = true) {
-        auto w = std::make_unique<tv::MainWindow>(context, [this, engineStarts](const QString&) {
+    // `prepare` sees the engine as the window's load creates it (and may throw, as a failing
+    // creation would).
+    std::unique_ptr<tv::MainWindow> makeWindow(bool engineStarts = true,
+                                               std::function<void(WatchedEngine&)> prepare = {}) {
+        auto w = std::make_unique<tv::MainWindow>(context, [this, engineStarts, prepare](const QString&) {
             auto e = std::make_unique<WatchedEngine>(watch);
             e->setStartFails(!engineStarts);
             engine = e.get();
+            if (prepare) prepare(*e);
             return std::unique_ptr<tv::office::OfficeEngine>(std::move(e));
         });
         // The library-root question: take the suggestion.
@@ -63,11 +82,20 @@ public:
         return w;
     }
 
+    // The exit codes the window asked the program to end with, in order.
+    const std::vector<int>& endings(tv::MainWindow& w) {
+        QObject::connect(&w, &tv::MainWindow::endRequested, [this](int code) { ended_.push_back(code); });
+        return ended_;
+    }
+
     QTemporaryDir dir;
     QString appPath;
     tv::AppContext context;
     EngineWatch watch;
     WatchedEngine* engine = nullptr;
+
+private:
+    std::vector<int> ended_;
 };
 
 TEST_F(MainWindowTest, LoadStartsTheEngineWithAnEmptyOnScreenShow) {
@@ -95,6 +123,33 @@ TEST_F(MainWindowTest, StartUpFailuresEndTheProgramWithTheirMessages) {
         EXPECT_TRUE(boxes.shown().at(0).text.startsWith("Unable to communicate with Powerpoint."));
         EXPECT_EQ(boxes.shown().at(0).icon, tv::MsgIcon::Critical);
     }
+    // Failures nothing expected: the start-up message, the splash gone before it, and no engine
+    // left running.
+    const std::function<void(WatchedEngine&)> unexpected[] = {
+        [](WatchedEngine&) { throw std::runtime_error("the engine cannot be made"); },
+        [](WatchedEngine& e) { e.onAdd = [] { throw std::runtime_error("no show presentation"); }; },
+    };
+    for (const auto& prepare : unexpected) {
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("ERROR - 51", tv::MsgAnswer::Ok);
+        watch = {};
+        auto w = makeWindow(true, prepare);
+        int splashClosed = 0;
+        std::size_t boxesBeforeSplash = 99;
+        EXPECT_FALSE(w->load([&] {
+            ++splashClosed;
+            boxesBeforeSplash = boxes.shown().size();
+        }));
+        EXPECT_EQ(splashClosed, 1);
+        EXPECT_EQ(boxesBeforeSplash, 0u) << "the splash goes before the message";
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  "There has been an error starting the application. Try re-installing Tessavue.");
+        EXPECT_EQ(watch.startCalls > 0, watch.quit) << "an engine that was started is quit";
+        if (watch.startCalls > 0) {
+            EXPECT_FALSE(engine->isAlive());
+        }
+    }
     {
         QFile::remove(appPath + "/dat/a01a.kvg");
         tvtest::ScriptedMessages boxes;
@@ -117,7 +172,7 @@ TEST_F(MainWindowTest, FirstActivationMakesTheLibraryOnceAndFillsTheTree) {
     EXPECT_TRUE(QFileInfo(appPath + "/office").isDir());
     EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList({"Excel Slides", "Powerpoint Presentations", "Web Slides", "Word Document Slides"}));
-    EXPECT_FALSE(w->shell().firstActivation);
+    EXPECT_FALSE(w->drawing().firstActivation);
     EXPECT_FALSE(w->drawing().screen().isNull());
     EXPECT_EQ(w->tree()->topLevelItemCount(), 1);
 
@@ -225,14 +280,27 @@ TEST_F(MainWindowTest, AnEngineLostWhileOpeningIsStartedAgainAndTheBankIsEmpty) 
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
+    const tv::office::PresentationId firstShow = w->showPresentation();
+    tv::BankOpener* opener = w->bank();
     engine->loseEngineOn("exportSlide");
     tvtest::ScriptedMessages boxes;
-    boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+    boxes.expect("LOST CONNECTION WITH POWERPOINT", tv::MsgAnswer::Ok);
     w->openPPT(folder + "/talk.ppt");
+    EXPECT_EQ(boxes.shown().at(0).text,
+              "Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
+              "Click 'OK' to re-open Powerpoint.");
+    // The opener whose call met the loss is still on its way out while the engine starts again:
+    // it must not have been replaced under it.
+    EXPECT_EQ(w->bank(), opener);
     EXPECT_EQ(watch.startCalls, 2);
     EXPECT_TRUE(engine->isAlive());
     EXPECT_EQ(w->document().bank.pane.count, 0);
-    EXPECT_TRUE(w->showPresentation());
+    const tv::office::PresentationId show = w->showPresentation();
+    ASSERT_TRUE(show);
+    EXPECT_NE(show, firstShow);
+    EXPECT_EQ(engine->presentations(), QList<tv::office::PresentationId>{show});
+    EXPECT_EQ(*engine->slideSize(show), tv::office::kSlideSizeOnScreen);
+    EXPECT_TRUE(w->drawing().controlsEnabled);
 
     // The opener still works on the engine that was started again.
     w->openPPT(folder + "/talk.ppt");
@@ -243,19 +311,88 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
-    tvtest::writeAll(appPath + "/temp/tmpa7.bmp", "show");
-    tvtest::writeAll(appPath + "/temp/keep.txt", "not ours");
-    tvtest::writeAll(appPath + "/thumbnails/custom/thumbnail1.jpg", "x");
-    EXPECT_TRUE(w->closeUp());
+    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/keep.txt", "thumbnails/custom/thumbnail1.jpg",
+                          "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/notes.txt"})
+        ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
+    const std::vector<int>& ended = endings(*w);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(w->shutDownDone());
+    ASSERT_EQ(int(ended.size()), 1);
+    EXPECT_EQ(ended.at(0), 0);
     EXPECT_TRUE(watch.quit);
-    EXPECT_TRUE(watch.destroyed);
+    EXPECT_FALSE(engine->isAlive());
     EXPECT_TRUE(QFileInfo::exists(appPath + "/prefs3.0.dat"));
     EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat"));
     EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
     EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
-    EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpa7.bmp"));
-    EXPECT_FALSE(QFileInfo::exists(appPath + "/thumbnails/custom/thumbnail1.jpg"));
-    EXPECT_TRUE(QFileInfo::exists(appPath + "/temp/keep.txt"));
+    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "thumbnails/custom/thumbnail1.jpg",
+                             "thumbnails/custom/thumbnail12.jpg"})
+        EXPECT_FALSE(QFileInfo::exists(appPath + "/" + gone)) << gone;
+    for (const char* kept : {"temp/keep.txt", "thumbnails/custom/notes.txt"})
+        EXPECT_TRUE(QFileInfo::exists(appPath + "/" + kept)) << kept;
+    w.reset();
+    EXPECT_TRUE(watch.destroyed) << "the engine goes with the window";
+}
+
+// Opening a deck lets events run (the please-wait window, the repaints): a close of the window
+// can arrive in the middle of it. The program then ends at once, and the opening finds its way out
+// through the stopped engine without a message.
+TEST_F(MainWindowTest, ACloseWhileADeckOpensEndsTheProgramUnderTheRunningOpening) {
+    const QString deck = appPath + "/library/Powerpoint Presentations/talk.ppt";
+    QDir().mkpath(QFileInfo(deck).path());
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One", "Two", "Three"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    tvtest::ScriptedMessages boxes;  // none expected
+    const std::vector<int>& ended = endings(*w);
+    engine->onExport = [&] {
+        if (!w->shutDownDone()) w->close();
+    };
+    ASSERT_TRUE(w->tree()->selectTag(deck));
+    w->tree()->nodeClick(w->tree()->libraryModel().keyForTag(deck));
+    EXPECT_TRUE(w->shutDownDone());
+    EXPECT_EQ(int(ended.size()), 1);
+    EXPECT_TRUE(watch.quit);
+    EXPECT_EQ(watch.startCalls, 1) << "a stopped engine is no lost one";
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/prefs3.0.dat"));
+    EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpbank.jpg"));
+}
+
+// The set-up lets events run; the window's activation, or the showing's own call, that arrives
+// meanwhile must not run it a second time inside the first.
+TEST_F(MainWindowTest, TheFirstActivationRunsOnceWhenItsOwnEventsActivateTheWindowAgain) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->show();  // asks for the set-up once the events run
+    int treeBuilt = 0;
+    QObject::connect(w->tree()->model(), &QAbstractItemModel::modelReset, [&] { ++treeBuilt; });
+    w->firstActivationSetUp();
+    EXPECT_EQ(treeBuilt, 1);
+    EXPECT_FALSE(w->drawing().firstActivation);
+    tv::letEventsRun(true);
+    EXPECT_EQ(treeBuilt, 1);
+}
+
+TEST_F(MainWindowTest, AnEngineThatCannotStartAgainEndsTheProgram) {
+    const QString deck = appPath + "/library/talk.ppt";
+    QDir().mkpath(appPath + "/library");
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("LOST CONNECTION WITH POWERPOINT", tv::MsgAnswer::Ok);
+    boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+    const std::vector<int>& ended = endings(*w);
+    engine->loseEngineOn("open");
+    engine->setStartFails(true);
+    w->openPPT(deck);
+    ASSERT_EQ(int(ended.size()), 1);
+    EXPECT_EQ(ended.at(0), 1);
+    EXPECT_TRUE(w->shutDownDone());
+    EXPECT_FALSE(engine->isAlive());
+    EXPECT_FALSE(QFileInfo::exists(appPath + "/prefs3.0.dat")) << "an ending like this writes no settings";
 }
 
 // A window whose show holds one slide that was never saved.
@@ -266,21 +403,21 @@ std::unique_ptr<tv::MainWindow> withUnsavedShow(MainWindowTest& t, std::unique_p
     return w;
 }
 
-TEST_F(MainWindowTest, AnUnsavedShowAsksAndNoKeepsNothing) {
-    auto w = withUnsavedShow(*this, makeWindow());
-    tvtest::ScriptedMessages boxes;
-    boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
-    EXPECT_TRUE(w->closeUp());
-    EXPECT_TRUE(watch.quit);
-}
-
-TEST_F(MainWindowTest, ASaveThatCannotHappenKeepsTheWindowOpen) {
-    auto w = withUnsavedShow(*this, makeWindow());
-    tvtest::ScriptedMessages boxes;
-    boxes.expect("Save Current Presentation", tv::MsgAnswer::Yes);
-    EXPECT_FALSE(w->closeUp());
-    EXPECT_FALSE(watch.quit);
-    EXPECT_FALSE(w->shutDownDone());
+// No: nothing is saved and the shut-down runs. Yes: the save road of a show that never had a
+// name of its own is not part of the program yet, so the window stays open with its show.
+TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
+    const struct { tv::MsgAnswer answer; bool closes; } cases[] = {{tv::MsgAnswer::No, true},
+                                                                    {tv::MsgAnswer::Yes, false}};
+    for (const auto& c : cases) {
+        watch = {};
+        auto w = withUnsavedShow(*this, makeWindow());
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("Save Current Presentation", c.answer);
+        EXPECT_EQ(w->closeUp(), c.closes);
+        EXPECT_EQ(boxes.shown().at(0).text, "Would you like to save changes to your presentation?");
+        EXPECT_EQ(watch.quit, c.closes);
+        EXPECT_EQ(w->shutDownDone(), c.closes);
+    }
 }
 
 }  // namespace

@@ -533,12 +533,29 @@ Result<QString> FakeOfficeEngine::notesText(PresentationId p, int index) {
     return (*s)->notes;
 }
 
-Result<> FakeOfficeEngine::setNotesText(PresentationId p, int index, const QString& text) {
-    auto s = slideFor("setNotesText", p, index);
+Result<> FakeOfficeEngine::changeSlide(const QString& call, PresentationId p, int index,
+                                       const std::function<Result<>(FakeSlide&)>& change) {
+    auto s = slideFor(call, p, index);
     if (!s) return Result<>(s);
-    (*s)->notes = text;
+    if (Result<> r = change(**s); !r) return r;
     find(p)->modified = true;
     return {};
+}
+
+Result<> FakeOfficeEngine::changeShape(const QString& call, PresentationId p, int slide, int shape,
+                                       const std::function<Result<>(FakeShape&)>& change) {
+    auto sh = shapeFor(call, p, slide, shape);
+    if (!sh) return Result<>(sh);
+    if (Result<> r = change(**sh); !r) return r;
+    find(p)->modified = true;
+    return {};
+}
+
+Result<> FakeOfficeEngine::setNotesText(PresentationId p, int index, const QString& text) {
+    return changeSlide("setNotesText", p, index, [&](FakeSlide& s) -> Result<> {
+        s.notes = text;
+        return {};
+    });
 }
 
 Result<QString> FakeOfficeEngine::slideTag(PresentationId p, int index, const QString& tagName) {
@@ -548,12 +565,11 @@ Result<QString> FakeOfficeEngine::slideTag(PresentationId p, int index, const QS
 }
 
 Result<> FakeOfficeEngine::setSlideTag(PresentationId p, int index, const QString& tagName, const QString& value) {
-    auto s = slideFor("setSlideTag", p, index);
-    if (!s) return Result<>(s);
-    if (tagName.isEmpty()) return Result<>::failure(QStringLiteral("a tag needs a name"));
-    setTag((*s)->tags, tagName, value);
-    find(p)->modified = true;
-    return {};
+    return changeSlide("setSlideTag", p, index, [&](FakeSlide& s) -> Result<> {
+        if (tagName.isEmpty()) return Result<>::failure(QStringLiteral("a tag needs a name"));
+        setTag(s.tags, tagName, value);
+        return {};
+    });
 }
 
 Result<> FakeOfficeEngine::deleteSlideTag(PresentationId p, int index, const QString& tagName) {
@@ -564,11 +580,10 @@ Result<> FakeOfficeEngine::deleteSlideTag(PresentationId p, int index, const QSt
 }
 
 Result<> FakeOfficeEngine::setSlideBackground(PresentationId p, int index, const QColor& colour) {
-    auto s = slideFor("setSlideBackground", p, index);
-    if (!s) return Result<>(s);
-    (*s)->background = colour;
-    find(p)->modified = true;
-    return {};
+    return changeSlide("setSlideBackground", p, index, [&](FakeSlide& s) -> Result<> {
+        s.background = colour;
+        return {};
+    });
 }
 
 QImage FakeOfficeEngine::render(const FakeDeck& d, int index, QSize pixels) const {
@@ -637,47 +652,42 @@ Result<QList<ShapeInfo>> FakeOfficeEngine::shapes(PresentationId p, int slide) {
 }
 
 Result<> FakeOfficeEngine::setShapeVisible(PresentationId p, int slide, int shape, bool visible) {
-    auto sh = shapeFor("setShapeVisible", p, slide, shape);
-    if (!sh) return Result<>(sh);
-    (*sh)->info.visible = visible;
-    find(p)->modified = true;
-    return {};
+    return changeShape("setShapeVisible", p, slide, shape, [&](FakeShape& sh) -> Result<> {
+        sh.info.visible = visible;
+        return {};
+    });
 }
 
 Result<> FakeOfficeEngine::setShapeGeometry(PresentationId p, int slide, int shape, const QRectF& points) {
-    auto sh = shapeFor("setShapeGeometry", p, slide, shape);
-    if (!sh) return Result<>(sh);
-    if (points.width() < 0 || points.height() < 0) return Result<>::failure(QStringLiteral("invalid shape size"));
-    (*sh)->info.geometry = points;
-    find(p)->modified = true;
-    return {};
+    return changeShape("setShapeGeometry", p, slide, shape, [&](FakeShape& sh) -> Result<> {
+        if (points.width() < 0 || points.height() < 0) return Result<>::failure(QStringLiteral("invalid shape size"));
+        sh.info.geometry = points;
+        return {};
+    });
 }
 
 Result<> FakeOfficeEngine::setShapeText(PresentationId p, int slide, int shape, const QString& text) {
-    auto sh = shapeFor("setShapeText", p, slide, shape);
-    if (!sh) return Result<>(sh);
-    if (!(*sh)->info.hasText) return Result<>::failure(QStringLiteral("the shape has no text frame"));
-    (*sh)->info.text = text;
-    find(p)->modified = true;
-    return {};
+    return changeShape("setShapeText", p, slide, shape, [&](FakeShape& sh) -> Result<> {
+        if (!sh.info.hasText) return Result<>::failure(QStringLiteral("the shape has no text frame"));
+        sh.info.text = text;
+        return {};
+    });
 }
 
 Result<> FakeOfficeEngine::setMediaSource(PresentationId p, int slide, int shape, const QString& path) {
-    auto sh = shapeFor("setMediaSource", p, slide, shape);
-    if (!sh) return Result<>(sh);
-    if ((*sh)->info.type != ShapeType::Media) return Result<>::failure(QStringLiteral("the shape is not a media shape"));
-    (*sh)->info.mediaSource = QFileInfo(normalPath(path)).absoluteFilePath();
-    find(p)->modified = true;
-    return {};
+    return changeShape("setMediaSource", p, slide, shape, [&](FakeShape& sh) -> Result<> {
+        if (sh.info.type != ShapeType::Media) return Result<>::failure(QStringLiteral("the shape is not a media shape"));
+        sh.info.mediaSource = QFileInfo(normalPath(path)).absoluteFilePath();
+        return {};
+    });
 }
 
 Result<> FakeOfficeEngine::setClickAction(PresentationId p, int slide, int shape, const ClickAction& action) {
-    auto sh = shapeFor("setClickAction", p, slide, shape);
-    if (!sh) return Result<>(sh);
-    (*sh)->info.click = action;
-    if (action.kind == ClickKind::None) (*sh)->info.click.address.clear();
-    find(p)->modified = true;
-    return {};
+    return changeShape("setClickAction", p, slide, shape, [&](FakeShape& sh) -> Result<> {
+        sh.info.click = action;
+        if (action.kind == ClickKind::None) sh.info.click.address.clear();
+        return {};
+    });
 }
 
 Result<int> FakeOfficeEngine::appendShape(FakeDeck& d, FakeSlide& s, FakeShape shape) {
@@ -704,39 +714,39 @@ Result<int> FakeOfficeEngine::addPicture(PresentationId p, int slide, const QStr
     return appendShape(*find(p), **s, std::move(sh));
 }
 
-Result<int> FakeOfficeEngine::addRectangle(PresentationId p, int slide, const QRectF& points, const QColor& fill) {
-    auto s = slideFor("addRectangle", p, slide);
+Result<int> FakeOfficeEngine::addShape(const QString& call, PresentationId p, int slide, FakeShape shape) {
+    auto s = slideFor(call, p, slide);
     if (!s) return Result<int>(s);
+    return appendShape(*find(p), **s, std::move(shape));
+}
+
+Result<int> FakeOfficeEngine::addRectangle(PresentationId p, int slide, const QRectF& points, const QColor& fill) {
     FakeShape sh;
     sh.info.type = ShapeType::AutoShape;
     sh.info.name = QStringLiteral("Rectangle");
     sh.info.geometry = points;
     sh.info.hasText = true;  // a drawn shape can hold text, as in the object model
     sh.fill = fill;
-    return appendShape(*find(p), **s, std::move(sh));
+    return addShape("addRectangle", p, slide, std::move(sh));
 }
 
 Result<int> FakeOfficeEngine::addTextBox(PresentationId p, int slide, const QRectF& points, const QString& text) {
-    auto s = slideFor("addTextBox", p, slide);
-    if (!s) return Result<int>(s);
     FakeShape sh;
     sh.info.type = ShapeType::TextBox;
     sh.info.name = QStringLiteral("TextBox");
     sh.info.geometry = points;
     sh.info.hasText = true;
     sh.info.text = text;
-    return appendShape(*find(p), **s, std::move(sh));
+    return addShape("addTextBox", p, slide, std::move(sh));
 }
 
 Result<int> FakeOfficeEngine::addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) {
-    auto s = slideFor("addMediaLink", p, slide);
-    if (!s) return Result<int>(s);
     FakeShape sh;
     sh.info.type = ShapeType::Media;
     sh.info.name = QStringLiteral("Media");
     sh.info.geometry = points;
     sh.info.mediaSource = QFileInfo(normalPath(path)).absoluteFilePath();
-    return appendShape(*find(p), **s, std::move(sh));
+    return addShape("addMediaLink", p, slide, std::move(sh));
 }
 
 bool FakeOfficeEngine::writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 
 namespace tvtest {
@@ -168,7 +169,16 @@ private:
     tv::office::Result<FakeSlide*> slideFor(const QString& call, tv::office::PresentationId p, int index);
     tv::office::Result<FakeShape*> shapeFor(const QString& call, tv::office::PresentationId p, int slide,
                                             int shape);
+    // A call that changes one slide or one shape: looks it up (failing as the lookup does), runs
+    // `change`, and marks the deck modified when the change succeeded (`change` returns a failure
+    // to refuse).
+    tv::office::Result<> changeSlide(const QString& call, tv::office::PresentationId p, int index,
+                                     const std::function<tv::office::Result<>(FakeSlide&)>& change);
+    tv::office::Result<> changeShape(const QString& call, tv::office::PresentationId p, int slide, int shape,
+                                     const std::function<tv::office::Result<>(FakeShape&)>& change);
     tv::office::Result<int> appendShape(FakeDeck& d, FakeSlide& s, FakeShape shape);
+    // Looks the slide up for `call` and appends the shape to it.
+    tv::office::Result<int> addShape(const QString& call, tv::office::PresentationId p, int slide, FakeShape shape);
     tv::office::Result<> writeFile(const FakeDeck& d, const QString& path, bool embedFonts);
     QStringList slideNames(const FakeDeck& d) const;
 

@@ -17,24 +17,12 @@ ScriptedMessages& ScriptedMessages::expect(const QString& title, tv::MsgAnswer a
     return *this;
 }
 
-static tv::MsgAnswer escapeAnswer(tv::MsgButtons b) {
-    switch (b) {
-    case tv::MsgButtons::Ok: return tv::MsgAnswer::Ok;
-    case tv::MsgButtons::OkCancel:
-    case tv::MsgButtons::YesNoCancel:
-    case tv::MsgButtons::RetryCancel: return tv::MsgAnswer::Cancel;
-    case tv::MsgButtons::AbortRetryIgnore: return tv::MsgAnswer::Abort;
-    case tv::MsgButtons::YesNo: return tv::MsgAnswer::No;
-    }
-    return tv::MsgAnswer::Cancel;
-}
-
 tv::MsgAnswer ScriptedMessages::show(const tv::MessageRequest& request) {
     shown_.push_back(request);
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString() << "\": "
                       << request.text.toStdString();
-        return escapeAnswer(request.buttons);
+        return tv::escapeAnswer(request.buttons);
     }
     const Step step = script_.front();
     script_.pop_front();

@@ -15,13 +15,11 @@
 
 namespace {
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public tvtest::XServerSuite<1280, 900> {
 protected:
-    static void SetUpTestSuite() { server = new tvtest::XServer(1280, 900); }
-    static void TearDownTestSuite() { delete server; server = nullptr; }
-
     void SetUp() override {
-        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(folder.isValid());
         appDir = folder.path() + "/app";
         home = folder.path() + "/home";
@@ -90,11 +88,9 @@ protected:
         return !pgrep.readAllStandardOutput().trimmed().isEmpty();
     }
 
-    static tvtest::XServer* server;
     QTemporaryDir folder;
     QString appDir, home, program;
 };
-tvtest::XServer* ProgramTest::server = nullptr;
 
 TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     auto p = start();
@@ -111,6 +107,7 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     for (const char* f : {"library", "office", "thumbnails/custom", "library/Powerpoint Presentations",
                           "library/Word Document Slides", "library/Excel Slides", "library/Web Slides"})
         EXPECT_TRUE(QFileInfo(appDir + "/" + f).isDir()) << f;
+    ASSERT_TRUE(officeRunsUnder(appDir)) << "the program runs without its office process";
 
     // A second start while this one runs says so and ends.
     auto second = start();

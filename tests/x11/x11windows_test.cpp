@@ -10,13 +10,11 @@
 
 namespace {
 
-class X11WindowsTest : public ::testing::Test {
+class X11WindowsTest : public tvtest::XServerSuite<800, 600> {
 protected:
-    static void SetUpTestSuite() { server = new tvtest::XServer(800, 600); }
-    static void TearDownTestSuite() { delete server; server = nullptr; }
-
     void SetUp() override {
-        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
         d = XOpenDisplay(server->display().toLocal8Bit().constData());
         ASSERT_NE(d, nullptr);
     }
@@ -34,10 +32,8 @@ protected:
         return w;
     }
 
-    static tvtest::XServer* server;
     Display* d = nullptr;
 };
-tvtest::XServer* X11WindowsTest::server = nullptr;
 
 TEST_F(X11WindowsTest, FindsWindowsByCaseSensitiveTitlePart) {
     const Window a = makeWindow("Start page - Windows Internet Explorer");

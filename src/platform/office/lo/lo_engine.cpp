@@ -182,6 +182,12 @@ QString messageOf(const css::uno::Exception& e) {
     return m.isEmpty() ? QStringLiteral("the office engine refused the call") : m;
 }
 
+// Puts a shape at a rectangle given in points: the size first, then the position.
+void place(const Reference<drawing::XShape>& s, const QRectF& points) {
+    s->setSize(css::awt::Size(hundredthMmFromPoints(points.width()), hundredthMmFromPoints(points.height())));
+    s->setPosition(css::awt::Point(hundredthMmFromPoints(points.x()), hundredthMmFromPoints(points.y())));
+}
+
 // The shape's service name, e.g. "com.sun.star.drawing.GraphicObjectShape". getShapeType() is
 // marked deprecated in the API, yet it is the one call that names the kind of a shape.
 #pragma GCC diagnostic push
@@ -1053,9 +1059,10 @@ void LibreOfficeEngine::pasteCopies(Doc& src, int first0, int last0, Doc& dst, i
     int block = -1;
     for (int i = 0; i < now.size() && block < 0; ++i)
         if (!before.contains(now[i])) block = i;
+    if (block < 0 || block + n > now.size()) fail(QStringLiteral("the slides were not pasted as one block"));
     QList<Reference<drawing::XDrawPage>> rest = now;
     rest.remove(block, n);
-    if (block < 0 || rest != before) fail(QStringLiteral("the slides were not pasted as one block"));
+    if (rest != before) fail(QStringLiteral("the slides were not pasted as one block"));
     for (int i = block; i < block + n; ++i)
         if (before.contains(now[i])) fail(QStringLiteral("the slides were not pasted as one block"));
     // Normally after the selected page; at the very start one more move is needed.
@@ -1423,8 +1430,7 @@ Result<> LibreOfficeEngine::setShapeGeometry(PresentationId p, int slideIndex, i
         if (r.width() < 0 || r.height() < 0) fail(QStringLiteral("invalid shape size"));
         Doc& d = doc(p);
         Reference<drawing::XShape> s = shapeOf(d, slideIndex, shapeIndex);
-        s->setSize(css::awt::Size(hundredthMmFromPoints(r.width()), hundredthMmFromPoints(r.height())));
-        s->setPosition(css::awt::Point(hundredthMmFromPoints(r.x()), hundredthMmFromPoints(r.y())));
+        place(s, r);
         d.modified = true;
         return {};
     });
@@ -1509,15 +1515,13 @@ Result<int> LibreOfficeEngine::addPicture(PresentationId p, int slideIndex, cons
             if (size.width() < 0) size.setWidth(w);
             if (size.height() < 0) size.setHeight(h);
         }
-        s->setSize(css::awt::Size(hundredthMmFromPoints(size.width()), hundredthMmFromPoints(size.height())));
-        s->setPosition(css::awt::Point(hundredthMmFromPoints(r.x()), hundredthMmFromPoints(r.y())));
+        place(s, QRectF(r.topLeft(), size));
     });
 }
 
 Result<int> LibreOfficeEngine::addRectangle(PresentationId p, int slideIndex, const QRectF& r, const QColor& fill) {
     return appendShape(p, slideIndex, "com.sun.star.drawing.RectangleShape", [&](const Reference<drawing::XShape>& s, Doc&) {
-        s->setSize(css::awt::Size(hundredthMmFromPoints(r.width()), hundredthMmFromPoints(r.height())));
-        s->setPosition(css::awt::Point(hundredthMmFromPoints(r.x()), hundredthMmFromPoints(r.y())));
+        place(s, r);
         Reference<beans::XPropertySet> ps(s, UNO_QUERY_THROW);
         ps->setPropertyValue(OUString("FillStyle"), Any(drawing::FillStyle_SOLID));
         ps->setPropertyValue(OUString("FillColor"), Any(rgb(fill)));
@@ -1527,8 +1531,7 @@ Result<int> LibreOfficeEngine::addRectangle(PresentationId p, int slideIndex, co
 
 Result<int> LibreOfficeEngine::addTextBox(PresentationId p, int slideIndex, const QRectF& r, const QString& text) {
     return appendShape(p, slideIndex, "com.sun.star.drawing.TextShape", [&](const Reference<drawing::XShape>& s, Doc&) {
-        s->setSize(css::awt::Size(hundredthMmFromPoints(r.width()), hundredthMmFromPoints(r.height())));
-        s->setPosition(css::awt::Point(hundredthMmFromPoints(r.x()), hundredthMmFromPoints(r.y())));
+        place(s, r);
         Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->setString(ou(text));
     });
 }
@@ -1536,8 +1539,7 @@ Result<int> LibreOfficeEngine::addTextBox(PresentationId p, int slideIndex, cons
 Result<int> LibreOfficeEngine::addMediaLink(PresentationId p, int slideIndex, const QString& rawPath, const QRectF& r) {
     const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
     return appendShape(p, slideIndex, "com.sun.star.drawing.MediaShape", [&](const Reference<drawing::XShape>& s, Doc&) {
-        s->setSize(css::awt::Size(hundredthMmFromPoints(r.width()), hundredthMmFromPoints(r.height())));
-        s->setPosition(css::awt::Point(hundredthMmFromPoints(r.x()), hundredthMmFromPoints(r.y())));
+        place(s, r);
         Reference<beans::XPropertySet>(s, UNO_QUERY_THROW)->setPropertyValue(OUString("MediaURL"), Any(ou(fileUrl(path))));
     });
 }
