@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -88,6 +91,41 @@ protected:
         return !pgrep.readAllStandardOutput().trimmed().isEmpty();
     }
 
+    // Runs xdotool (pointer and keyboard as a user would use them) on the test's display.
+    bool xdotool(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->display());
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+
+    // Pixels of the window's right-hand area (where the bank is) that are nearly white: the skin
+    // has none there, slide pictures have many.
+    int brightBankPixels(std::uint64_t window) {
+        Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+        if (!d) return -1;
+        XWindowAttributes a;
+        int bright = -1;
+        if (XGetWindowAttributes(d, window, &a)) {
+            const int x0 = a.width * 35 / 100, x1 = a.width * 95 / 100;
+            const int y0 = a.height * 20 / 100, y1 = a.height * 60 / 100;
+            if (XImage* img = XGetImage(d, window, x0, y0, unsigned(x1 - x0), unsigned(y1 - y0), AllPlanes, ZPixmap)) {
+                bright = 0;
+                for (int y = 0; y < y1 - y0; ++y)
+                    for (int x = 0; x < x1 - x0; ++x) {
+                        const unsigned long px = XGetPixel(img, x, y);
+                        const int r = int((px >> 16) & 0xff), g = int((px >> 8) & 0xff), b = int(px & 0xff);
+                        if (r > 235 && g > 235 && b > 235) ++bright;
+                    }
+                XDestroyImage(img);
+            }
+        }
+        XCloseDisplay(d);
+        return bright;
+    }
+
     QTemporaryDir folder;
     QString appDir, home, program;
 };
@@ -125,6 +163,46 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     EXPECT_EQ(paths.treeRoot, appDir + "/library");
     EXPECT_FALSE(QFileInfo::exists(appDir + "/temp/tmpa7.bmp"));
     EXPECT_FALSE(officeRunsUnder(appDir)) << "an office process outlived the program";
+}
+
+TEST_F(ProgramTest, ChoosingADeckInTheTreeShowsItsSlidesInTheBank) {
+    const QString makedecks = qEnvironmentVariable("TV_MAKEDECKS");
+    ASSERT_TRUE(QFileInfo(makedecks).isExecutable()) << "the example deck maker is not built";
+    const QString decks = appDir + "/library/Powerpoint Presentations";
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedChannels);
+    make.start(makedecks, {decks});
+    ASSERT_TRUE(make.waitForFinished(120000));
+    ASSERT_EQ(make.exitCode(), 0);
+    const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(made.isEmpty());
+    ASSERT_EQ(tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, appDir + "/library"}), 0);
+
+    auto p = start();
+    const std::uint64_t main = waitForWindow("Tessavue v.4.0.3");
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    EXPECT_LT(brightBankPixels(main), 200) << "the empty bank should show no slides";
+
+    // Into the tree, then by keyboard: the root, its folder, open it, its first deck, Enter.
+    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+
+    const QString sheet = decks + "/" + made.first() + ".kvg";
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(sheet) && t.elapsed() < 30000) QThread::msleep(100);
+    ASSERT_TRUE(QFileInfo::exists(sheet)) << "the first deck was not opened into the bank";
+    QThread::msleep(1000);
+    EXPECT_GT(brightBankPixels(main), 5000) << "the bank shows no slide pictures";
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 0);
+    // The cache index remembers the deck for the next start.
+    const tv::ThumbnailIndex index = tv::readThumbnailIndexFile(appDir + "/mediabank.dat");
+    ASSERT_EQ(index.count(), 1);
+    EXPECT_EQ(index[1].itemPath, decks + "/" + made.first());
 }
 
 TEST_F(ProgramTest, MissingSkinEndsWithTheInstallationMessage) {
