@@ -9,6 +9,6 @@ cmake --build build -j"$(nproc)"
 if [ ! -e build/app/library ] && [ -x build/tools/makedecks/makedecks ]; then
   build/tools/makedecks/makedecks "build/app/library/Powerpoint Presentations" || echo "no example decks" >&2
   mkdir -p "build/app/library/Word Document Slides" "build/app/library/Excel Slides" "build/app/library/Web Slides"
-  # The example library is the remembered root unless one was chosen before.
+  # The first start then suggests this library as the root.
 fi
 cd build/app && exec ./tessavue "$@"

@@ -375,10 +375,13 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
 }
 
 void MainWindow::chooseLibraryRoot() {
-    // Suggest the user's documents folder when there is one, else the library folder.
+    // Suggest the application's own library when it holds something (the example decks of a
+    // first run), else the user's documents folder when there is one, else the library folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString suggestion = root_.treeRoot;
-    if (!documents.isEmpty() && QFileInfo(documents).isDir()) suggestion = documents;
+    const bool libraryHoldsSomething =
+        !QDir(ctx_.libraryFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    if (!libraryHoldsSomething && !documents.isEmpty() && QFileInfo(documents).isDir()) suggestion = documents;
     LibraryRoot proposed{suggestion, getFolderPath(suggestion)};
     PathsRecord& paths = ctx_.settings.paths;
     paths.treeRoot = suggestion;

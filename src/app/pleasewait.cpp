@@ -20,6 +20,7 @@ BusyHost* g_host = nullptr;
 QPointer<PleaseWaitWindow> g_window;
 bool g_busy = false;
 bool g_cancelled = false;
+bool g_arrowPointer = false;  // the busy state put the arrow over whatever pointer was set
 
 void onCancel();
 
@@ -43,6 +44,10 @@ void unloadWindow() {
 
 void leaveBusy(bool play) {
     g_busy = false;
+    if (g_arrowPointer) {
+        g_arrowPointer = false;
+        QGuiApplication::restoreOverrideCursor();
+    }
     if (g_host) g_host->setBusyEnabled(true);
     endModal();
     if (g_host) {
@@ -54,7 +59,6 @@ void leaveBusy(bool play) {
 
 void onCancel() {
     g_cancelled = true;
-    QGuiApplication::restoreOverrideCursor();
     hidePleaseWait();
 }
 
@@ -102,6 +106,12 @@ void setBusyHost(BusyHost* host) { g_host = host; }
 
 void showPleaseWait() {
     letEventsRun(true);
+    // The arrow, so the window's Cancel button does not sit under an hourglass; the pointer the
+    // operation set comes back when the busy state ends.
+    if (!g_arrowPointer) {
+        g_arrowPointer = true;
+        QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
     g_busy = true;
     beginModal();
     if (g_host) g_host->setBusyEnabled(false);

@@ -1,6 +1,8 @@
 #include "app/pleasewait.h"
 #include "platform/messagebox.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -75,6 +77,20 @@ TEST_F(PleaseWait, CancelHandledInsideUpdateEndsTheBusyStateAndReportsOne) {
     EXPECT_TRUE(tv::pleaseWaitCancelled());
     EXPECT_FALSE(tv::busyShown());
     EXPECT_TRUE(host.enabled);
+}
+
+TEST_F(PleaseWait, TheArrowStandsOverAWaitPointerWhileBusyAndTheWaitPointerComesBack) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    tv::showPleaseWait();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    tv::hidePleaseWait();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    tv::hidePleaseWait();  // idle: leaves the caller's pointer alone
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(PleaseWait, PlayHideFocusesTheMainWindowAndHideWhileIdleIsHarmless) {

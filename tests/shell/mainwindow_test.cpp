@@ -182,6 +182,27 @@ TEST_F(MainWindowTest, FirstActivationMakesTheLibraryOnceAndFillsTheTree) {
     EXPECT_FALSE(QFileInfo(root + "/Web Slides").exists());
 }
 
+TEST_F(MainWindowTest, TheRootQuestionSuggestsAFilledLibraryThenTheDocumentsFolder) {
+    const QByteArray oldHome = qgetenv("HOME");
+    QDir().mkpath(appPath + "/home/Documents");
+    qputenv("HOME", QFile::encodeName(appPath + "/home"));
+    struct Case { bool libraryHasDecks; QString expected; };
+    const Case cases[] = {
+        {false, appPath + "/home/Documents"},
+        {true, appPath + "/library"},
+    };
+    for (const Case& c : cases) {
+        if (c.libraryHasDecks) QDir().mkpath(appPath + "/library/Powerpoint Presentations");
+        QString suggested;
+        auto w = makeWindow();
+        w->setRootQuestion([&](tv::LibraryRoot&, tv::PathsRecord& paths) { suggested = paths.treeRoot; });
+        ASSERT_TRUE(w->load());
+        EXPECT_EQ(suggested, c.expected);
+        EXPECT_EQ(w->libraryRoot().treeRoot, c.expected);
+    }
+    qputenv("HOME", oldHome);
+}
+
 TEST_F(MainWindowTest, ARootThatHoldsAFolderGetsNoTypeFolders) {
     QDir().mkpath(appPath + "/mine/Talks");
     tv::writePathsFile(appPath + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, appPath + "/mine"});
