@@ -521,6 +521,27 @@ void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
     setAvailable("menuEditSelectNone", anySelected);
 }
 
+void MainWindow::drawShow(gdi::Surface& target) {
+    workspace::ShowSource source = workspace::showSource(doc_, &showThumbnails_, ctx_.settings.prefs);
+    source.customFileName = customFileName_;
+    // Only a show with slides can be saved; an empty one costs the repaint no engine call.
+    if (engine_ && showPresentation_ && !shutDown_ && doc_.show.pane.count >= 1) {
+        if (const office::Result<bool> saved = engine_->isSaved(showPresentation_); saved.ok())
+            source.presentationSaved = saved.value();
+        if (const office::Result<QString> name = engine_->fullName(showPresentation_); name.ok())
+            source.presentationFullName = name.value();
+    }
+    showGrid_.drawShow(target, source);
+}
+
+void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
+    // Only the commands that are part of the program follow the show; saving, printing and
+    // presenting stay unavailable until their work arrives.
+    setAvailable("menuEditSelectAllShow", commands.showHasSlides);
+    setAvailable("menuEditSelectNone", commands.anySelected);
+    menuGroups_->menuAction()->setEnabled(commands.groups);
+}
+
 QString MainWindow::selectedLibraryPath() { return tree_->selectedTag(); }
 
 void MainWindow::setWaitPointer(bool on) {

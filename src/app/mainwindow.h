@@ -14,6 +14,7 @@
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
 #include "workspace/bankgrid.h"
+#include "workspace/showgrid.h"
 #include "workspace/workspace.h"
 
 #include <QHash>
@@ -112,6 +113,8 @@ public:
     void pumpEvents() override;
     void drawBank(gdi::Surface& target) override;
     void bankCommandsChanged(bool anySelected, bool bankHasSlides) override;
+    void drawShow(gdi::Surface& target) override;
+    void showCommandsChanged(const workspace::ShowCommands& commands) override;
 
     // BankHost
     QString selectedLibraryPath() override;
@@ -202,6 +205,9 @@ private:
     QLabel* labMessage_ = nullptr;
     workspace::Workspace workspace_;
     workspace::BankGrid bankGrid_{workspace_};
+    workspace::ShowGrid showGrid_{workspace_};
+    std::vector<QImage> showThumbnails_;  // the show's thumbnails, slide i in element i
+    QString customFileName_;              // the ".kvp" the show was opened from or saved as
     std::unique_ptr<MaskWindows> masks_;
     QToolBar* tbrMain_ = nullptr;
     std::array<QAction*, kToolbarButtonCount + 1> toolbarActions_{};

@@ -25,6 +25,8 @@ void WorkspaceHost::setPaneOffset(Pane, qint16) {}
 void WorkspaceHost::mainPictureChanged(const QRect&) {}
 void WorkspaceHost::updateBankScroll() {}
 void WorkspaceHost::bankCommandsChanged(bool, bool) {}
+void WorkspaceHost::updateShowScroll() {}
+void WorkspaceHost::showCommandsChanged(const ShowCommands&) {}
 
 namespace {
 

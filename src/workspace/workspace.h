@@ -28,6 +28,7 @@ namespace tv::workspace {
 enum class ModifierKey { Shift, Ctrl, Esc };
 enum class CounterPane;  // counters.h
 enum class Pane { Bank, Show };
+struct ShowCommands;  // showgrid.h
 
 // What a pane's scroll position rule reads of the document's pane state.
 struct PaneScroll {
@@ -70,6 +71,10 @@ public:
     // After every bank drawing: "Select None" and "View Notes" are offered while any slide of the
     // bank or the show is selected, "Select All Library Slides" while the bank has slides.
     virtual void bankCommandsChanged(bool anySelected, bool bankHasSlides);
+    // After every show layout: the show's scroll bar follows the new grid.
+    virtual void updateShowScroll();
+    // After every show drawing: which of the show's menu items and toolbar buttons are offered.
+    virtual void showCommandsChanged(const ShowCommands& commands);
 };
 
 // A drag on the main picture, kept by the mouse handlers and read by the grid drawings.
@@ -186,6 +191,10 @@ public:
     qint16 bankCols = 0;
     qint16 showRows = 0;
     qint16 showCols = 0;
+    // The even gaps between the show's slots (and between the outer slots and the panel's edge)
+    // of the last show layout; the show's hit tests widen the slots by them.
+    float showGapX = 0;
+    float showGapY = 0;
     qint16 slotCapacity = 24;
     std::vector<SlotRect> bankSlotRects;
     std::vector<SlotRect> showSlotRects;

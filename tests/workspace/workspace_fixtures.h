@@ -4,6 +4,7 @@
 #include "document/model.h"
 #include "workspace/bankgrid.h"
 #include "workspace/gdi.h"
+#include "workspace/showgrid.h"
 #include "workspace/workspace.h"
 
 #include <QImage>
@@ -39,6 +40,8 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
     int commandUpdates = 0;
     bool anySelected = false;
     bool bankHasSlides = false;
+    int showScrollUpdates = 0;
+    std::vector<tv::workspace::ShowCommands> showCommands;
 
     bool keyDownOrPressed(tv::workspace::ModifierKey key) override { return held[key]; }
     void pumpEvents() override { calls.push_back("pump"); }
@@ -65,6 +68,8 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
         anySelected = selected;
         bankHasSlides = hasSlides;
     }
+    void updateShowScroll() override { ++showScrollUpdates; }
+    void showCommandsChanged(const tv::workspace::ShowCommands& c) override { showCommands.push_back(c); }
     bool called(const char* what) const {
         return std::count(calls.begin(), calls.end(), QString::fromLatin1(what)) > 0;
     }
@@ -90,6 +95,26 @@ struct BankSlides {
     // The source points into this object.
     BankSlides(const BankSlides&) = delete;
     BankSlides& operator=(const BankSlides&) = delete;
+};
+
+// A document whose show holds `count` slides, slide i with a flat 66 x 50 thumbnail of
+// colour(i), and the source the show grid draws them from.
+struct ShowSlides {
+    tv::DocumentState doc;
+    std::vector<QImage> pictures;
+    tv::workspace::ShowSource source;
+
+    ShowSlides(int count, const std::function<ColorRef(int)>& colour) {
+        tv::allocateModel(doc);
+        tv::ensureSlideCapacity(doc.show, count);
+        doc.show.pane.count = count;
+        pictures.resize(size_t(count) + 1);
+        for (int i = 1; i <= count; ++i) pictures[size_t(i)] = tv::gdi::newPicture(66, 50, colour(i));
+        source.document = &doc;
+        source.pictures = &pictures;
+    }
+    ShowSlides(const ShowSlides&) = delete;
+    ShowSlides& operator=(const ShowSlides&) = delete;
 };
 
 }  // namespace wstest

@@ -4,11 +4,12 @@
 // drawImage) and what the first partial redraw after it costs (the screen picture stops sharing
 // its pixels). The bank is drawn by the bank grid itself, from a deck of cached thumbnails with
 // groups, intro and ending slides and a selection; then a bank page of 100 thumbnails alone, and
-// one step of the drag image.
+// one step of the drag image; then a full show page drawn by the show grid.
 //
 //   bench_workspace [application folder]   (the skin is read from its dat/ when there is one)
 #include "workspace/bankgrid.h"
 #include "workspace/gdi.h"
+#include "workspace/showgrid.h"
 #include "workspace/skin.h"
 #include "workspace/workspace.h"
 
@@ -172,6 +173,29 @@ int main(int argc, char** argv) {
         bank.drawBank(ws.picBackground, page);
         bank.drawBank(ws.picMain, page);
     }));
+
+    // A full show page: every slot of the show grid at 1600 x 1000 holds a slide, with groups,
+    // intro and ending slides and a selection, drawn onto the three pictures as a change of the
+    // show does.
+    {
+        ws.resizeAndRedraw(size);
+        ShowGrid showGrid(ws);
+        Deck shows(200, QSize(66, 50));
+        std::swap(shows.doc.show, shows.doc.bank);
+        ShowSource src;
+        src.document = &shows.doc;
+        src.pictures = &shows.pictures;
+        showGrid.drawShow(ws.picOffscreen, src);
+        const int perPage = int(ws.showCols) * ws.showRows;
+        std::printf("show page: %d x %d slots, %d slides\n", int(ws.showCols), int(ws.showRows),
+                    shows.doc.show.pane.count);
+        if (perPage > shows.doc.show.pane.count) std::printf("  (the page is not full)\n");
+        report("full show page (drawShow, three pictures)", time(runs, [&] {
+            showGrid.drawShow(ws.picOffscreen, src);
+            showGrid.drawShow(ws.picBackground, src);
+            showGrid.drawShow(ws.picMain, src);
+        }));
+    }
 
     // One step of the drag image: two selected slides of the default page follow the pointer.
     ws.resizeAndRedraw(size);
