@@ -1,5 +1,6 @@
 #include "app/mainpicture.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -26,6 +27,38 @@ void MainPicture::unfreeze() {
     frozen_ = false;
     frozenCopy_ = QImage();
     update();
+}
+
+namespace {
+
+PictureInput::Event pictureEvent(const QMouseEvent* e, Qt::MouseButton button) {
+    PictureInput::Event out;
+    out.x = e->position().x();
+    out.y = e->position().y();
+    out.button = button == Qt::LeftButton    ? PictureInput::Button::Left
+                 : button == Qt::RightButton ? PictureInput::Button::Right
+                                             : PictureInput::Button::None;
+    out.shift = e->modifiers().testFlag(Qt::ShiftModifier);
+    out.ctrl = e->modifiers().testFlag(Qt::ControlModifier);
+    return out;
+}
+
+}  // namespace
+
+void MainPicture::mousePressEvent(QMouseEvent* event) {
+    if (input_) input_->picturePressed(pictureEvent(event, event->button()));
+}
+
+void MainPicture::mouseMoveEvent(QMouseEvent* event) {
+    // While a button is held the move carries it, as a drag needs to know.
+    const Qt::MouseButton held = event->buttons().testFlag(Qt::LeftButton)    ? Qt::LeftButton
+                                 : event->buttons().testFlag(Qt::RightButton) ? Qt::RightButton
+                                                                              : Qt::NoButton;
+    if (input_) input_->pictureMoved(pictureEvent(event, held));
+}
+
+void MainPicture::mouseReleaseEvent(QMouseEvent* event) {
+    if (input_) input_->pictureReleased(pictureEvent(event, event->button()));
 }
 
 void MainPicture::paintEvent(QPaintEvent* event) {

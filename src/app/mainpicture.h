@@ -5,7 +5,27 @@
 #include <QImage>
 #include <QWidget>
 
+class QMouseEvent;
+
 namespace tv {
+
+// Where the main picture's pointer events go: pixel position, the button, and the Shift and Ctrl
+// keys as they were at the event.
+class PictureInput {
+public:
+    enum class Button { None, Left, Right };
+    struct Event {
+        double x = 0;
+        double y = 0;
+        Button button = Button::None;
+        bool shift = false;
+        bool ctrl = false;
+    };
+    virtual ~PictureInput() = default;
+    virtual void picturePressed(const Event& e) = 0;
+    virtual void pictureMoved(const Event& e) = 0;
+    virtual void pictureReleased(const Event& e) = 0;
+};
 
 class MainPicture : public QWidget {
 public:
@@ -16,11 +36,16 @@ public:
     void freeze();
     void unfreeze();
     bool frozen() const { return frozen_; }
+    void setInput(PictureInput* input) { input_ = input; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    PictureInput* input_ = nullptr;
     const QImage* picture_ = nullptr;
     QImage frozenCopy_;
     bool frozen_ = false;
