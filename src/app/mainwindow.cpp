@@ -75,6 +75,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     tree_ = new LibraryTreeWidget(picMain_);
     tree_->setHost(this);
     tree_->setOpener(this);
+    picMain_->setInput(this);
     labMessage_ = new QLabel(picMain_);
     labMessage_->hide();
     buildMenus();
@@ -540,6 +541,111 @@ void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
     setAvailable("menuEditSelectAllShow", commands.showHasSlides);
     setAvailable("menuEditSelectNone", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
+}
+
+QSize MainWindow::showThumbnailSize() {
+    const PreferencesRecord& p = ctx_.settings.prefs;
+    return QSize(int(roundHalfEven(p.showThumbWidth)), int(roundHalfEven(p.showThumbHeight)));
+}
+
+void MainWindow::setBusy(bool busy) {
+    setEnabled(!busy);
+    setWaitPointer(busy);
+}
+
+bool MainWindow::templateOfferPending() { return bank_ && bank_->view().templateOfferPending; }
+
+void MainWindow::templateOfferDone() {
+    if (bank_) bank_->templateOfferDone();
+}
+
+bool MainWindow::linkSlides(const QString& docType) {
+    // Slides of documents keep their link until the linking prompt is part of the program.
+    Q_UNUSED(docType);
+    return true;
+}
+
+void MainWindow::redoShowThumbnails() {
+    if (!engine_ || !showPresentation_) return;
+    const QSize size = bank_ ? bank_->thumbnailSize() : showThumbnailSize();
+    for (int i = 1; i <= doc_.show.pane.count && i < int(showThumbnails_.size()); ++i) {
+        const QString path = doc_.show.slides[std::size_t(i)].thumbnailPath;
+        if (path.isEmpty()) continue;
+        const office::Result<> exported = engine_->exportSlide(showPresentation_, i, path, size);
+        if (exported.lost()) {
+            rebuild();
+            return;
+        }
+        QImage picture;
+        if (exported.ok() && picture.load(path)) showThumbnails_[std::size_t(i)] = picture;
+    }
+}
+
+void MainWindow::moveWithinShow(DropState& drop, int x, int y) {
+    // Moving slides within the show comes with its own work; a show drag changes nothing yet.
+    Q_UNUSED(x);
+    Q_UNUSED(y);
+    drop = DropState{};
+}
+
+void MainWindow::redrawShowCounter() {
+    workspace_.redrawShowCounter();
+    picMain_->update();
+}
+
+namespace {
+
+int mouseButton(PictureInput::Button b) {
+    return b == PictureInput::Button::Left ? workspace::kLeftButton
+           : b == PictureInput::Button::Right ? workspace::kRightButton
+                                              : 0;
+}
+
+}  // namespace
+
+bool MainWindow::feedPointer(const PictureInput::Event& e) {
+    if (shutDown_) return false;
+    workspace_.shiftDown = e.shift;
+    workspace_.ctrlDown = e.ctrl;
+    mouse_.setSources(workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs),
+                      workspace::showSource(doc_, &showThumbnails_, ctx_.settings.prefs));
+    return true;
+}
+
+void MainWindow::picturePressed(const PictureInput::Event& e) {
+    if (!feedPointer(e)) return;
+    mouse_.press(mouseButton(e.button), e.x, e.y);
+    picMain_->update();
+}
+
+void MainWindow::pictureMoved(const PictureInput::Event& e) {
+    if (!feedPointer(e)) return;
+    mouse_.move(mouseButton(e.button), e.x, e.y);
+}
+
+void MainWindow::pictureReleased(const PictureInput::Event& e) {
+    if (!feedPointer(e)) return;
+    mouse_.release(mouseButton(e.button), e.x, e.y);
+    picMain_->update();
+}
+
+void MainWindow::groupsMenuChanged(bool enabled) { menuGroups_->menuAction()->setEnabled(enabled); }
+
+void MainWindow::addToPresentation(double x, double y) {
+    workspace::DragState& drag = workspace_.drag;
+    DropState drop{drag.dragSource, drag.dragSlot, drag.showSlot};
+    dropOnShow(drop, int(x), int(y));
+    drag.dragSource = drop.dragSource;
+    drag.dragSlot = drop.dragSlot;
+    drag.showSlot = drop.showSlot;
+    // The slots the drag lifted out of the bank are drawn again with the whole window.
+    redrawScreen();
+}
+
+ShowAssembler::Outcome MainWindow::dropOnShow(DropState& drop, int x, int y) {
+    if (!engine_ || !bank_ || shutDown_) return ShowAssembler::Outcome::Ignored;
+    ShowAssembler assembler(*engine_, doc_, showThumbnails_, ctx_.appPath, *this);
+    return assembler.addToPresentation(drop, BankSide::fromOpener(*bank_), x, y);
 }
 
 QString MainWindow::selectedLibraryPath() { return tree_->selectedTag(); }

@@ -13,8 +13,11 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
+#include "powerpoint/showassembler.h"
 #include "workspace/bankgrid.h"
+#include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
+#include "app/mainpicture.h"
 #include "workspace/workspace.h"
 
 #include <QHash>
@@ -57,7 +60,9 @@ class MainWindow : public QMainWindow,
                    public LibraryItemOpener,
                    public workspace::WorkspaceHost,
                    public BankHost,
-                   public DocumentUi {
+                   public DocumentUi,
+                   public AssemblyHost,
+                   public PictureInput {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -125,6 +130,32 @@ public:
     office::PresentationId showPresentation() override { return showPresentation_; }
     DocumentUi& documentUi() override { return *this; }
     PasswordDialogs& passwordDialogs() override { return passwordDialogs_; }
+
+    // PictureInput: the main picture's pointer events
+    void picturePressed(const PictureInput::Event& e) override;
+    void pictureMoved(const PictureInput::Event& e) override;
+    void pictureReleased(const PictureInput::Event& e) override;
+    // Shift, Ctrl and what the grids draw from, handed to the pointer controller; false after
+    // shut-down.
+    bool feedPointer(const PictureInput::Event& e);
+    // WorkspaceHost: a drag released over the show
+    void addToPresentation(double x, double y) override;
+    void groupsMenuChanged(bool enabled) override;
+
+    // AssemblyHost
+    QSize showThumbnailSize() override;
+    void clearPreview() override {}
+    void setBusy(bool busy) override;
+    bool templateOfferPending() override;
+    void templateOfferDone() override;
+    bool linkSlides(const QString& docType) override;
+    void redoShowThumbnails() override;
+    void moveWithinShow(DropState& drop, int x, int y) override;
+    void redrawShowCounter() override;
+    void redrawAfterDrop() override { redrawScreen(); }
+    // The drop of a drag onto the show.
+    ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
+    const std::vector<QImage>& showThumbnails() const { return showThumbnails_; }
 
     // DocumentUi
     void drawPane(Pane pane) override;
@@ -206,6 +237,7 @@ private:
     workspace::Workspace workspace_;
     workspace::BankGrid bankGrid_{workspace_};
     workspace::ShowGrid showGrid_{workspace_};
+    workspace::PictureMouse mouse_{workspace_, bankGrid_, showGrid_};
     std::vector<QImage> showThumbnails_;  // the show's thumbnails, slide i in element i
     QString customFileName_;              // the ".kvp" the show was opened from or saved as
     std::unique_ptr<MaskWindows> masks_;

@@ -107,6 +107,8 @@ public:
 
     office::PresentationId bankPresentation() const { return bankPresentation_; }
     const BankView& view() const { return view_; }
+    // The item's template was offered (or taken) at a drop into the show: not again for this item.
+    void templateOfferDone() { view_.templateOfferPending = false; }
     // The bank's caption ("Waste Bin" for the waste bin).
     QString caption() const { return bankCaption(view_.bankItemName); }
     // The bank thumbnail size of the preferences, in whole pixels, each side from 1 up to

@@ -27,6 +27,19 @@ void WorkspaceHost::updateBankScroll() {}
 void WorkspaceHost::bankCommandsChanged(bool, bool) {}
 void WorkspaceHost::updateShowScroll() {}
 void WorkspaceHost::showCommandsChanged(const ShowCommands&) {}
+void WorkspaceHost::snapshotChildWindows() {}
+void WorkspaceHost::renewChildSnapshots() {}
+void WorkspaceHost::setChildWindowsVisible(bool) {}
+void WorkspaceHost::endTreePress() {}
+void WorkspaceHost::openSlidePopup(const QString&, int, double, double) {}
+void WorkspaceHost::setPointerShape(int) {}
+void WorkspaceHost::highlightDocumentList() {}
+void WorkspaceHost::restHotSpots() {}
+void WorkspaceHost::endPagingWait() {}
+void WorkspaceHost::addToPresentation(double, double) {}
+void WorkspaceHost::drawSlideShow(double, double) {}
+void WorkspaceHost::previewOff() {}
+void WorkspaceHost::groupsMenuChanged(bool) {}
 
 namespace {
 

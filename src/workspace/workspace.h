@@ -75,6 +75,41 @@ public:
     virtual void updateShowScroll();
     // After every show drawing: which of the show's menu items and toolbar buttons are offered.
     virtual void showCommandsChanged(const ShowCommands& commands);
+
+    // ---- what the mouse on the main picture asks of the window (picturemouse.h) ----------------
+    // The current screen images of the library tree and the two scroll bars into picOffscreen,
+    // then picBackground, at their places (a press takes them, before anything else).
+    virtual void snapshotChildWindows();
+    // The same images renewed into picMain, picOffscreen and picBackground (a move after a tree or
+    // scroll bar event, while no button is down).
+    virtual void renewChildSnapshots();
+    // The library tree and both scroll bars hidden while a drag of slides is armed, shown again
+    // by every release.
+    virtual void setChildWindowsVisible(bool visible);
+    // A press on the main picture ends a press that was held on the library tree (its flag is
+    // cleared and the tree refreshed); nothing when there was none.
+    virtual void endTreePress();
+    // The slide pop-up menu for the slide in visible slot `slot` of pane `source` ("bank" or
+    // "show"), opened at the pointer; returns when the menu has closed.
+    virtual void openSlidePopup(const QString& source, int slot, double x, double y);
+    // The window's pointer: 0 the default, 12 no drop, 99 the window's own pointer.
+    virtual void setPointerShape(int shape);
+    // The document list redraws its pointer-over highlight.
+    virtual void highlightDocumentList();
+    // Every hot spot returns to its resting look.
+    virtual void restHotSpots();
+    // A pending half-second paging wait ends at once.
+    virtual void endPagingWait();
+    // The drop: the dragged slides go into the show at drag.showSlot (copied from the bank or
+    // moved within the show, as drag.dragSource says). A drop that completes clears
+    // drag.dragSlot and drag.showSlot.
+    virtual void addToPresentation(double x, double y);
+    // The drag image of the dragged show slides at the pointer (taken away when the drag is off).
+    virtual void drawSlideShow(double x, double y);
+    // The quick preview's state is switched off (its two hot spots disabled, no reopening).
+    virtual void previewOff();
+    // The Groups menu is offered exactly when a show slide is selected.
+    virtual void groupsMenuChanged(bool enabled);
 };
 
 // A drag on the main picture, kept by the mouse handlers and read by the grid drawings.
@@ -89,6 +124,11 @@ struct DragState {
     float dragImageTop = 0;
     float dragImageWidth = 0;
     float dragImageHeight = 0;
+    int dragMoved = 0;      // 0 when a drag is armed, 1 once its first move has lifted the slides
+    // The slot under the pointer at the last move (0: none); during a drag showSlot is the slot
+    // the dragged slides would be inserted at.
+    int bankSlot = 0;
+    int showSlot = 0;
 };
 
 // Hot spots of the main picture (buttonRects): 18 holds the bank's page counter, 19 the show's.
@@ -210,6 +250,10 @@ public:
     DragState drag;
     // The hot-spot rectangles; the layout places the two counters.
     std::array<PanelRect, kHotSpotCount> buttonRects{};
+    // The hot spot under the pointer at the last move (0: none), and the one the last release
+    // was made over.
+    int hotButton = 0;
+    int activeButton = 0;
 
 private:
     bool compose(double width, double height, bool backgroundFollows);

@@ -7,6 +7,7 @@
 #include "support/test_util.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -326,6 +327,58 @@ TEST_F(MainWindowTest, AnEngineLostWhileOpeningIsStartedAgainAndTheBankIsEmpty) 
     // The opener still works on the engine that was started again.
     w->openPPT(folder + "/talk.ppt");
     EXPECT_EQ(w->document().bank.pane.count, 2);
+}
+
+TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
+    const QString folder = appPath + "/library/Powerpoint Presentations";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two", "Three"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->resize(1400, 900);
+    w->show();
+    QCoreApplication::processEvents();
+    w->firstActivationSetUp();
+    w->openPPT(folder + "/talk.ppt");
+    ASSERT_EQ(w->document().bank.pane.count, 3);
+
+    const auto& bankSlots = w->drawing().bankSlotRects;
+    const auto& showSlots = w->drawing().showSlotRects;
+    ASSERT_GT(bankSlots.size(), 2u);
+    ASSERT_GT(showSlots.size(), 1u);
+    const auto centre = [](const tv::workspace::SlotRect& r) {
+        return std::pair<double, double>{r.x + r.width / 2.0, r.y + r.height / 2.0};
+    };
+    using Ev = tv::PictureInput::Event;
+    const auto [bx, by] = centre(bankSlots[2]);  // the second slide
+    const auto [sx, sy] = centre(showSlots[1]);
+    w->pictureMoved(Ev{bx, by, tv::PictureInput::Button::None, false, false});  // the pointer arrives
+    w->picturePressed(Ev{bx, by, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{bx + 5, by + 5, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    w->pictureReleased(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+
+    ASSERT_EQ(w->document().show.pane.count, 1);
+    EXPECT_EQ(*engine->slideCount(w->showPresentation()), 1);
+    const tv::SlideRecord& record = w->document().show.slides[1];
+    EXPECT_EQ(record.sourcePath, folder + "/talk.ppt");
+    EXPECT_EQ(record.slideIndex, 2);
+    EXPECT_TRUE(QFileInfo::exists(record.thumbnailPath));
+    ASSERT_GT(w->showThumbnails().size(), 1u);
+    EXPECT_FALSE(w->showThumbnails()[1].isNull());
+    EXPECT_TRUE(w->menuAction("menuEditSelectAllShow")->isEnabled());
+
+    // A second drag puts the first slide in front of it.
+    const auto [b1x, b1y] = centre(bankSlots[1]);
+    w->pictureMoved(Ev{b1x, b1y, tv::PictureInput::Button::None, false, false});
+    w->picturePressed(Ev{b1x, b1y, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{b1x + 5, b1y + 5, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    w->pictureReleased(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    ASSERT_EQ(w->document().show.pane.count, 2);
+    EXPECT_EQ(w->document().show.slides[1].slideIndex, 1);
+    EXPECT_EQ(w->document().show.slides[2].slideIndex, 2);
+    EXPECT_NE(w->document().show.slides[1].thumbnailPath, w->document().show.slides[2].thumbnailPath);
 }
 
 TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {

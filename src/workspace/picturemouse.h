@@ -1,0 +1,93 @@
+#pragma once
+// The mouse on the main picture: what a press, a move and a release do to the selection of the
+// bank and the show, to the drag of slides between and within them, and to the picture.
+//
+//   press    a right press over a slide opens the slide pop-up menu; any other press arms a drag:
+//            on a slide it records the pane and slot (dragSource, dragSlot), the grab point and
+//            the box of the selected slides, makes the pressed pane the active one and, without
+//            Shift or Ctrl, selects the pressed slide (its whole group) unless it is selected.
+//   move     keeps the slots under the pointer current; the first move of a drag lifts the
+//            dragged slides out of their slots, every move draws their image at the pointer and
+//            follows the insert slot in the show (showSlot).
+//   release  ends the drag; over the show the host drops the slides at showSlot; otherwise (or
+//            when the drop did nothing) the Ctrl rule toggles the pressed slide or its group and
+//            the Shift rule selects the run from the first selected slide; the pane's frames are
+//            redrawn and the composition is shown.
+//
+// The modifier keys are the workspace's shiftDown and ctrlDown (kept by the key handlers). What
+// belongs to the window (child windows, pop-up menu, pointer, drop, menus) goes through the
+// WorkspaceHost. The document is the bank source's.
+#include "document/model.h"
+#include "workspace/bankgrid.h"
+#include "workspace/showgrid.h"
+#include "workspace/workspace.h"
+
+#include <QString>
+
+namespace tv::workspace {
+
+// The button values of the events: one button for a press or a release; for a move, the sum of
+// the buttons held.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+
+// Hot spots over which a press beside every slide keeps the selection (the show's buttons).
+bool hotSpotKeepsSelection(int hotSpot);
+
+// The first hot spot 1 to 30 whose rectangle holds the point, edges included; 0 for none. A
+// rectangle without width or height holds no point.
+int hotSpotAt(const std::array<PanelRect, kHotSpotCount>& rects, double x, double y);
+
+class PictureMouse {
+public:
+    PictureMouse(Workspace& workspace, BankGrid& bankGrid, ShowGrid& showGrid)
+        : ws_(workspace), bankGrid_(bankGrid), showGrid_(showGrid) {}
+
+    // What the events read and draw: the document (bank.document, also the show's), the
+    // thumbnails and sizes. The window sets them before it forwards an event; without a document
+    // the events do nothing but what concerns the child windows.
+    void setSources(const BankSource& bank, const ShowSource& show) {
+        bank_ = bank;
+        show_ = show;
+    }
+
+    // The main picture's events, in its pixels.
+    void press(int button, double x, double y);
+    void move(int buttons, double x, double y);
+    void release(int button, double x, double y);
+
+    // The slide the pop-up menu was last opened on: its visible slot and pane ("bank", "show").
+    int popupSlideOffset() const { return popupSlideOffset_; }
+    const QString& popupSource() const { return popupSource_; }
+
+private:
+    DocumentState* doc() const { return bank_.document; }
+    PaneModel& model(Pane pane) { return doc()->pane(tv::Pane(int(pane))); }
+    int pageSlots(Pane pane) const;
+    const std::vector<SlotRect>& rects(Pane pane) const;
+    bool isSelected(Pane pane, int slide);
+    void setSelected(Pane pane, int slide, bool value);
+    // Slide s and, when it is in a group, every slide of that group, set to `value`; each
+    // changed slot redrawn when `redraw` is set.
+    void setWithGroup(Pane pane, int slide, bool value, bool redraw);
+    // One slot into picBackground and then picOffscreen; a slot off the visible page draws
+    // nothing.
+    void redrawSlot(Pane pane, int slot);
+    // Every visible slot that holds a slide.
+    void redrawPage(Pane pane);
+    void armOn(Pane pane, int slot, double x, double y);
+    void liftDraggedSlots(Pane pane);
+    void selectionRules(Pane pane, double x, double y);
+    void openPopup(double x, double y);
+
+    Workspace& ws_;
+    BankGrid& bankGrid_;
+    ShowGrid& showGrid_;
+    BankSource bank_;
+    ShowSource show_;
+    int popupSlideOffset_ = 0;
+    QString popupSource_;
+};
+
+}  // namespace tv::workspace
