@@ -757,7 +757,10 @@ bool MainWindow::closeUp() {
                                   name.compare(ctx_.file("temp/tmp01.dat"), Qt::CaseInsensitive) != 0;
             if (!plainPpt) {
                 // Saving under a new name needs the save road of the custom presentation, which
-                // is not part of this program yet: keep the window and the show as they are.
+                // is not part of this program yet: say so, and keep the window and the show.
+                showMessage("This version cannot save a custom presentation under a name yet.\r\rAnswer No to "
+                            "close without saving.",
+                            "SAVE NOT AVAILABLE", MsgIcon::Information, MsgButtons::Ok);
                 return false;
             }
             const office::Result<> saved = engine_->save(showPresentation_);
@@ -770,7 +773,7 @@ bool MainWindow::closeUp() {
         }
     }
     // The show's thumbnails, by the names the program gives them; nothing else of the folder.
-    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+\\.jpg$"));
+    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+i?\\.jpg$"));
     const QDir custom(ctx_.file("thumbnails/custom"));
     for (const QString& f : custom.entryList(QDir::Files))
         if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));

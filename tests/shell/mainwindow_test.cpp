@@ -386,7 +386,7 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
     for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/keep.txt", "thumbnails/custom/thumbnail1.jpg",
-                          "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/notes.txt"})
+                          "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg", "thumbnails/custom/notes.txt"})
         ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
     const std::vector<int>& ended = endings(*w);
     EXPECT_TRUE(w->close());
@@ -400,7 +400,7 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
     EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
     for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "thumbnails/custom/thumbnail1.jpg",
-                             "thumbnails/custom/thumbnail12.jpg"})
+                             "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg"})
         EXPECT_FALSE(QFileInfo::exists(appPath + "/" + gone)) << gone;
     for (const char* kept : {"temp/keep.txt", "thumbnails/custom/notes.txt"})
         EXPECT_TRUE(QFileInfo::exists(appPath + "/" + kept)) << kept;
@@ -487,6 +487,7 @@ TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
         auto w = withUnsavedShow(*this, makeWindow());
         tvtest::ScriptedMessages boxes;
         boxes.expect("Save Current Presentation", c.answer);
+        if (!c.closes) boxes.expect("SAVE NOT AVAILABLE", tv::MsgAnswer::Ok);
         EXPECT_EQ(w->closeUp(), c.closes);
         EXPECT_EQ(boxes.shown().at(0).text, "Would you like to save changes to your presentation?");
         EXPECT_EQ(watch.quit, c.closes);
