@@ -1,5 +1,6 @@
 #include "app/mainpicture.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -59,6 +60,19 @@ void MainPicture::mouseMoveEvent(QMouseEvent* event) {
 
 void MainPicture::mouseReleaseEvent(QMouseEvent* event) {
     if (input_) input_->pictureReleased(pictureEvent(event, event->button()));
+}
+
+void MainPicture::keyPressEvent(QKeyEvent* event) {
+    if (!input_) return QWidget::keyPressEvent(event);
+    const Qt::KeyboardModifiers m = event->modifiers();
+    input_->pictureKey(event->key(), true, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier));
+}
+
+void MainPicture::keyReleaseEvent(QKeyEvent* event) {
+    if (!input_) return QWidget::keyReleaseEvent(event);
+    if (event->isAutoRepeat()) return;
+    const Qt::KeyboardModifiers m = event->modifiers();
+    input_->pictureKey(event->key(), false, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier));
 }
 
 void MainPicture::paintEvent(QPaintEvent* event) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+class QKeyEvent;
 class QMouseEvent;
 
 namespace tv {
@@ -25,6 +26,8 @@ public:
     virtual void picturePressed(const Event& e) = 0;
     virtual void pictureMoved(const Event& e) = 0;
     virtual void pictureReleased(const Event& e) = 0;
+    // A key went down or up while the picture had the focus (Qt key code).
+    virtual void pictureKey(int key, bool down, bool shift, bool ctrl) = 0;
 };
 
 class MainPicture : public QWidget {
@@ -43,6 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     PictureInput* input_ = nullptr;

@@ -631,6 +631,13 @@ void MainWindow::pictureReleased(const PictureInput::Event& e) {
 
 void MainWindow::groupsMenuChanged(bool enabled) { menuGroups_->menuAction()->setEnabled(enabled); }
 
+void MainWindow::pictureKey(int key, bool down, bool shift, bool ctrl) {
+    if (shutDown_) return;
+    workspace_.shiftDown = shift;
+    workspace_.ctrlDown = ctrl;
+    if (key == Qt::Key_Escape) workspace_.escDown = down;
+}
+
 void MainWindow::addToPresentation(double x, double y) {
     workspace::DragState& drag = workspace_.drag;
     DropState drop{drag.dragSource, drag.dragSlot, drag.showSlot};

@@ -135,6 +135,7 @@ public:
     void picturePressed(const PictureInput::Event& e) override;
     void pictureMoved(const PictureInput::Event& e) override;
     void pictureReleased(const PictureInput::Event& e) override;
+    void pictureKey(int key, bool down, bool shift, bool ctrl) override;
     // Shift, Ctrl and what the grids draw from, handed to the pointer controller; false after
     // shut-down.
     bool feedPointer(const PictureInput::Event& e);
