@@ -633,9 +633,33 @@ void MainWindow::groupsMenuChanged(bool enabled) { menuGroups_->menuAction()->se
 
 void MainWindow::pictureKey(int key, bool down, bool shift, bool ctrl) {
     if (shutDown_) return;
-    workspace_.shiftDown = shift;
-    workspace_.ctrlDown = ctrl;
-    if (key == Qt::Key_Escape) workspace_.escDown = down;
+    Qt::KeyboardModifiers modifiers;
+    if (shift) modifiers |= Qt::ShiftModifier;
+    if (ctrl) modifiers |= Qt::ControlModifier;
+    const workspace::KeyEvent k = workspace::fromQt(key, modifiers);
+    keys_.setDocument(&doc_);
+    if (down) keys_.keyDown(k.keyCode, k.shift);
+    else keys_.keyUp(k.keyCode, k.shift);
+}
+
+void MainWindow::removeShowSelection() {
+    if (!engine_ || shutDown_ || !workspace_.controlsEnabled) return;
+    ShowRemover remover(*engine_, doc_, showThumbnails_, ctx_.appPath, *this);
+    remover.removeSlides("show", 0);
+}
+
+void MainWindow::pageShowBack() {
+    // One row back when the last page has emptied; the half-second wait of paging comes with
+    // the paging buttons.
+    PaneState& show = doc_.show.pane;
+    const int cols = std::max(1, int(workspace_.showCols));
+    if (show.offset > 0 && show.offset >= show.count) show.offset = std::max(0, show.offset - cols);
+    redrawScreen();
+}
+
+void MainWindow::redrawAfterClearing() {
+    workspace_.copyBuffers("show");
+    redrawScreen();
 }
 
 void MainWindow::addToPresentation(double x, double y) {

@@ -14,7 +14,9 @@
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
 #include "powerpoint/showassembler.h"
+#include "powerpoint/showremover.h"
 #include "workspace/bankgrid.h"
+#include "workspace/picturekeys.h"
 #include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
 #include "app/mainpicture.h"
@@ -44,6 +46,7 @@ struct ShellState {
     QString currentDocType = "ppt";
     int skinMenuCount = 0;
     int startSlide = 1;
+    bool importCancelled = false;  // Esc on the main picture stops a running import
 };
 
 // Toolbar button indices (1-based, as the dispatch counts them); 6 and 12 are separators.
@@ -62,7 +65,9 @@ class MainWindow : public QMainWindow,
                    public BankHost,
                    public DocumentUi,
                    public AssemblyHost,
-                   public PictureInput {
+                   public PictureInput,
+                   public RemovalHost,
+                   public workspace::PictureKeysHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -142,6 +147,18 @@ public:
     // WorkspaceHost: a drag released over the show
     void addToPresentation(double x, double y) override;
     void groupsMenuChanged(bool enabled) override;
+
+    // RemovalHost
+    void setShowPresentation(office::PresentationId presentation) override { showPresentation_ = presentation; }
+    int showRows() override { return workspace_.showRows; }
+    int showCols() override { return workspace_.showCols; }
+    void redrawAfterRemoval() override { redrawScreen(); }
+    void pageShowBack() override;
+    void blankShowSlots() override { redrawScreen(); }
+    void redrawAfterClearing() override;
+    // PictureKeysHost
+    void cancelImport() override { shell_.importCancelled = true; }
+    void removeShowSelection() override;
 
     // AssemblyHost
     QSize showThumbnailSize() override;
@@ -239,6 +256,7 @@ private:
     workspace::BankGrid bankGrid_{workspace_};
     workspace::ShowGrid showGrid_{workspace_};
     workspace::PictureMouse mouse_{workspace_, bankGrid_, showGrid_};
+    workspace::PictureKeys keys_{workspace_, *this};
     std::vector<QImage> showThumbnails_;  // the show's thumbnails, slide i in element i
     QString customFileName_;              // the ".kvp" the show was opened from or saved as
     std::unique_ptr<MaskWindows> masks_;

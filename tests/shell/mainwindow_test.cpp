@@ -379,6 +379,18 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     EXPECT_EQ(w->document().show.slides[1].slideIndex, 1);
     EXPECT_EQ(w->document().show.slides[2].slideIndex, 2);
     EXPECT_NE(w->document().show.slides[1].thumbnailPath, w->document().show.slides[2].thumbnailPath);
+
+    // Delete removes the selected show slide, in the engine and in the records.
+    const QString removedThumbnail = w->document().show.slides[1].thumbnailPath;
+    for (int i = 1; i <= 2; ++i) w->document().show.selected[std::size_t(i)] = i == 1;
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("REMOVE SLIDES", tv::MsgAnswer::Yes);
+    w->pictureKey(Qt::Key_Delete, true, false, false);
+    w->pictureKey(Qt::Key_Delete, false, false, false);
+    ASSERT_EQ(w->document().show.pane.count, 1);
+    EXPECT_EQ(*engine->slideCount(w->showPresentation()), 1);
+    EXPECT_EQ(w->document().show.slides[1].slideIndex, 2);
+    EXPECT_FALSE(QFileInfo::exists(removedThumbnail));
 }
 
 TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {
