@@ -582,10 +582,9 @@ void MainWindow::redoShowThumbnails() {
 }
 
 void MainWindow::moveWithinShow(DropState& drop, int x, int y) {
-    // Moving slides within the show comes with its own work; a show drag changes nothing yet.
-    Q_UNUSED(x);
-    Q_UNUSED(y);
-    drop = DropState{};
+    if (!engine_ || shutDown_) return;
+    ShowMover mover(*engine_, doc_, showThumbnails_, *this);
+    mover.move(drop, x, y, int(workspace_.showRows) * int(workspace_.showCols));
 }
 
 void MainWindow::redrawShowCounter() {

@@ -14,6 +14,7 @@
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
 #include "powerpoint/showassembler.h"
+#include "powerpoint/showmover.h"
 #include "powerpoint/showremover.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"

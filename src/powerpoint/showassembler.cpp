@@ -382,10 +382,12 @@ void ShowAssembler::reportProblems() {
     problems_.clear();
 }
 
-void ShowAssembler::finishDrop(DropState& drop) {
-    host_.redrawAfterDrop();
-    host_.setBusy(false);
-    host_.enableControls(true);
+void ShowAssembler::finishDrop(DropState& drop) { finishDrop(host_, drop); }
+
+void ShowAssembler::finishDrop(AssemblyHost& host, DropState& drop) {
+    host.redrawAfterDrop();
+    host.setBusy(false);
+    host.enableControls(true);
     drop.dragSlot = 0;
     drop.showSlot = 0;
 }

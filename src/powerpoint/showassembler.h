@@ -107,6 +107,8 @@ public:
     // The common ending of a drop (also for the moving road): repaint, controls back on, the
     // drag state cleared.
     void finishDrop(DropState& drop);
+    // The same ending for any drop road that holds only the host.
+    static void finishDrop(AssemblyHost& host, DropState& drop);
 
     // The insert position for a release over visible show slot `showSlot`: behind the last
     // slide at most, never inside a show group (in front of it instead). 1-based show position.

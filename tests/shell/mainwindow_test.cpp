@@ -380,6 +380,25 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     EXPECT_EQ(w->document().show.slides[2].slideIndex, 2);
     EXPECT_NE(w->document().show.slides[1].thumbnailPath, w->document().show.slides[2].thumbnailPath);
 
+    // Dragging the second show slide onto the first moves it in front.
+    const auto [s2x, s2y] = centre(showSlots[2]);
+    w->pictureMoved(Ev{s2x, s2y, tv::PictureInput::Button::None, false, false});
+    w->picturePressed(Ev{s2x, s2y, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{s2x - 5, s2y, tv::PictureInput::Button::Left, false, false});
+    w->pictureMoved(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    w->pictureReleased(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    ASSERT_EQ(w->document().show.pane.count, 2);
+    EXPECT_EQ(w->document().show.slides[1].slideIndex, 2);
+    EXPECT_EQ(w->document().show.slides[2].slideIndex, 1);
+    // The engine's slides follow: the first now carries the title "Two".
+    const auto titleOf = [&](int slide) {
+        for (const tv::office::ShapeInfo& shape : engine->shapes(w->showPresentation(), slide).valueOr({}))
+            if (!shape.text.isEmpty()) return shape.text;
+        return QString();
+    };
+    EXPECT_EQ(titleOf(1), "Two");
+    EXPECT_EQ(titleOf(2), "One");
+
     // Delete removes the selected show slide, in the engine and in the records.
     const QString removedThumbnail = w->document().show.slides[1].thumbnailPath;
     for (int i = 1; i <= 2; ++i) w->document().show.selected[std::size_t(i)] = i == 1;
@@ -389,7 +408,7 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     w->pictureKey(Qt::Key_Delete, false, false, false);
     ASSERT_EQ(w->document().show.pane.count, 1);
     EXPECT_EQ(*engine->slideCount(w->showPresentation()), 1);
-    EXPECT_EQ(w->document().show.slides[1].slideIndex, 2);
+    EXPECT_EQ(w->document().show.slides[1].slideIndex, 1);
     EXPECT_FALSE(QFileInfo::exists(removedThumbnail));
 }
 
