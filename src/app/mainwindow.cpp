@@ -466,8 +466,23 @@ void MainWindow::formResize() {
 }
 
 void MainWindow::redrawScreen() {
+    // The show is drawn into three pictures per repaint; its saved state is asked once.
+    showEngineState_ = askShowEngineState();
     workspace_.resizeAndRedraw(picMain_->size());
+    showEngineState_.reset();
     picMain_->setPicture(&workspace_.screen());
+}
+
+MainWindow::ShowEngineState MainWindow::askShowEngineState() {
+    ShowEngineState state;
+    // Only a show with slides can be saved; an empty one costs the repaint no engine call.
+    if (engine_ && showPresentation_ && !shutDown_ && doc_.show.pane.count >= 1) {
+        if (const office::Result<bool> saved = engine_->isSaved(showPresentation_); saved.ok())
+            state.saved = saved.value();
+        if (const office::Result<QString> name = engine_->fullName(showPresentation_); name.ok())
+            state.fullName = name.value();
+    }
+    return state;
 }
 
 void MainWindow::enableControls(bool flag) { workspace_.enableControls(flag); }
@@ -525,13 +540,9 @@ void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
 void MainWindow::drawShow(gdi::Surface& target) {
     workspace::ShowSource source = workspace::showSource(doc_, &showThumbnails_, ctx_.settings.prefs);
     source.customFileName = customFileName_;
-    // Only a show with slides can be saved; an empty one costs the repaint no engine call.
-    if (engine_ && showPresentation_ && !shutDown_ && doc_.show.pane.count >= 1) {
-        if (const office::Result<bool> saved = engine_->isSaved(showPresentation_); saved.ok())
-            source.presentationSaved = saved.value();
-        if (const office::Result<QString> name = engine_->fullName(showPresentation_); name.ok())
-            source.presentationFullName = name.value();
-    }
+    const ShowEngineState state = showEngineState_ ? *showEngineState_ : askShowEngineState();
+    source.presentationSaved = state.saved;
+    source.presentationFullName = state.fullName;
     showGrid_.drawShow(target, source);
 }
 

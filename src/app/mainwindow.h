@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -259,6 +260,13 @@ private:
     workspace::PictureMouse mouse_{workspace_, bankGrid_, showGrid_};
     workspace::PictureKeys keys_{workspace_, *this};
     std::vector<QImage> showThumbnails_;  // the show's thumbnails, slide i in element i
+    // What the engine says of the show's presentation, asked once for a whole repaint.
+    struct ShowEngineState {
+        std::optional<bool> saved;
+        std::optional<QString> fullName;
+    };
+    ShowEngineState askShowEngineState();
+    std::optional<ShowEngineState> showEngineState_;
     QString customFileName_;              // the ".kvp" the show was opened from or saved as
     std::unique_ptr<MaskWindows> masks_;
     QToolBar* tbrMain_ = nullptr;

@@ -367,6 +367,9 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     ASSERT_GT(w->showThumbnails().size(), 1u);
     EXPECT_FALSE(w->showThumbnails()[1].isNull());
     EXPECT_TRUE(w->menuAction("menuEditSelectAllShow")->isEnabled());
+    engine->resetCounters();
+    w->redrawScreen();
+    EXPECT_EQ(engine->calls("isSaved"), 1) << "a repaint asks the engine once, not once a picture";
 
     // A second drag puts the first slide in front of it.
     const auto [b1x, b1y] = centre(bankSlots[1]);
