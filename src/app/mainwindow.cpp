@@ -413,12 +413,13 @@ QString MainWindow::startEngine() {
     for (office::PresentationId p : engine_->presentations())
         if (!engine_->close(p))
             return QStringLiteral("Unable to communicate with Powerpoint. It may not be installed correctly");
-    // The custom presentation: no window, the on-screen slide size. A failure here is left to the
-    // commands that use it, as a lost engine would be.
+    // The custom presentation: no window, the on-screen slide size. An engine lost already is a
+    // failed start; an ordinary failure is left to the commands that use the show, which report it.
     const office::Result<office::PresentationId> show = engine_->add();
+    if (show.lost()) return kEngineMissing;
     if (show.ok()) {
         showPresentation_ = show.value();
-        (void)engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen);
+        if (engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen).lost()) return kEngineMissing;
     }
     // The bank's opener lives as long as the engine object: a restart keeps it.
     if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
@@ -579,6 +580,7 @@ bool MainWindow::linkSlides(const QString& docType) {
 void MainWindow::redoShowThumbnails() {
     if (!engine_ || !showPresentation_) return;
     const QSize size = bank_ ? bank_->thumbnailSize() : showThumbnailSize();
+    QStringList failed;
     for (int i = 1; i <= doc_.show.pane.count && i < int(showThumbnails_.size()); ++i) {
         const QString path = doc_.show.slides[std::size_t(i)].thumbnailPath;
         if (path.isEmpty()) continue;
@@ -589,7 +591,12 @@ void MainWindow::redoShowThumbnails() {
         }
         QImage picture;
         if (exported.ok() && picture.load(path)) showThumbnails_[std::size_t(i)] = picture;
+        else failed << QString::number(i);
     }
+    if (!failed.isEmpty())
+        showMessage("The thumbnails of these slides could not be made again: " + failed.join(", ") +
+                        ". They show the slides as they were before.",
+                    "WARNING", MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void MainWindow::moveWithinShow(DropState& drop, int x, int y) {
@@ -839,7 +846,11 @@ void MainWindow::closeUpPPT() {
                         WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
                                        pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
                         pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
-    saveSettings(ctx_.appPath, ctx_.settings);
+    QStringList unsaved;
+    if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved))
+        showMessage("Your settings could not be saved:\r\r" + unsaved.join("\r") +
+                        "\r\rThe next start uses the settings saved before.",
+                    "SETTINGS NOT SAVED", MsgIcon::Warning, MsgButtons::Ok);
 
     // The engine ends here every time, also when a step above failed. The objects stay until the
     // window goes: an operation that let this close in may still be on its way out through them.

@@ -182,15 +182,11 @@ void ShowGrid::drawShow(gdi::Surface& target, const ShowSource& source) {
     const int offset = show ? show->pane.offset : 0;
     const int bankCount = source.document ? source.document->bank.pane.count : 0;
 
-    // The bank's page as last laid out: its slots survive a growth of the slot arrays here (the
-    // bank is drawn before the show, and its hit tests and drag read them until it is drawn
-    // again), and its last row of rings bounds the counter's tab.
+    // The bank's last row of rings, as last laid out, bounds the counter's tab.
     const int bankSlots = int(ws_.bankRows) * ws_.bankCols;
-    std::vector<SlotRect> bankPage;
     int bankRingBottom = 0;
     if (bankSlots > 0 && size_t(bankSlots) < ws_.bankSlotRects.size()) {
-        bankPage.assign(ws_.bankSlotRects.begin(), ws_.bankSlotRects.begin() + bankSlots + 1);
-        const SlotRect& last = bankPage[size_t(bankSlots)];
+        const SlotRect& last = ws_.bankSlotRects[size_t(bankSlots)];
         bankRingBottom = last.y + last.height + ws_.bankFrameMarginY;
     }
 
@@ -200,10 +196,6 @@ void ShowGrid::drawShow(gdi::Surface& target, const ShowSource& source) {
         ws_.showFrameMarginX = layout->frameMarginX;
         ws_.showFrameMarginY = layout->frameMarginY;
         ws_.slotsNeeded = layout->slotsNeeded;
-        if (layout->slotsNeeded > ws_.slotCapacity) {
-            ws_.ensureSlotCapacity(layout->slotsNeeded);
-            std::copy(bankPage.begin(), bankPage.end(), ws_.bankSlotRects.begin());
-        }
         ws_.ensureSlotCapacity(layout->slotsNeeded);
         const int pageSlots = int(layout->rows) * layout->cols;
         for (int n = 1; n <= pageSlots; ++n) ws_.showSlotRects[size_t(n)] = layout->rects[size_t(n)];

@@ -213,9 +213,11 @@ void Workspace::ensureSlotCapacity(qint16 needed) {
     if (needed <= slotCapacity && bankSlotRects.size() > size_t(slotCapacity) &&
         showSlotRects.size() > size_t(slotCapacity))
         return;
+    // Growing keeps the slots already laid out: the other pane's hit tests and drag read them
+    // until that pane is drawn again.
     slotCapacity = std::max(slotCapacity, needed);
-    bankSlotRects.assign(size_t(slotCapacity) + 1, SlotRect{});
-    showSlotRects.assign(size_t(slotCapacity) + 1, SlotRect{});
+    bankSlotRects.resize(size_t(slotCapacity) + 1);
+    showSlotRects.resize(size_t(slotCapacity) + 1);
 }
 
 void Workspace::redrawBankCounter() { redrawCounter(CounterPane::Bank); }

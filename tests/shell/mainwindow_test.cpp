@@ -183,6 +183,19 @@ TEST_F(MainWindowTest, FirstActivationMakesTheLibraryOnceAndFillsTheTree) {
     EXPECT_FALSE(QFileInfo(root + "/Web Slides").exists());
 }
 
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenAreSaidAndTheShutDownStillEnds) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    // A folder where the preferences file goes: its write cannot be put in place.
+    ASSERT_TRUE(QDir().mkpath(appPath + "/prefs3.0.dat"));
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("SETTINGS NOT SAVED", tv::MsgAnswer::Ok);
+    EXPECT_TRUE(w->closeUp());
+    EXPECT_TRUE(boxes.shown().at(0).text.contains("prefs3.0.dat"));
+    EXPECT_TRUE(watch.quit);
+    EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat")) << "the other files are still written";
+}
+
 TEST_F(MainWindowTest, TheRootQuestionSuggestsAFilledLibraryThenTheDocumentsFolder) {
     const QByteArray oldHome = qgetenv("HOME");
     QDir().mkpath(appPath + "/home/Documents");
@@ -370,6 +383,16 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     engine->resetCounters();
     w->redrawScreen();
     EXPECT_EQ(engine->calls("isSaved"), 1) << "a repaint asks the engine once, not once a picture";
+    {
+        // Thumbnails made again after a template: one that fails is said, and keeps its picture.
+        const QImage before = w->showThumbnails()[1];
+        engine->failNext("exportSlide");
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("WARNING", tv::MsgAnswer::Ok);
+        w->redoShowThumbnails();
+        EXPECT_TRUE(boxes.shown().at(0).text.contains(": 1."));
+        EXPECT_EQ(w->showThumbnails()[1], before);
+    }
 
     // A second drag puts the first slide in front of it.
     const auto [b1x, b1y] = centre(bankSlots[1]);

@@ -229,7 +229,7 @@ TEST(BankGridDrawing, TheSlotLiftedByABankDragIsEmpty) {
     }
 }
 
-TEST(BankGridDrawing, TheSlotArraysGrowForALargerPageAndDropTheirContents) {
+TEST(BankGridDrawing, TheSlotArraysGrowForALargerPageAndKeepTheShowsSlots) {
     BankFixture f(60, {1600, 1000}, {467, 26, 1076, 694});
     f.ws.showSlotRects[1] = {5, 5, 66, 50};
     f.grid.drawBank(f.ws.picOffscreen, f.source);
@@ -237,7 +237,7 @@ TEST(BankGridDrawing, TheSlotArraysGrowForALargerPageAndDropTheirContents) {
     EXPECT_EQ(f.ws.slotCapacity, 49);
     EXPECT_EQ(f.ws.bankSlotRects.size(), 50u);
     EXPECT_EQ(f.ws.showSlotRects.size(), 50u);
-    EXPECT_EQ(f.ws.showSlotRects[1], SlotRect{});
+    EXPECT_EQ(f.ws.showSlotRects[1], (SlotRect{5, 5, 66, 50})) << "the show's hit tests still need it";
     EXPECT_EQ(f.middle(f.ws.picOffscreen.image, 42), slideColour(42));
 
     // A smaller page later keeps the capacity.

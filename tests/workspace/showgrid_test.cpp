@@ -308,7 +308,7 @@ TEST(ShowGridDrawing, AnEmptyShowDrawsNoSlotAndTakesTheHintFont) {
     EXPECT_EQ(f.host.showCommands.back(), (ShowCommands{.playBank = true}));
 }
 
-TEST(ShowGridDrawing, TheSlotArraysGrowForALargerPageAndDropTheirContents) {
+TEST(ShowGridDrawing, TheSlotArraysGrowForALargerPageAndKeepTheBanksSlots) {
     ShowFixture f(40, {0, 0, 620, 420});  // 8 x 7 = 56 slots, 64 needed
     f.ws.bankSlotRects[1] = {5, 5, 135, 100};
     f.grid.drawShow(f.ws.picOffscreen, f.source);
@@ -316,7 +316,7 @@ TEST(ShowGridDrawing, TheSlotArraysGrowForALargerPageAndDropTheirContents) {
     EXPECT_EQ(f.ws.slotCapacity, 64);
     EXPECT_EQ(f.ws.showSlotRects.size(), 65u);
     EXPECT_EQ(f.ws.bankSlotRects.size(), 65u);
-    EXPECT_EQ(f.ws.bankSlotRects[1], SlotRect{});
+    EXPECT_EQ(f.ws.bankSlotRects[1], (SlotRect{5, 5, 135, 100})) << "the bank's hit tests still need it";
     EXPECT_EQ(f.middle(f.ws.picOffscreen.image, 40), slideColour(40));
 
     f.ws.panelRects[kShowPanel] = {0, 200, 600, 200};
