@@ -522,8 +522,6 @@ void MainWindow::openPPT(const QString& itemPath) {
     // The tree closes the controls gate around the call itself.
     if (!bank_ || shutDown_) return;
     bank_->open(itemPath);
-    shell_.currentDocType = bank_->view().currentDocType.isEmpty() ? shell_.currentDocType
-                                                                   : bank_->view().currentDocType;
 }
 
 void MainWindow::drawBank(gdi::Surface& target) {

@@ -44,8 +44,6 @@ class MainPicture;
 // gate, the Esc flag and the saved picture size are the workspace's (drawing()), read from there.
 struct ShellState {
     bool addingFile = false;
-    QString addFileFolder;
-    QString currentDocType = "ppt";
     int skinMenuCount = 0;
     int startSlide = 1;
     bool importCancelled = false;  // Esc on the main picture stops a running import
