@@ -2,7 +2,7 @@
 // The program's shared state that the shell owns: where it runs, its scratch files, its settings
 // and the monitors. The document model (DocumentState) and the engine handles live beside it in
 // the main window.
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/screens.h"
 
 #include <QString>

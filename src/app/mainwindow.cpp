@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 
-#include "app/errornumbers.h"
-#include "app/fileutil.h"
-#include "app/mainpicture.h"
-#include "app/numeric.h"
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
+#include "workspace/mainpicture.h"
+#include "core/numeric.h"
 #include "document/commands.h"
 #include "library/librarytreewidget.h"
 

@@ -4,7 +4,7 @@
 // and the drawn workspace).
 #include "app/accesslevel.h"
 #include "app/appcontext.h"
-#include "app/pleasewait.h"
+#include "ui/pleasewait.h"
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/password_dialogs.h"
@@ -20,7 +20,7 @@
 #include "workspace/picturekeys.h"
 #include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
-#include "app/mainpicture.h"
+#include "workspace/mainpicture.h"
 #include "workspace/workspace.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "document/kvp_file.h"
 
-#include "app/cp1252.h"
-#include "app/fileutil.h"
-#include "app/numeric.h"
+#include "core/cp1252.h"
+#include "core/fileutil.h"
+#include "core/numeric.h"
 #include "document/text_encoding.h"
 
 #include <QElapsedTimer>

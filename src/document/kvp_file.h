@@ -11,7 +11,7 @@
 //              and the pair at R+1+200k, R+2+200k exchanged while that position + 10 < P - 1.
 //
 // Numbers are little-endian; 16-bit booleans hold -1 for true. Texts are Windows-1252.
-#include "app/errornumbers.h"
+#include "core/errornumbers.h"
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/presentation_header.h"

@@ -1,7 +1,7 @@
 #include "document/kvp_load.h"
 
-#include "app/fileutil.h"
-#include "app/numeric.h"
+#include "core/fileutil.h"
+#include "core/numeric.h"
 #include "document/kvp_file.h"
 #include "document/text_encoding.h"
 #include "platform/messagebox.h"

@@ -1,6 +1,6 @@
 #include "document/model.h"
 
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 #include "document/text_encoding.h"
 
 #include <algorithm>

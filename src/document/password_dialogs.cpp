@@ -1,6 +1,6 @@
 #include "document/password_dialogs.h"
 
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 #include "document/dialog_parts.h"
 #include "document/text_encoding.h"
 

@@ -1,7 +1,7 @@
 #include "document/passwords.h"
 
-#include "app/cp1252.h"
-#include "app/fileutil.h"
+#include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "document/text_encoding.h"
 #include "platform/messagebox.h"
 

@@ -1,6 +1,6 @@
 #include "document/text_encoding.h"
 
-#include "app/cp1252.h"
+#include "core/cp1252.h"
 
 #include <deque>
 #include <vector>

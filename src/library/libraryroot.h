@@ -1,7 +1,7 @@
 #pragma once
 // The library root: the folder the library tree shows, the folder above it, and the dialog
 // ("Set Tree Root") that chooses it.
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <QDialog>
 #include <QString>

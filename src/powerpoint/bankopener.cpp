@@ -1,9 +1,9 @@
 #include "powerpoint/bankopener.h"
 
-#include "app/errorreport.h"
-#include "app/numeric.h"
-#include "app/picturecodec.h"
-#include "app/pleasewait.h"
+#include "ui/errorreport.h"
+#include "core/numeric.h"
+#include "core/picturecodec.h"
+#include "ui/pleasewait.h"
 #include "document/kvp_file.h"
 #include "document/kvp_load.h"
 #include "document/lifetime.h"

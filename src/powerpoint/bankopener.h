@@ -18,8 +18,8 @@
 // Only a lost engine is handed to the rebuild; an item that cannot be opened is reported in a
 // message and leaves the bank empty. The drawing of the bank reads what the opener leaves in
 // view() and in the bank pane of the DocumentState.
-#include "app/fileutil.h"
-#include "app/settings.h"
+#include "core/fileutil.h"
+#include "core/settings.h"
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/passwords.h"

@@ -1,7 +1,7 @@
 #include "powerpoint/showassembler.h"
 
-#include "app/fileutil.h"
-#include "app/pleasewait.h"
+#include "core/fileutil.h"
+#include "ui/pleasewait.h"
 #include "platform/messagebox.h"
 #include "powerpoint/bankopener.h"
 

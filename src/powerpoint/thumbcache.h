@@ -3,8 +3,8 @@
 // its slides ten to a row, and the index (AppSettings::thumbnailIndex) that tells for which file
 // time and slide count each item's sheet was made. Pure logic: geometry, lookup, the fit test,
 // cutting and composing sheets in memory. Reading and writing sheet files is the caller's.
-#include "app/fileutil.h"
-#include "app/settings.h"
+#include "core/fileutil.h"
+#include "core/settings.h"
 
 #include <QByteArray>
 #include <QImage>

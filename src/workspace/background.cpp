@@ -1,6 +1,6 @@
 #include "workspace/background.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "workspace/bankgrid.h"
 
-#include "app/numeric.h"
-#include "app/settings.h"
+#include "core/numeric.h"
+#include "core/settings.h"
 #include "powerpoint/bankopener.h"
 #include "workspace/caption.h"
 

@@ -1,6 +1,6 @@
 #include "workspace/caption.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 #include "powerpoint/bankitem.h"
 
 namespace tv::workspace {

@@ -1,6 +1,6 @@
 #include "workspace/layout.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 
 #include <algorithm>
 #include <cmath>

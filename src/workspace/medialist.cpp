@@ -1,6 +1,6 @@
 #include "workspace/medialist.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "workspace/picturemouse.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 
 #include <QRect>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "workspace/showgrid.h"
 
-#include "app/numeric.h"
-#include "app/settings.h"
+#include "core/numeric.h"
+#include "core/settings.h"
 #include "workspace/background.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "workspace/skin.h"
 
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 #include "workspace/skinart.h"
 
 namespace tv::workspace {

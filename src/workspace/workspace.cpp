@@ -1,6 +1,6 @@
 #include "workspace/workspace.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 #include "workspace/background.h"
 #include "workspace/counters.h"
 

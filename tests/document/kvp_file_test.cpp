@@ -1,5 +1,5 @@
-#include "app/cp1252.h"
-#include "app/fileutil.h"
+#include "core/cp1252.h"
+#include "core/fileutil.h"
 #include "document/kvp_file.h"
 #include "document/text_encoding.h"
 #include "doc_support.h"

@@ -1,4 +1,4 @@
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 #include "document/kvp_file.h"
 #include "document/kvp_load.h"
 #include "document/text_encoding.h"

@@ -2,8 +2,8 @@
 // A bank opener over the fake engine: an application folder and a library under a temporary
 // folder, a show presentation with slides of its own, and a host that records what the opener
 // asked of the main window.
-#include "app/pleasewait.h"
-#include "app/settings.h"
+#include "ui/pleasewait.h"
+#include "core/settings.h"
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/passwords.h"

@@ -1,6 +1,6 @@
 #include "bank_fixture.h"
 
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 #include "document/kvp_file.h"
 #include "support/test_util.h"
 

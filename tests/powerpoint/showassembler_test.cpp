@@ -2,8 +2,8 @@
 // records, thumbnails, groups, capacity, the questions, and what failures leave behind.
 #include "powerpoint/showassembler.h"
 
-#include "app/fileutil.h"
-#include "app/pleasewait.h"
+#include "core/fileutil.h"
+#include "ui/pleasewait.h"
 #include "bank_fixture.h"
 #include "support/fake_engine.h"
 #include "support/scripted_messages.h"

@@ -2,7 +2,7 @@
 // records, pictures, files, groups and markers look like afterwards, and what failures leave.
 #include "powerpoint/showremover.h"
 
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 #include "bank_fixture.h"
 #include "support/fake_engine.h"
 #include "support/scripted_messages.h"

@@ -3,7 +3,7 @@
 #include "counting_engine.h"
 #include "powerpoint/bank_fixture.h"
 
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
 

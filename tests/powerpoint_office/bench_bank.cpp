@@ -9,8 +9,8 @@
 //   - the cached openings: their time (the budget is 100 ms) and their export count (must be 0).
 #include "counting_engine.h"
 
-#include "app/pleasewait.h"
-#include "app/settings.h"
+#include "ui/pleasewait.h"
+#include "core/settings.h"
 #include "document/model.h"
 #include "platform/office/engine_factory.h"
 #include "powerpoint/bankopener.h"

@@ -1,6 +1,6 @@
 // Loading the skin: which holders the twelve files fill, what a missing or unreadable file leaves,
 // the result, and the empty-slot fill; and the skin the build stages in app/dat.
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 #include "workspace/skin.h"
 #include "workspace/skinart.h"
 

@@ -1,6 +1,6 @@
 // The program as a user meets it: started in a folder of its own on a private X server, its
 // windows found by their titles, closed the way a window manager closes them.
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/x11windows.h"
 #include "support/test_util.h"
 #include "support/xserver.h"

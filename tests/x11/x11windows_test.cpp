@@ -1,4 +1,4 @@
-#include "app/windowsearch.h"
+#include "platform/windowsearch.h"
 #include "platform/x11windows.h"
 #include "support/xserver.h"
 

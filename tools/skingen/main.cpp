@@ -1,7 +1,7 @@
 // Draws the program's skin and interface pictures and writes them into a "dat" folder:
 //   skingen <dat folder>
 // The encoded pictures are written with their bytes reversed, the others as ordinary files.
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 #include "workspace/skinart.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "app/pleasewait.h"
+#include "ui/pleasewait.h"
 #include "platform/messagebox.h"
 
 #include <QCursor>

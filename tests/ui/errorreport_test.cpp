@@ -1,4 +1,4 @@
-#include "app/errorreport.h"
+#include "ui/errorreport.h"
 #include "support/scripted_messages.h"
 
 #include <gtest/gtest.h>

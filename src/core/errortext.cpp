@@ -1,6 +1,4 @@
-#include "app/errorreport.h"
-
-#include "platform/messagebox.h"
+#include "core/errortext.h"
 
 namespace tv {
 
@@ -15,14 +13,6 @@ QString errorReasonLine(qint32 errorNumber) {
         return QStringLiteral("This is because there is not enough disk space available for your presentation");
     default: return QString();
     }
-}
-
-void showError(QString& message, qint32 errorNumber) {
-    const QString reason = errorReasonLine(errorNumber);
-    // Message texts break lines with carriage returns only.
-    if (!reason.isEmpty()) message += QStringLiteral("\r\r") + reason;
-    showMessage(message, QStringLiteral("ERROR: ") + QString::number(errorNumber), MsgIcon::Critical,
-                MsgButtons::Ok);
 }
 
 }  // namespace tv

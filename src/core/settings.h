@@ -11,7 +11,7 @@
 // Reading never fails: a missing or empty file gives the defaults, and a file cut short (or one
 // holding a text length that runs past its end) gives the fields or records that were complete
 // before the cut, the defaults for the rest. No message is shown for any of it.
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 
 #include <QByteArray>
 #include <QString>

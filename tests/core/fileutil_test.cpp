@@ -1,4 +1,4 @@
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/pleasewait.h"
+#include "ui/pleasewait.h"
 
-#include "app/numeric.h"
+#include "core/numeric.h"
 #include "platform/messagebox.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "app/cp1252.h"
-#include "app/numeric.h"
+#include "core/cp1252.h"
+#include "core/numeric.h"
 
 #include <gtest/gtest.h>
 

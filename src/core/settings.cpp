@@ -1,8 +1,8 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
-#include "app/errornumbers.h"
-#include "app/numeric.h"
-#include "app/recordio.h"
+#include "core/errornumbers.h"
+#include "core/numeric.h"
+#include "core/recordio.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "app/fileutil.h"
+#include "core/fileutil.h"
 
-#include "app/errornumbers.h"
+#include "core/errornumbers.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/errornumbers.h"
-#include "app/picturecodec.h"
+#include "core/errornumbers.h"
+#include "core/picturecodec.h"
 #include "support/test_util.h"
 #include "file_size_limit.h"
 

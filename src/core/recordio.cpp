@@ -1,4 +1,4 @@
-#include "app/recordio.h"
+#include "core/recordio.h"
 
 #include <QtEndian>
 #include <cstring>

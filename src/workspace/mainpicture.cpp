@@ -1,4 +1,4 @@
-#include "app/mainpicture.h"
+#include "workspace/mainpicture.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
-#include "app/picturecodec.h"
+#include "core/picturecodec.h"
 
-#include "app/errornumbers.h"
-#include "app/fileutil.h"
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
 
 #include <QBuffer>
 #include <QFile>

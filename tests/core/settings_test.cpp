@@ -1,5 +1,5 @@
-#include "app/errornumbers.h"
-#include "app/settings.h"
+#include "core/errornumbers.h"
+#include "core/settings.h"
 #include "support/test_util.h"
 #include "file_size_limit.h"
 

@@ -1,4 +1,4 @@
-#include "app/windowsearch.h"
+#include "platform/windowsearch.h"
 
 namespace tv {
 
