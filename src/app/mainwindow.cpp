@@ -407,7 +407,8 @@ QString MainWindow::openPowerpoint() {
 }
 
 QString MainWindow::startEngine() {
-    showPresentation_ = {};
+    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, *this);
+    show_->setPresentation({});
     if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.
     for (office::PresentationId p : engine_->presentations())
@@ -418,11 +419,12 @@ QString MainWindow::startEngine() {
     const office::Result<office::PresentationId> show = engine_->add();
     if (show.lost()) return kEngineMissing;
     if (show.ok()) {
-        showPresentation_ = show.value();
-        if (engine_->setSlideSize(showPresentation_, office::kSlideSizeOnScreen).lost()) return kEngineMissing;
+        show_->setPresentation(show.value());
+        if (engine_->setSlideSize(show.value(), office::kSlideSizeOnScreen).lost()) return kEngineMissing;
     }
     // The bank's opener lives as long as the engine object: a restart keeps it.
     if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
+    show_->setBank(bank_.get());
     return {};
 }
 
@@ -474,16 +476,9 @@ void MainWindow::redrawScreen() {
     picMain_->setPicture(&workspace_.screen());
 }
 
-MainWindow::ShowEngineState MainWindow::askShowEngineState() {
-    ShowEngineState state;
-    // Only a show with slides can be saved; an empty one costs the repaint no engine call.
-    if (engine_ && showPresentation_ && !shutDown_ && doc_.show.pane.count >= 1) {
-        if (const office::Result<bool> saved = engine_->isSaved(showPresentation_); saved.ok())
-            state.saved = saved.value();
-        if (const office::Result<QString> name = engine_->fullName(showPresentation_); name.ok())
-            state.fullName = name.value();
-    }
-    return state;
+ShowEngineState MainWindow::askShowEngineState() {
+    if (!show_ || shutDown_) return {};
+    return show_->engineState();
 }
 
 void MainWindow::enableControls(bool flag) { workspace_.enableControls(flag); }
@@ -537,7 +532,7 @@ void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
 }
 
 void MainWindow::drawShow(gdi::Surface& target) {
-    workspace::ShowSource source = workspace::showSource(doc_, &showThumbnails_, ctx_.settings.prefs);
+    workspace::ShowSource source = workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs);
     source.customFileName = customFileName_;
     const ShowEngineState state = showEngineState_ ? *showEngineState_ : askShowEngineState();
     source.presentationSaved = state.saved;
@@ -563,44 +558,10 @@ void MainWindow::setBusy(bool busy) {
     setWaitPointer(busy);
 }
 
-bool MainWindow::templateOfferPending() { return bank_ && bank_->view().templateOfferPending; }
-
-void MainWindow::templateOfferDone() {
-    if (bank_) bank_->templateOfferDone();
-}
-
 bool MainWindow::linkSlides(const QString& docType) {
     // Slides of documents keep their link until the linking prompt is part of the program.
     Q_UNUSED(docType);
     return true;
-}
-
-void MainWindow::redoShowThumbnails() {
-    if (!engine_ || !showPresentation_) return;
-    const QSize size = bank_ ? bank_->thumbnailSize() : showThumbnailSize();
-    QStringList failed;
-    for (int i = 1; i <= doc_.show.pane.count && i < int(showThumbnails_.size()); ++i) {
-        const QString path = doc_.show.slides[std::size_t(i)].thumbnailPath;
-        if (path.isEmpty()) continue;
-        const office::Result<> exported = engine_->exportSlide(showPresentation_, i, path, size);
-        if (exported.lost()) {
-            rebuild();
-            return;
-        }
-        QImage picture;
-        if (exported.ok() && picture.load(path)) showThumbnails_[std::size_t(i)] = picture;
-        else failed << QString::number(i);
-    }
-    if (!failed.isEmpty())
-        showMessage("The thumbnails of these slides could not be made again: " + failed.join(", ") +
-                        ". They show the slides as they were before.",
-                    "WARNING", MsgIcon::Warning, MsgButtons::Ok);
-}
-
-void MainWindow::moveWithinShow(DropState& drop, int x, int y) {
-    if (!engine_ || shutDown_) return;
-    ShowMover mover(*engine_, doc_, showThumbnails_, *this);
-    mover.move(drop, x, y, int(workspace_.showRows) * int(workspace_.showCols));
 }
 
 void MainWindow::redrawShowCounter() {
@@ -623,7 +584,7 @@ bool MainWindow::feedPointer(const PictureInput::Event& e) {
     workspace_.shiftDown = e.shift;
     workspace_.ctrlDown = e.ctrl;
     mouse_.setSources(workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs),
-                      workspace::showSource(doc_, &showThumbnails_, ctx_.settings.prefs));
+                      workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs));
     return true;
 }
 
@@ -658,18 +619,8 @@ void MainWindow::pictureKey(int key, bool down, bool shift, bool ctrl) {
 }
 
 void MainWindow::removeShowSelection() {
-    if (!engine_ || shutDown_ || !workspace_.controlsEnabled) return;
-    ShowRemover remover(*engine_, doc_, showThumbnails_, ctx_.appPath, *this);
-    remover.removeSlides("show", 0);
-}
-
-void MainWindow::pageShowBack() {
-    // One row back when the last page has emptied; the half-second wait of paging comes with
-    // the paging buttons.
-    PaneState& show = doc_.show.pane;
-    const int cols = std::max(1, int(workspace_.showCols));
-    if (show.offset > 0 && show.offset >= show.count) show.offset = std::max(0, show.offset - cols);
-    redrawScreen();
+    if (!show_ || shutDown_ || !workspace_.controlsEnabled) return;
+    show_->removeSelection();
 }
 
 void MainWindow::redrawAfterClearing() {
@@ -689,9 +640,13 @@ void MainWindow::addToPresentation(double x, double y) {
 }
 
 ShowAssembler::Outcome MainWindow::dropOnShow(DropState& drop, int x, int y) {
-    if (!engine_ || !bank_ || shutDown_) return ShowAssembler::Outcome::Ignored;
-    ShowAssembler assembler(*engine_, doc_, showThumbnails_, ctx_.appPath, *this);
-    return assembler.addToPresentation(drop, BankSide::fromOpener(*bank_), x, y);
+    if (!show_ || shutDown_) return ShowAssembler::Outcome::Ignored;
+    return show_->drop(drop, x, y);
+}
+
+const std::vector<QImage>& MainWindow::showThumbnails() const {
+    static const std::vector<QImage> none;
+    return show_ ? show_->thumbnails() : none;
 }
 
 QString MainWindow::selectedLibraryPath() { return tree_->selectedTag(); }
@@ -784,13 +739,7 @@ void MainWindow::toggleIntro() {
     actions_.value("menuViewIntro")->setChecked(on);
 }
 
-bool MainWindow::showIsUnsaved() {
-    if (!engine_ || !showPresentation_) return false;
-    const office::Result<bool> saved = engine_->isSaved(showPresentation_);
-    const office::Result<QString> name = engine_->fullName(showPresentation_);
-    const QString scratch = ctx_.file("temp/tmp01.dat");
-    return !saved.valueOr(true) || name.valueOr(QString()).compare(scratch, Qt::CaseInsensitive) == 0;
-}
+bool MainWindow::showIsUnsaved() { return show_ && show_->isUnsaved(ctx_.file("temp/tmp01.dat")); }
 
 bool MainWindow::closeUp() {
     if (shutDown_) return true;
@@ -798,7 +747,7 @@ bool MainWindow::closeUp() {
         const MsgAnswer answer = showMessage("Would you like to save changes to your presentation?",
                                              "Save Current Presentation", MsgIcon::Question, MsgButtons::YesNo);
         if (answer == MsgAnswer::Yes) {
-            const QString name = engine_->fullName(showPresentation_).valueOr(QString());
+            const QString name = engine_->fullName(show_->presentation()).valueOr(QString());
             const bool plainPpt = name.toLower().contains(".ppt") &&
                                   name.compare(ctx_.file("temp/tmp01.dat"), Qt::CaseInsensitive) != 0;
             if (!plainPpt) {
@@ -809,7 +758,7 @@ bool MainWindow::closeUp() {
                             "SAVE NOT AVAILABLE", MsgIcon::Information, MsgButtons::Ok);
                 return false;
             }
-            const office::Result<> saved = engine_->save(showPresentation_);
+            const office::Result<> saved = engine_->save(show_->presentation());
             if (saved.ok())
                 showMessage("Your presentation has been saved", "Presentation Saved", MsgIcon::Information,
                             MsgButtons::Ok);
@@ -818,11 +767,7 @@ bool MainWindow::closeUp() {
                             MsgIcon::Critical, MsgButtons::Ok);
         }
     }
-    // The show's thumbnails, by the names the program gives them; nothing else of the folder.
-    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+i?\\.jpg$"));
-    const QDir custom(ctx_.file("thumbnails/custom"));
-    for (const QString& f : custom.entryList(QDir::Files))
-        if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
+    if (show_) show_->deleteThumbnailFiles();
     closeUpPPT();
     return true;
 }
@@ -853,7 +798,7 @@ void MainWindow::closeUpPPT() {
     // The engine ends here every time, also when a step above failed. The objects stay until the
     // window goes: an operation that let this close in may still be on its way out through them.
     if (engine_) (void)engine_->quit();
-    showPresentation_ = {};
+    if (show_) show_->setPresentation({});
     deleteScratchFiles();
     letEventsRun(true);
 }

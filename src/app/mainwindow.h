@@ -13,14 +13,12 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
-#include "powerpoint/showassembler.h"
-#include "powerpoint/showmover.h"
-#include "powerpoint/showremover.h"
+#include "powerpoint/showsession.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
+#include "workspace/mainpicture.h"
 #include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
-#include "workspace/mainpicture.h"
 #include "workspace/workspace.h"
 
 #include <QHash>
@@ -64,9 +62,8 @@ class MainWindow : public QMainWindow,
                    public workspace::WorkspaceHost,
                    public BankHost,
                    public DocumentUi,
-                   public AssemblyHost,
+                   public ShowUi,
                    public PictureInput,
-                   public RemovalHost,
                    public workspace::PictureKeysHost {
     Q_OBJECT
 public:
@@ -132,7 +129,7 @@ public:
     void bankCleared() override;
     void rebuild() override;
     void addFileToLibrary(const QString& folder, const QString& fileName) override;
-    office::PresentationId showPresentation() override { return showPresentation_; }
+    office::PresentationId showPresentation() override { return show_ ? show_->presentation() : office::PresentationId{}; }
     DocumentUi& documentUi() override { return *this; }
     PasswordDialogs& passwordDialogs() override { return passwordDialogs_; }
 
@@ -148,32 +145,25 @@ public:
     void addToPresentation(double x, double y) override;
     void groupsMenuChanged(bool enabled) override;
 
-    // RemovalHost
-    void setShowPresentation(office::PresentationId presentation) override { showPresentation_ = presentation; }
-    int showRows() override { return workspace_.showRows; }
-    int showCols() override { return workspace_.showCols; }
-    void redrawAfterRemoval() override { redrawScreen(); }
-    void pageShowBack() override;
-    void blankShowSlots() override { redrawScreen(); }
-    void redrawAfterClearing() override;
     // PictureKeysHost
     void cancelImport() override { shell_.importCancelled = true; }
     void removeShowSelection() override;
 
-    // AssemblyHost
-    QSize showThumbnailSize() override;
-    void clearPreview() override {}
-    void setBusy(bool busy) override;
-    bool templateOfferPending() override;
-    void templateOfferDone() override;
-    bool linkSlides(const QString& docType) override;
-    void redoShowThumbnails() override;
-    void moveWithinShow(DropState& drop, int x, int y) override;
+    // ShowUi
     void redrawShowCounter() override;
-    void redrawAfterDrop() override { redrawScreen(); }
+    void setBusy(bool busy) override;
+    void clearPreview() override {}
+    int showRows() override { return workspace_.showRows; }
+    int showCols() override { return workspace_.showCols; }
+    void redrawAfterClearing() override;
+    bool linkSlides(const QString& docType) override;
+    QSize showThumbnailSize() override;
+
+    // The show and its commands; there while the engine object exists.
+    ShowSession* showSession() const { return show_.get(); }
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
-    const std::vector<QImage>& showThumbnails() const { return showThumbnails_; }
+    const std::vector<QImage>& showThumbnails() const;
 
     // DocumentUi
     void drawPane(Pane pane) override;
@@ -240,8 +230,8 @@ private:
     AppContext& ctx_;
     EngineFactory engineFactory_;
     std::unique_ptr<office::OfficeEngine> engine_;
-    office::PresentationId showPresentation_;
     std::unique_ptr<BankOpener> bank_;
+    std::unique_ptr<ShowSession> show_;
     WidgetPasswordDialogs passwordDialogs_{this};
     bool waitPointer_ = false;
     DocumentState doc_;
@@ -257,12 +247,7 @@ private:
     workspace::ShowGrid showGrid_{workspace_};
     workspace::PictureMouse mouse_{workspace_, bankGrid_, showGrid_};
     workspace::PictureKeys keys_{workspace_, *this};
-    std::vector<QImage> showThumbnails_;  // the show's thumbnails, slide i in element i
     // What the engine says of the show's presentation, asked once for a whole repaint.
-    struct ShowEngineState {
-        std::optional<bool> saved;
-        std::optional<QString> fullName;
-    };
     ShowEngineState askShowEngineState();
     std::optional<ShowEngineState> showEngineState_;
     QString customFileName_;              // the ".kvp" the show was opened from or saved as

@@ -389,7 +389,7 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
         engine->failNext("exportSlide");
         tvtest::ScriptedMessages boxes;
         boxes.expect("WARNING", tv::MsgAnswer::Ok);
-        w->redoShowThumbnails();
+        w->showSession()->redoThumbnails();
         EXPECT_TRUE(boxes.shown().at(0).text.contains(": 1."));
         EXPECT_EQ(w->showThumbnails()[1], before);
     }

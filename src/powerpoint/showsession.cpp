@@ -1,0 +1,98 @@
+#include "powerpoint/showsession.h"
+
+#include "platform/messagebox.h"
+#include "powerpoint/bankopener.h"
+#include "powerpoint/showmover.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+
+namespace tv {
+
+ShowSession::ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, ShowUi& ui)
+    : engine_(engine), document_(document), appPath_(std::move(appPath)), ui_(ui) {}
+
+ShowAssembler::Outcome ShowSession::drop(DropState& drop, int x, int y) {
+    if (!bank_) return ShowAssembler::Outcome::Ignored;
+    ShowAssembler assembler(engine_, document_, thumbnails_, appPath_, *this);
+    return assembler.addToPresentation(drop, BankSide::fromOpener(*bank_), x, y);
+}
+
+void ShowSession::moveWithinShow(DropState& drop, int x, int y) {
+    ShowMover mover(engine_, document_, thumbnails_, *this);
+    mover.move(drop, x, y, ui_.showRows() * ui_.showCols());
+}
+
+ShowRemover::Outcome ShowSession::removeSelection() {
+    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    return remover.removeSlides("show", 0);
+}
+
+bool ShowSession::templateOfferPending() { return bank_ && bank_->view().templateOfferPending; }
+
+void ShowSession::templateOfferDone() {
+    if (bank_) bank_->templateOfferDone();
+}
+
+void ShowSession::redoThumbnails() {
+    if (!presentation_) return;
+    const QSize size = bank_ ? bank_->thumbnailSize() : ui_.showThumbnailSize();
+    QStringList failed;
+    for (int i = 1; i <= document_.show.pane.count && i < int(thumbnails_.size()); ++i) {
+        const QString path = document_.show.slides[std::size_t(i)].thumbnailPath;
+        if (path.isEmpty()) continue;
+        const office::Result<> exported = engine_.exportSlide(presentation_, i, path, size);
+        if (exported.lost()) {
+            ui_.rebuild();
+            return;
+        }
+        QImage picture;
+        if (exported.ok() && picture.load(path)) thumbnails_[std::size_t(i)] = picture;
+        else failed << QString::number(i);
+    }
+    if (!failed.isEmpty())
+        showMessage("The thumbnails of these slides could not be made again: " + failed.join(", ") +
+                        ". They show the slides as they were before.",
+                    "WARNING", MsgIcon::Warning, MsgButtons::Ok);
+}
+
+ShowEngineState ShowSession::engineState() {
+    ShowEngineState state;
+    // Only a show with slides can be saved; an empty one costs no engine call.
+    if (presentation_ && document_.show.pane.count >= 1) {
+        if (const office::Result<bool> saved = engine_.isSaved(presentation_); saved.ok()) state.saved = saved.value();
+        if (const office::Result<QString> name = engine_.fullName(presentation_); name.ok())
+            state.fullName = name.value();
+    }
+    return state;
+}
+
+bool ShowSession::isUnsaved(const QString& scratchPath) {
+    if (!presentation_) return false;
+    const office::Result<bool> saved = engine_.isSaved(presentation_);
+    const office::Result<QString> name = engine_.fullName(presentation_);
+    return !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
+}
+
+void ShowSession::deleteThumbnailFiles() const {
+    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+i?\\.jpg$"));
+    const QDir custom(appPath_ + "/thumbnails/custom");
+    for (const QString& f : custom.entryList(QDir::Files))
+        if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
+}
+
+void ShowSession::pageBack(PaneState& show, int cols) {
+    cols = std::max(1, cols);
+    if (show.offset > 0 && show.offset >= show.count) show.offset = std::max(0, show.offset - cols);
+}
+
+void ShowSession::pageShowBack() {
+    // The half-second wait of paging comes with the paging buttons.
+    pageBack(document_.show.pane, ui_.showCols());
+    ui_.redrawScreen();
+}
+
+}  // namespace tv

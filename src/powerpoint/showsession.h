@@ -1,0 +1,113 @@
+#pragma once
+// The show as the window works with it: the show's presentation in the engine, its thumbnail
+// pictures, and the commands that change it (dropping bank slides in, moving slides within it,
+// removing and clearing, making its thumbnails again). The window hands its pointer and key
+// events here through the workspace and draws what this holds.
+#include "document/model.h"
+#include "platform/office/engine.h"
+#include "powerpoint/showassembler.h"
+#include "powerpoint/showremover.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace tv {
+
+class BankOpener;
+
+// What the show's commands ask of the window that shows them.
+class ShowUi {
+public:
+    virtual ~ShowUi() = default;
+    virtual void redrawScreen() = 0;
+    virtual void redrawShowCounter() = 0;
+    virtual void enableControls(bool enabled) = 0;
+    virtual void setBusy(bool busy) = 0;
+    // The engine was lost in the middle of a command: start it again and rebuild.
+    virtual void rebuild() = 0;
+    virtual void clearPreview() = 0;
+    // The visible show grid.
+    virtual int showRows() = 0;
+    virtual int showCols() = 0;
+    // The show's buffers copied and the window drawn after the show was cleared.
+    virtual void redrawAfterClearing() = 0;
+    // Whether slides of a document ("doc", "xls", "htm") keep their link to it in the show.
+    virtual bool linkSlides(const QString& docType) = 0;
+    // The show's thumbnail size of the preferences, whole pixels.
+    virtual QSize showThumbnailSize() = 0;
+};
+
+// What the engine says of the show's presentation, as a repaint needs it.
+struct ShowEngineState {
+    std::optional<bool> saved;
+    std::optional<QString> fullName;
+};
+
+class ShowSession : private AssemblyHost, private RemovalHost {
+public:
+    ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, ShowUi& ui);
+
+    office::PresentationId presentation() const { return presentation_; }
+    void setPresentation(office::PresentationId p) { presentation_ = p; }
+    // The bank the drops come from; none while no engine runs.
+    void setBank(BankOpener* bank) { bank_ = bank; }
+
+    // Slide i's picture in element i (element 0 unused).
+    std::vector<QImage>& thumbnails() { return thumbnails_; }
+    const std::vector<QImage>& thumbnails() const { return thumbnails_; }
+
+    // A drag released over the show: bank slides are added, show slides moved.
+    ShowAssembler::Outcome drop(DropState& drop, int x, int y);
+    // Delete: the selected show slides are removed.
+    ShowRemover::Outcome removeSelection();
+    // The show's thumbnails exported again at the show's size (after a template was applied).
+    void redoThumbnails();
+
+    // Saved flag and file name of the show's presentation; nothing is asked of the engine while
+    // the show is empty.
+    ShowEngineState engineState();
+    // The show holds changes that were never saved, or lives in the scratch file `scratchPath`.
+    bool isUnsaved(const QString& scratchPath);
+    // Deletes the show's thumbnail files by the names the program gives them; nothing else.
+    void deleteThumbnailFiles() const;
+
+    // One row back when the last page of the show has emptied.
+    static void pageBack(PaneState& show, int cols);
+
+private:
+    // AssemblyHost
+    office::PresentationId showPresentation() override { return presentation_; }
+    QSize showThumbnailSize() override { return ui_.showThumbnailSize(); }
+    void clearPreview() override { ui_.clearPreview(); }
+    void setBusy(bool busy) override { ui_.setBusy(busy); }
+    void enableControls(bool enabled) override { ui_.enableControls(enabled); }
+    void rebuild() override { ui_.rebuild(); }
+    bool templateOfferPending() override;
+    void templateOfferDone() override;
+    bool linkSlides(const QString& docType) override { return ui_.linkSlides(docType); }
+    void redoShowThumbnails() override { redoThumbnails(); }
+    void moveWithinShow(DropState& drop, int x, int y) override;
+    void redrawShowCounter() override { ui_.redrawShowCounter(); }
+    void redrawAfterDrop() override { ui_.redrawScreen(); }
+    // RemovalHost
+    void setShowPresentation(office::PresentationId p) override { presentation_ = p; }
+    int showRows() override { return ui_.showRows(); }
+    int showCols() override { return ui_.showCols(); }
+    void redrawAfterRemoval() override { ui_.redrawScreen(); }
+    void pageShowBack() override;
+    void blankShowSlots() override { ui_.redrawScreen(); }
+    void redrawAfterClearing() override { ui_.redrawAfterClearing(); }
+
+    office::OfficeEngine& engine_;
+    DocumentState& document_;
+    QString appPath_;
+    ShowUi& ui_;
+    BankOpener* bank_ = nullptr;
+    office::PresentationId presentation_;
+    std::vector<QImage> thumbnails_;
+};
+
+}  // namespace tv
