@@ -276,6 +276,32 @@ TEST_F(MainWindowTest, AccessLevelDrivesTheGroupsMenuAndTheMasks) {
     EXPECT_FALSE(w->masks()->shown());
 }
 
+TEST_F(MainWindowTest, TheGroupsMenuGroupsAndUngroupsTheShowSelection) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    tv::DocumentState& doc = w->document();
+    doc.show.pane.count = 4;
+    for (int i = 1; i <= 4; ++i) doc.show.slides[std::size_t(i)].slideFlag = "1";
+    doc.show.selected[2] = doc.show.selected[3] = true;
+    QAction* make = w->menuAction("menuGroupsMake");
+    QAction* ungroup = w->menuAction("menuGroupsUngroup");
+    ASSERT_TRUE(make->isEnabled());
+    make->trigger();
+    ASSERT_EQ(doc.show.groupCount, 1);
+    EXPECT_EQ(doc.show.groups[1].firstSlide, 2);
+    EXPECT_EQ(doc.show.groups[1].lastSlide, 3);
+    {
+        // Grouping them again is refused with the box that says why.
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("SLIDES ALREADY GROUPED WITHIN SELECTION", tv::MsgAnswer::Ok);
+        make->trigger();
+        EXPECT_EQ(doc.show.groupCount, 1);
+    }
+    ungroup->trigger();
+    EXPECT_EQ(doc.show.groupCount, 0);
+    EXPECT_FALSE(doc.show.selected[2]);
+}
+
 TEST_F(MainWindowTest, AClickOnADeckOpensItIntoTheBankOnceAndCachesIt) {
     const QString folder = appPath + "/library/Powerpoint Presentations";
     QDir().mkpath(folder);

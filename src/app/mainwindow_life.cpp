@@ -1,0 +1,300 @@
+// The main window's life: the load, the first activation, the engine's start and the rebuild
+// after a lost engine, and the shut-down.
+#include "app/mainwindow.h"
+
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
+#include "core/numeric.h"
+#include "library/librarytreewidget.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include <exception>
+#include <new>
+
+namespace tv {
+namespace {
+
+// The scratch files of the program's own naming in "temp"; nothing else there is deleted.
+const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
+
+const QString kInstallMissing = QStringLiteral("Installation directory missing. Please re-install.");
+const QString kEngineMissing = QStringLiteral(
+    "Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for this program to work.");
+
+}  // namespace
+
+void MainWindow::placeWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    const PreferencesRecord& prefs = ctx_.settings.prefs;
+    const WindowGeometry g = startGeometry(prefs, kTwipsPerPixel, kTwipsPerPixel,
+                                           pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+    setGeometry(QRect(int(twipsToPixels(g.left)), int(twipsToPixels(g.top)), int(twipsToPixels(g.width)),
+                      int(twipsToPixels(g.height))));
+    if (prefs.windowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool MainWindow::load(const std::function<void()>& closeSplash) {
+    // The splash goes once, before the first question or message, whichever road ends the load.
+    bool splashClosed = false;
+    const auto closeSplashOnce = [&] {
+        if (splashClosed) return;
+        splashClosed = true;
+        if (closeSplash) closeSplash();
+    };
+    try {
+        return loadSteps(closeSplashOnce);
+    } catch (const std::exception& e) {
+        // A failure nothing above expected: the load cannot go on, and no engine is left behind.
+        if (engine_) (void)engine_->quit();
+        closeSplashOnce();
+        const qint32 number = dynamic_cast<const std::bad_alloc*>(&e) ? kErrOutOfMemory : kErrInternal;
+        showMessage("There has been an error starting the application. Try re-installing " + ctx_.productName + ".",
+                    "ERROR - " + QString::number(number), MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+}
+
+bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
+    // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
+    workspace_.firstActivation = true;
+    loadToolbarPictures();
+
+    QDir().mkpath(ctx_.file("thumbnails/custom"));
+    listSkinTypes();
+
+    ctx_.settings = loadSettings(ctx_.appPath);
+    placeWindow();
+
+    ctx_.monitors = enumerateMonitors();
+    masks_ = std::make_unique<MaskWindows>(ctx_.monitors, this);
+
+    actions_.value("menuToolsEmbedFonts")->setChecked(ctx_.settings.prefs.embedFonts);
+    actions_.value("menuToolsIntro")->setChecked(ctx_.settings.prefs.showIntro);
+    actions_.value("menuViewIntro")->setChecked(ctx_.settings.prefs.showIntro);
+
+    const qint32 skinError = workspace_.loadSkin(ctx_.appPath);
+    workspace_.centreMode = ctx_.settings.centreMode;
+    if (skinError > 0) {
+        closeSplash();
+        showMessage(kInstallMissing, "ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+
+    // The splash stays up while the engine starts (the longest step of the load), and goes
+    // before anything asks the user a question.
+    enableControls(true);
+    const QString engineFailure = openPowerpoint();
+    closeSplash();
+    letEventsRun(true);
+    if (!engineFailure.isEmpty()) {
+        showMessage(engineFailure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        return false;
+    }
+
+    allocateModel(doc_);
+
+    // The remembered library root, or the question when none is valid.
+    root_.treeRoot = ctx_.libraryFolder;  // the suggestion when the question is asked
+    PathsRecord& paths = ctx_.settings.paths;
+    if (paths.treeRoot.isEmpty()) chooseLibraryRoot();
+    setLibraryRoot(root_, paths, paths.treeRoot);
+    ctx_.customFolder = root_.treeRootParent + "Powerpoint Presentations";
+    paths.pptFolder = paths.docFolder = paths.xlsFolder = paths.picFolder = paths.presentationFolder = root_.treeRoot;
+    loaded_ = true;
+    return true;
+}
+
+void MainWindow::chooseLibraryRoot() {
+    // Suggest the application's own library when it holds something (the example decks of a
+    // first run), else the user's documents folder when there is one, else the library folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString suggestion = root_.treeRoot;
+    const bool libraryHoldsSomething =
+        !QDir(ctx_.libraryFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty();
+    if (!libraryHoldsSomething && !documents.isEmpty() && QFileInfo(documents).isDir()) suggestion = documents;
+    LibraryRoot proposed{suggestion, getFolderPath(suggestion)};
+    PathsRecord& paths = ctx_.settings.paths;
+    paths.treeRoot = suggestion;
+    if (rootQuestion_) {
+        rootQuestion_(proposed, paths);
+    } else {
+        beginModal();
+        LibraryRootDialog dialog(proposed, paths, nullptr, this);
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        dialog.exec();
+        endModal();
+    }
+    if (paths.treeRoot.isEmpty()) paths.treeRoot = suggestion;
+}
+
+QString MainWindow::openPowerpoint() {
+    engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
+    if (!engine_) return kEngineMissing;
+    const QString failure = startEngine();
+    if (!failure.isEmpty()) (void)engine_->quit();  // nothing of it is left running
+    return failure;
+}
+
+QString MainWindow::startEngine() {
+    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, *this);
+    show_->setPresentation({});
+    if (!engine_->start()) return kEngineMissing;
+    // A private engine holds nothing of the user's; close whatever it may hold all the same.
+    for (office::PresentationId p : engine_->presentations())
+        if (!engine_->close(p))
+            return QStringLiteral("Unable to communicate with Powerpoint. It may not be installed correctly");
+    // The custom presentation: no window, the on-screen slide size. An engine lost already is a
+    // failed start; an ordinary failure is left to the commands that use the show, which report it.
+    const office::Result<office::PresentationId> show = engine_->add();
+    if (show.lost()) return kEngineMissing;
+    if (show.ok()) {
+        show_->setPresentation(show.value());
+        if (engine_->setSlideSize(show.value(), office::kSlideSizeOnScreen).lost()) return kEngineMissing;
+    }
+    // The bank's opener lives as long as the engine object: a restart keeps it.
+    if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
+    show_->setBank(bank_.get());
+    return {};
+}
+
+void MainWindow::firstActivationSetUp() {
+    // The set-up lets events run, and one of them may be this window's activation again.
+    if (!workspace_.firstActivation || !loaded_ || shutDown_ || activating_) return;
+    const QScopedValueRollback<bool> activating(activating_, true);
+    const QString& treeRoot = root_.treeRoot;
+    if (!QFileInfo(treeRoot).isDir()) QDir().mkdir(treeRoot);
+    if (!QFileInfo(ctx_.file("office")).isDir()) QDir().mkdir(ctx_.file("office"));
+    if (QDir(treeRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty()) {
+        for (const char* folder : {"Powerpoint Presentations", "Word Document Slides", "Excel Slides", "Web Slides"})
+            QDir(treeRoot).mkdir(folder);
+    }
+    workspace_.escDown = false;
+    letEventsRun(true);
+    workspace_.firstActivation = false;
+    redrawScreen();
+    tree_->buildTree(treeRoot);
+}
+
+void MainWindow::rebuild() {
+    // Called from inside the operation that met the lost engine, which ends when this returns:
+    // the engine object and the bank's opener stay, the engine is started again.
+    enableControls(true);
+    for (PaneModel* pane : {&doc_.bank, &doc_.show})
+        for (int i = 1; i <= std::min(pane->pane.count, pane->pane.capacity); ++i)
+            pane->selected[std::size_t(i)] = false;
+    setWaitPointer(false);
+    if (tv::busyShown()) tv::hidePleaseWait();
+    doc_.bank.pane.offset = doc_.bank.pane.count = 0;
+    showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
+                "Click 'OK' to re-open Powerpoint.",
+                "LOST CONNECTION WITH POWERPOINT", MsgIcon::Critical, MsgButtons::Ok);
+    // Recovering the show's slides comes with the assembly of the show; until then it starts
+    // empty in the new custom presentation.
+    doc_.show.pane.offset = doc_.show.pane.count = 0;
+    if (!engine_ || shutDown_) return;  // a close let in by the events above ended the program
+    const QString failure = startEngine();
+    if (!failure.isEmpty()) {
+        showMessage(failure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        endProgram(1);
+        return;
+    }
+    redrawScreen();
+}
+
+void MainWindow::endProgram(int exitCode) {
+    // No shut-down steps and no settings written: the engine that would carry them is gone.
+    shutDown_ = true;
+    if (engine_) (void)engine_->quit();
+    hide();
+    emit endRequested(exitCode);
+}
+
+bool MainWindow::showIsUnsaved() { return show_ && show_->isUnsaved(ctx_.file("temp/tmp01.dat")); }
+
+bool MainWindow::closeUp() {
+    if (shutDown_) return true;
+    if (doc_.show.pane.count >= 1 && showIsUnsaved()) {
+        const MsgAnswer answer = showMessage("Would you like to save changes to your presentation?",
+                                             "Save Current Presentation", MsgIcon::Question, MsgButtons::YesNo);
+        if (answer == MsgAnswer::Yes) {
+            const QString name = engine_->fullName(show_->presentation()).valueOr(QString());
+            const bool plainPpt = name.toLower().contains(".ppt") &&
+                                  name.compare(ctx_.file("temp/tmp01.dat"), Qt::CaseInsensitive) != 0;
+            if (!plainPpt) {
+                // Saving under a new name needs the save road of the custom presentation, which
+                // is not part of this program yet: say so, and keep the window and the show.
+                showMessage("This version cannot save a custom presentation under a name yet.\r\rAnswer No to "
+                            "close without saving.",
+                            "SAVE NOT AVAILABLE", MsgIcon::Information, MsgButtons::Ok);
+                return false;
+            }
+            const office::Result<> saved = engine_->save(show_->presentation());
+            if (saved.ok())
+                showMessage("Your presentation has been saved", "Presentation Saved", MsgIcon::Information,
+                            MsgButtons::Ok);
+            else
+                showMessage("Your presentation could not be saved:\r\r" + saved.message(), "SAVE FAILED",
+                            MsgIcon::Critical, MsgButtons::Ok);
+        }
+    }
+    if (show_) show_->deleteThumbnailFiles();
+    closeUpPPT();
+    return true;
+}
+
+void MainWindow::closeUpPPT() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    if (engine_) {
+        for (office::PresentationId p : engine_->presentations()) (void)engine_->close(p);
+    }
+    tree_->hide();
+    picMain_->hide();
+    letEventsRun(true);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    const QRect normal = normalGeometry();
+    storeWindowGeometry(ctx_.settings.prefs, isMaximized(),
+                        WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
+                                       pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
+                        pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+    QStringList unsaved;
+    if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved))
+        showMessage("Your settings could not be saved:\r\r" + unsaved.join("\r") +
+                        "\r\rThe next start uses the settings saved before.",
+                    "SETTINGS NOT SAVED", MsgIcon::Warning, MsgButtons::Ok);
+
+    // The engine ends here every time, also when a step above failed. The objects stay until the
+    // window goes: an operation that let this close in may still be on its way out through them.
+    if (engine_) (void)engine_->quit();
+    if (show_) show_->setPresentation({});
+    deleteScratchFiles();
+    letEventsRun(true);
+}
+
+void MainWindow::deleteScratchFiles() {
+    for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
+    // The bank's export scratch file, left behind when a close cut an opening short.
+    if (bank_) QFile::remove(bank_->exportScratchPath());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // A cancelled save keeps the window open rather than leaving a program without a window.
+    if (closeUp()) {
+        event->accept();
+        emit endRequested(0);
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace tv

@@ -1,0 +1,297 @@
+// The main window's menus and toolbar: building them, the dispatch of the toolbar's buttons, and
+// the entries that follow the state of the panes and the access level.
+#include "app/mainwindow.h"
+
+#include "core/fileutil.h"
+#include "document/commands.h"
+#include "library/libraryroot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace tv {
+namespace {
+
+struct ToolbarEntry {
+    const char* caption;
+    const char* key;
+    const char* tooltip;
+    const char* picture;  // "dat/icon_<name>.bmp"
+};
+
+// The fourteen buttons in dispatch order; 6 and 12 are separators.
+const ToolbarEntry kToolbar[kToolbarButtonCount + 1] = {
+    {},
+    {"New", "New", "New custom presentation", "new"},
+    {"Open", "Open", "Open existing custom presentation", "open"},
+    {"Save As", "SaveAs", "Save custom presentation", "save"},
+    {"EMail", "EMail", "EMail custom presentation", "email"},
+    {"Print", "Print", "Print custom presentation", "print"},
+    {nullptr, "Space2", nullptr, nullptr},
+    {"Add PPT", "AddPPT", "Add Powerpoint presentation", "ppt"},
+    {"Add Word", "AddDoc", "Add Word document", "word"},
+    {"Add Excel", "AddXLS", "Add Excel spreadsheet", "excel"},
+    {"Add Web", "AddHTM", "Add Web page", "web"},
+    {"Add Pics", "AddPic", "Add Pictures", "pic"},
+    {nullptr, "Space1", nullptr, nullptr},
+    {"Present", "PresentView", nullptr, "present_view"},
+    {"Present", "PresentEdit", nullptr, "present_edit"},
+};
+
+// Skin folders with fewer pictures than this are listed but not offered.
+constexpr int kUsableSkinPictures = 118;
+
+}  // namespace
+
+QAction* MainWindow::addMenuAction(QMenu* menu, const QString& name, const QString& caption,
+                                   const QKeySequence& shortcut) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    actions_.insert(name, a);
+    return a;
+}
+
+void MainWindow::setAvailable(const QString& name, bool available) {
+    if (QAction* a = actions_.value(name)) a->setEnabled(available);
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    addMenuAction(file, "menuFileNew", "&New", QKeySequence("Ctrl+N"));
+    addMenuAction(file, "menuFileOpen", "&Open...", QKeySequence("Ctrl+O"));
+    addMenuAction(file, "menuFileSave", "&Save", QKeySequence("Ctrl+S"));
+    addMenuAction(file, "menuFileSaveas", "Save &As...");
+    addMenuAction(file, "menuFileExport", "&Export PPT");
+    QMenu* sendTo = file->addMenu("EMail To");
+    sendTo->menuAction()->setObjectName("menuFileSendTo");
+    actions_.insert("menuFileSendTo", sendTo->menuAction());
+    addMenuAction(sendTo, "menuFileMailRecipientAsAttachment", "M&ail Recipient (as Attachment)...");
+    addMenuAction(sendTo, "menuFileMailRecipient", "&Mail Recipient");
+    file->addSeparator();
+    addMenuAction(file, "menuFilePageSetup", "Page Set&up");
+    addMenuAction(file, "menuFilePrint", "&Print Your Presentation", QKeySequence("Ctrl+P"));
+    file->addSeparator();
+    QAction* exit = addMenuAction(file, "menuFileExit", "E&xit");
+    connect(exit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    QAction* undo = addMenuAction(edit, "menuEditUndo", "Undo", QKeySequence("Ctrl+Z"));
+    QAction* redo = addMenuAction(edit, "menuEditRedo", "Redo");
+    QAction* editBreak = edit->addSeparator();
+    for (QAction* hidden : {undo, redo, editBreak}) {
+        hidden->setVisible(false);
+        hidden->setEnabled(false);
+    }
+    addMenuAction(edit, "menuEditSelectAllBank", "Select All Library Slides", QKeySequence("Ctrl+A"));
+    addMenuAction(edit, "menuEditSelectAllShow", "Select All Presentation Slides", QKeySequence("Ctrl+B"));
+    addMenuAction(edit, "menuEditSelectNone", "Select None", QKeySequence("Ctrl+D"));
+
+    QMenu* view = menuBar()->addMenu("&View");
+    addMenuAction(view, "menuViewNotes", "View Notes");
+    addMenuAction(view, "menuViewSlideShow", "Slide Show");
+    QAction* viewIntro = addMenuAction(view, "menuViewIntro", "Play Intro Animation");
+
+    QMenu* import = menuBar()->addMenu("&Import");
+    addMenuAction(import, "menuImportPPT", "Powerpoint Presentations");
+    addMenuAction(import, "menuImportWord", "Word Documents");
+    addMenuAction(import, "menuImportExcel", "Excel Spreadsheets");
+    addMenuAction(import, "menuImportWeb", "Web Pages");
+
+    menuGroups_ = menuBar()->addMenu("&Groups");
+    menuGroups_->menuAction()->setObjectName("menuGroups");
+    actions_.insert("menuGroups", menuGroups_->menuAction());
+    addMenuAction(menuGroups_, "menuGroupsMake", "&Make Group", QKeySequence("Ctrl+G"));
+    addMenuAction(menuGroups_, "menuGroupsUngroup", "&Ungroup", QKeySequence("Ctrl+U"));
+    QAction* groupsBreak = menuGroups_->addSeparator();
+    QAction* intro = addMenuAction(menuGroups_, "menuGroupsIntro", "Group Mandatory &Intro Slides");
+    QAction* ending = addMenuAction(menuGroups_, "menuGroupsEnding", "Group Mandatory &Ending Slides");
+    for (QAction* hidden : {groupsBreak, intro, ending}) hidden->setVisible(false);
+    menuGroups_->menuAction()->setVisible(false);
+
+    QMenu* tools = menuBar()->addMenu("&Tools");
+    addMenuAction(tools, "menuToolsChangeRoot", "Change Library Root...");
+    addMenuAction(tools, "menuToolsLinks", "Link Settings...");
+    menuSkinType_ = tools->addMenu("Skin Type");
+    menuSkinType_->menuAction()->setObjectName("menuToolsSkin");
+    actions_.insert("menuToolsSkin", menuSkinType_->menuAction());
+    QAction* toolsBreak = tools->addSeparator();
+    toolsBreak->setObjectName("ToolsFileBreak1");
+    actions_.insert("ToolsFileBreak1", toolsBreak);
+    QAction* embed = addMenuAction(tools, "menuToolsEmbedFonts", "Embed Fonts in Saved Presentations");
+    embed->setCheckable(true);
+    QAction* toolsIntro = addMenuAction(tools, "menuToolsIntro", "Play Intro Animation");
+
+    QMenu* help = menuBar()->addMenu("&Help");
+    addMenuAction(help, "menuHelpTopics", "&Help Topics");
+    QAction* faq = addMenuAction(help, "menuHelpFAQ", "Service & Support FAQs");
+    addMenuAction(help, "menuHelpFriend", "Tell a Friend...");
+    addMenuAction(help, "menuHelpAbout", "&About...");
+    faq->setVisible(false);
+
+    // The intro entries exist hidden; they only carry the stored option.
+    for (QAction* a : {viewIntro, toolsIntro}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this] { toggleIntro(); });
+    }
+    connect(actions_.value("menuEditSelectAllBank"), &QAction::triggered, this, [this] {
+        if (workspace_.controlsEnabled) selectAllBank(doc_, *this);
+    });
+    connect(actions_.value("menuEditSelectAllShow"), &QAction::triggered, this, [this] {
+        if (workspace_.controlsEnabled) selectAllShow(doc_, *this);
+    });
+    connect(actions_.value("menuEditSelectNone"), &QAction::triggered, this, [this] {
+        if (workspace_.controlsEnabled) selectNone(doc_, *this);
+    });
+    // The Groups menu acts on the show's selection; a press on a slide gates Make Group and Ungroup.
+    const auto groupCommand = [this](const char* name, auto command) {
+        connect(actions_.value(name), &QAction::triggered, this, [this, command] {
+            if (!workspace_.controlsEnabled) return;
+            command(PressedSlide{workspace_.drag.dragSource, workspace_.drag.dragSlot});
+            redrawScreen();
+        });
+    };
+    groupCommand("menuGroupsMake", [this](const PressedSlide& p) { makeGroup(doc_, *this, p); });
+    groupCommand("menuGroupsUngroup", [this](const PressedSlide& p) { ungroup(doc_, *this, p); });
+    groupCommand("menuGroupsIntro", [this](const PressedSlide&) { groupIntroSlides(doc_); });
+    groupCommand("menuGroupsEnding", [this](const PressedSlide&) { groupEndingSlides(doc_); });
+    connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
+    connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
+        if (!workspace_.controlsEnabled) return;
+        beginModal();
+        LibraryRootDialog dialog(root_, ctx_.settings.paths, tree_, this);
+        dialog.exec();
+        endModal();
+    });
+
+    // Commands whose work is not part of this program yet stay visible but cannot be chosen.
+    const char* unavailable[] = {
+        "menuFileNew", "menuFileOpen", "menuFileSave", "menuFileSaveas", "menuFileExport",
+        "menuFileMailRecipientAsAttachment", "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
+        "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
+        "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel", "menuImportWeb",
+        "menuToolsLinks", "menuHelpTopics", "menuHelpFriend",
+        "menuHelpAbout"};
+    for (const char* name : unavailable) setAvailable(name, false);
+}
+
+void MainWindow::buildToolbar() {
+    tbrMain_ = addToolBar("Main");
+    tbrMain_->setObjectName("tbrMain");
+    tbrMain_->setMovable(false);
+    tbrMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    for (int i = 1; i <= kToolbarButtonCount; ++i) {
+        const ToolbarEntry& e = kToolbar[i];
+        QAction* a = e.caption ? tbrMain_->addAction(e.caption) : tbrMain_->addSeparator();
+        a->setObjectName(e.key);
+        if (e.tooltip) a->setToolTip(e.tooltip);
+        toolbarActions_[std::size_t(i)] = a;
+        if (e.caption) connect(a, &QAction::triggered, this, [this, i] { toolbarButtonClick(i); });
+    }
+    // Commands that come with later work: present, disabled.
+    for (int i : {kButtonNew, kButtonOpen, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonPresentView,
+                  kButtonPresentEdit})
+        toolbarActions_[std::size_t(i)]->setEnabled(false);
+    setImportButtonsEnabled(false);
+}
+
+void MainWindow::loadToolbarPictures() {
+    for (int i = 1; i <= kToolbarButtonCount; ++i) {
+        const ToolbarEntry& e = kToolbar[i];
+        if (!e.picture) continue;
+        const QPixmap picture(ctx_.file(QString("dat/icon_%1.bmp").arg(e.picture)));
+        if (!picture.isNull()) toolbarActions_[std::size_t(i)]->setIcon(QIcon(picture));
+    }
+}
+
+void MainWindow::toolbarButtonClick(int index) {
+    switch (index) {
+    case kButtonAddPpt:
+    case kButtonAddDoc:
+    case kButtonAddXls:
+    case kButtonAddHtm:
+    case kButtonAddPic:
+        // Importing into the library comes with its own work; the buttons only follow the tree.
+        return;
+    case kButtonPresentView:
+        shell_.startSlide = 1;
+        return;
+    case kButtonPresentEdit:
+        shell_.startSlide = 1;
+        return;
+    default:
+        return;  // separators, and commands that are not available yet
+    }
+}
+
+void MainWindow::setImportButtonsEnabled(bool enabled) {
+    for (int i = kButtonAddPpt; i <= kButtonAddPic; ++i) toolbarActions_[std::size_t(i)]->setEnabled(enabled);
+}
+
+void MainWindow::listSkinTypes() {
+    menuSkinType_->clear();
+    shell_.skinMenuCount = 0;
+    int usable = 0;
+    const QDir dat(ctx_.file("dat"));
+    const QStringList folders = dat.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& folder : folders) {
+        QAction* a = menuSkinType_->addAction(folder);
+        const int pictures = countFiles(dat.filePath(folder), "*.kvg");
+        a->setVisible(pictures >= kUsableSkinPictures);
+        if (pictures >= kUsableSkinPictures) ++usable;
+        ++shell_.skinMenuCount;
+        connect(a, &QAction::triggered, this, [this, folder] {
+            // The pictures are always read from "dat" itself; the choice is remembered and the
+            // window painted again.
+            ctx_.settings.prefs.skinName = folder;
+            redrawScreen();
+        });
+    }
+    menuSkinType_->menuAction()->setVisible(usable > 0);
+    actions_.value("ToolsFileBreak1")->setVisible(usable > 0);
+}
+
+void MainWindow::applyAccessLevel() {
+    const AccessLevel a = accessLevel(doc_);
+    if (QAction* popupEdit = actions_.value("menuPopupEdit")) popupEdit->setVisible(a.adminEntriesVisible);
+    menuGroups_->menuAction()->setVisible(a.adminEntriesVisible);
+    menuGroups_->menuAction()->setEnabled(a.groupsEnabled);
+    if (masks_) applyMasking(a, *masks_);
+}
+
+void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
+    setAvailable("menuEditSelectAllBank", bankHasSlides);
+    setAvailable("menuEditSelectAllShow", doc_.show.pane.count >= 1);
+    setAvailable("menuEditSelectNone", anySelected);
+}
+
+void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
+    // Only the commands that are part of the program follow the show; saving, printing and
+    // presenting stay unavailable until their work arrives.
+    setAvailable("menuEditSelectAllShow", commands.showHasSlides);
+    setAvailable("menuEditSelectNone", commands.anySelected);
+    menuGroups_->menuAction()->setEnabled(commands.groups);
+}
+
+void MainWindow::groupsMenuChanged(bool enabled) { menuGroups_->menuAction()->setEnabled(enabled); }
+
+void MainWindow::setGroupsMenuVisible(bool visible) { menuGroups_->menuAction()->setVisible(visible); }
+
+void MainWindow::setAdminMenusVisible(bool visible) {
+    if (QAction* popupEdit = actions_.value("menuPopupEdit")) popupEdit->setVisible(visible);
+    setGroupsMenuVisible(visible);
+}
+
+void MainWindow::toggleIntro() {
+    const bool on = !ctx_.settings.prefs.showIntro;
+    ctx_.settings.prefs.showIntro = on;
+    actions_.value("menuToolsIntro")->setChecked(on);
+    actions_.value("menuViewIntro")->setChecked(on);
+}
+
+}  // namespace tv
