@@ -1,6 +1,6 @@
 // Opening library items into the bank over a real headless LibreOffice. The decks are made
 // through the engine itself. When TESSAVUE_DECKS names a folder, every deck in it is opened too.
-#include "counting_engine.h"
+#include "support/counting_engine.h"
 #include "powerpoint/bank_fixture.h"
 
 #include "core/picturecodec.h"

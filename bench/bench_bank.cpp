@@ -7,7 +7,7 @@
 //   - the first opening, which makes every thumbnail: its time per slide against the time the
 //     engine itself spent exporting each slide (the budget is 1.5 times);
 //   - the cached openings: their time (the budget is 100 ms) and their export count (must be 0).
-#include "counting_engine.h"
+#include "support/counting_engine.h"
 
 #include "ui/pleasewait.h"
 #include "core/settings.h"
