@@ -43,7 +43,7 @@ int run(QApplication& app) {
         settings.appPath = appPath;
         const QString officeDir = qEnvironmentVariable("TESSAVUE_OFFICE_DIR");
         if (!officeDir.isEmpty()) settings.programDir = officeDir;
-        return tv::office::createLibreOfficeEngine(settings);
+        return tv::office::createOfficeEngine(settings);
     });
     // Direct: the event loops end at once, so nothing the ending operation still shows waits
     // for the user.

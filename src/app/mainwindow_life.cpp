@@ -6,6 +6,7 @@
 #include "core/fileutil.h"
 #include "core/numeric.h"
 #include "library/librarytreewidget.h"
+#include "platform/office/threaded_engine.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -138,6 +139,10 @@ void MainWindow::chooseLibraryRoot() {
 QString MainWindow::openPowerpoint() {
     engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
     if (!engine_) return kEngineMissing;
+    // While the engine works, the window repaints; clicks and keys wait for the call to end,
+    // except in the please-wait window (the main window is disabled while it is up).
+    if (auto* threaded = dynamic_cast<office::ThreadedEngine*>(engine_.get()))
+        threaded->setInputPolicy([] { return tv::busyShown(); });
     const QString failure = startEngine();
     if (!failure.isEmpty()) (void)engine_->quit();  // nothing of it is left running
     return failure;

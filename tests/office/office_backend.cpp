@@ -10,7 +10,7 @@ std::unique_ptr<tv::office::OfficeEngine> makeEngineUnderTest(const QString& app
     tv::office::LibreOfficeSettings s;
     s.appPath = appPath;
     s.callTimeoutMs = 60000;
-    return tv::office::createLibreOfficeEngine(s);
+    return tv::office::createOfficeEngine(s);
 }
 
 std::function<void()> startWithKillSwitch(tv::office::OfficeEngine& engine) {

@@ -1,6 +1,7 @@
 #pragma once
 // Creating the real office engine: a private headless LibreOffice, started by start().
 #include "platform/office/engine.h"
+#include "platform/office/threaded_engine.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +24,8 @@ struct LibreOfficeSettings {
 // The engine is created stopped; call start(). Destroying it ends the office process.
 //
 // The office process is tied to the thread that calls start(): the kernel kills it when that
-// thread ends (and so when the program ends or crashes). Start the engine from the GUI thread.
+// thread ends (and so when the program ends or crashes). Start it from a thread that lives as
+// long as the engine: the GUI thread, or the worker of a ThreadedEngine.
 // Starting also makes the program ignore SIGPIPE, so that writing to the connection of an office
 // process that has just died is reported as a lost engine instead of ending the program.
 std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const LibreOfficeSettings& settings);
@@ -31,6 +33,12 @@ inline std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const QString& appP
     LibreOfficeSettings s;
     s.appPath = appPath;
     return createLibreOfficeEngine(s);
+}
+
+// The program's engine: the LibreOffice engine on a worker thread of its own, so that the window
+// keeps painting (and the please-wait window's Cancel keeps working) during every call.
+inline std::unique_ptr<OfficeEngine> createOfficeEngine(const LibreOfficeSettings& settings) {
+    return std::make_unique<ThreadedEngine>(createLibreOfficeEngine(settings));
 }
 
 }  // namespace tv::office

@@ -1,0 +1,115 @@
+#include "platform/office/threaded_engine.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+
+#include <exception>
+
+namespace tv::office {
+
+// One call handed to the worker. The caller keeps the call alive: it waits until it has run.
+struct ThreadedEngine::Job {
+    const std::function<void()>* call = nullptr;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::exception_ptr error;
+    QEventLoop* loop = nullptr;  // the GUI thread's wait, to be woken when the call has run
+};
+
+ThreadedEngine::ThreadedEngine(std::unique_ptr<OfficeEngine> inner) : ForwardingEngine(std::move(inner)) {
+    worker_ = QThread::create([this] { work(); });
+    worker_->setObjectName(QStringLiteral("office engine"));
+    worker_->start();
+}
+
+ThreadedEngine::~ThreadedEngine() {
+    // The inner engine ends where it ran: its office process is tied to the worker thread, and
+    // its connection was made there.
+    std::unique_ptr<OfficeEngine> inner = releaseInner();
+    const std::function<void()> end = [&inner] { inner.reset(); };
+    auto job = std::make_shared<Job>();
+    job->call = &end;
+    enqueue(job);
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    worker_->wait();  // the worker runs every queued call before it ends
+    delete worker_;
+}
+
+void ThreadedEngine::enqueue(const std::shared_ptr<Job>& job) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_all();
+}
+
+void ThreadedEngine::work() {
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            job = queue_.front();
+            queue_.pop_front();
+        }
+        try {
+            (*job->call)();
+        } catch (...) {
+            job->error = std::current_exception();
+        }
+        {
+            std::lock_guard lock(job->mutex);
+            job->finished = true;
+            // Queued: the loop belongs to the GUI thread. Should the wait end before this is
+            // delivered, the loop is gone and Qt drops the call with it.
+            if (job->loop) QMetaObject::invokeMethod(job->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+        job->done.notify_all();
+    }
+}
+
+void ThreadedEngine::invoke(const std::function<void()>& call) {
+    if (QThread::currentThread() == worker_) {
+        call();
+        return;
+    }
+    auto job = std::make_shared<Job>();
+    job->call = &call;
+    enqueue(job);
+
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool guiThread = app && QThread::currentThread() == app->thread();
+    if (guiThread && guiWaits_ == 0) {
+        QEventLoop loop;
+        bool wait = false;
+        {
+            std::lock_guard lock(job->mutex);
+            wait = !job->finished;
+            if (wait) job->loop = &loop;
+        }
+        if (wait) {
+            ++guiWaits_;
+            const bool input = letInputIn_ && letInputIn_();
+            // Returns early only when the application is quitting; the wait below covers it.
+            loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            --guiWaits_;
+            std::lock_guard lock(job->mutex);
+            job->loop = nullptr;
+        }
+    }
+    {
+        std::unique_lock lock(job->mutex);
+        job->done.wait(lock, [&job] { return job->finished; });
+    }
+    if (job->error) std::rethrow_exception(job->error);
+}
+
+}  // namespace tv::office
