@@ -19,6 +19,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     tree_ = new LibraryTreeWidget(picMain_);
     tree_->setHost(this);
     tree_->setOpener(this);
+    tree_->setAdminAccess([this] { return doc_.access.adminAccess; });
     picMain_->setInput(this);
     labMessage_ = new QLabel(picMain_);
     labMessage_->hide();

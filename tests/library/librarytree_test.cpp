@@ -306,8 +306,19 @@ TEST_P(LifetimeFilter, ShownHiddenAndRemovedAsTheHeaderSays) {
     lib.folder("L/Folder");
     lib.file("L/Folder/talk.kvp", libtest::kvpFile(c.start, c.end, c.remove));
     lib.file("L/root.kvp", libtest::kvpFile(c.start, c.end, c.remove));
+    // With admin access held nothing is removed: the same verdict, every file kept.
+    {
+        LibraryTreeModel model;
+        model.setToday([&] { return c.today; });
+        model.setAdminAccess([] { return true; });
+        model.build(lib.at("L"));
+        EXPECT_EQ(!model.keyForTag(lib.at("L/root.kvp")).isEmpty(), c.shown);
+        EXPECT_TRUE(lib.exists("L/root.kvp"));
+        EXPECT_TRUE(lib.exists("L/Folder/talk.kvp"));
+    }
     LibraryTreeModel model;
     model.setToday([&] { return c.today; });
+    model.setAdminAccess([] { return false; });
     model.build(lib.at("L"));
     // The same verdict in the root and one level down.
     EXPECT_EQ(!model.keyForTag(lib.at("L/root.kvp")).isEmpty(), c.shown);
@@ -366,6 +377,7 @@ TEST(LifetimeFilterDamaged, DamagedHeadsAreShownAndKept) {
         lib.file("bad.kvp", c.bytes());
         LibraryTreeModel model;
         model.setToday([] { return QDate(2024, 3, 15); });
+        model.setAdminAccess([] { return false; });
         model.build(lib.path());
         EXPECT_FALSE(model.keyForTag(lib.at("bad.kvp")).isEmpty());
         EXPECT_TRUE(lib.exists("bad.kvp"));
@@ -376,6 +388,7 @@ TEST(LifetimeFilterDamaged, DamagedHeadsAreShownAndKept) {
     lib.file("good.kvp", good);
     LibraryTreeModel model;
     model.setToday([] { return QDate(2024, 3, 15); });
+    model.setAdminAccess([] { return false; });
     model.build(lib.path());
     EXPECT_FALSE(lib.exists("good.kvp"));
 }
@@ -388,6 +401,7 @@ TEST(LifetimeFilterExpansion, ExpiredPresentationsDeeperDownGoWhenTheirFolderIsL
     lib.file("L/A/Deep/later.kvp", libtest::kvpFile("01012020", "31122030", true));
     LibraryTreeModel model;
     model.setToday([] { return QDate(2024, 3, 15); });
+    model.setAdminAccess([] { return false; });
     model.build(lib.at("L"));
     EXPECT_TRUE(lib.exists("L/A/Deep/gone.kvp"));  // three levels down: not listed yet
 
