@@ -113,7 +113,7 @@ void MainWindow::drawBank(gdi::Surface& target) {
 
 void MainWindow::drawShow(gdi::Surface& target) {
     workspace::ShowSource source = workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs);
-    source.customFileName = customFileName_;
+    source.customFileName = files_ ? files_->customFileName() : QString();
     const ShowEngineState state = showEngineState_ ? *showEngineState_ : askShowEngineState();
     source.presentationSaved = state.saved;
     source.presentationFullName = state.fullName;
@@ -260,5 +260,26 @@ void MainWindow::focusMainPicture() { picMain_->setFocus(); }
 void MainWindow::focusMainWindow() { setFocus(); }
 void MainWindow::freeze() { picMain_->freeze(); }
 void MainWindow::unfreeze() { picMain_->unfreeze(); }
+
+void MainWindow::clearBank() {
+    if (bank_) (void)bank_->closeBankPresentation();
+    PaneModel& bank = doc_.bank;
+    for (int i = 1; i <= bank.pane.count && i < int(bank.slides.size()); ++i) {
+        bank.slides[std::size_t(i)] = SlideRecord{};
+        bank.selected[std::size_t(i)] = false;
+    }
+    bank.pane.count = bank.pane.offset = 0;
+    for (int j = 1; j <= bank.groupCount && j < int(bank.groups.size()); ++j) bank.groups[std::size_t(j)] = {};
+    bank.groupCount = bank.introCount = bank.endingCount = 0;
+    bankCleared();
+}
+
+void MainWindow::fileWritten() {
+    // The file may lie in the library: the tree shows it.
+    if (tree_ && !shutDown_) tree_->buildTree(root_.treeRoot);
+    redrawScreen();
+}
+
+QSize MainWindow::bankThumbnailSize() { return bank_ ? bank_->thumbnailSize() : showThumbnailSize(); }
 
 }  // namespace tv

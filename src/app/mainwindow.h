@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
+#include "powerpoint/filecommands.h"
 #include "powerpoint/showsession.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
@@ -64,7 +65,8 @@ class MainWindow : public QMainWindow,
                    public DocumentUi,
                    public ShowUi,
                    public PictureInput,
-                   public workspace::PictureKeysHost {
+                   public workspace::PictureKeysHost,
+                   public FileCommandsHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -161,6 +163,9 @@ public:
 
     // The show and its commands; there while the engine object exists.
     ShowSession* showSession() const { return show_.get(); }
+    // The show as a file: save, save as, export, the save offers. There while the engine object
+    // exists. Presenting, mailing and editing call its saveShowForUse() before they use the file.
+    FileCommands* fileCommands() const { return files_.get(); }
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
     const std::vector<QImage>& showThumbnails() const;
@@ -175,6 +180,12 @@ public:
     void showPleaseWait() override;
     bool updatePleaseWait(const QString& message, const QString& progress, int done, int total) override;
     void hidePleaseWait() override;
+
+    // FileCommandsHost
+    bool controlsEnabled() override { return workspace_.controlsEnabled; }
+    void clearBank() override;
+    void fileWritten() override;
+    QSize bankThumbnailSize() override;
 
     workspace::Workspace& drawing() { return workspace_; }
     const workspace::Workspace& drawing() const { return workspace_; }
@@ -222,7 +233,6 @@ private:
     void formResize();
     void setAvailable(const QString& name, bool available);
     void deleteScratchFiles();
-    bool showIsUnsaved();
     void toggleIntro();
     QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption,
                            const QKeySequence& shortcut = {});
@@ -232,6 +242,7 @@ private:
     std::unique_ptr<office::OfficeEngine> engine_;
     std::unique_ptr<BankOpener> bank_;
     std::unique_ptr<ShowSession> show_;
+    std::unique_ptr<FileCommands> files_;
     WidgetPasswordDialogs passwordDialogs_{this};
     bool waitPointer_ = false;
     DocumentState doc_;
@@ -250,7 +261,6 @@ private:
     // What the engine says of the show's presentation, asked once for a whole repaint.
     ShowEngineState askShowEngineState();
     std::optional<ShowEngineState> showEngineState_;
-    QString customFileName_;              // the ".kvp" the show was opened from or saved as
     std::unique_ptr<MaskWindows> masks_;
     QToolBar* tbrMain_ = nullptr;
     std::array<QAction*, kToolbarButtonCount + 1> toolbarActions_{};

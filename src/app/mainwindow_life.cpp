@@ -150,6 +150,9 @@ QString MainWindow::openPowerpoint() {
 
 QString MainWindow::startEngine() {
     if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, *this);
+    if (!files_)
+        files_ = std::make_unique<FileCommands>(*engine_, doc_, *show_, ctx_.settings, ctx_.appPath, ctx_.productName,
+                                                *this, passwordDialogs_, *this);
     show_->setPresentation({});
     if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.
@@ -222,34 +225,11 @@ void MainWindow::endProgram(int exitCode) {
     emit endRequested(exitCode);
 }
 
-bool MainWindow::showIsUnsaved() { return show_ && show_->isUnsaved(ctx_.file("temp/tmp01.dat")); }
-
 bool MainWindow::closeUp() {
     if (shutDown_) return true;
-    if (doc_.show.pane.count >= 1 && showIsUnsaved()) {
-        const MsgAnswer answer = showMessage("Would you like to save changes to your presentation?",
-                                             "Save Current Presentation", MsgIcon::Question, MsgButtons::YesNo);
-        if (answer == MsgAnswer::Yes) {
-            const QString name = engine_->fullName(show_->presentation()).valueOr(QString());
-            const bool plainPpt = name.toLower().contains(".ppt") &&
-                                  name.compare(ctx_.file("temp/tmp01.dat"), Qt::CaseInsensitive) != 0;
-            if (!plainPpt) {
-                // Saving under a new name needs the save road of the custom presentation, which
-                // is not part of this program yet: say so, and keep the window and the show.
-                showMessage("This version cannot save a custom presentation under a name yet.\r\rAnswer No to "
-                            "close without saving.",
-                            "SAVE NOT AVAILABLE", MsgIcon::Information, MsgButtons::Ok);
-                return false;
-            }
-            const office::Result<> saved = engine_->save(show_->presentation());
-            if (saved.ok())
-                showMessage("Your presentation has been saved", "Presentation Saved", MsgIcon::Information,
-                            MsgButtons::Ok);
-            else
-                showMessage("Your presentation could not be saved:\r\r" + saved.message(), "SAVE FAILED",
-                            MsgIcon::Critical, MsgButtons::Ok);
-        }
-    }
+    // A save that was cancelled or failed keeps the window open: the show is never discarded
+    // because it could not be saved.
+    if (doc_.show.pane.count >= 1 && files_ && !files_->offerSaveBeforeClose()) return false;
     if (show_) show_->deleteThumbnailFiles();
     closeUpPPT();
     return true;

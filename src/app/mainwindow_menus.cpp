@@ -160,6 +160,15 @@ void MainWindow::buildMenus() {
     groupCommand("menuGroupsUngroup", [this](const PressedSlide& p) { ungroup(doc_, *this, p); });
     groupCommand("menuGroupsIntro", [this](const PressedSlide&) { groupIntroSlides(doc_); });
     groupCommand("menuGroupsEnding", [this](const PressedSlide&) { groupEndingSlides(doc_); });
+    // The show as a file.
+    const auto fileCommand = [this](const char* name, auto command) {
+        connect(actions_.value(name), &QAction::triggered, this, [this, command] {
+            if (files_ && !shutDown_) command(*files_);
+        });
+    };
+    fileCommand("menuFileSave", [](FileCommands& f) { f.save(); });
+    fileCommand("menuFileSaveas", [](FileCommands& f) { f.saveCustomPresentation(); });
+    fileCommand("menuFileExport", [](FileCommands& f) { f.exportPresentation(); });
     connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
     connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
         if (!workspace_.controlsEnabled) return;
@@ -218,6 +227,9 @@ void MainWindow::toolbarButtonClick(int index) {
     case kButtonAddPic:
         // Importing into the library comes with its own work; the buttons only follow the tree.
         return;
+    case kButtonSaveAs:
+        if (files_ && !shutDown_) files_->saveCustomPresentation();
+        return;
     case kButtonPresentView:
         shell_.startSlide = 1;
         return;
@@ -271,9 +283,13 @@ void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
 }
 
 void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
-    // Only the commands that are part of the program follow the show; saving, printing and
-    // presenting stay unavailable until their work arrives.
+    // Only the commands that are part of the program follow the show; printing and presenting
+    // stay unavailable until their work arrives.
     setAvailable("menuEditSelectAllShow", commands.showHasSlides);
+    setAvailable("menuFileSave", commands.save);
+    setAvailable("menuFileSaveas", commands.showHasSlides);
+    setAvailable("menuFileExport", commands.exportShow);
+    toolbarActions_[kButtonSaveAs]->setEnabled(commands.showHasSlides);
     setAvailable("menuEditSelectNone", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
 }

@@ -372,7 +372,10 @@ int encodePresentation(DocumentState& state, const QString& pptPath, const QStri
         ui->updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), percent, 100);
     };
     const QByteArray file = scramblePresentation(recordBytes, presentation, progress);
-    return writeFileAtomically(outPath, file) == kErrNone ? 0 : kErrPathFileAccess;
+    // A full volume is told apart: the report names the reason.
+    const qint32 written = writeFileAtomically(outPath, file);
+    if (written == kErrNone) return 0;
+    return written == kErrDiskFull ? kErrDiskFull : kErrPathFileAccess;
 }
 
 }  // namespace tv

@@ -32,7 +32,7 @@ constexpr int kOwnerTextWidth = 512;
 
 // Failure numbers of the file routines (0 = none): the program's error numbers
 // (app/errornumbers.h) kErrFileNotFound when the presentation to embed cannot be read,
-// kErrPathFileAccess when the output cannot be written, and this one when the show holds more
+// kErrPathFileAccess when the output cannot be written (kErrDiskFull when the volume is full), and this one when the show holds more
 // slides or groups than a 16-bit count of the file can hold.
 constexpr qint32 kErrCountOverflow = 6;
 

@@ -63,7 +63,8 @@ ShowEngineState ShowSession::engineState() {
     ShowEngineState state;
     // Only a show with slides can be saved; an empty one costs no engine call.
     if (presentation_ && document_.show.pane.count >= 1) {
-        if (const office::Result<bool> saved = engine_.isSaved(presentation_); saved.ok()) state.saved = saved.value();
+        if (const office::Result<bool> saved = engine_.isSaved(presentation_); saved.ok())
+            state.saved = saved.value() && !saveFailed_;
         if (const office::Result<QString> name = engine_.fullName(presentation_); name.ok())
             state.fullName = name.value();
     }
@@ -74,7 +75,7 @@ bool ShowSession::isUnsaved(const QString& scratchPath) {
     if (!presentation_) return false;
     const office::Result<bool> saved = engine_.isSaved(presentation_);
     const office::Result<QString> name = engine_.fullName(presentation_);
-    return !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
+    return saveFailed_ || !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
 }
 
 void ShowSession::deleteThumbnailFiles() const {
@@ -82,6 +83,13 @@ void ShowSession::deleteThumbnailFiles() const {
     const QDir custom(appPath_ + "/thumbnails/custom");
     for (const QString& f : custom.entryList(QDir::Files))
         if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
+}
+
+ShowRemover::Outcome ShowSession::clearPresentation() {
+    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    const ShowRemover::Outcome outcome = remover.clearPresentation();
+    if (outcome == ShowRemover::Outcome::Cleared) saveFailed_ = false;
+    return outcome;
 }
 
 void ShowSession::pageBack(PaneState& show, int cols) {

@@ -73,6 +73,12 @@ public:
     bool isUnsaved(const QString& scratchPath);
     // Deletes the show's thumbnail files by the names the program gives them; nothing else.
     void deleteThumbnailFiles() const;
+    // Empties the show into a new, empty presentation (the records, pictures and groups go).
+    ShowRemover::Outcome clearPresentation();
+    // A save of the show failed after the engine had already saved its working copy: the show
+    // counts as unsaved until a save succeeds, whatever the engine's saved flag says.
+    void setSaveFailed(bool failed) { saveFailed_ = failed; }
+    bool saveFailed() const { return saveFailed_; }
 
     // One row back when the last page of the show has emptied.
     static void pageBack(PaneState& show, int cols);
@@ -108,6 +114,7 @@ private:
     BankOpener* bank_ = nullptr;
     office::PresentationId presentation_;
     std::vector<QImage> thumbnails_;
+    bool saveFailed_ = false;
 };
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "library/librarytreewidget.h"
 #include "support/fake_engine.h"
+#include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 
@@ -560,21 +561,36 @@ std::unique_ptr<tv::MainWindow> withUnsavedShow(MainWindowTest& t, std::unique_p
     return w;
 }
 
-// No: nothing is saved and the shut-down runs. Yes: the save road of a show that never had a
-// name of its own is not part of the program yet, so the window stays open with its show.
+// No: nothing is saved and the shut-down runs. Yes: the save road with its dialog; a save that
+// does not happen (cancelled, or failed) keeps the window open with its show.
 TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
-    const struct { tv::MsgAnswer answer; bool closes; } cases[] = {{tv::MsgAnswer::No, true},
-                                                                    {tv::MsgAnswer::Yes, false}};
+    enum class Road { No, Cancelled, Failed, Saved };
+    const struct { Road road; bool closes; } cases[] = {
+        {Road::No, true}, {Road::Cancelled, false}, {Road::Failed, false}, {Road::Saved, true}};
     for (const auto& c : cases) {
         watch = {};
         auto w = withUnsavedShow(*this, makeWindow());
+        w->firstActivationSetUp();
+        const QString kvp = appPath + "/saved.kvp";
+        QFile::remove(kvp);
         tvtest::ScriptedMessages boxes;
-        boxes.expect("Save Current Presentation", c.answer);
-        if (!c.closes) boxes.expect("SAVE NOT AVAILABLE", tv::MsgAnswer::Ok);
+        tvtest::ScriptedFileDialogs dialogs;
+        boxes.expect("Save Current Presentation", c.road == Road::No ? tv::MsgAnswer::No : tv::MsgAnswer::Yes);
+        if (c.road != Road::No)
+            boxes.expect("PASSWORD PROTECTION", c.road == Road::Cancelled ? tv::MsgAnswer::Cancel : tv::MsgAnswer::No);
+        if (c.road == Road::Failed || c.road == Road::Saved) dialogs.answer(kvp);
+        if (c.road == Road::Failed) {
+            engine->failNext("saveAs");
+            boxes.expect("", tv::MsgAnswer::Ok);
+        }
         EXPECT_EQ(w->closeUp(), c.closes);
         EXPECT_EQ(boxes.shown().at(0).text, "Would you like to save changes to your presentation?");
+        if (c.road == Road::Failed)
+            EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
+        EXPECT_EQ(QFileInfo::exists(kvp), c.road == Road::Saved);
         EXPECT_EQ(watch.quit, c.closes);
         EXPECT_EQ(w->shutDownDone(), c.closes);
+        EXPECT_EQ(w->document().show.pane.count, 1);
     }
 }
 

@@ -1,0 +1,478 @@
+#include "powerpoint/filecommands.h"
+
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
+#include "document/kvp_file.h"
+#include "document/kvp_load.h"
+#include "document/saverules.h"
+#include "platform/filedialogs.h"
+#include "platform/messagebox.h"
+#include "powerpoint/showsession.h"
+#include "ui/errorreport.h"
+#include "ui/pleasewait.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace tv {
+namespace {
+
+const QString kSaveFailed = QStringLiteral("Failed to save your presentation to disk");
+
+
+office::SaveOptions saveOptions(const AppSettings& settings) {
+    office::SaveOptions o;
+    o.format = office::SaveFormat::Ppt;
+    o.embedTrueTypeFonts = settings.prefs.embedFonts;
+    return o;
+}
+
+// The length of a file, or nothing when it cannot be read.
+std::optional<qint64> fileLength(const QString& path) {
+    if (path.isEmpty()) return std::nullopt;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile()) return std::nullopt;
+    return info.size();
+}
+
+QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f)) return {};
+    return hash.result();
+}
+
+// Copies a whole file: written beside the target and renamed over it only when complete.
+bool copyWhole(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            out.cancelWriting();
+            return false;
+        }
+        if (n == 0) break;
+        if (out.write(buffer, n) != n) {
+            out.cancelWriting();
+            return false;
+        }
+    }
+    // What reached the file is checked before it may replace anything (a full volume can cut a
+    // write short without the write call saying so).
+    if (!out.flush() || out.size() != in.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+}  // namespace
+
+FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document, ShowSession& show,
+                           AppSettings& settings, QString appPath, QString productName, DocumentUi& ui,
+                           PasswordDialogs& dialogs, FileCommandsHost& host)
+    : engine_(engine),
+      document_(document),
+      show_(show),
+      settings_(settings),
+      appPath_(std::move(appPath)),
+      productName_(std::move(productName)),
+      ui_(ui),
+      dialogs_(dialogs),
+      host_(host) {}
+
+QString FileCommands::tempBitmapA() const { return appFile(appPath_, QStringLiteral("temp/tmpa7.bmp")); }
+QString FileCommands::scratchShowName() const { return appFile(appPath_, QStringLiteral("temp/tmp01.dat")); }
+
+// ---- busy and failure --------------------------------------------------------------------------
+
+void FileCommands::beginBusy(const QString& message) {
+    letEventsRun(true);
+    host_.enableControls(false);
+    ui_.showPleaseWait();
+    ui_.updatePleaseWait(message, QString(), 0, 0);
+}
+
+void FileCommands::endBusy() {
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    host_.enableControls(true);
+}
+
+FileCommands::Outcome FileCommands::saveFailed(qint32 errorNumber, bool lost) {
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    host_.enableControls(true);
+    QString text = kSaveFailed;
+    showError(text, lost ? qint32(kErrEngineLost) : errorNumber);
+    if (lost) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    return Outcome::Failed;
+}
+
+FileCommands::Outcome FileCommands::lostEngine() {
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    host_.enableControls(true);
+    host_.rebuild();
+    return Outcome::EngineLost;
+}
+
+// ---- the save road ----------------------------------------------------------------------------
+
+FileCommands::Outcome FileCommands::saveCustomPresentation() {
+    if (document_.show.pane.count < 1 || !host_.controlsEnabled()) return Outcome::NothingToDo;
+    const Outcome outcome = savePPT(true);
+    ui_.redrawBackground();
+    return outcome;
+}
+
+FileCommands::Outcome FileCommands::exportPresentation() {
+    if (document_.show.pane.count < 1 || !host_.controlsEnabled()) return Outcome::NothingToDo;
+    const MsgAnswer answer =
+        showMessage(QStringLiteral("You are about to export your presentation as a Powerpoint file, which will "
+                                   "remove all KV group, security and date limits.\r\rAre you sure you want to do this?"),
+                    QStringLiteral("EXPORT TO PPT"), MsgIcon::Information, MsgButtons::YesNo);
+    if (answer == MsgAnswer::No) return Outcome::Cancelled;
+    const Outcome outcome = savePPT(false);
+    ui_.redrawBackground();
+    return outcome;
+}
+
+bool FileCommands::askPasswordProtection() {
+    PresentationHeader& header = document_.presentationHeader;
+    bool showDialog = true;
+    if (offersPasswordQuestion(document_)) {
+        const MsgAnswer answer = showMessage(QStringLiteral("Would you like to password protect this presentation?"),
+                                             QStringLiteral("PASSWORD PROTECTION"), MsgIcon::Question,
+                                             MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) return false;
+        if (answer == MsgAnswer::No) {
+            header.name = QString(kNameWidth, QLatin1Char(' '));
+            header.userPassword = QString(kPasswordWidth, QLatin1Char(' '));
+            header.adminPassword = QString(kPasswordWidth, QLatin1Char(' '));
+            header.headerText = QString(kHeaderTextWidth, QLatin1Char(' '));
+            showDialog = false;
+        }
+    }
+    if (showDialog) {
+        beginModal();
+        dialogs_.setPassword(header, document_.access);
+        endModal();
+        if (document_.access.dialogCancelled) {
+            document_.access.dialogCancelled = false;
+            return false;
+        }
+    }
+    return true;
+}
+
+FileCommands::Outcome FileCommands::savePPT(bool customSave) {
+    letEventsRun(true);
+    if (document_.show.pane.count < 1) return Outcome::NothingToDo;
+
+    // What a failed save puts back: the show stays as it was in the program.
+    const PresentationHeader headerBefore = document_.presentationHeader;
+    const AccessState accessBefore = document_.access;
+    const auto restore = [&] {
+        document_.presentationHeader = headerBefore;
+        document_.access = accessBefore;
+    };
+
+    QString name;
+    for (;;) {
+        if (customSave && !askPasswordProtection()) return Outcome::Cancelled;
+
+        FileDialogRequest request;
+        request.title = QStringLiteral("Save Custom Presentation");
+        request.fileTitle = QStringLiteral("Presentation title");
+        request.filters = dialogFilters(saveFilterList(customSave, document_));
+        request.folder = settings_.paths.presentationFolder;
+        request.defaultSuffix = customSave ? QStringLiteral("kvp") : QStringLiteral("ppt");
+        beginModal();
+        name = fileDialogs().saveFileName(request);
+        endModal();
+        if (name.isEmpty()) return Outcome::Cancelled;
+
+        if (isPptName(name)) customSave = false;
+        settings_.paths.presentationFolder = getFolderPath(name);
+        if (QFileInfo::exists(name)) {
+            host_.clearBank();
+            const MsgAnswer answer =
+                showMessage(name + QStringLiteral(" already exists.  Do you want to overwrite it?"),
+                            QStringLiteral("FILE EXISTS"), MsgIcon::None, MsgButtons::YesNo);
+            if (answer != MsgAnswer::Yes) continue;  // the whole pass again, as the save now stands
+        }
+        break;
+    }
+
+    const Outcome media = prepareMedia(name);
+    if (media != Outcome::Done) {
+        if (media == Outcome::Failed || media == Outcome::EngineLost) restore();
+        return media;
+    }
+
+    const Outcome written = customSave ? writeCustomFile(name) : writePlainFile(name, false);
+    if (written != Outcome::Done) {
+        restore();
+        return written;
+    }
+    letEventsRun(true);
+    host_.fileWritten();
+    return Outcome::Done;
+}
+
+FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
+    const office::PresentationId show = show_.presentation();
+    document_.presentationHeader.groupCount = document_.show.groupCount;
+    beginBusy(QStringLiteral("Please wait... Saving presentation"));
+    const office::Result<> saved = engine_.saveAs(show, tempBitmapA(), saveOptions(settings_));
+    if (!saved.ok()) return saveFailed(kErrPathFileAccess, saved.lost());
+    // From here the engine calls its copy saved: only a whole custom file makes the show saved.
+    show_.setSaveFailed(true);
+    ui_.updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), 0, 0);
+    const int encoded = encodePresentation(document_, tempBitmapA(), name, &ui_);
+    if (encoded != 0) return saveFailed(encoded, false);
+    show_.setSaveFailed(false);
+    endBusy();
+    customFileName_ = name;
+    customFolder_ = getFolderPath(name);
+    return Outcome::Done;
+}
+
+FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inPlace) {
+    const office::PresentationId show = show_.presentation();
+    beginBusy(inPlace ? QStringLiteral("Please wait... Saving presentation")
+                      : QStringLiteral("Please wait... Exporting presentation"));
+    const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
+    if (!saved.ok()) return saveFailed(kErrPathFileAccess, saved.lost());
+    show_.setSaveFailed(false);
+    endBusy();
+    customFileName_ = name;
+    customFolder_ = getFolderPath(name);
+    return Outcome::Done;
+}
+
+FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
+    const office::PresentationId show = show_.presentation();
+    const QString folder = getFolderPath(name);
+    DiskSpaceInfo space;
+    if (!getFreeDiskSpace(folder.isEmpty() ? QStringLiteral(".") : folder, space)) space.freeKB = 0;
+
+    const QString fallbackFolder = appFile(appPath_, QStringLiteral("library/ppt/"));
+    const auto cancelled = [this] {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        showMessage(QStringLiteral("Save cancelled"), QStringLiteral("CANCELLED"), MsgIcon::Information,
+                    MsgButtons::Ok);
+        return Outcome::Cancelled;
+    };
+    // A link whose file is missing or empty goes to the library's copy, when that copy is there.
+    const auto usableLink = [&](const QString& link) -> QString {
+        const auto length = fileLength(link);
+        if (length && *length > 0) return link;
+        const QString fallback = fallbackFolder + getFileTitle(link);
+        const auto fallbackLength = fileLength(fallback);
+        return (fallbackLength && *fallbackLength > 0) ? fallback : link;
+    };
+
+    const office::Result<int> count = engine_.slideCount(show);
+    if (count.lost()) return lostEngine();
+    const int n = count.valueOr(0);
+
+    struct MediaShape {
+        int slide;
+        int shape;
+        QString link;
+    };
+    std::vector<MediaShape> media;
+    qint64 totalBytes = 0;
+    ui_.showPleaseWait();
+    for (int i = 1; i <= n; ++i) {
+        if (ui_.updatePleaseWait(QStringLiteral("Scanning for external media..."),
+                                 QStringLiteral("Slide %1 of %2").arg(i).arg(n), i, n))
+            return cancelled();
+        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(show, i);
+        if (shapes.lost()) return lostEngine();
+        if (!shapes.ok()) continue;
+        for (int j = 1; j <= shapes->size(); ++j) {
+            const office::ShapeInfo& s = (*shapes)[j - 1];
+            if (s.type != office::ShapeType::Media || s.mediaSource.isEmpty()) continue;
+            QString link = s.mediaSource;
+            const QString usable = usableLink(link);
+            if (usable != link) {
+                const office::Result<> moved = engine_.setMediaSource(show, i, j, usable);
+                if (moved.lost()) return lostEngine();
+                if (moved.ok()) link = usable;
+            }
+            media.push_back({i, j, link});
+            totalBytes += fileLength(link).value_or(0);
+        }
+    }
+    if (media.empty()) {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        return Outcome::Done;
+    }
+
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    const qint64 totalK = mediaKilobytes(totalBytes);
+    bool copy = false;
+    if (mediaQuestion(totalK, space.freeKB) == MediaQuestion::LowSpace) {
+        const MsgAnswer answer = showMessage(lowSpaceQuestionText(totalK, space.freeKB, productName_),
+                                             QStringLiteral("LINKED MEDIA FOUND IN PRESENTATION"),
+                                             MsgIcon::Question, MsgButtons::YesNo);
+        if (answer != MsgAnswer::Yes) return Outcome::Cancelled;
+    } else {
+        const MsgAnswer answer = showMessage(copyQuestionText(totalK), QStringLiteral("LINKED MEDIA FOUND IN PRESENTATION"),
+                                             MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) return Outcome::Cancelled;
+        copy = answer == MsgAnswer::Yes;
+    }
+    if (!copy) return Outcome::Done;
+
+    // The copies: each source once, under its own name unless another source of the same name
+    // took it already; a link goes to a copy only when the whole copy is there.
+    QHash<QString, QString> copyOf;     // source (clean path) -> copy
+    QHash<QString, QString> sourceOf;   // copy name (lower case) -> source
+    ui_.showPleaseWait();
+    int lastSlide = 0;
+    for (const MediaShape& m : media) {
+        if (m.slide != lastSlide) {
+            lastSlide = m.slide;
+            if (ui_.updatePleaseWait(QStringLiteral("Copying media files..."),
+                                     QStringLiteral("Slide %1 of %2").arg(m.slide).arg(n), m.slide, n))
+                return cancelled();
+        }
+        const QString source = QFileInfo(m.link).absoluteFilePath();
+        if (!fileLength(source)) continue;
+        QString target = copyOf.value(source);
+        if (target.isEmpty()) {
+            const QFileInfo info(source);
+            const QString base = info.completeBaseName();
+            const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+            for (int k = 1;; ++k) {
+                const QString candidate =
+                    QDir(folder).absoluteFilePath(k == 1 ? info.fileName() : QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(suffix));
+                const QString key = candidate.toLower();
+                if (sourceOf.contains(key)) continue;  // taken by another source of this save
+                if (QFileInfo(candidate).absoluteFilePath() == source) {
+                    target = candidate;  // the file lies in the target folder already
+                    break;
+                }
+                if (QFileInfo::exists(candidate)) {
+                    // An earlier copy of the same file may stay; another file of that name is kept.
+                    if (fileDigest(candidate) == fileDigest(source) && !fileDigest(source).isEmpty()) {
+                        target = candidate;
+                        break;
+                    }
+                    continue;
+                }
+                if (!copyWhole(source, candidate)) break;
+                target = candidate;
+                break;
+            }
+            if (target.isEmpty()) continue;  // not copied: the link stays with the original
+            copyOf.insert(source, target);
+            sourceOf.insert(target.toLower(), source);
+        }
+        if (target == m.link) continue;
+        const office::Result<> relinked = engine_.setMediaSource(show, m.slide, m.shape, target);
+        if (relinked.lost()) return lostEngine();
+    }
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    return Outcome::Done;
+}
+
+// ---- File > Save --------------------------------------------------------------------------------
+
+FileCommands::Outcome FileCommands::save() {
+    letEventsRun(true);
+    if (document_.show.pane.count < 1) return Outcome::NothingToDo;
+    const office::Result<QString> fullName = engine_.fullName(show_.presentation());
+    if (fullName.lost()) return lostEngine();
+    switch (quickSaveRoad(fullName.valueOr(QString()), customFileName_, document_)) {
+    case QuickSaveRoad::SaveInPlace:
+        return writePlainFile(fullName.value(), true);
+    case QuickSaveRoad::FileChangeGroups:
+    case QuickSaveRoad::FileChangeSecurity: {
+        const bool groups = document_.show.groupCount >= 1;
+        showMessage(fileChangeText(groups), QStringLiteral("FILE CHANGE"), MsgIcon::Information, MsgButtons::Ok);
+        return saveCustomPresentation();
+    }
+    case QuickSaveRoad::WriteCustomFile: {
+        const Outcome o = writeCustomFile(customFileName_);
+        if (o == Outcome::Done) host_.fileWritten();
+        return o;
+    }
+    case QuickSaveRoad::SaveAs:
+        return saveCustomPresentation();
+    }
+    return Outcome::NothingToDo;
+}
+
+// ---- the offers ---------------------------------------------------------------------------------
+
+bool FileCommands::isSavedUnderName() {
+    if (document_.show.pane.count < 1 || customFileName_.isEmpty() || show_.saveFailed()) return false;
+    const office::PresentationId show = show_.presentation();
+    const office::Result<bool> saved = engine_.isSaved(show);
+    const office::Result<QString> name = engine_.fullName(show);
+    return saved.valueOr(false) && name.ok() && name->compare(scratchShowName(), Qt::CaseInsensitive) != 0;
+}
+
+bool FileCommands::saveShowForUse() {
+    if (isSavedUnderName()) return true;
+    saveCustomPresentation();
+    return isSavedUnderName();
+}
+
+bool FileCommands::offerSaveBeforeNew() { return offerSave(Offer::New); }
+bool FileCommands::offerSaveBeforeOpen() { return offerSave(Offer::Open); }
+bool FileCommands::offerSaveBeforeClose() { return offerSave(Offer::Close); }
+
+bool FileCommands::offerSave(Offer offer) {
+    const office::PresentationId show = show_.presentation();
+    if (!show || document_.show.pane.count < 1) return true;
+    const office::Result<bool> saved = engine_.isSaved(show);
+    const office::Result<QString> fullName = engine_.fullName(show);
+    if (saved.lost() || fullName.lost()) {
+        // Nothing of the show can be saved now; the rebuild offers to recover it.
+        host_.rebuild();
+        return false;
+    }
+    const QString name = fullName.valueOr(QString());
+    const bool scratch = name.compare(scratchShowName(), Qt::CaseInsensitive) == 0;
+    bool unsaved = !saved.valueOr(true) || show_.saveFailed();
+    if (offer != Offer::Open) unsaved = unsaved || scratch;
+    if (!unsaved) return true;
+
+    const MsgAnswer answer =
+        offer == Offer::Close
+            ? showMessage(QStringLiteral("Would you like to save changes to your presentation?"),
+                          QStringLiteral("Save Current Presentation"), MsgIcon::Question, MsgButtons::YesNo)
+            : showMessage(QStringLiteral("There have been changes made to the current presentation.\r\r"
+                                         "Would you like to save changes?"),
+                          QStringLiteral("UNSAVED CHANGES"), MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == MsgAnswer::Cancel) return false;
+    if (answer != MsgAnswer::Yes) return true;
+
+    if (!name.toLower().contains(QLatin1String(".ppt")) || scratch) {
+        // The save road with its dialog; a cancelled or failed save keeps the show.
+        return savePPT(true) == Outcome::Done;
+    }
+    const Outcome o = writePlainFile(name, true);
+    if (o != Outcome::Done) return false;
+    showMessage(QStringLiteral("Your presentation has been saved"), QStringLiteral("Presentation Saved"),
+                MsgIcon::Information, MsgButtons::Ok);
+    return true;
+}
+
+}  // namespace tv

@@ -1,0 +1,117 @@
+#pragma once
+// The show as a file: File > Save, Save As, Export, Open and New, the save offers made before the
+// show is closed, replaced or used elsewhere, and the copy of linked media beside a saved file.
+//
+// Every save writes beside the user's file and renames over it only when the whole file was
+// written, so a save that fails leaves the previous file as it was. A failed save stops at its
+// first failure, says "Failed to save your presentation to disk", and leaves the show as it was
+// in the program: slides, records, groups, header, passwords and the remembered file name.
+//
+// The header stays plain in memory; it is encoded only into the bytes written to a file.
+#include "core/settings.h"
+#include "document/document_ui.h"
+#include "document/model.h"
+#include "document/passwords.h"
+#include "platform/office/engine.h"
+
+#include <QDate>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+namespace tv {
+
+class ShowSession;
+
+// What the file commands ask of the main window.
+class FileCommandsHost {
+public:
+    virtual ~FileCommandsHost() = default;
+    // The controls gate: commands do not start while another long operation runs.
+    virtual bool controlsEnabled() = 0;
+    virtual void enableControls(bool enabled) = 0;
+    // The engine was lost: start it again and rebuild the show from its records.
+    virtual void rebuild() = 0;
+    // The bank's presentation closed and the bank emptied (records, groups, pictures, caption).
+    virtual void clearBank() = 0;
+    // A file was written: the library tree is built again and the bank caption redrawn.
+    virtual void fileWritten() = 0;
+    // Menus and toolbar by the access level and the header's lock flags.
+    virtual void applyAccessLevel() = 0;
+    // The bank thumbnail size: the size show thumbnails are exported at.
+    virtual QSize bankThumbnailSize() = 0;
+    // The show thumbnail size: the size they are drawn at.
+    virtual QSize showThumbnailSize() = 0;
+};
+
+class FileCommands {
+public:
+    enum class Outcome {
+        NothingToDo,  // no show slide, or the controls are off: nothing was asked, nothing changed
+        Done,         // saved (opened, started anew)
+        Cancelled,    // the user stopped it; nothing was written
+        Failed,       // a failure was reported; the previous file and the show are as they were
+        EngineLost,   // handed over to the rebuild
+    };
+
+    FileCommands(office::OfficeEngine& engine, DocumentState& document, ShowSession& show, AppSettings& settings,
+                 QString appPath, QString productName, DocumentUi& ui, PasswordDialogs& dialogs,
+                 FileCommandsHost& host);
+
+    // ---- saving ------------------------------------------------------------------------------
+    // The save with its questions and dialog (File > Save As, the toolbar's save button): a custom
+    // presentation file, or a plain presentation file when the chosen name ends in ".ppt".
+    Outcome saveCustomPresentation();
+    // File > Save: the show saved where it is, without a dialog when it has a file to go to.
+    Outcome save();
+    // File > Export PPT: a plain presentation file without groups, passwords and dates.
+    Outcome exportPresentation();
+
+    // The show has slides, no unsaved change and a file of its own (not the scratch file).
+    bool isSavedUnderName();
+    // What presenting, mailing and editing call before they use the show's file: true when the
+    // show is saved under a name now, because it was or because the user saved it through the
+    // save road just now. False when the user cancelled or the save failed (reported).
+    bool saveShowForUse();
+
+    // The unsaved-changes offers. Each returns true when the caller may go on (the show was saved,
+    // or the user chose not to save), false when it must stop (cancelled, or the save failed).
+    bool offerSaveBeforeNew();
+    bool offerSaveBeforeOpen();
+    bool offerSaveBeforeClose();
+
+    // The file the show was opened from or saved to ("" when none).
+    const QString& customFileName() const { return customFileName_; }
+    // The working copy of a custom presentation, and the scratch name of a never-saved show.
+    QString tempBitmapA() const;
+    QString scratchShowName() const;
+
+
+private:
+    enum class Offer { New, Open, Close };
+    bool offerSave(Offer offer);
+    Outcome savePPT(bool customSave);
+    bool askPasswordProtection();
+    // Free space, media scan and copy. Cancelled/EngineLost stop the save; Done goes on.
+    Outcome prepareMedia(const QString& name);
+    Outcome writeCustomFile(const QString& name);
+    Outcome writePlainFile(const QString& name, bool inPlace);
+    void beginBusy(const QString& message);
+    void endBusy();
+    Outcome saveFailed(qint32 errorNumber, bool lost);
+    Outcome lostEngine();
+
+    office::OfficeEngine& engine_;
+    DocumentState& document_;
+    ShowSession& show_;
+    AppSettings& settings_;
+    QString appPath_;
+    QString productName_;
+    DocumentUi& ui_;
+    PasswordDialogs& dialogs_;
+    FileCommandsHost& host_;
+    QString customFileName_;
+    QString customFolder_;
+};
+
+}  // namespace tv
