@@ -127,4 +127,93 @@ bool X11Windows::keepAbove(std::uint64_t id, bool above) const {
                              static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False)), 1);
 }
 
+std::vector<TopWindow> X11Windows::mappedTopWindows() const {
+    std::vector<TopWindow> result = topLevelWindows();
+    if (!display_) return result;
+    Display* d = dpy(display_);
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attrs;
+            if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable) continue;
+            bool known = false;
+            for (const TopWindow& w : result) known = known || w.id == children[i];
+            if (!known) result.push_back({children[i], titleOf(children[i])});
+        }
+        if (children) XFree(children);
+    }
+    return result;
+}
+
+namespace {
+
+std::int64_t pidProperty(Display* d, Window w) {
+    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
+    if (pidAtom == None) return 0;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::int64_t pid = 0;
+    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32 && count == 1)
+        pid = std::int64_t(*reinterpret_cast<const unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
+}
+
+}  // namespace
+
+std::int64_t X11Windows::processOf(std::uint64_t id) const {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    if (const std::int64_t pid = pidProperty(d, id)) return pid;
+    // Windows that do not name their process (full-screen windows often do not) are told by
+    // their connection: every window a client makes carries the client's resource base, and one
+    // of the client's windows usually names the process.
+    const XID mask = reinterpret_cast<_XPrivDisplay>(d)->private4;  // the resource id mask
+    const XID base = id & ~mask;
+    std::int64_t pid = 0;
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count && !pid; ++i)
+            if ((children[i] & ~mask) == base && children[i] != id) pid = pidProperty(d, children[i]);
+        if (children) XFree(children);
+    }
+    return pid;
+}
+
+QRect X11Windows::geometry(std::uint64_t id) const {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, id, &attrs)) return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(d, id, DefaultRootWindow(d), 0, 0, &x, &y, &child)) return {};
+    return QRect(x, y, attrs.width, attrs.height);
+}
+
+bool X11Windows::placeOnTop(std::uint64_t id, const QRect& r) const {
+    if (!display_ || r.isEmpty()) return false;
+    Display* d = dpy(display_);
+    XMoveResizeWindow(d, id, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()));
+    XRaiseWindow(d, id);
+    XSync(d, False);
+    return true;
+}
+
+bool X11Windows::raise(std::uint64_t id) const {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    XRaiseWindow(d, id);
+    XSync(d, False);
+    return true;
+}
+
 }  // namespace tv

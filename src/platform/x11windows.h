@@ -3,6 +3,7 @@
 // them politely (WM_DELETE_WINDOW) and keeping one above the others. Used to find and handle the
 // word-processor, spreadsheet and browser windows that a slide's links open during a show.
 // Without an X display every call finds nothing and reports failure.
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,17 @@ public:
     std::vector<TopWindow> windowsWithTitleContaining(const QString& part) const;
     bool closeWindow(std::uint64_t id) const;       // asks the window to close
     bool keepAbove(std::uint64_t id, bool above) const;  // _NET_WM_STATE_ABOVE, needs a window manager
+
+    // Every mapped window at the top of the display, also those that keep the window manager
+    // out (full-screen show windows without a window manager are such).
+    std::vector<TopWindow> mappedTopWindows() const;
+    // The process that owns the window (_NET_WM_PID), 0 when it does not say.
+    std::int64_t processOf(std::uint64_t id) const;
+    // The window's outer rectangle on the screen; empty when it cannot be read.
+    QRect geometry(std::uint64_t id) const;
+    // Moves and sizes the window to `r` and raises it above its siblings.
+    bool placeOnTop(std::uint64_t id, const QRect& r) const;
+    bool raise(std::uint64_t id) const;
 
 private:
     QString titleOf(unsigned long window) const;

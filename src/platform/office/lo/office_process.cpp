@@ -105,9 +105,28 @@ QString OfficeProcess::spawn() {
         ("--accept=pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext").toUtf8(),
         ("-env:UserInstallation=" + QUrl::fromLocalFile(profileDir_).toString(QUrl::FullyEncoded)).toUtf8(),
     };
+    if (!display_.isEmpty()) {
+        // Display-attached: no --headless and no --invisible (documents are shown).
+        args.erase(args.begin() + 1, args.begin() + 3);
+    }
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // The environment of the child, prepared before fork.
+    std::vector<QByteArray> envStore;
+    for (char** e = environ; e && *e; ++e) {
+        const QByteArray entry(*e);
+        if (!display_.isEmpty() && (entry.startsWith("DISPLAY=") || entry.startsWith("SAL_USE_VCLPLUGIN=")))
+            continue;
+        envStore.push_back(entry);
+    }
+    if (!display_.isEmpty()) {
+        envStore.push_back("DISPLAY=" + display_.toLocal8Bit());
+        envStore.push_back("SAL_USE_VCLPLUGIN=gen");
+    }
+    std::vector<char*> envp;
+    for (QByteArray& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const QByteArray devNull = "/dev/null";
     const pid_t parent = getpid();
 
@@ -130,7 +149,7 @@ QString OfficeProcess::spawn() {
         }
         syscall(SYS_close_range, 3U, ~0U, 0U);
         std::signal(SIGPIPE, SIG_DFL);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     setpgid(pid, pid);  // also from this side, so a kill of the group works at once

@@ -26,6 +26,9 @@ public:
     // (PR_SET_PDEATHSIG): start the engine from the thread that lives as long as the program
     // (the GUI thread).
     QString start(const QString& programDir, const QString& scratchDir);
+    // Before start(): run attached to this X display (e.g. ":1") instead of headless, with the
+    // plain X11 toolkit, so that documents can be shown and slide shows run.
+    void setDisplay(const QString& display) { display_ = display; }
     // A fresh profile makes soffice.bin end once with kRestartCode after setting it up; the
     // caller starts it again with respawn() (what LibreOffice's own launcher does).
     static constexpr int kRestartCode = 81;
@@ -51,6 +54,7 @@ private:
     QString binary_;
     QString pipe_;
     QString profileDir_;
+    QString display_;
 };
 
 // Kills the process group when a call runs past its deadline, so that the call blocked on the

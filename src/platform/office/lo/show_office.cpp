@@ -1,0 +1,631 @@
+// The display-attached office process for slide shows, over remote C++ UNO.
+//
+// How a show is run (each rule comes from crashes and dead shows seen with LibreOffice 7.4):
+// - the document is loaded visible (a show on a hidden document crashed the office);
+// - a show started within about half a second of the load runs but never paints: the start
+//   waits the settle time after the load, and a listener tells a live show from a dead one (a
+//   live show reports the end of its first slide's animations at once); a dead start is ended and
+//   made again;
+// - the controller is asked whether the show still runs before every call on it (a call on the
+//   controller of an ended show crashed the office);
+// - the document of a show that has just ended is closed only after the settle time.
+// A range of slides is played as a custom show of those slides, so the controller's slide
+// numbers count within the range.
+#include "platform/office/show_office.h"
+#include "platform/office/lo/office_process.h"
+#include "platform/office/lo/uno_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <com/sun/star/animations/XAnimationNode.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XIndexContainer.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XSingleServiceFactory.hpp>
+#include <com/sun/star/presentation/XCustomPresentationSupplier.hpp>
+#include <com/sun/star/presentation/XPresentation2.hpp>
+#include <com/sun/star/presentation/XPresentationSupplier.hpp>
+#include <com/sun/star/presentation/XSlideShowController.hpp>
+#include <com/sun/star/presentation/XSlideShowListener.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/bootstrap.hxx>
+#include <rtl/ref.hxx>
+
+#include <atomic>
+#include <mutex>
+#include <unistd.h>
+
+namespace tv::office::lo {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+namespace beans = css::beans;
+namespace drawing = css::drawing;
+namespace frame = css::frame;
+namespace pres = css::presentation;
+namespace container = css::container;
+
+namespace {
+
+struct ShowFailure {
+    QString message;
+};
+[[noreturn]] void showFail(const QString& message) { throw ShowFailure{message}; }
+
+// The client side of UNO, made once for the process and kept (see the engine for why).
+Reference<css::uno::XComponentContext> clientContext(const QString& programDir, QString& error) {
+    static std::mutex mutex;
+    static Reference<css::uno::XComponentContext>* ctx = nullptr;
+    std::lock_guard lock(mutex);
+    if (ctx) return *ctx;
+    try {
+        rtl::Bootstrap::set(OUString("URE_BOOTSTRAP"), ou("vnd.sun.star.pathname:" + programDir + "/fundamentalrc"));
+        ctx = new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
+        return *ctx;
+    } catch (const css::uno::Exception& e) {
+        error = QStringLiteral("cannot initialise UNO: %1").arg(qs(e.Message));
+    } catch (const std::exception& e) {
+        error = QStringLiteral("cannot initialise UNO: %1").arg(QString::fromLocal8Bit(e.what()));
+    }
+    return {};
+}
+
+// Lets the caller's event loop run for `ms` (a timer, no spinning).
+void pauseMs(int ms) {
+    if (ms <= 0) return;
+    if (!QCoreApplication::instance()) {
+        usleep(useconds_t(ms) * 1000);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The import filter for a presentation file, from its content.
+struct Kind {
+    const char* filter = nullptr;
+    const char* extension = nullptr;
+};
+Kind kindOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray head = f.read(4096);
+    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return {"MS PowerPoint 97", "ppt"};
+    if (head.startsWith("PK\x03\x04")) {
+        if (head.contains("application/vnd.oasis.opendocument.presentation")) return {"impress8", "odp"};
+        return {"Impress MS PowerPoint 2007 XML", "pptx"};
+    }
+    return {};
+}
+
+// Tells a show that paints from one that does not: a live show reports the end of its slide's
+// animations right after it starts. Called on a bridge thread.
+class PaintWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
+public:
+    std::atomic<int> animationsEnded{0};
+    void SAL_CALL paused() override {}
+    void SAL_CALL resumed() override {}
+    void SAL_CALL slideTransitionStarted() override {}
+    void SAL_CALL slideTransitionEnded() override {}
+    void SAL_CALL slideAnimationsEnded() override { ++animationsEnded; }
+    void SAL_CALL slideEnded(sal_Bool) override {}
+    void SAL_CALL hyperLinkClicked(const OUString&) override {}
+    void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override {}
+    void SAL_CALL endEvent(const Reference<css::animations::XAnimationNode>&) override {}
+    void SAL_CALL repeat(const Reference<css::animations::XAnimationNode>&, sal_Int32) override {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+};
+
+std::atomic<int> g_copyCounter{0};
+
+// A new, empty custom show of the document. The factory call is marked deprecated in the API,
+// yet it is the one way to make a custom show.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+Reference<css::uno::XInterface> newCustomShow(const Reference<container::XNameContainer>& shows) {
+    return Reference<css::lang::XSingleServiceFactory>(shows, UNO_QUERY_THROW)->createInstance();
+}
+#pragma GCC diagnostic pop
+
+class LibreOfficeShowOffice final : public ShowOffice {
+public:
+    explicit LibreOfficeShowOffice(ShowOfficeSettings s) : settings_(std::move(s)) {
+        if (settings_.appPath.isEmpty()) settings_.appPath = QDir::currentPath();
+        if (settings_.display.isEmpty()) settings_.display = qEnvironmentVariable("DISPLAY");
+    }
+    ~LibreOfficeShowOffice() override { shutdown(); }
+
+    Result<> start() override;
+    bool isAlive() override { return connected_ && !lost_ && process_.running(); }
+    Result<> quit() override {
+        shutdown();
+        lost_ = false;
+        return {};
+    }
+    qint64 processId() override { return connected_ && process_.running() ? qint64(process_.pid()) : 0; }
+
+    Result<> openShow(const QString& path) override;
+    Result<QString> documentTitle() override;
+    Result<int> slideCount() override;
+    Result<> configure(const ShowSettings& settings) override;
+    Result<> startShow() override;
+    Result<bool> running() override;
+    Result<int> position() override;
+    Result<> gotoPosition(int position) override;
+    Result<> next() override;
+    Result<> previous() override;
+    Result<> endShow() override;
+    Result<> closeShow() override;
+
+private:
+    template <class T, class F>
+    Result<T> run(F&& body, int timeoutMs = 0);
+    void markLost();
+    void dropReferences();
+    void shutdown();
+    QString scratchDir() const { return settings_.appPath + QStringLiteral("/temp/showoffice"); }
+
+    Reference<pres::XPresentation2> presentation();
+    // The controller of the running show, or null once the show has ended.
+    Reference<pres::XSlideShowController> liveController();
+    void waitSettled(const QElapsedTimer& since);
+    void closeDocument();
+
+    ShowOfficeSettings settings_;
+    OfficeProcess process_;
+    Watchdog watchdog_;
+    bool connected_ = false;
+    bool lost_ = false;
+    Reference<css::uno::XComponentContext> ctx_;
+    Reference<frame::XDesktop2> desktop_;
+    Reference<css::lang::XComponent> doc_;
+    QString copyPath_;
+    QElapsedTimer loadedAt_;
+    QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
+    bool showStarted_ = false;
+    bool busy_ = false;
+};
+
+template <class T, class F>
+Result<T> LibreOfficeShowOffice::run(F&& body, int timeoutMs) {
+    // The waits inside a call let timers run; a timer that calls in meanwhile is turned away.
+    if (busy_) return Result<T>::failure(QStringLiteral("the show's office process is busy"));
+    struct Busy {
+        bool& b;
+        explicit Busy(bool& flag) : b(flag) { b = true; }
+        ~Busy() { b = false; }
+    } busy(busy_);
+    if (lost_) return Result<T>::lostEngine(QStringLiteral("the show's office process was lost"));
+    if (!connected_) return Result<T>::failure(QStringLiteral("the show's office process is not running"));
+    if (!process_.running()) {
+        markLost();
+        return Result<T>::lostEngine(QStringLiteral("the show's office process has ended"));
+    }
+    watchdog_.clearFired();
+    watchdog_.arm(process_.pid(), timeoutMs > 0 ? timeoutMs : settings_.callTimeoutMs);
+    QString error;
+    bool broken = false;
+    try {
+        Result<T> r = body();
+        watchdog_.disarm();
+        return r;
+    } catch (const ShowFailure& f) {
+        error = f.message;
+    } catch (const css::uno::RuntimeException& e) {
+        broken = true;
+        error = qs(e.Message);
+    } catch (const css::uno::Exception& e) {
+        error = qs(e.Message);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    watchdog_.disarm();
+    if (watchdog_.fired() || (broken && !process_.running())) {
+        markLost();
+        return Result<T>::lostEngine(watchdog_.fired() ? QStringLiteral("the show's office process did not answer")
+                                                       : QStringLiteral("the show's office process went away: %1").arg(error));
+    }
+    if (broken) {
+        // A broken bridge shows as a plain runtime exception: ask the process something cheap.
+        bool answers = false;
+        watchdog_.arm(process_.pid(), 5000);
+        try {
+            desktop_->getFrames();
+            answers = true;
+        } catch (...) {
+        }
+        watchdog_.disarm();
+        if (!answers || !process_.running()) {
+            markLost();
+            return Result<T>::lostEngine(QStringLiteral("the show's office process went away: %1").arg(error));
+        }
+    }
+    if (error.isEmpty()) error = QStringLiteral("the show's office process refused the call");
+    return Result<T>::failure(error);
+}
+
+void LibreOfficeShowOffice::dropReferences() {
+    try {
+        doc_.clear();
+        desktop_.clear();
+        ctx_.clear();
+    } catch (...) {
+    }
+}
+
+void LibreOfficeShowOffice::markLost() {
+    lost_ = true;
+    connected_ = false;
+    dropReferences();
+    process_.kill();
+    if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
+    copyPath_.clear();
+    showStarted_ = false;
+}
+
+void LibreOfficeShowOffice::shutdown() {
+    if (connected_ && process_.running()) {
+        watchdog_.arm(process_.pid(), 8000);
+        try {
+            if (Reference<pres::XSlideShowController> c = liveController(); c.is()) presentation()->end();
+            if (doc_.is()) {
+                if (showStarted_) pauseMs(settings_.settleMs);
+                closeDocument();
+            }
+            desktop_->terminate();
+        } catch (...) {
+            // terminate() ends the process while it answers: a broken bridge is expected.
+        }
+        watchdog_.disarm();
+        dropReferences();
+        process_.waitForExit(3000);
+    }
+    dropReferences();
+    process_.kill();
+    connected_ = false;
+    if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
+    copyPath_.clear();
+}
+
+Result<> LibreOfficeShowOffice::start() {
+    if (connected_ && process_.running()) return {};
+    if (connected_ || lost_) {
+        dropReferences();
+        process_.kill();
+        connected_ = false;
+    }
+    lost_ = false;
+    if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
+    QString error;
+    Reference<css::uno::XComponentContext> local = clientContext(settings_.programDir, error);
+    if (!local.is()) return Result<>::failure(error);
+    process_.setDisplay(settings_.display);
+    error = process_.start(settings_.programDir, scratchDir());
+    if (!error.isEmpty()) return Result<>::failure(error);
+    const QString url = QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(process_.pipeName());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+        int restarts = 0;
+        for (;;) {
+            try {
+                ctx_.set(resolver->resolve(ou(url)), UNO_QUERY_THROW);
+                break;
+            } catch (const css::connection::NoConnectException&) {
+            }
+            if (!process_.running()) {
+                // A fresh profile makes the office end once after setting it up.
+                if (restarts++ < 3) {
+                    if (const QString err = process_.respawn(); !err.isEmpty()) return Result<>::failure(err);
+                    continue;
+                }
+                process_.kill();
+                return Result<>::failure(QStringLiteral("the show's office process ended during its start"));
+            }
+            if (clock.elapsed() >= settings_.startTimeoutMs) {
+                process_.kill();
+                return Result<>::failure(QStringLiteral("the show's office process did not answer"));
+            }
+            pauseMs(20);
+        }
+        watchdog_.arm(process_.pid(), 30000);
+        desktop_ = frame::Desktop::create(ctx_);
+        watchdog_.disarm();
+    } catch (const css::uno::Exception& e) {
+        watchdog_.disarm();
+        dropReferences();
+        process_.kill();
+        return Result<>::failure(QStringLiteral("cannot connect to the show's office process: %1").arg(qs(e.Message)));
+    }
+    connected_ = true;
+    return {};
+}
+
+void LibreOfficeShowOffice::closeDocument() {
+    Reference<css::lang::XComponent> c = doc_;
+    doc_.clear();
+    showStarted_ = false;
+    if (c.is()) {
+        Reference<css::util::XCloseable> closeable(c, UNO_QUERY);
+        try {
+            if (closeable.is())
+                closeable->close(true);
+            else
+                c->dispose();
+        } catch (const css::util::CloseVetoException&) {
+            c->dispose();
+        }
+    }
+    if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
+    copyPath_.clear();
+}
+
+Reference<pres::XPresentation2> LibreOfficeShowOffice::presentation() {
+    if (!doc_.is()) showFail(QStringLiteral("no presentation is open for a show"));
+    return Reference<pres::XPresentation2>(
+        Reference<pres::XPresentationSupplier>(doc_, UNO_QUERY_THROW)->getPresentation(), UNO_QUERY_THROW);
+}
+
+Reference<pres::XSlideShowController> LibreOfficeShowOffice::liveController() {
+    if (!doc_.is() || !showStarted_) return {};
+    Reference<pres::XPresentation2> p = presentation();
+    if (!p->isRunning()) return {};
+    Reference<pres::XSlideShowController> c = p->getController();
+    if (!c.is() || !c->isRunning() || c->getSlideCount() <= 0) return {};
+    return c;
+}
+
+void LibreOfficeShowOffice::waitSettled(const QElapsedTimer& since) {
+    if (since.isValid()) pauseMs(int(settings_.settleMs - since.elapsed()));
+}
+
+Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
+    return run<void>([&]() -> Result<> {
+        if (doc_.is()) {
+            if (Reference<pres::XSlideShowController> c = liveController(); c.is()) {
+                presentation()->end();
+                endedAt_.start();
+            }
+            if (showStarted_) waitSettled(endedAt_);
+            closeDocument();
+        }
+        const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+        const Kind kind = kindOf(path);
+        if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
+        if (!QDir().mkpath(scratchDir())) showFail(QStringLiteral("cannot create %1").arg(scratchDir()));
+        const QString copy = QStringLiteral("%1/play-%2-%3.%4")
+                                 .arg(scratchDir())
+                                 .arg(getpid())
+                                 .arg(++g_copyCounter)
+                                 .arg(QLatin1String(kind.extension));
+        QFile::remove(copy);
+        if (!QFile::copy(path, copy)) showFail(QStringLiteral("%1 cannot be copied for the show").arg(path));
+        copyPath_ = copy;
+        Sequence<beans::PropertyValue> args = seq({
+            prop("Hidden", Any(false)),
+            prop("MacroExecutionMode", Any(sal_Int16(0))),
+            prop("UpdateDocMode", Any(sal_Int16(0))),
+            prop("FilterName", Any(OUString::createFromAscii(kind.filter))),
+        });
+        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> c = loader->loadComponentFromURL(ou(fileUrl(copy)), OUString("_blank"), 0, args);
+        if (!c.is() || !Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is()) {
+            doc_ = c;
+            closeDocument();
+            showFail(QStringLiteral("%1 cannot be opened as a presentation").arg(path));
+        }
+        doc_ = c;
+        loadedAt_.start();
+        endedAt_.invalidate();
+        showStarted_ = false;
+        return {};
+    }, settings_.callTimeoutMs + 2 * settings_.settleMs);
+}
+
+Result<QString> LibreOfficeShowOffice::documentTitle() {
+    return run<QString>([&]() -> Result<QString> {
+        if (!doc_.is()) showFail(QStringLiteral("no presentation is open for a show"));
+        return QFileInfo(copyPath_).completeBaseName();
+    });
+}
+
+Result<int> LibreOfficeShowOffice::slideCount() {
+    return run<int>([&]() -> Result<int> {
+        if (!doc_.is()) showFail(QStringLiteral("no presentation is open for a show"));
+        return int(Reference<drawing::XDrawPagesSupplier>(doc_, UNO_QUERY_THROW)->getDrawPages()->getCount());
+    });
+}
+
+Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
+    return run<void>([&]() -> Result<> {
+        if (liveController().is()) showFail(QStringLiteral("a show is running"));
+        Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(doc_, UNO_QUERY_THROW)->getDrawPages();
+        const int count = pages->getCount();
+        const int first = s.firstSlide;
+        const int last = s.lastSlide <= 0 ? count : s.lastSlide;
+        if (first < 1 || last > count || first > last)
+            showFail(QStringLiteral("the slide range %1 to %2 is outside the presentation (1 to %3)").arg(first).arg(last).arg(count));
+        Reference<beans::XPropertySet> props(presentation(), UNO_QUERY_THROW);
+        const OUString rangeName("tessavue-range");
+        Reference<container::XNameContainer> shows =
+            Reference<pres::XCustomPresentationSupplier>(doc_, UNO_QUERY_THROW)->getCustomPresentations();
+        if (shows->hasByName(rangeName)) shows->removeByName(rangeName);
+        if (first == 1 && last == count) {
+            props->setPropertyValue("CustomShow", Any(OUString()));
+        } else {
+            Reference<container::XIndexContainer> range(newCustomShow(shows), UNO_QUERY_THROW);
+            for (int i = first; i <= last; ++i) range->insertByIndex(i - first, pages->getByIndex(i - 1));
+            shows->insertByName(rangeName, Any(range));
+            props->setPropertyValue("CustomShow", Any(rangeName));
+        }
+        props->setPropertyValue("IsAutomatic", Any(false));  // the slides' own timings apply
+        (void)s.advanceByTimings;
+        props->setPropertyValue("IsEndless", Any(false));
+        props->setPropertyValue("IsFullScreen", Any(s.fullScreen));
+        props->setPropertyValue("IsShowLogo", Any(false));
+        props->setPropertyValue("StartWithNavigator", Any(false));
+        props->setPropertyValue("IsMouseVisible", Any(true));
+        props->setPropertyValue("Display", Any(sal_Int32(s.display)));
+        return {};
+    });
+}
+
+Result<> LibreOfficeShowOffice::startShow() {
+    return run<void>([&]() -> Result<> {
+        if (liveController().is()) return {};
+        if (!doc_.is()) showFail(QStringLiteral("no presentation is open for a show"));
+        waitSettled(loadedAt_);
+        if (showStarted_) waitSettled(endedAt_);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            Reference<pres::XPresentation2> p = presentation();
+            rtl::Reference<PaintWatch> watch(new PaintWatch);
+            p->start();
+            showStarted_ = true;
+            Reference<pres::XSlideShowController> c;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 10000) {
+                c = p->getController();
+                if (c.is() && c->isRunning() && c->getSlideCount() > 0) break;
+                c.clear();
+                pauseMs(20);
+            }
+            if (!c.is()) showFail(QStringLiteral("the slide show did not start"));
+            c->addSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
+            clock.restart();
+            while (watch->animationsEnded == 0 && clock.elapsed() < 1500 && p->isRunning()) pauseMs(20);
+            if (p->isRunning() && c->isRunning()) {
+                try {
+                    c->removeSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
+                } catch (const css::uno::RuntimeException&) {
+                }
+            }
+            if (watch->animationsEnded > 0 || attempt == 1) {
+                if (!p->isRunning()) showFail(QStringLiteral("the slide show ended as it started"));
+                return {};
+            }
+            // Running but not drawing: end it and start it once more after the pause.
+            p->end();
+            endedAt_.start();
+            waitSettled(endedAt_);
+        }
+        return {};
+    }, settings_.callTimeoutMs + 3 * settings_.settleMs + 25000);
+}
+
+Result<bool> LibreOfficeShowOffice::running() {
+    return run<bool>([&]() -> Result<bool> {
+        const bool live = liveController().is();
+        if (!live && showStarted_ && !endedAt_.isValid()) endedAt_.start();
+        return live;
+    });
+}
+
+Result<int> LibreOfficeShowOffice::position() {
+    return run<int>([&]() -> Result<int> {
+        Reference<pres::XSlideShowController> c = liveController();
+        if (!c.is()) showFail(QStringLiteral("no slide show is running"));
+        const int index = c->getCurrentSlideIndex();
+        if (index < 0) showFail(QStringLiteral("the slide show shows no slide"));
+        return index + 1;
+    });
+}
+
+Result<> LibreOfficeShowOffice::gotoPosition(int position) {
+    return run<void>([&]() -> Result<> {
+        Reference<pres::XSlideShowController> c = liveController();
+        if (!c.is()) showFail(QStringLiteral("no slide show is running"));
+        if (position < 1 || position > c->getSlideCount())
+            showFail(QStringLiteral("position %1 is outside the show (1 to %2)").arg(position).arg(c->getSlideCount()));
+        c->gotoSlideIndex(position - 1);
+        return {};
+    });
+}
+
+Result<> LibreOfficeShowOffice::next() {
+    return run<void>([&]() -> Result<> {
+        Reference<pres::XSlideShowController> c = liveController();
+        if (!c.is()) showFail(QStringLiteral("no slide show is running"));
+        c->gotoNextSlide();
+        return {};
+    });
+}
+
+Result<> LibreOfficeShowOffice::previous() {
+    return run<void>([&]() -> Result<> {
+        Reference<pres::XSlideShowController> c = liveController();
+        if (!c.is()) showFail(QStringLiteral("no slide show is running"));
+        c->gotoPreviousSlide();
+        return {};
+    });
+}
+
+Result<> LibreOfficeShowOffice::endShow() {
+    return run<void>([&]() -> Result<> {
+        if (liveController().is()) {
+            presentation()->end();
+            endedAt_.start();
+        }
+        return {};
+    });
+}
+
+Result<> LibreOfficeShowOffice::closeShow() {
+    if (lost_ || !connected_) {
+        if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
+        copyPath_.clear();
+        return lost_ ? Result<>::lostEngine(QStringLiteral("the show's office process was lost")) : Result<>();
+    }
+    return run<void>([&]() -> Result<> {
+        if (!doc_.is()) return {};
+        if (liveController().is()) {
+            presentation()->end();
+            endedAt_.start();
+        }
+        if (showStarted_) {
+            if (!endedAt_.isValid()) endedAt_.start();
+            waitSettled(endedAt_);
+        }
+        closeDocument();
+        return {};
+    }, settings_.callTimeoutMs + 2 * settings_.settleMs);
+}
+
+}  // namespace
+
+}  // namespace tv::office::lo
+
+namespace tv::office {
+
+std::unique_ptr<ShowOffice> createLibreOfficeShowOffice(const ShowOfficeSettings& settings) {
+    return std::make_unique<lo::LibreOfficeShowOffice>(settings);
+}
+
+}  // namespace tv::office

@@ -1,0 +1,89 @@
+#pragma once
+// The display-attached office process that runs slide shows. It is a second, private office
+// process of its own, attached to the X display (the headless engine of engine.h cannot show
+// anything); it never holds the bank or the show, only the copy being played, so a crash or a
+// hang of it ends the show and nothing else.
+//
+// Conventions, as for the engine: every call returns a Result; a lost process (crashed, killed,
+// hung past the call deadline) is a lost engine, after which every call reports it until start()
+// is called again. Calls are synchronous; the two waits the office needs (after a load before a
+// show may start, after a show has ended before its document may close) run in a local event
+// loop on a timer, so the caller's windows keep painting.
+//
+// Rules kept inside, because the office crashes without them: a show runs only on a visible
+// document; the show's controller is never called once the show has ended; a document whose show
+// has just ended is closed only after a pause.
+#include "platform/office/engine.h"
+
+#include <QString>
+#include <memory>
+
+namespace tv::office {
+
+struct ShowSettings {
+    int firstSlide = 1;  // the first slide of the played range (1-based)
+    int lastSlide = 0;   // its last slide; 0 = the presentation's last slide
+    // Slides with timings of their own move on by them; the others wait for a click or a key.
+    bool advanceByTimings = true;
+    bool fullScreen = true;
+    // The office's own number of the monitor the show opens on (1 = the first monitor of the
+    // display's screen list); 0 lets the office choose. The caller still checks the show
+    // window's place and moves it where it belongs.
+    int display = 0;
+};
+
+class ShowOffice {
+public:
+    virtual ~ShowOffice() = default;
+
+    // Starts the office process (again, after a lost one). Starting a running one does nothing.
+    virtual Result<> start() = 0;
+    virtual bool isAlive() = 0;
+    // Ends any show, closes the document and ends the process.
+    virtual Result<> quit() = 0;
+    // The office process's id (0 when not running): its windows carry it, which tells the
+    // program's own show window from another one of the same title.
+    virtual qint64 processId() = 0;
+
+    // Copies the presentation file at `path` to a scratch file of its own and opens the copy as
+    // a visible document: the file at `path` is never opened, changed or locked. One document
+    // at a time: a document already open is closed first.
+    virtual Result<> openShow(const QString& path) = 0;
+    // The title the show window carries ("Presenting: " followed by it, see windowsearch.h):
+    // the scratch copy's name without its extension, different for every document opened.
+    virtual Result<QString> documentTitle() = 0;
+    virtual Result<int> slideCount() = 0;
+    virtual Result<> configure(const ShowSettings& settings) = 0;
+    // Starts the show and returns once it runs and shows its first slide. A start that the
+    // office reports running but never draws is ended and made once more.
+    virtual Result<> startShow() = 0;
+    // False once the show has ended (by a call, a key in the show window, or passing its end).
+    virtual Result<bool> running() = 0;
+    // The position within the played range: 1 = its first slide. Fails when no show runs.
+    virtual Result<int> position() = 0;
+    virtual Result<> gotoPosition(int position) = 0;
+    virtual Result<> next() = 0;
+    virtual Result<> previous() = 0;
+    // Ends the show (nothing when none runs).
+    virtual Result<> endShow() = 0;
+    // Ends a running show, waits the pause the office needs after a show, closes the document
+    // and removes its scratch copy.
+    virtual Result<> closeShow() = 0;
+};
+
+struct ShowOfficeSettings {
+    QString appPath;  // the profile and the scratch copies live under appPath + "/temp/showoffice"
+    QString display;  // the X display; empty = $DISPLAY
+    QString programDir = QStringLiteral("/usr/lib/libreoffice/program");
+    int startTimeoutMs = 60000;
+    // A call that takes longer is taken for a hung process: it is killed and reported lost.
+    int callTimeoutMs = 15000;
+    // The pause after a load before a show may start, and after a show before its document
+    // closes.
+    int settleMs = 1000;
+};
+
+// The LibreOffice implementation.
+std::unique_ptr<ShowOffice> createLibreOfficeShowOffice(const ShowOfficeSettings& settings);
+
+}  // namespace tv::office

@@ -1,0 +1,202 @@
+#include "platform/office/engine_factory.h"
+#include "platform/office/show_office.h"
+#include "platform/windowsearch.h"
+#include "platform/x11windows.h"
+#include "support/test_util.h"
+#include "support/xserver.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <gtest/gtest.h>
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using tv::office::ShowOffice;
+using tv::office::ShowSettings;
+
+const QColor kSlideColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
+
+// The colour of the display's pixel at (x, y).
+QColor pixelAt(const QString& display, int x, int y) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return {};
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    QColor c;
+    if (img) {
+        const unsigned long p = XGetPixel(img, 0, 0);
+        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return c;
+}
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+// Waits (on a timer) until the centre of the screen shows `colour`; false after `ms`.
+bool screenShows(const QString& display, const QColor& colour, int ms = 3000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        if (near(pixelAt(display, 512, 384), colour)) return true;
+        QEventLoop loop;
+        QTimer::singleShot(30, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return false;
+}
+
+class ShowOfficeTest : public tvtest::XServerSuite<1024, 768> {
+protected:
+    static void SetUpTestSuite() {
+        XServerSuite::SetUpTestSuite();
+        dir = new QTemporaryDir;
+        // A deck of four plain slides, each of its own colour, made by the headless engine.
+        auto engine = tv::office::createLibreOfficeEngine(dir->path());
+        if (!engine->start()) return;
+        auto p = engine->add();
+        if (!p) return;
+        (void)engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen);
+        for (int i = 1; i <= 4; ++i) {
+            (void)engine->addSlide(*p, i);
+            (void)engine->setSlideBackground(*p, i, kSlideColours[i - 1]);
+        }
+        deck = dir->filePath("deck.ppt");
+        if (!engine->saveAs(*p, deck)) deck.clear();
+        (void)engine->quit();
+    }
+    static void TearDownTestSuite() {
+        delete dir;
+        dir = nullptr;
+        XServerSuite::TearDownTestSuite();
+    }
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_FALSE(deck.isEmpty()) << "the fixture deck could not be made";
+        tv::office::ShowOfficeSettings s;
+        s.appPath = dir->path();
+        s.display = server->display();
+        office = tv::office::createLibreOfficeShowOffice(s);
+        qputenv("DISPLAY", server->display().toLocal8Bit());
+        auto started = office->start();
+        ASSERT_TRUE(started) << started.message().toStdString();
+    }
+    void TearDown() override {
+        if (office) (void)office->quit();
+    }
+
+    static inline QTemporaryDir* dir = nullptr;
+    static inline QString deck;
+    std::unique_ptr<ShowOffice> office;
+};
+
+TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
+    const QByteArray before = tvtest::readAll(deck);
+    auto opened = office->openShow(deck);
+    ASSERT_TRUE(opened) << opened.message().toStdString();
+    EXPECT_EQ(office->slideCount().valueOr(0), 4);
+
+    ShowSettings settings;
+    settings.firstSlide = 2;
+    settings.lastSlide = 4;
+    ASSERT_TRUE(office->configure(settings));
+    auto started = office->startShow();
+    ASSERT_TRUE(started) << started.message().toStdString();
+    EXPECT_TRUE(office->running().valueOr(false));
+    EXPECT_EQ(office->position().valueOr(0), 1);
+    EXPECT_TRUE(screenShows(server->display(), kSlideColours[1])) << "the range's first slide is not on screen";
+
+    // The show window carries the show title and belongs to the show's own process.
+    const QString title = office->documentTitle().valueOr(QString());
+    tv::X11Windows windows(server->display());
+    std::uint64_t showWindow = 0;
+    for (const tv::TopWindow& w : windows.mappedTopWindows())
+        if (w.title == tv::slideShowWindowTitle(title)) showWindow = w.id;
+    ASSERT_NE(showWindow, 0u) << title.toStdString();
+    EXPECT_EQ(windows.processOf(showWindow), office->processId());
+    EXPECT_EQ(windows.geometry(showWindow), QRect(0, 0, 1024, 768));
+
+    ASSERT_TRUE(office->next());
+    EXPECT_EQ(office->position().valueOr(0), 2);
+    EXPECT_TRUE(screenShows(server->display(), kSlideColours[2]));
+    ASSERT_TRUE(office->gotoPosition(3));
+    EXPECT_EQ(office->position().valueOr(0), 3);
+    EXPECT_TRUE(screenShows(server->display(), kSlideColours[3]));
+    EXPECT_FALSE(office->gotoPosition(4)) << "position past the range";
+    ASSERT_TRUE(office->previous());
+    EXPECT_EQ(office->position().valueOr(0), 2);
+
+    ASSERT_TRUE(office->endShow());
+    EXPECT_FALSE(office->running().valueOr(true));
+    EXPECT_FALSE(office->position()) << "no position once the show has ended";
+    EXPECT_FALSE(office->next()) << "no call reaches an ended show";
+    ASSERT_TRUE(office->closeShow());
+    EXPECT_TRUE(office->isAlive());
+    EXPECT_EQ(tvtest::readAll(deck), before) << "the played file changed";
+    EXPECT_TRUE(QDir(dir->path() + "/temp/showoffice").entryList({"play-*"}, QDir::Files).isEmpty())
+        << "the scratch copy is left behind";
+
+    // A second show in the same process, over the whole deck, ended by the presenter.
+    ASSERT_TRUE(office->openShow(deck));
+    ASSERT_TRUE(office->configure(ShowSettings{}));
+    ASSERT_TRUE(office->startShow());
+    EXPECT_TRUE(screenShows(server->display(), kSlideColours[0]));
+    // Esc in the show window ends the show; the office notices.
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    QElapsedTimer t;
+    t.start();
+    while (office->running().valueOr(false) && t.elapsed() < 3000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_FALSE(office->running().valueOr(true));
+    EXPECT_TRUE(office->closeShow());
+}
+
+TEST_F(ShowOfficeTest, AFileThatIsNoPresentationIsRefused) {
+    const QString text = dir->filePath("notes.txt");
+    ASSERT_TRUE(tvtest::writeAll(text, "not a presentation"));
+    auto r = office->openShow(text);
+    EXPECT_TRUE(r.failed());
+    EXPECT_FALSE(office->openShow(dir->filePath("missing.ppt")).ok());
+    EXPECT_FALSE(office->startShow()) << "no show without a document";
+    EXPECT_TRUE(office->isAlive());
+}
+
+TEST_F(ShowOfficeTest, AKilledProcessEndsTheShowAsALostEngine) {
+    ASSERT_TRUE(office->openShow(deck));
+    ASSERT_TRUE(office->configure(ShowSettings{}));
+    ASSERT_TRUE(office->startShow());
+    const qint64 pid = office->processId();
+    ASSERT_GT(pid, 0);
+    ::kill(pid_t(pid), SIGKILL);
+    QElapsedTimer t;
+    t.start();
+    tv::office::Result<bool> r = office->running();
+    while (r.ok() && t.elapsed() < 5000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+        r = office->running();
+    }
+    EXPECT_TRUE(r.lost());
+    EXPECT_FALSE(office->isAlive());
+    EXPECT_TRUE(office->closeShow().lost());
+    EXPECT_TRUE(office->start()) << "a lost process can be started again";
+    EXPECT_TRUE(office->isAlive());
+}
+
+}  // namespace
