@@ -221,6 +221,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void connectHelpMenu();
     void loadToolbarPictures();
     void listSkinTypes();
     void placeWindow();

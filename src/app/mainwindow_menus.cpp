@@ -2,6 +2,9 @@
 // the entries that follow the state of the panes and the access level.
 #include "app/mainwindow.h"
 
+#include "app/aboutbox.h"
+#include "app/helpwindow.h"
+#include "app/recommend.h"
 #include "core/fileutil.h"
 #include "document/commands.h"
 #include "library/libraryroot.h"
@@ -178,15 +181,27 @@ void MainWindow::buildMenus() {
         endModal();
     });
 
+    connectHelpMenu();
+
     // Commands whose work is not part of this program yet stay visible but cannot be chosen.
     const char* unavailable[] = {
         "menuFileNew", "menuFileOpen", "menuFileSave", "menuFileSaveas", "menuFileExport",
         "menuFileMailRecipientAsAttachment", "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
         "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel", "menuImportWeb",
-        "menuToolsLinks", "menuHelpTopics", "menuHelpFriend",
-        "menuHelpAbout"};
+        "menuToolsLinks"};
     for (const char* name : unavailable) setAvailable(name, false);
+}
+
+void MainWindow::connectHelpMenu() {
+    // Help Topics and FAQ open the same page; only the caption differs.
+    connect(actions_.value("menuHelpTopics"), &QAction::triggered, this,
+            [this] { showHelp(ctx_.appPath, ctx_.productName + " Help Topics", this); });
+    connect(actions_.value("menuHelpFAQ"), &QAction::triggered, this,
+            [this] { showHelp(ctx_.appPath, ctx_.productName + " FAQ", this); });
+    connect(actions_.value("menuHelpAbout"), &QAction::triggered, this,
+            [this] { showAbout(ctx_.productName, this); });
+    connect(actions_.value("menuHelpFriend"), &QAction::triggered, this, [] { recommendProgram(); });
 }
 
 void MainWindow::buildToolbar() {

@@ -1,5 +1,7 @@
 // The main window over the in-memory engine: load, first activation, the toolbar and menus, the
 // access level, opening a library item, and shut-down.
+#include "app/aboutbox.h"
+#include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "library/librarytreewidget.h"
 #include "support/fake_engine.h"
@@ -8,6 +10,11 @@
 #include "support/test_util.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -595,3 +602,57 @@ TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs `open` and hands the modal window it raises to `look`, then closes it; a modal nobody
+// expected is closed after two seconds so the test cannot hang.
+template <class Window>
+bool withModal(const std::function<void()>& open, const std::function<void(Window&)>& look) {
+    bool seen = false;
+    QTimer poll;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* w = qobject_cast<Window*>(modal); w && !seen) {
+            seen = true;
+            look(*w);
+            w->close();
+        } else if (modal && clock.elapsed() > 2000) {
+            modal->close();
+        }
+    });
+    poll.start(5);
+    open();
+    return seen;
+}
+
+}  // namespace
+
+TEST_F(MainWindowTest, TheHelpMenuOpensTheHelpPageUnderItsCaptionAndTheAboutBox) {
+    QDir().mkpath(appPath + "/help");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TV_APP_DIR") + "/help/kv_help.htm", appPath + "/help/kv_help.htm"));
+    auto w = makeWindow();
+    // (The FAQ entry opens the same page captioned "Tessavue FAQ"; it stays hidden.)
+    struct Case { const char* entry; const char* caption; };
+    for (const Case c : {Case{"menuHelpTopics", "Tessavue Help Topics"}}) {
+        ASSERT_TRUE(w->menuAction(c.entry)->isEnabled());
+        QString caption, page;
+        bool topmost = false;
+        EXPECT_TRUE(withModal<tv::HelpWindow>([&] { w->menuAction(c.entry)->trigger(); },
+                                              [&](tv::HelpWindow& h) {
+                                                  caption = h.windowTitle();
+                                                  page = h.browser()->source().toLocalFile();
+                                                  topmost = h.windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+                                              }));
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(page, appPath + "/help/kv_help.htm");
+        EXPECT_TRUE(topmost);
+    }
+    QString version;
+    EXPECT_TRUE(withModal<tv::AboutBox>([&] { w->menuAction("menuHelpAbout")->trigger(); },
+                                        [&](tv::AboutBox& a) { version = a.versionLabel()->text(); }));
+    EXPECT_EQ(version, "Version 4.0.3");
+    EXPECT_TRUE(w->menuAction("menuHelpFriend")->isEnabled());
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Help > "Tell a Friend": a new mail that recommends the program, for the user to address and
+// send. Nothing is attached.
+#include "platform/mail.h"
+
+namespace tv {
+
+// The subject and the body of the recommendation.
+MailMessage recommendationMail();
+
+// The whole command: the mail in the user's mail program, or one message when there is none.
+void recommendProgram();
+
+}  // namespace tv
