@@ -14,4 +14,16 @@ int findSlideShowWindow(const X11Windows& windows, const QString& presentationTi
     return 1;
 }
 
+QString writerWindowTitle(const QString& fileTitle) { return fileTitle + QStringLiteral(" - LibreOffice Writer"); }
+
+QString calcWindowTitle(const QString& fileTitle) { return fileTitle + QStringLiteral(" - LibreOffice Calc"); }
+
+bool isBrowserWindowTitle(const QString& title) {
+    static const char* const browsers[] = {"Mozilla Firefox", "Firefox ESR", "Chromium", "Google Chrome",
+                                           "Web Browser", "Epiphany", "Konqueror", "Falkon"};
+    for (const char* b : browsers)
+        if (title.contains(QLatin1String(b))) return true;
+    return false;
+}
+
 }  // namespace tv

@@ -14,4 +14,11 @@ QString slideShowWindowTitle(const QString& presentationTitle);
 // cannot be read at all.
 int findSlideShowWindow(const X11Windows& windows, const QString& presentationTitle, int monitorCount);
 
+// The windows a slide's source link opens, by their titles (kept here, in one place): the word
+// processor and the spreadsheet show the file's name in their titles; a web page opens in the
+// desktop's browser, whose windows carry the browser's name.
+QString writerWindowTitle(const QString& fileTitle);  // "<file> - LibreOffice Writer"
+QString calcWindowTitle(const QString& fileTitle);    // "<file> - LibreOffice Calc"
+bool isBrowserWindowTitle(const QString& title);
+
 }  // namespace tv

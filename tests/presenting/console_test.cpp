@@ -1,0 +1,310 @@
+#include "presenting/consolecontroller.h"
+#include "presenting/consolemodel.h"
+#include "presenting/notes.h"
+#include "presenting/sourcelinks.h"
+
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace tv::presenting {
+namespace {
+
+TEST(ConsoleRules, CounterText) {
+    struct Case { int S, E, p; const char* text; };
+    const Case cases[] = {
+        {1, 11, 2, "1 of 10"}, {1, 11, 11, "10 of 10"}, {4, 11, 2, "4 of 10"}, {4, 11, 8, "10 of 10"},
+        {1, 11, 1, "0 of 10"},  // the black lead-in slide
+        {1, 11, 12, nullptr},   // past the last of the user's slides: the counter stays as it was
+    };
+    for (const Case& c : cases) {
+        const auto text = counterText(c.S, c.E, c.p);
+        if (c.text)
+            EXPECT_EQ(text.value_or("-"), QString(c.text)) << c.S << " " << c.p;
+        else
+            EXPECT_FALSE(text.has_value()) << c.S << " " << c.p;
+    }
+}
+
+TEST(ConsoleRules, LinkTypeFromTheAddress) {
+    struct Case { int shapes; const char* address; LinkType type; };
+    const Case cases[] = {
+        {2, "C:\\Docs\\Report.DOC", LinkType::Doc}, {2, "/data/Budget.xls", LinkType::Xls},
+        {2, "http://example.org/page.html", LinkType::Htm}, {2, "http://example.org/", LinkType::Htm},
+        {2, "ab", LinkType::None}, {2, "", LinkType::None},
+        {3, "C:\\Docs\\Report.doc", LinkType::None}, {1, "C:\\Docs\\Report.doc", LinkType::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(linkTypeOf(c.shapes, c.address), c.type) << c.address << " " << c.shapes;
+}
+
+TEST(ConsoleRules, KeyMap) {
+    const std::map<int, std::optional<ConsoleButton>> keys = {
+        {Qt::Key_X, kExit},          {Qt::Key_N, kNext},        {Qt::Key_Right, kNext},
+        {Qt::Key_Space, kNext},      {Qt::Key_Up, kNext},       {Qt::Key_PageDown, kNext},
+        {Qt::Key_Return, kNext},     {Qt::Key_Enter, kNext},    {Qt::Key_B, kPrevious},
+        {Qt::Key_Down, kPrevious},   {Qt::Key_Left, kPrevious}, {Qt::Key_PageUp, kPrevious},
+        {Qt::Key_Backspace, kPrevious}, {Qt::Key_ParenLeft, std::nullopt}, {Qt::Key_Percent, std::nullopt},
+        {Qt::Key_Escape, std::nullopt}, {Qt::Key_A, std::nullopt},
+    };
+    for (const auto& [key, button] : keys) EXPECT_EQ(buttonForKey(key), button) << std::hex << key;
+}
+
+TEST(NotesWindow, TextAndLayout) {
+    EXPECT_EQ(notesWindowText(""), "Sorry, there are no notes available for this slide...");
+    EXPECT_EQ(notesWindowText("Say hello"), "Say hello");
+
+    struct Case { QSize outer; int w, h; double left; int top, textW, textH; };
+    const QSize button(153, 33);
+    const Case cases[] = {
+        {{400, 300}, 400, 300, 123.5, 227, 392, 221},
+        {{120, 90}, 200, 200, 23.5, 127, 192, 121},  // below 200 is laid out as 200
+        {{501, 250}, 501, 250, 174.0, 177, 493, 171},
+    };
+    for (const Case& c : cases) {
+        const NotesLayout l = notesLayout(c.outer, button);
+        EXPECT_EQ(l.width, c.w);
+        EXPECT_EQ(l.height, c.h);
+        EXPECT_DOUBLE_EQ(l.buttonLeft, c.left);
+        EXPECT_EQ(l.buttonTop, c.top);
+        EXPECT_EQ(l.textWidth, c.textW);
+        EXPECT_EQ(l.textHeight, c.textH);
+    }
+}
+
+TEST(NotesWindow, TheShowSlideUnderThePointerWins) {
+    EXPECT_EQ(notesSource(0, 3, 10, 0, 0, 5).pane, NotesSource::Bank);
+    EXPECT_EQ(notesSource(4, 3, 10, 0, 0, 5).slide, 7);
+    const NotesSource both = notesSource(0, 3, 10, 2, 1, 5);
+    EXPECT_EQ(both.pane, NotesSource::Show);
+    EXPECT_EQ(both.slide, 3);
+    EXPECT_EQ(notesSource(0, 0, 10, 0, 0, 5).pane, NotesSource::None);
+    EXPECT_EQ(notesSource(6, 0, 10, 0, 0, 5).pane, NotesSource::None) << "no slot under the pointer";
+    EXPECT_EQ(notesSource(8, 3, 10, 0, 0, 5).pane, NotesSource::None) << "past the bank's slides";
+}
+
+// ---- the console over a fake show ------------------------------------------------------------
+
+// A played copy: user slides 1..n with a black slide inserted at S and one appended.
+class FakeShow : public ConsoleShow {
+public:
+    FakeShow(int userSlides, int S) : count(userSlides + 2), S_(S) {}
+    std::optional<int> position() override {
+        ++positionReads;
+        if (ended) return std::nullopt;
+        return pos;
+    }
+    int slideCount() override { return count; }
+    int firstSlide() override { return S_; }
+    void gotoPosition(int p) override { pos = p; }
+    void next() override { ++pos; }
+    QString notes(int slide) override { return notesOf.count(slide) ? notesOf[slide] : QString(); }
+    int shapeCount(int slide) override { return links.count(slide) ? 2 : 1; }
+    QString linkAddress(int slide) override { return links.count(slide) ? links[slide] : QString(); }
+    QImage picture(int slide, QSize size) override {
+        exported.push_back(slide);
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor(slide, 0, 0));
+        return img;
+    }
+
+    int count;
+    int S_;
+    int pos = 2;
+    bool ended = false;
+    int positionReads = 0;
+    std::map<int, QString> notesOf;
+    std::map<int, QString> links;
+    std::vector<int> exported;
+};
+
+class FakeDesktop : public SourceDesktop {
+public:
+    std::vector<Window> windows() override { return list; }
+    void close(std::uint64_t id) override {
+        closed.push_back(id);
+        std::erase_if(list, [id](const Window& w) { return w.id == id; });
+    }
+    void placeOnTop(std::uint64_t id, const QRect& area) override { placed.push_back({id, area}); }
+    void open(const QString& address, const QString& folder) override { opened.push_back({address, folder}); }
+
+    std::vector<Window> list;
+    std::vector<std::uint64_t> closed;
+    std::vector<std::pair<std::uint64_t, QRect>> placed;
+    std::vector<std::pair<QString, QString>> opened;
+};
+
+int redColour(const QImage& img) { return img.isNull() ? -1 : QColor(img.pixel(0, 0)).red(); }
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    // Five user slides played from the first: the copy is black, 1..5 (slides 2..6), black.
+    FakeShow show{5, 1};
+    FakeDesktop desktop;
+    SourceLinks links{desktop};
+    ConsoleController console{show, links, QRect(1280, 0, 1280, 800)};
+};
+
+TEST_F(ConsoleTest, FollowsTheShowFromTheFirstToTheLastSlide) {
+    show.notesOf = {{2, "Welcome"}, {3, "Agenda"}, {5, "Numbers"}, {6, "Thanks"}};
+    console.firstCycle();
+    EXPECT_EQ(console.model.counter, "1 of 5");
+    EXPECT_EQ(redColour(console.currentPicture), 2);
+    EXPECT_EQ(redColour(console.nextPicture), 3);
+    EXPECT_EQ(console.currentPicture.size(), QSize(322, 247));
+    EXPECT_EQ(console.nextPicture.size(), QSize(308, 230));
+    EXPECT_EQ(console.model.notes, "Welcome");
+    EXPECT_TRUE(console.model.notesLarge);
+    // Position 2, the first of the user's slides: previous is disabled.
+    EXPECT_FALSE(console.model.enabled[kPrevious]);
+    EXPECT_EQ(console.model.picture[kPrevious], pic::of(kPrevious, pic::kDisabled));
+    EXPECT_TRUE(console.model.enabled[kNext]);
+
+    console.keyPressed(Qt::Key_Left);  // disabled: nothing
+    EXPECT_EQ(show.pos, 2);
+    console.keyPressed(Qt::Key_Space);
+    EXPECT_EQ(show.pos, 3);
+    EXPECT_EQ(console.model.counter, "2 of 5");
+    EXPECT_TRUE(console.model.enabled[kPrevious]);
+    EXPECT_EQ(console.model.picture[kPrevious], pic::of(kPrevious, pic::kUp));
+
+    // A slide without notes switches to notes-small, and later slides with notes stay there.
+    console.keyPressed(Qt::Key_PageDown);
+    EXPECT_EQ(console.model.notes, "No notes available for this slide.");
+    EXPECT_FALSE(console.model.notesLarge);
+    EXPECT_FALSE(console.model.enabled[kNotesSmall]);
+    EXPECT_TRUE(console.model.enabled[kNotesLarge]);
+    console.keyPressed(Qt::Key_Return);
+    EXPECT_EQ(console.model.notes, "Numbers");
+    EXPECT_FALSE(console.model.notesLarge);
+
+    // The last of the user's slides: the end picture, and next is disabled.
+    console.keyPressed(Qt::Key_N);
+    EXPECT_EQ(show.pos, 6);
+    EXPECT_EQ(console.model.counter, "5 of 5");
+    EXPECT_TRUE(console.nextPicture.isNull());
+    EXPECT_TRUE(console.model.nextIsEnd);
+    EXPECT_FALSE(console.model.enabled[kNext]);
+    EXPECT_EQ(console.model.picture[kNext], pic::of(kNext, pic::kDisabled));
+    console.keyPressed(Qt::Key_Right);
+    EXPECT_EQ(show.pos, 6) << "next at the last slide does nothing";
+
+    console.keyPressed(Qt::Key_B);
+    EXPECT_EQ(show.pos, 5);
+    console.keyPressed(Qt::Key_PageUp);
+    EXPECT_EQ(show.pos, 4);
+    EXPECT_TRUE(console.cycle());
+    console.keyPressed(Qt::Key_X);
+    EXPECT_TRUE(console.finished());
+    EXPECT_FALSE(console.cycle());
+}
+
+TEST_F(ConsoleTest, ARedrawAtTheSamePositionDrawsNothing) {
+    console.firstCycle();
+    const auto exports = show.exported.size();
+    EXPECT_TRUE(console.cycle());
+    EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(show.exported.size(), exports);
+    show.pos = 4;
+    EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(show.exported.size(), exports + 2);
+}
+
+TEST_F(ConsoleTest, PlayedFromALaterSlideCountsFromIt) {
+    FakeShow later(10, 4);  // black at 4, user slides 4..10 at 5..11, E = 11
+    ConsoleController c(later, links, QRect());
+    c.firstCycle();
+    EXPECT_EQ(c.model.counter, "4 of 10");
+    EXPECT_EQ(redColour(c.currentPicture), 5);
+}
+
+TEST_F(ConsoleTest, AnEndedShowEndsTheLoop) {
+    console.firstCycle();
+    EXPECT_TRUE(console.cycle());
+    show.ended = true;
+    EXPECT_FALSE(console.cycle());
+    EXPECT_TRUE(console.finished());
+}
+
+TEST_F(ConsoleTest, ButtonPicturesFollowThePointer) {
+    show.notesOf = {{2, "a"}, {3, "b"}, {4, "c"}};
+    console.firstCycle();
+    console.keyPressed(Qt::Key_Right);  // position 3: previous and next both enabled
+    ConsoleModel& m = console.model;
+    m.movedOver(kNext);
+    EXPECT_EQ(m.picture[kNext], pic::of(kNext, pic::kOver));
+    EXPECT_EQ(m.picture[kPrevious], pic::of(kPrevious, pic::kUp));
+    m.movedOver(kExit);
+    EXPECT_EQ(m.picture[kExit], pic::of(kExit, pic::kOver));
+    EXPECT_EQ(m.picture[kNext], pic::of(kNext, pic::kUp));
+    m.movedOver(kPrevious);  // straight from exit to another button: exit keeps its over picture
+    EXPECT_EQ(m.picture[kExit], pic::of(kExit, pic::kOver));
+    EXPECT_EQ(m.picture[kPrevious], pic::of(kPrevious, pic::kOver));
+    m.movedOverBackground();
+    EXPECT_EQ(m.picture[kExit], pic::of(kExit, pic::kUp));
+    EXPECT_EQ(m.picture[kPrevious], pic::of(kPrevious, pic::kUp));
+    EXPECT_EQ(m.picture[kNotesLarge], pic::kLargeDown);
+    EXPECT_EQ(m.picture[kNotesSmall], pic::kSmallUp);
+    m.pressed(kNext);
+    EXPECT_EQ(m.picture[kNext], pic::of(kNext, pic::kDown));
+
+    // A disabled button ignores the pointer, and the others keep their pictures.
+    console.keyPressed(Qt::Key_Left);  // back to position 2: previous disabled
+    m.movedOver(kNext);
+    m.movedOver(kPrevious);
+    m.pressed(kPrevious);
+    EXPECT_EQ(m.picture[kPrevious], pic::of(kPrevious, pic::kDisabled));
+    EXPECT_EQ(m.picture[kNext], pic::of(kNext, pic::kOver));
+
+    // The layout buttons: the active layout's button shows its down picture at rest.
+    console.buttonReleased(kNotesSmall);
+    m.movedOverBackground();
+    EXPECT_EQ(m.picture[kNotesSmall], pic::kSmallDown);
+    EXPECT_EQ(m.picture[kNotesLarge], pic::kLargeUp);
+    m.movedOver(kNotesLarge);
+    EXPECT_EQ(m.picture[kNotesLarge], pic::kLargeOver);
+    console.buttonReleased(kNotesLarge);
+    EXPECT_TRUE(m.notesLarge);
+    EXPECT_FALSE(m.enabled[kNotesLarge]);
+}
+
+TEST_F(ConsoleTest, SourceLinkOpensClosesAndKeepsItsWindowOnTheShowMonitor) {
+    show.links = {{3, "/docs/Report.doc"}};
+    // The user's own window of the same document is never touched.
+    desktop.list = {{11, "Report.doc - LibreOffice Writer"}};
+    console.firstCycle();
+    EXPECT_EQ(console.model.linkType, LinkType::None);
+    EXPECT_FALSE(console.model.enabled[kLink]);
+    EXPECT_EQ(console.model.picture[kLink], pic::kLinkDisabled);
+
+    console.keyPressed(Qt::Key_Right);
+    EXPECT_EQ(console.model.linkType, LinkType::Doc);
+    EXPECT_EQ(console.model.picture[kLink], pic::kWordUp);
+    EXPECT_TRUE(console.cycle());
+    EXPECT_FALSE(console.model.docWindowOpen) << "the user's window is not the show's";
+    console.model.movedOver(kLink);
+    EXPECT_EQ(console.model.picture[kLink], pic::kWordOver);
+
+    console.buttonReleased(kLink);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened[0].first, "/docs/Report.doc");
+    EXPECT_EQ(desktop.opened[0].second, "/docs/");
+    desktop.list.push_back({22, "Report.doc - LibreOffice Writer"});
+    EXPECT_TRUE(console.cycle());
+    EXPECT_TRUE(console.model.docWindowOpen);
+    EXPECT_EQ(console.model.picture[kLink], pic::kWordOpen);
+    ASSERT_EQ(desktop.placed.size(), 1u);
+    EXPECT_EQ(desktop.placed[0].first, 22u);
+    EXPECT_EQ(desktop.placed[0].second, QRect(1280, 0, 1280, 800));
+    EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(desktop.placed.size(), 1u) << "left where the user moved it while the slide stays";
+
+    // Next closes the slide's own window first, and only that one.
+    console.keyPressed(Qt::Key_Right);
+    EXPECT_EQ(desktop.closed, std::vector<std::uint64_t>{22});
+    EXPECT_EQ(show.pos, 4);
+}
+
+}  // namespace
+}  // namespace tv::presenting
