@@ -2,8 +2,12 @@
 // calls that must not hang when the process does.
 #include "office/contract_support.h"
 #include "platform/office/engine_factory.h"
+#include "support/test_util.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -121,6 +125,85 @@ TEST(OfficeRecords, PptWithoutRecordsStillReadsHyperlinksAsHyperlinks) {
     EXPECT_EQ(engine->shape(*back, 2, 1).value().click, (ClickAction{ClickKind::Hyperlink, "https://example.com/x"}));
     EXPECT_NE(engine->slideName(*back, 1).valueOr({}), "Named.ppt_1") << "no records: no names";
     EXPECT_NE(engine->slideName(*back, 1).valueOr({}), engine->slideName(*back, 2).valueOr({}));
+}
+
+}  // namespace
+}  // namespace tvtest
+
+namespace tvtest {
+namespace {
+
+// Files the office process leaves where the program did not ask for any: lock files beside the
+// user's decks (while open, and after a kill), and scratch files outside the program's temp folder.
+QStringList lockFilesIn(const QString& folder) {
+    return QDir(folder).entryList({".~lock.*", "~lock.*", ".~lock*#"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QStringList tmpEntriesOf(const QString& marker) {
+    QStringList out;
+    for (const QString& root : {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+        for (const QString& name : QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            if (name.contains(marker)) out << root + "/" + name;
+    return out;
+}
+
+// The socket LibreOffice makes for its single-instance pipe of a profile folder.
+QString singleInstanceSocket(const QString& profileDir) {
+    const QString url = QUrl::fromLocalFile(profileDir).toString(QUrl::FullyEncoded);
+    QByteArray utf16le;
+    for (QChar c : url) utf16le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    QString name = QStringLiteral("/tmp/OSL_PIPE_%1_SingleOfficeIPC_").arg(getuid());
+    for (unsigned char b : QCryptographicHash::hash(utf16le, QCryptographicHash::Md5)) name += QString::number(b, 16);
+    return name;
+}
+
+TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
+    QTemporaryDir dir;
+    const QString library = dir.filePath("library");
+    ASSERT_TRUE(QDir().mkpath(library));
+    const QList<int> before = officeChildren();
+    auto engine = createOfficeEngine([&] {
+        LibreOfficeSettings s;
+        s.appPath = dir.path();
+        return s;
+    }());
+    ASSERT_TRUE(engine->start().ok());
+    QList<int> mine;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) mine << pid;
+    ASSERT_EQ(mine.size(), 1);
+    const QStringList profiles = QDir(dir.filePath("temp/office")).entryList({"profile-*"}, QDir::Dirs);
+    ASSERT_EQ(profiles.size(), 1);
+    const QString ipcSocket = singleInstanceSocket(dir.filePath("temp/office/" + profiles[0]));
+    EXPECT_TRUE(QFileInfo::exists(ipcSocket)) << ipcSocket.toStdString();
+
+    auto made = engine->add();
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(engine->addSlide(*made, 1, SlideLayout::TitleAndText).ok());
+    const QStringList decks = {library + "/talk.ppt", library + "/other.ppt"};
+    for (const QString& deck : decks) ASSERT_TRUE(engine->saveCopyAs(*made, deck).ok());
+    ASSERT_TRUE(engine->close(*made).ok());
+
+    // Open for writing, changed and saved in place, a second one open beside it.
+    auto talk = engine->open(decks[0]);
+    auto other = engine->open(decks[1]);
+    ASSERT_TRUE(talk.ok() && other.ok()) << talk.message().toStdString();
+    ASSERT_TRUE(engine->setNotesText(*talk, 1, "changed").ok());
+    ASSERT_TRUE(engine->save(*talk).ok());
+    EXPECT_TRUE(lockFilesIn(library).isEmpty()) << "while the decks are open: " << lockFilesIn(library).join(' ').toStdString();
+    EXPECT_EQ(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 2);
+
+    // Killed with the decks open: nothing is left beside them, nor of the process in /tmp.
+    const int soffice = mine[0];
+    ::kill(soffice, SIGKILL);
+    ASSERT_TRUE(waitUntilGone(soffice, 5000));
+    EXPECT_TRUE(engine->slideCount(*talk).lost());
+    EXPECT_TRUE(lockFilesIn(library).isEmpty()) << "after a kill: " << lockFilesIn(library).join(' ').toStdString();
+    engine.reset();
+    // LibreOffice's scratch folders carry its process id; its pipe carries the pipe's name.
+    const QStringList left = tmpEntriesOf(QString::number(soffice)) + tmpEntriesOf(QStringLiteral("tessavue-%1-").arg(getpid()));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ipcSocket));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/office/lo/office_process.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +24,16 @@ namespace tv::office::lo {
 namespace {
 
 // Settings written into the fresh profile before the first start: no first-start work, no lock
-// files (a killed process leaves stale locks that make later hidden loads fail silently), no
-// relative links on save, no presenter screen, no document recovery.
+// files (a killed process leaves stale locks that make later hidden loads fail silently; only
+// Misc/UseLocking stops the ".~lock.<name>#" files beside the documents, the other two settings
+// alone do not), no relative links on save, no presenter screen, no document recovery.
 const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
 <item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentOOoLockFile" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseDocumentSystemFileLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="Internet" oor:op="fuse"><value>false</value></prop></item>
@@ -43,6 +46,34 @@ const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 std::atomic<int> g_counter{0};
 
+// The folders where LibreOffice puts the socket of a named pipe, "OSL_PIPE_<user>_<name>": it
+// does not follow TMPDIR, and a killed process leaves the socket behind.
+const char* const kPipeFolders[] = {"/tmp", "/var/tmp"};
+
+void removePipeSockets(const QString& nameFilter) {
+    if (nameFilter.isEmpty()) return;
+    for (const char* folder : kPipeFolders) {
+        QDir dir(QString::fromLatin1(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("OSL_PIPE_*_") + nameFilter}, QDir::System | QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// LibreOffice's single-instance pipe of a profile: "SingleOfficeIPC_" and the MD5 of the
+// profile's URL (its UTF-16 code units, little-endian), each byte in hex without leading zeros.
+QString singleInstancePipe(const QString& profileUrl) {
+    QByteArray units;
+    for (QChar c : profileUrl) {
+        units.append(char(c.unicode() & 0xFF));
+        units.append(char(c.unicode() >> 8));
+    }
+    QString name = QStringLiteral("SingleOfficeIPC_");
+    for (unsigned char b : QCryptographicHash::hash(units, QCryptographicHash::Md5)) name += QString::number(b, 16);
+    return name;
+}
+
+bool ownerRuns(pid_t owner) { return ::kill(owner, 0) == 0 || errno == EPERM; }
+
 // Profiles of earlier runs whose process is gone (a crash or a kill): "profile-<pid>-<n>".
 void removeStaleProfiles(const QString& scratchDir) {
     QDir dir(scratchDir);
@@ -51,8 +82,18 @@ void removeStaleProfiles(const QString& scratchDir) {
         bool ok = false;
         const pid_t owner = parts.size() >= 2 ? pid_t(parts[1].toInt(&ok)) : 0;
         if (!ok || owner == getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno == EPERM) continue;  // its owner still runs
+        if (ownerRuns(owner)) continue;
         QDir(dir.filePath(name)).removeRecursively();
+        removePipeSockets(singleInstancePipe(QUrl::fromLocalFile(dir.absoluteFilePath(name)).toString(QUrl::FullyEncoded)));
+    }
+    // The pipe sockets of those runs: "tessavue-<pid>-<n>-<random>".
+    for (const char* folder : kPipeFolders) {
+        for (const QString& name : QDir(QString::fromLatin1(folder)).entryList({QStringLiteral("OSL_PIPE_*_tessavue-*")}, QDir::System | QDir::Files)) {
+            const QString pipe = name.mid(name.indexOf(QLatin1String("_tessavue-")) + 1);
+            bool ok = false;
+            const pid_t owner = pid_t(pipe.section('-', 1, 1).toInt(&ok));
+            if (ok && owner != getpid() && !ownerRuns(owner)) QFile::remove(QString::fromLatin1(folder) + '/' + name);
+        }
     }
 }
 
@@ -92,6 +133,8 @@ QString OfficeProcess::respawn() {
 
 QString OfficeProcess::spawn() {
     const QString& binary = binary_;
+    const QString profileUrl = QUrl::fromLocalFile(profileDir_).toString(QUrl::FullyEncoded);
+    ipcPipe_ = singleInstancePipe(profileUrl);
     exitCode_ = -1;
     // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
     std::vector<QByteArray> args = {
@@ -103,7 +146,7 @@ QString OfficeProcess::spawn() {
         "--nodefault",
         "--nolockcheck",
         ("--accept=pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext").toUtf8(),
-        ("-env:UserInstallation=" + QUrl::fromLocalFile(profileDir_).toString(QUrl::FullyEncoded)).toUtf8(),
+        ("-env:UserInstallation=" + profileUrl).toUtf8(),
     };
     if (!display_.isEmpty()) {
         // Display-attached: no --headless and no --invisible (documents are shown).
@@ -112,18 +155,23 @@ QString OfficeProcess::spawn() {
     std::vector<char*> argv;
     for (QByteArray& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The environment of the child, prepared before fork.
+    // The environment of the child, prepared before fork. Its scratch files go inside the
+    // profile folder, which goes with the process.
+    const QString scratchTmp = profileDir_ + QStringLiteral("/tmp");
+    if (!QDir().mkpath(scratchTmp)) return QStringLiteral("cannot create %1").arg(scratchTmp);
     std::vector<QByteArray> envStore;
     for (char** e = environ; e && *e; ++e) {
         const QByteArray entry(*e);
         if (!display_.isEmpty() && (entry.startsWith("DISPLAY=") || entry.startsWith("SAL_USE_VCLPLUGIN=")))
             continue;
+        if (entry.startsWith("TMPDIR=") || entry.startsWith("TMP=") || entry.startsWith("TEMP=")) continue;
         envStore.push_back(entry);
     }
     if (!display_.isEmpty()) {
         envStore.push_back("DISPLAY=" + display_.toLocal8Bit());
         envStore.push_back("SAL_USE_VCLPLUGIN=gen");
     }
+    envStore.push_back("TMPDIR=" + QFile::encodeName(scratchTmp));
     std::vector<char*> envp;
     for (QByteArray& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -167,6 +215,8 @@ bool OfficeProcess::running() {
         // Ended: take whatever it left in its group with it.
         ::kill(-pid_, SIGKILL);
         pid_ = -1;
+        removePipeSockets(pipe_);
+        removePipeSockets(ipcPipe_);
     }
     return false;
 }
@@ -188,6 +238,8 @@ void OfficeProcess::kill() {
         while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
+        removePipeSockets(pipe_);
+        removePipeSockets(ipcPipe_);
     }
     removeProfile();
 }

@@ -53,6 +53,7 @@ private:
     int exitCode_ = -1;
     QString binary_;
     QString pipe_;
+    QString ipcPipe_;  // the office's own single-instance pipe for this profile
     QString profileDir_;
     QString display_;
 };
