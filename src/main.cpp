@@ -4,6 +4,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/splash.h"
+#include "library/webengine/webenginebrowser.h"
 #include "platform/messagebox.h"
 #include "platform/office/engine_factory.h"
 
@@ -57,7 +58,9 @@ int run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tv::webengine::prepareProcess();
     QApplication app(argc, argv);
+    tv::webengine::install();
     app.setApplicationName("Tessavue");
     app.setQuitOnLastWindowClosed(false);
     // An exception that reaches this far still unwinds the main window, which ends the engine.

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libreoffice-impress libreoffice-dev
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -5,6 +5,7 @@
 #include "app/aboutbox.h"
 #include "app/helpwindow.h"
 #include "app/recommend.h"
+#include "app/webimportbridge.h"
 #include "core/fileutil.h"
 #include "document/commands.h"
 #include "library/libraryroot.h"
@@ -188,9 +189,13 @@ void MainWindow::buildMenus() {
         "menuFileNew", "menuFileOpen", "menuFileSave", "menuFileSaveas", "menuFileExport",
         "menuFileMailRecipientAsAttachment", "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
-        "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel", "menuImportWeb",
+        "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel",
         "menuToolsLinks"};
     for (const char* name : unavailable) setAvailable(name, false);
+
+    // Web pages: the capture window, then the captured presentation opened from the tree.
+    setAvailable("menuImportWeb", webCaptureAvailable());
+    connect(actions_.value("menuImportWeb"), &QAction::triggered, this, [this] { importWebPages(*this); });
 }
 
 void MainWindow::connectHelpMenu() {
@@ -235,10 +240,12 @@ void MainWindow::loadToolbarPictures() {
 
 void MainWindow::toolbarButtonClick(int index) {
     switch (index) {
+    case kButtonAddHtm:
+        if (webCaptureAvailable()) importWebPages(*this);
+        return;
     case kButtonAddPpt:
     case kButtonAddDoc:
     case kButtonAddXls:
-    case kButtonAddHtm:
     case kButtonAddPic:
         // Importing into the library comes with its own work; the buttons only follow the tree.
         return;
@@ -258,6 +265,7 @@ void MainWindow::toolbarButtonClick(int index) {
 
 void MainWindow::setImportButtonsEnabled(bool enabled) {
     for (int i = kButtonAddPpt; i <= kButtonAddPic; ++i) toolbarActions_[std::size_t(i)]->setEnabled(enabled);
+    toolbarActions_[kButtonAddHtm]->setEnabled(enabled && webCaptureAvailable());
 }
 
 void MainWindow::listSkinTypes() {

@@ -113,9 +113,9 @@ LocalPlace resourcePlace(const QString& root, const QString& address) {
     return place;
 }
 
-QString pageFilePath(const QString& appPath, QString& address) {
-    if (address.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) address.chop(4);
-    if (address.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) address.chop(5);
+QString pageFilePath(const QString& appPath, QString& address, bool dropPageEnding) {
+    if (dropPageEnding && address.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive)) address.chop(4);
+    if (dropPageEnding && address.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)) address.chop(5);
     const QString s = withoutSchemeAndQuery(address);
     qsizetype p = -1;
     for (qsizetype i = s.size() - 1; i >= 0; --i) {

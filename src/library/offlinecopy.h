@@ -53,7 +53,8 @@ QString copyRoot(const QString& appPath);
 // from `address` itself, then a trailing ".html" (any letter case). The folder is made from the
 // address up to its last "/" after the host, the file from the rest, or, when the rest is empty,
 // from the last level of the address, with ".htm" appended. Empty when the folders cannot be made.
-QString pageFilePath(const QString& appPath, QString& address);
+// With `dropPageEnding` off the address keeps its ".htm" or ".html" and the name is made from it.
+QString pageFilePath(const QString& appPath, QString& address, bool dropPageEnding = true);
 
 // Downloads an address as bytes; nothing when it cannot.
 using Fetcher = std::function<std::optional<QByteArray>(const QString& address)>;
