@@ -13,6 +13,7 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
+#include "powerpoint/emailcommand.h"
 #include "powerpoint/filecommands.h"
 #include "powerpoint/showsession.h"
 #include "workspace/bankgrid.h"
@@ -66,7 +67,8 @@ class MainWindow : public QMainWindow,
                    public ShowUi,
                    public PictureInput,
                    public workspace::PictureKeysHost,
-                   public FileCommandsHost {
+                   public FileCommandsHost,
+                   public EmailHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -222,6 +224,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void connectHelpMenu();
+    void emailPresentation();
     void loadToolbarPictures();
     void listSkinTypes();
     void placeWindow();
@@ -244,6 +247,7 @@ private:
     std::unique_ptr<BankOpener> bank_;
     std::unique_ptr<ShowSession> show_;
     std::unique_ptr<FileCommands> files_;
+    std::unique_ptr<EmailCommand> email_;
     WidgetPasswordDialogs passwordDialogs_{this};
     bool waitPointer_ = false;
     DocumentState doc_;

@@ -153,6 +153,9 @@ QString MainWindow::startEngine() {
     if (!files_)
         files_ = std::make_unique<FileCommands>(*engine_, doc_, *show_, ctx_.settings, ctx_.appPath, ctx_.productName,
                                                 *this, passwordDialogs_, *this);
+    if (!email_)
+        email_ = std::make_unique<EmailCommand>(*engine_, doc_, *show_, *files_, ctx_.appPath, ctx_.productName,
+                                                *this, *this);
     show_->setPresentation({});
     if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.

@@ -182,12 +182,14 @@ void MainWindow::buildMenus() {
         endModal();
     });
 
+    connect(actions_.value("menuFileMailRecipientAsAttachment"), &QAction::triggered, this,
+            [this] { emailPresentation(); });
     connectHelpMenu();
 
     // Commands whose work is not part of this program yet stay visible but cannot be chosen.
     const char* unavailable[] = {
         "menuFileNew", "menuFileOpen", "menuFileSave", "menuFileSaveas", "menuFileExport",
-        "menuFileMailRecipientAsAttachment", "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
+        "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
         "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel",
         "menuToolsLinks"};
@@ -196,6 +198,10 @@ void MainWindow::buildMenus() {
     // Web pages: the capture window, then the captured presentation opened from the tree.
     setAvailable("menuImportWeb", webCaptureAvailable());
     connect(actions_.value("menuImportWeb"), &QAction::triggered, this, [this] { importWebPages(*this); });
+}
+
+void MainWindow::emailPresentation() {
+    if (email_ && !shutDown_) email_->emailPresentation();
 }
 
 void MainWindow::connectHelpMenu() {
@@ -251,6 +257,9 @@ void MainWindow::toolbarButtonClick(int index) {
         return;
     case kButtonSaveAs:
         if (files_ && !shutDown_) files_->saveCustomPresentation();
+        return;
+    case kButtonEmail:
+        emailPresentation();
         return;
     case kButtonPresentView:
         shell_.startSlide = 1;
@@ -313,6 +322,9 @@ void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
     setAvailable("menuFileSaveas", commands.showHasSlides);
     setAvailable("menuFileExport", commands.exportShow);
     toolbarActions_[kButtonSaveAs]->setEnabled(commands.showHasSlides);
+    setAvailable("menuFileSendTo", commands.showHasSlides);
+    setAvailable("menuFileMailRecipientAsAttachment", commands.showHasSlides);
+    toolbarActions_[kButtonEmail]->setEnabled(commands.showHasSlides);
     setAvailable("menuEditSelectNone", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
 }
