@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -25,6 +26,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     labMessage_->hide();
     buildMenus();
     buildToolbar();
+    buildScrollBars();
     setBusyHost(this);
     setModalSurface(this);
 }
@@ -75,10 +77,23 @@ ShowEngineState MainWindow::askShowEngineState() {
     return show_->engineState();
 }
 
-void MainWindow::enableControls(bool flag) { workspace_.enableControls(flag); }
+void MainWindow::enableControls(bool flag) {
+    workspace_.enableControls(flag);
+    // The scroll bars move no pane while the window is busy.
+    if (!flag) {
+        scrollBank_->setEnabled(false);
+        scrollShow_->setEnabled(false);
+        paging_.endWait();
+    } else {
+        paging_.updateScrollBar(workspace::Pane::Bank);
+        paging_.updateScrollBar(workspace::Pane::Show);
+    }
+}
 
 void MainWindow::placeControls(const workspace::ControlPlacement& placement) {
     tree_->setGeometry(placement.tree);
+    scrollBank_->setGeometry(placement.scrollBank);
+    scrollShow_->setGeometry(placement.scrollShow);
 }
 
 void MainWindow::placeMessageLabel(QSize mainPicture) {
@@ -153,8 +168,12 @@ int mouseButton(PictureInput::Button b) {
 
 bool MainWindow::feedPointer(const PictureInput::Event& e) {
     if (shutDown_) return false;
-    workspace_.shiftDown = e.shift;
-    workspace_.ctrlDown = e.ctrl;
+    // One modifier held: the event says which. Both held: the key handlers' order decides (Shift
+    // then Ctrl is a Ctrl click, Ctrl then Shift a plain click).
+    if (!(e.shift && e.ctrl)) {
+        workspace_.shiftDown = e.shift;
+        workspace_.ctrlDown = e.ctrl;
+    }
     mouse_.setSources(workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs),
                       workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs));
     return true;
@@ -168,6 +187,7 @@ void MainWindow::picturePressed(const PictureInput::Event& e) {
 
 void MainWindow::pictureMoved(const PictureInput::Event& e) {
     if (!feedPointer(e)) return;
+    lastPointer_ = QPointF(e.x, e.y);
     mouse_.move(mouseButton(e.button), e.x, e.y);
 }
 
@@ -186,6 +206,7 @@ void MainWindow::pictureKey(int key, bool down, bool shift, bool ctrl) {
     keys_.setDocument(&doc_);
     if (down) keys_.keyDown(k.keyCode, k.shift);
     else keys_.keyUp(k.keyCode, k.shift);
+    if (down && workspace_.controlsEnabled) pagingKey(key);
 }
 
 void MainWindow::removeShowSelection() {
@@ -201,10 +222,13 @@ void MainWindow::redrawAfterClearing() {
 void MainWindow::addToPresentation(double x, double y) {
     workspace::DragState& drag = workspace_.drag;
     DropState drop{drag.dragSource, drag.dragSlot, drag.showSlot};
-    dropOnShow(drop, int(x), int(y));
+    const ShowAssembler::Outcome outcome = dropOnShow(drop, int(x), int(y));
     drag.dragSource = drop.dragSource;
     drag.dragSlot = drop.dragSlot;
     drag.showSlot = drop.showSlot;
+    // A drop that did nothing (a click on a show slide) leaves the window, and the Shift and Ctrl
+    // that the release's selection rules read, as they are.
+    if (outcome == ShowAssembler::Outcome::Ignored) return;
     // The slots the drag lifted out of the bank are drawn again with the whole window.
     redrawScreen();
 }

@@ -19,6 +19,7 @@
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
 #include "workspace/mainpicture.h"
+#include "workspace/paging.h"
 #include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
 #include "workspace/workspace.h"
@@ -33,6 +34,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScrollBar;
 class QToolBar;
 
 namespace tv {
@@ -68,7 +70,8 @@ class MainWindow : public QMainWindow,
                    public PictureInput,
                    public workspace::PictureKeysHost,
                    public FileCommandsHost,
-                   public EmailHost {
+                   public EmailHost,
+                   public workspace::PagingHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -162,6 +165,22 @@ public:
     void redrawAfterClearing() override;
     bool linkSlides(const QString& docType) override;
     QSize showThumbnailSize() override;
+
+    // ---- paging and scrolling the two panes (mainwindow_workspace.cpp) ----
+    void updateBankScroll() override;
+    void updateShowScroll() override;
+    void showScrollBars() override;
+    void endPagingWait() override;
+    bool keyDownOrPressed(workspace::ModifierKey key) override;
+    void setScrollBar(workspace::Pane pane, const workspace::ScrollBarState& state) override;
+    void pictureWheel(double x, double y, int rows) override;
+    QScrollBar* scrollBar(workspace::Pane pane) const {
+        return pane == workspace::Pane::Bank ? scrollBank_ : scrollShow_;
+    }
+    workspace::Paging& paging() { return paging_; }
+    // The pane under a point of the main picture: the bank's or the show's panel, else the pane
+    // of the current selection (the bank when there is none).
+    workspace::Pane paneAt(double x, double y) const;
 
     // The show and its commands; there while the engine object exists.
     ShowSession* showSession() const { return show_.get(); }
@@ -276,6 +295,17 @@ private:
     bool shutDown_ = false;
     bool loaded_ = false;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
+
+    // Paging and scrolling (mainwindow_workspace.cpp).
+    void buildScrollBars();
+    // The paging keys on the main picture: Page Up and Down a page, the arrows Up and Down a row,
+    // Home and End the first and last position, on the pane under the pointer.
+    bool pagingKey(int qtKey);
+    QScrollBar* scrollBank_ = nullptr;
+    QScrollBar* scrollShow_ = nullptr;
+    workspace::QtWaitTimer pagingTimer_;
+    workspace::Paging paging_{workspace_, *this, pagingTimer_};
+    QPointF lastPointer_{-1, -1};
 };
 
 }  // namespace tv

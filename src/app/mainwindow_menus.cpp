@@ -41,8 +41,8 @@ const ToolbarEntry kToolbar[kToolbarButtonCount + 1] = {
     {"Add Web", "AddHTM", "Add Web page", "web"},
     {"Add Pics", "AddPic", "Add Pictures", "pic"},
     {nullptr, "Space1", nullptr, nullptr},
-    {"Present", "PresentView", nullptr, "present_view"},
-    {"Present", "PresentEdit", nullptr, "present_edit"},
+    {"Present Item", "PresentView", "Present the library item shown in the slide selection window", "present_view"},
+    {"Present Show", "PresentEdit", "Present your custom presentation from its first slide", "present_edit"},
 };
 
 // Skin folders with fewer pictures than this are listed but not offered.

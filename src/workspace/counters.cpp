@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "workspace/background.h"
+#include "workspace/hotspots.h"
 
 #include <limits>
 
@@ -12,7 +13,7 @@ std::optional<QString> pageCounterText(int offset, int count, int slotsPerPage) 
     const qint64 last64 = qint64(slotsPerPage) + offset;
     if (last64 > std::numeric_limits<qint16>::max() || last64 < std::numeric_limits<qint16>::min()) return std::nullopt;
     const int last = std::min<int>(int(last64), count);
-    return QStringLiteral("%1-%2\r of \r%3").arg(offset + 1).arg(last).arg(count);
+    return QStringLiteral("%1-%2 of %3").arg(offset + 1).arg(last).arg(count);
 }
 
 gdi::ColorRef counterBackColour(const QImage& piece0) {
@@ -52,8 +53,9 @@ PanelRect bankCounterRect(const WindowLayout& layout) {
     gdi::Rect measured{0, 0, 100000, 0};
     gdi::drawText(none, kBankTitle, measured, gdi::dt::CalcRect | gdi::dt::SingleLine, title);
     const float titleLeft = float(layout.bankTitle.right - measured.width());
-    constexpr float kWidth = 60, kGap = 12;
-    return {titleLeft - kGap - kWidth, 2, kWidth, 37};
+    // Room on its right for the forward pager.
+    constexpr float kGap = 12 + kPagerButtonSize + kPagerButtonGap;
+    return {titleLeft - kGap - kCounterWidth, 9, kCounterWidth, kCounterHeight};
 }
 
 PanelRect showCounterRect(const WindowLayout&) {

@@ -1,6 +1,6 @@
 #pragma once
 // The page counters of the bank and the show: which slides the visible page shows and how many
-// the pane holds, in three lines ("13-24", " of ", "30"), white on a box of the skin's panel
+// the pane holds, on one line ("13-24 of 30"), white on a box of the skin's panel
 // colour, drawn into the rectangles of hot spots 18 (bank) and 19 (show).
 #include "workspace/gdi.h"
 #include "workspace/layout.h"
@@ -11,8 +11,8 @@
 
 namespace tv::workspace {
 
-// The counter's text: first shown slide, "-", last shown slide (cut to the count), a carriage
-// return, " of ", a carriage return, and the count; empty for a count of 0 or less. Nothing when
+// The counter's text: first shown slide, "-", last shown slide (cut to the count), " of " and the
+// count; empty for a count of 0 or less. Nothing when
 // the last slide of the page does not fit a 16-bit number.
 std::optional<QString> pageCounterText(int offset, int count, int slotsPerPage);
 

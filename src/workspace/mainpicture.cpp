@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace tv {
 
@@ -73,6 +74,16 @@ void MainPicture::keyReleaseEvent(QKeyEvent* event) {
     if (event->isAutoRepeat()) return;
     const Qt::KeyboardModifiers m = event->modifiers();
     input_->pictureKey(event->key(), false, m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier));
+}
+
+void MainPicture::wheelEvent(QWheelEvent* event) {
+    if (!input_) return QWidget::wheelEvent(event);
+    // One row per notch (120 eighths of a degree); fine-grained wheels add up to notches.
+    wheelRemainder_ += event->angleDelta().y();
+    const int notches = wheelRemainder_ / 120;
+    wheelRemainder_ -= notches * 120;
+    if (notches != 0) input_->pictureWheel(event->position().x(), event->position().y(), -notches);
+    event->accept();
 }
 
 void MainPicture::paintEvent(QPaintEvent* event) {

@@ -28,6 +28,12 @@ public:
     virtual void pictureReleased(const Event& e) = 0;
     // A key went down or up while the picture had the focus (Qt key code).
     virtual void pictureKey(int key, bool down, bool shift, bool ctrl) = 0;
+    // The wheel turned over the picture at (x, y): `rows` rows on (negative: back).
+    virtual void pictureWheel(double x, double y, int rows) {
+        (void)x;
+        (void)y;
+        (void)rows;
+    }
 };
 
 class MainPicture : public QWidget {
@@ -48,12 +54,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     PictureInput* input_ = nullptr;
     const QImage* picture_ = nullptr;
     QImage frozenCopy_;
     bool frozen_ = false;
+    int wheelRemainder_ = 0;  // eighths of a degree not yet a whole notch
 };
 
 }  // namespace tv

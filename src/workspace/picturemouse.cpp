@@ -1,6 +1,8 @@
 #include "workspace/picturemouse.h"
 
 #include "core/numeric.h"
+#include "workspace/hotspots.h"
+#include "workspace/paging.h"
 
 #include <QRect>
 #include <algorithm>
@@ -122,11 +124,13 @@ void PictureMouse::armOn(Pane pane, int slot, double x, double y) {
     d.dragOffsetY = grab(y - pressed.y);
 
     // The box of the selected slides on the visible page.
+    // Slots past the pane's last slide hold no slide, whatever flag is left there.
     const int offset = model(pane).pane.offset;
+    const int count = model(pane).pane.count;
     bool any = false;
     int left = 0, top = 0, right = 0, bottom = 0;
     for (int k = 1; k <= pageSlots(pane); ++k) {
-        if (!isSelected(pane, offset + k)) continue;
+        if (offset + k > count || !isSelected(pane, offset + k)) continue;
         const SlotRect& r = rects(pane)[size_t(k)];
         if (!any) {
             left = r.x;
@@ -166,6 +170,7 @@ void PictureMouse::press(int button, double x, double y) {
     }
     ws_.quickPreviewShown = false;
     if (!ws_.controlsEnabled || d.dragging) return;
+    ws_.hotButton = hotSpotAt(ws_.buttonRects, x, y);
 
     // Arm the drag.
     d.dragMoved = 0;
@@ -208,6 +213,16 @@ void PictureMouse::press(int button, double x, double y) {
         }
     }
 
+    // A press on a pager's button pages (and pages on while it is held there).
+    if (paging_ && button == kLeftButton && d.dragSlot == 0) {
+        if (const std::optional<Pager> pager = pagerOfHotSpot(ws_.hotButton);
+            pager && ws_.buttonBaseState[size_t(ws_.hotButton)] == kHotSpotUp) {
+            ws_.buttonState[size_t(ws_.hotButton)] = kHotSpotDown;
+            redrawButton(ws_, ws_.hotButton, true);
+            paging_->press(*pager);
+        }
+    }
+
     host.pumpEvents();
     // The tree's picture stands where the hidden tree was.
     const QRect tree = ws_.layout().controls.tree & QRect(QPoint(0, 0), ws_.picMain.image.size());
@@ -228,7 +243,8 @@ void PictureMouse::liftDraggedSlots(Pane pane) {
     QRect changed;
     for (int k = 1; k <= pageSlots(pane); ++k) {
         const int s = m.pane.offset + k;
-        if (s > m.pane.capacity) continue;
+        // A slot without a slide (past the count) is never lifted, whatever its stale flag says.
+        if (s > m.pane.count) continue;
         if (!isSelected(pane, s) && k != ws_.drag.dragSlot) continue;
         const SlotRect& r = rects(pane)[size_t(k)];
         if (!empty.isNull()) gdi::bitBlt(ws_.picBackground.image, r.x, r.y, r.width, r.height, empty, 0, 0);
@@ -261,6 +277,8 @@ void PictureMouse::move(int buttons, double x, double y) {
     }
 
     ws_.hotButton = hotSpotAt(ws_.buttonRects, x, y);
+    // A drag held over a pager's button pages on.
+    if (d.dragging && paging_) paging_->dragOver(ws_.hotButton);
 
     if (d.dragging && d.dragSlot > 0) {
         const bool fromBank = d.dragSource == kBankWord;
@@ -275,6 +293,7 @@ void PictureMouse::move(int buttons, double x, double y) {
     host.setPointerShape(d.bankSlot > 0 || d.showSlot > 0 ? kSlotPointer : kDefaultPointer);
     host.highlightDocumentList();
     host.restHotSpots();
+    if (!d.dragging) hoverHotSpots(ws_, ws_.hotButton);
 }
 
 // ---- release --------------------------------------------------------------------------------------
@@ -313,6 +332,8 @@ void PictureMouse::selectionRules(Pane pane, double x, double y) {
 void PictureMouse::release(int button, double x, double y) {
     WorkspaceHost& host = ws_.host();
     host.setChildWindowsVisible(true);
+    // Every release ends a pager's wait and its repeat, whatever else it does.
+    if (paging_) paging_->endWait();
     if (!doc()) return;
     DragState& d = ws_.drag;
     const PaneModel& show = doc()->show;
@@ -346,6 +367,8 @@ void PictureMouse::release(int button, double x, double y) {
 
     host.previewOff();
     host.groupsMenuChanged(getSelections(*doc(), tv::Pane::Show) > 0);
+    // A pressed button comes up again (lit while the pointer stays on it).
+    hoverHotSpots(ws_, hotSpotAt(ws_.buttonRects, x, y));
 
     const QSize size = ws_.picMain.image.size();
     gdi::bitBlt(ws_.picMain.image, 0, 0, size.width(), size.height(), ws_.picOffscreen.image, 0, 0);

@@ -52,6 +52,10 @@ public:
         show_ = show;
     }
 
+    // The pagers a press on their buttons, or a drag held over them, starts (none: the buttons do
+    // nothing).
+    void setPaging(class Paging* paging) { paging_ = paging; }
+
     // The main picture's events, in its pixels.
     void press(int button, double x, double y);
     void move(int buttons, double x, double y);
@@ -86,6 +90,7 @@ private:
     ShowGrid& showGrid_;
     BankSource bank_;
     ShowSource show_;
+    class Paging* paging_ = nullptr;
     int popupSlideOffset_ = 0;
     QString popupSource_;
 };

@@ -1,5 +1,7 @@
 #include "workspace/showgrid.h"
 
+#include "workspace/hotspots.h"
+
 #include "core/numeric.h"
 #include "core/settings.h"
 #include "workspace/background.h"
@@ -115,7 +117,9 @@ SelectionExtent selectionExtent(const std::vector<SlotRect>& bankRects, int slot
 
 PanelRect showCounterPlacement(const PanelRect& bankPanel, const PanelRect& showPanel, const gdi::Rect& showTitle,
                                int bankRingBottom, int showRingTop) {
-    constexpr float kWidth = 60, kHeight = 40, kGap = 12, kFillDrop = 5, kTextDrop = 2;
+    // One line of text; room on its right for the forward pager.
+    constexpr float kWidth = kCounterWidth, kHeight = kCounterHeight, kGap = 12 + kPagerButtonSize + kPagerButtonGap,
+                    kFillDrop = 5, kTextDrop = 2;
     const float left = float(showTitle.right - showTitleTextWidth()) - kGap - kWidth;
     // A full tab whose fill ends on the show panel's edge.
     float top = showPanel.top - kFillDrop - kHeight;

@@ -23,6 +23,11 @@ Skin designSkin() {
     s.slideBackground = gdi::asPicture(art::emptySlot());
     s.padlockOpen = gdi::asPicture(art::padlock(false));
     s.padlockClosed = gdi::asPicture(art::padlock(true));
+    // The pagers: 14 and 15 page the show back and forward, 16 and 17 the bank.
+    for (int state = 0; state < 4; ++state) {
+        for (const int i : {14, 16}) s.hotSpots[size_t(state)][size_t(i)] = gdi::asPicture(art::pagerButton(false, state));
+        for (const int i : {15, 17}) s.hotSpots[size_t(state)][size_t(i)] = gdi::asPicture(art::pagerButton(true, state));
+    }
     return s;
 }
 

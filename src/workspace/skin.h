@@ -25,6 +25,9 @@ struct Skin {
     QImage slideBackground;           // picSlideBackground: the look of an empty thumbnail slot
     QImage padlockOpen;               // picPadlockOpen, picPadlockClosed: the edit-flag marks
     QImage padlockClosed;
+    // The hot-spot pictures by state (0 disabled, 1 down, 2 over, 3 up) and hot-spot number;
+    // a hot spot without pictures holds null images.
+    std::array<std::array<QImage, 33>, 4> hotSpots;
 
     SkinMetrics metrics() const;
 };

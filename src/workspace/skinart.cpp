@@ -314,6 +314,43 @@ QImage padlock(bool closed) {
     return img.convertToFormat(QImage::Format_RGB32);
 }
 
+QImage pagerButton(bool forward, int state, int size) {
+    // A round-cornered key of the panel's blue with an arrow: white at rest, the accent's light
+    // blue under the pointer, pressed a shade darker and one pixel lower, greyed when disabled.
+    const int n = std::max(8, size);
+    QImage img = canvas(n, n);
+    img.fill(kFrameBase);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const bool down = state == 1, over = state == 2, disabled = state == 0;
+    const QRectF key(0.5, 0.5, n - 1.0, n - 1.0);
+    QLinearGradient body(0, 0, 0, n);
+    body.setColorAt(0, down ? kPanel : over ? kPanelHighlight : kPanelSheen);
+    body.setColorAt(1, down ? kPanelBorder : kPanel);
+    p.setPen(QPen(disabled ? kPanelHighlight : over ? kAccent : kPanelBorder, 1));
+    p.setBrush(body);
+    p.drawRoundedRect(key, 3.5, 3.5);
+    const double shift = down ? 1.0 : 0.0;
+    const double cx = n / 2.0 + (forward ? 0.75 : -0.75), cy = n / 2.0 + shift;
+    const double a = n * 0.22;
+    QPainterPath arrow;
+    if (forward) {
+        arrow.moveTo(cx - a * 0.8, cy - a);
+        arrow.lineTo(cx + a * 0.9, cy);
+        arrow.lineTo(cx - a * 0.8, cy + a);
+    } else {
+        arrow.moveTo(cx + a * 0.8, cy - a);
+        arrow.lineTo(cx - a * 0.9, cy);
+        arrow.lineTo(cx + a * 0.8, cy + a);
+    }
+    arrow.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(disabled ? kPanelHighlight : over ? kAccentLight : QColor(Qt::white));
+    p.drawPath(arrow);
+    p.end();
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
 QImage splash() {
     const int W = 520, H = 320;
     QImage img = canvas(W, H);

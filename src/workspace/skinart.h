@@ -32,6 +32,9 @@ QImage logo();
 QImage emptySlot();
 QImage padlock(bool closed);
 QImage splash();
+// A pager's button (the arrows beside the page counters), size x size pixels, pointing forward
+// (right) or back (left), in one of the hot-spot states: 0 disabled, 1 down, 2 over, 3 up.
+QImage pagerButton(bool forward, int state, int size = 18);
 QImage appIcon(int size);
 
 // A toolbar picture by its key: the main toolbar's "new", "open", "save", "email", "print", "ppt",

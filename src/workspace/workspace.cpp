@@ -3,6 +3,8 @@
 #include "core/numeric.h"
 #include "workspace/background.h"
 #include "workspace/counters.h"
+#include "workspace/hotspots.h"
+#include "workspace/paging.h"
 
 #include <algorithm>
 #include <limits>
@@ -65,6 +67,7 @@ Workspace::Workspace(WorkspaceHost* host) : skin(designSkin()), host_(host ? hos
         s->backColour = kWindowBackColour;
     bankSlotRects.resize(size_t(slotCapacity) + 1);
     showSlotRects.resize(size_t(slotCapacity) + 1);
+    initialHotSpotStates(*this);
 }
 
 void Workspace::setHost(WorkspaceHost* host) { host_ = host ? host : &idleHost(); }
@@ -119,7 +122,9 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
         host_->resetConsolePreview();
         drawShowPreview();
         host_->drawShow(picOffscreen);
-        if (host_->paneScroll(Pane::Show).count > 0) redrawShowCounter();
+        placePagerButtons(*this);
+        updatePagerButtons(*this);
+        if (host_->paneScroll(Pane::Show).count > 0) redrawPaneControls(*this, Pane::Show, picOffscreen);
     } else {
         if (!keepPaneOnRowBoundary(Pane::Bank, bankRows, bankCols)) return false;
         host_->drawBank(picOffscreen);
@@ -127,8 +132,10 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
         host_->drawShow(picOffscreen);
         // The counters of the panes that hold slides come with every composition, so that a page
         // shows its place from the first drawing on, not only after the first paging.
-        if (host_->paneScroll(Pane::Bank).count > 0) redrawBankCounter();
-        if (host_->paneScroll(Pane::Show).count > 0) redrawShowCounter();
+        placePagerButtons(*this);
+        updatePagerButtons(*this);
+        if (host_->paneScroll(Pane::Bank).count > 0) redrawPaneControls(*this, Pane::Bank, picOffscreen);
+        if (host_->paneScroll(Pane::Show).count > 0) redrawPaneControls(*this, Pane::Show, picOffscreen);
     }
 
     drawPanelTitle(picOffscreen, kBankTitle, layout_.bankTitle);
@@ -220,17 +227,17 @@ void Workspace::ensureSlotCapacity(qint16 needed) {
     showSlotRects.resize(size_t(slotCapacity) + 1);
 }
 
-void Workspace::redrawBankCounter() { redrawCounter(CounterPane::Bank); }
+void Workspace::redrawBankCounter() { drawCounter(CounterPane::Bank, picOffscreen); }
 
-void Workspace::redrawShowCounter() { redrawCounter(CounterPane::Show); }
+void Workspace::redrawShowCounter() { drawCounter(CounterPane::Show, picOffscreen); }
 
-void Workspace::redrawCounter(CounterPane which) {
+void Workspace::drawCounter(CounterPane which, gdi::Surface& target) {
     const bool bank = which == CounterPane::Bank;
     const PaneScroll scroll = host_->paneScroll(bank ? Pane::Bank : Pane::Show);
     const int perPage = bank ? int(qint16(bankCols * bankRows)) : int(qint16(showCols * showRows));
     const std::optional<QString> text = pageCounterText(scroll.offset, scroll.count, perPage);
     if (!text) return;
-    drawPageCounter(picOffscreen.image, picOffscreen.text, which,
+    drawPageCounter(target.image, target.text, which,
                     buttonRects[bank ? kBankCounterHotSpot : kShowCounterHotSpot], skin.interface[0], *text);
 }
 

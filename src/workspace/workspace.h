@@ -189,6 +189,8 @@ public:
     // counters of the panes that hold slides; the pagers draw them after each step.
     void redrawBankCounter();
     void redrawShowCounter();
+    // One counter onto any picture.
+    void drawCounter(CounterPane which, gdi::Surface& target);
 
     // ---- single-area redraws ------------------------------------------------------------------
     // The bank panel's background alone, for the window size given: the layout is made again,
@@ -250,6 +252,10 @@ public:
     DragState drag;
     // The hot-spot rectangles; the layout places the two counters.
     std::array<PanelRect, kHotSpotCount> buttonRects{};
+    // The state each hot spot is drawn in and the state it rests in (0 disabled, 1 down, 2 over,
+    // 3 up; hotspots.h).
+    std::array<qint16, kHotSpotCount> buttonState{};
+    std::array<qint16, kHotSpotCount> buttonBaseState{};
     // The hot spot under the pointer at the last move (0: none), and the one the last release
     // was made over.
     int hotButton = 0;
@@ -259,7 +265,6 @@ private:
     bool compose(double width, double height, bool backgroundFollows);
     void clearReleasedKeys();
     bool keepPaneOnRowBoundary(Pane pane, qint16 rows, qint16 cols);
-    void redrawCounter(CounterPane which);
     void setPanels(const std::array<PanelRect, 4>& rects);
     void copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size);
 

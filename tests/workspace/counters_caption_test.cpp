@@ -3,6 +3,7 @@
 #include "workspace/bankgrid.h"
 #include "workspace/caption.h"
 #include "workspace/counters.h"
+#include "workspace/paging.h"
 #include "workspace/workspace.h"
 #include "workspace_fixtures.h"
 
@@ -45,13 +46,14 @@ TEST(PageCounter, Texts) {
         int offset, count, perPage;
         const char* text;
     } cases[] = {
-        {0, 30, 12, "1-12\r of \r30"},
-        {12, 30, 12, "13-24\r of \r30"},
-        {24, 30, 12, "25-30\r of \r30"},  // the last slide is cut to the count
-        {0, 5, 12, "1-5\r of \r5"},
+        {0, 30, 12, "1-12 of 30"},
+        {12, 30, 12, "13-24 of 30"},
+        {24, 30, 12, "25-30 of 30"},  // the last slide is cut to the count
+        {0, 5, 12, "1-5 of 5"},
+        {0, 68, 35, "1-35 of 68"},
         {0, 0, 12, ""},
         {0, -1, 12, ""},
-        {3, 7, 0, "4-3\r of \r7"},  // a grid without slots shows none of the slides
+        {3, 7, 0, "4-3 of 7"},  // a grid without slots shows none of the slides
     };
     for (const auto& c : cases)
         EXPECT_EQ(pageCounterText(c.offset, c.count, c.perPage), QString::fromLatin1(c.text))
@@ -140,8 +142,13 @@ TEST(PageCounter, EveryCompositionShowsTheBankCounterClearOfTheSlots) {
         // Clear of every ring: the first row's rings start 4 above the slots.
         const SlotRect& first = f.ws.bankSlotRects[1];
         EXPECT_LT(tab.bottom(), first.y - 4) << size.width();
-        // And clear of the bank title on its right: the row reads as without the counter.
-        const QRect titleRow(tab.right() + 1, 0, size.width() - tab.right() - 1, 26);
+        // And clear of the bank title on its right: past the forward pager the row reads as
+        // without the counter.
+        const PanelRect fwd = f.ws.buttonRects[tv::workspace::kBankForwardHotSpot];
+        ASSERT_GT(fwd.width, 0);
+        EXPECT_GT(fwd.left, r.left + r.width);
+        const int right = int(fwd.left + fwd.width);
+        const QRect titleRow(right, 0, size.width() - right, 26);
         EXPECT_EQ(f.ws.screen().copy(titleRow), empty.ws.screen().copy(titleRow)) << size.width();
     }
 }

@@ -3,6 +3,7 @@
 // and the show's commands.
 #include "workspace/bankgrid.h"
 #include "workspace/counters.h"
+#include "workspace/hotspots.h"
 #include "workspace/showgrid.h"
 #include "workspace/workspace.h"
 #include "workspace_fixtures.h"
@@ -412,7 +413,7 @@ TEST(ShowCounter, ATabBetweenThePanelsClearOfBothGrids) {
         const PanelRect c = ws.buttonRects[kShowCounterHotSpot];
         const PanelRect showPanel = ws.panelRects[kShowPanel];
         ASSERT_GT(c.width, 0);
-        ASSERT_GT(c.height, 20);
+        ASSERT_GE(c.height, 13);
         // The fill (5 below the rectangle's top) reaches the show panel's top edge and stops
         // above the show's first rings, left of the show title's right end.
         const int showRingTop = ws.showSlotRects[1].y - ws.showFrameMarginY;
@@ -438,9 +439,8 @@ TEST(ShowCounter, ATabBetweenThePanelsClearOfBothGrids) {
                 }
             return n;
         };
-        // Three lines of 13 pixels from 2 below the top, each with text on it.
-        for (int line = 0; line < 3; ++line)
-            EXPECT_GT(whitish(int(c.top) + 2 + 13 * line, 13), 3) << "line " << line;
+        // One line of 13 pixels from 2 below the top, with text on it.
+        EXPECT_GT(whitish(int(c.top) + 2, 13), 3);
         // And both grids are on screen; the bank's slots outlive the growth of the slot arrays
         // for the show's larger page.
         EXPECT_EQ(at(img, ws.showSlotRects[1].x + 30, ws.showSlotRects[1].y + 25), slideColour(1));
@@ -456,15 +456,15 @@ TEST(ShowCounter, TheTabMovesDownRatherThanReachTheBankSlots) {
         int bankRingBottom, showRingTop;
         float top, height;
     } cases[] = {
-        {"room above the show panel", 300, 380, 315, 40},
-        {"rings down to the full tab's text: it stays", 316, 380, 315, 40},
-        // Rings to 330: the text starts at 331, the fill at 334 and runs its 40 pixels to 374,
+        {"room above the show panel", 300, 380, 338, 17},
+        {"rings down to the full tab's text: it stays", 339, 380, 338, 17},
+        // Rings to 352: the text starts at 353, the fill at 356 and runs its 17 pixels to 373,
         // inside the show's leading gap.
-        {"moved into the show's gap", 330, 380, 329, 40},
+        {"moved into the show's gap", 352, 380, 351, 17},
         // The show's rings from 368: the fill stops there.
-        {"cut at the show's rings", 330, 368, 329, 34},
+        {"cut at the show's rings", 352, 368, 351, 12},
         // The show's rings start above its panel's edge at most at the edge itself.
-        {"cut at the show panel", 330, 350, 329, 26},
+        {"cut at the show panel", 352, 350, 351, 4},
     };
     const PanelRect first = showCounterPlacement(bankPanel, showPanel, title, 0, 400);
     for (const Case& c : cases) {
@@ -473,7 +473,7 @@ TEST(ShowCounter, TheTabMovesDownRatherThanReachTheBankSlots) {
         EXPECT_FLOAT_EQ(r.top, c.top);
         EXPECT_FLOAT_EQ(r.height, c.height);
         EXPECT_FLOAT_EQ(r.left, first.left);
-        EXPECT_FLOAT_EQ(r.width, 60);
+        EXPECT_FLOAT_EQ(r.width, tv::workspace::kCounterWidth);
     }
 }
 

@@ -1,0 +1,124 @@
+// The main window's part in paging and scrolling the two panes: the scroll bars, the wheel, the
+// paging keys and the pagers' timer. The rules are the workspace's (workspace/paging.h).
+#include "app/mainwindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace tv {
+
+namespace {
+
+// Keys pressed on the bank's scroll bar act as on the main picture (Shift, Ctrl, Esc, Delete);
+// its own keys move the bar as usual.
+class ScrollKeysToPicture : public QObject {
+public:
+    explicit ScrollKeysToPicture(MainWindow& window) : QObject(&window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* k = static_cast<QKeyEvent*>(event);
+            const int key = k->key();
+            const bool pictureKey = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Escape ||
+                                    key == Qt::Key_Delete;
+            if (pictureKey && !k->isAutoRepeat()) {
+                const Qt::KeyboardModifiers m = k->modifiers();
+                window_.pictureKey(key, event->type() == QEvent::KeyPress, m.testFlag(Qt::ShiftModifier),
+                                   m.testFlag(Qt::ControlModifier));
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow& window_;
+};
+
+}  // namespace
+
+void MainWindow::buildScrollBars() {
+    scrollBank_ = new QScrollBar(Qt::Vertical, picMain_);
+    scrollShow_ = new QScrollBar(Qt::Vertical, picMain_);
+    scrollBank_->setObjectName("scrollBank");
+    scrollShow_->setObjectName("scrollShow");
+    for (QScrollBar* bar : {scrollBank_, scrollShow_}) {
+        bar->setRange(0, 0);
+        bar->setPageStep(1);
+        bar->setSingleStep(1);
+        bar->setEnabled(false);
+        bar->hide();
+    }
+    // Every position the bar reports, while its thumb is dragged too, moves the pane.
+    connect(scrollBank_, &QScrollBar::valueChanged, this,
+            [this](int value) { paging_.scrolled(workspace::Pane::Bank, value); });
+    connect(scrollShow_, &QScrollBar::valueChanged, this,
+            [this](int value) { paging_.scrolled(workspace::Pane::Show, value); });
+    scrollBank_->installEventFilter(new ScrollKeysToPicture(*this));
+    mouse_.setPaging(&paging_);
+}
+
+void MainWindow::setScrollBar(workspace::Pane pane, const workspace::ScrollBarState& state) {
+    QScrollBar* bar = scrollBar(pane);
+    if (!bar) return;
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, state.max);
+    bar->setValue(state.value);
+    // A busy window keeps its bars still.
+    bar->setEnabled(state.enabled && workspace_.controlsEnabled);
+}
+
+void MainWindow::updateBankScroll() { paging_.updateScrollBar(workspace::Pane::Bank); }
+
+void MainWindow::updateShowScroll() { paging_.updateScrollBar(workspace::Pane::Show); }
+
+void MainWindow::showScrollBars() {
+    scrollBank_->show();
+    scrollShow_->show();
+}
+
+void MainWindow::endPagingWait() {
+    // The pagers' own wait is ended by the mouse itself; nothing else waits here yet.
+}
+
+bool MainWindow::keyDownOrPressed(workspace::ModifierKey key) {
+    // Shift and Ctrl are asked of the keyboard; Esc keeps what the key handlers recorded.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    switch (key) {
+    case workspace::ModifierKey::Shift: return workspace_.shiftDown && held.testFlag(Qt::ShiftModifier);
+    case workspace::ModifierKey::Ctrl: return workspace_.ctrlDown && held.testFlag(Qt::ControlModifier);
+    case workspace::ModifierKey::Esc: return workspace_.escDown;
+    }
+    return false;
+}
+
+workspace::Pane MainWindow::paneAt(double x, double y) const {
+    const auto inside = [&](int panel) {
+        const workspace::PanelRect& r = workspace_.panelRects[std::size_t(panel)];
+        return r.width > 0 && r.height > 0 && x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height;
+    };
+    if (inside(workspace::kShowPanel)) return workspace::Pane::Show;
+    if (inside(workspace::kBankPanel)) return workspace::Pane::Bank;
+    return doc_.activeWindow == QLatin1String("show") ? workspace::Pane::Show : workspace::Pane::Bank;
+}
+
+void MainWindow::pictureWheel(double x, double y, int rows) {
+    if (shutDown_) return;
+    paging_.scrollBy(paneAt(x, y), rows);
+}
+
+bool MainWindow::pagingKey(int qtKey) {
+    const workspace::Pane pane = paneAt(lastPointer_.x(), lastPointer_.y());
+    const int page = std::max(1, int(pane == workspace::Pane::Bank ? workspace_.bankRows : workspace_.showRows));
+    switch (qtKey) {
+    case Qt::Key_PageDown: paging_.scrollBy(pane, page); return true;
+    case Qt::Key_PageUp: paging_.scrollBy(pane, -page); return true;
+    case Qt::Key_Down: paging_.scrollBy(pane, 1); return true;
+    case Qt::Key_Up: paging_.scrollBy(pane, -1); return true;
+    case Qt::Key_Home: paging_.scrollToEnd(pane, false); return true;
+    case Qt::Key_End: paging_.scrollToEnd(pane, true); return true;
+    default: return false;
+    }
+}
+
+}  // namespace tv

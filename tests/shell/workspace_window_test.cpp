@@ -1,0 +1,166 @@
+// The workspace in the main window over the in-memory engine: selecting show slides with Shift
+// and Ctrl, the scroll bars, the wheel and the paging keys on long panes, the controls gate over
+// them, and the toolbar's two present buttons.
+#include "app/mainwindow.h"
+#include "support/fake_engine.h"
+#include "support/test_util.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ev = tv::PictureInput::Event;
+using Button = tv::PictureInput::Button;
+
+class WorkspaceWindowTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        appPath = dir.path();
+        const QString staged = qEnvironmentVariable("TV_APP_DIR") + "/dat";
+        QDir().mkpath(appPath + "/dat");
+        for (const QFileInfo& f : QDir(staged).entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), appPath + "/dat/" + f.fileName());
+        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
+        context = tv::makeAppContext(appPath);
+    }
+
+    // A window with a deck of `slides` slides open in the bank.
+    std::unique_ptr<tv::MainWindow> windowWithDeck(int slides) {
+        const QString folder = appPath + "/library/Powerpoint Presentations";
+        QDir().mkpath(folder);
+        QStringList titles;
+        for (int i = 1; i <= slides; ++i) titles << QString("Slide %1").arg(i);
+        EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/deck.ppt", titles));
+        auto w = std::make_unique<tv::MainWindow>(context, [](const QString&) {
+            return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tvtest::FakeOfficeEngine>());
+        });
+        w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+        EXPECT_TRUE(w->load());
+        w->resize(1400, 900);
+        w->show();
+        QCoreApplication::processEvents();
+        w->firstActivationSetUp();
+        w->openPPT(folder + "/deck.ppt");
+        EXPECT_EQ(w->document().bank.pane.count, slides);
+        return w;
+    }
+
+    static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
+
+    // A click (press and release without moving) at p with the modifiers the event carries.
+    static void click(tv::MainWindow& w, QPointF p, bool shift = false, bool ctrl = false) {
+        w.pictureMoved(Ev{p.x(), p.y(), Button::None, shift, ctrl});
+        w.picturePressed(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
+        w.pictureReleased(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
+    }
+
+    // Every bank slide 1..n selected and dragged into the empty show.
+    static void dragIntoShow(tv::MainWindow& w, int n) {
+        auto& doc = w.document();
+        click(w, centre(w.drawing().bankSlotRects[1]));  // the bank becomes the active pane
+        for (int i = 1; i <= n; ++i) doc.bank.selected[std::size_t(i)] = true;
+        const QPointF b = centre(w.drawing().bankSlotRects[1]);
+        const QPointF s = centre(w.drawing().showSlotRects[1]);
+        w.pictureMoved(Ev{b.x(), b.y(), Button::None, false, false});
+        w.picturePressed(Ev{b.x(), b.y(), Button::Left, false, false});
+        w.pictureMoved(Ev{b.x() + 5, b.y() + 5, Button::Left, false, false});
+        w.pictureMoved(Ev{s.x(), s.y(), Button::Left, false, false});
+        w.pictureReleased(Ev{s.x(), s.y(), Button::Left, false, false});
+    }
+
+    static std::vector<int> showSelection(tv::MainWindow& w) {
+        std::vector<int> out;
+        for (int i = 1; i <= w.document().show.pane.count; ++i)
+            if (w.document().show.selected[std::size_t(i)]) out.push_back(i);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString appPath;
+    tv::AppContext context;
+};
+
+TEST_F(WorkspaceWindowTest, ShiftAndCtrlSelectInTheShowAsInTheBank) {
+    auto w = windowWithDeck(5);
+    dragIntoShow(*w, 5);
+    ASSERT_EQ(w->document().show.pane.count, 5);
+    const auto& showRects = w->drawing().showSlotRects;
+
+    click(*w, centre(showRects[1]));
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{1}));
+    click(*w, centre(showRects[3]), false, true);
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{1, 3})) << "Ctrl adds a slide";
+    click(*w, centre(showRects[3]), false, true);
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{1})) << "and takes it away again";
+    click(*w, centre(showRects[4]), true, false);
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{1, 2, 3, 4})) << "Shift selects the run from the first";
+
+    // Ctrl held, then Shift: a plain click, which selects the slide alone.
+    w->pictureKey(Qt::Key_Control, true, false, true);
+    w->pictureKey(Qt::Key_Shift, true, true, true);
+    click(*w, centre(showRects[5]), true, true);
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{5}));
+    w->pictureKey(Qt::Key_Shift, false, false, true);
+    w->pictureKey(Qt::Key_Control, false, false, false);
+    // Shift held, then Ctrl: a Ctrl click.
+    w->pictureKey(Qt::Key_Shift, true, true, false);
+    w->pictureKey(Qt::Key_Control, true, true, true);
+    click(*w, centre(showRects[2]), true, true);
+    EXPECT_EQ(showSelection(*w), (std::vector<int>{2, 5}));
+}
+
+TEST_F(WorkspaceWindowTest, LongPanesScrollByBarWheelAndKeysAndStayStillWhileBusy) {
+    auto w = windowWithDeck(60);
+    tv::workspace::Workspace& ws = w->drawing();
+    QScrollBar* bar = w->scrollBar(tv::workspace::Pane::Bank);
+    ASSERT_NE(bar, nullptr);
+    const int rows = ws.bankRows, cols = ws.bankCols;
+    ASSERT_GT(cols, 0);
+    ASSERT_LT(rows * cols, 60);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(bar->maximum(), (60 - 1) / cols - (rows - 1));
+
+    bar->setValue(2);  // as the user moves it
+    EXPECT_EQ(w->document().bank.pane.offset, 2 * cols);
+    const QPointF inBank = centre(ws.bankSlotRects[1]);
+    w->pictureWheel(inBank.x(), inBank.y(), 1);
+    EXPECT_EQ(w->document().bank.pane.offset, 3 * cols);
+    EXPECT_EQ(bar->value(), 3);
+    w->pictureMoved(Ev{inBank.x(), inBank.y(), Button::None, false, false});
+    w->pictureKey(Qt::Key_Home, true, false, false);
+    EXPECT_EQ(w->document().bank.pane.offset, 0);
+    w->pictureKey(Qt::Key_PageDown, true, false, false);
+    EXPECT_EQ(w->document().bank.pane.offset, rows * cols);
+
+    // Busy: the bar cannot be moved, and the wheel and the keys move nothing.
+    w->enableControls(false);
+    EXPECT_FALSE(bar->isEnabled());
+    w->pictureWheel(inBank.x(), inBank.y(), 1);
+    w->pictureKey(Qt::Key_End, true, false, false);
+    EXPECT_EQ(w->document().bank.pane.offset, rows * cols);
+    w->enableControls(true);
+    EXPECT_TRUE(bar->isEnabled());
+    EXPECT_EQ(bar->value(), rows);
+}
+
+TEST_F(WorkspaceWindowTest, TheTwoPresentButtonsSayWhatTheyPresent) {
+    auto w = windowWithDeck(1);
+    QAction* item = w->toolbarButton(tv::kButtonPresentView);
+    QAction* show = w->toolbarButton(tv::kButtonPresentEdit);
+    EXPECT_NE(item->text(), show->text());
+    EXPECT_NE(item->toolTip(), show->toolTip());
+    EXPECT_TRUE(item->text().contains("Item")) << item->text().toStdString();
+    EXPECT_TRUE(show->text().contains("Show")) << show->text().toStdString();
+    EXPECT_TRUE(item->toolTip().contains("library item"));
+    EXPECT_TRUE(show->toolTip().contains("custom presentation"));
+}
+
+}  // namespace
