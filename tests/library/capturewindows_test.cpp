@@ -1,0 +1,341 @@
+// The capture windows over a browser of the test's own: the address box and its check, the
+// progress bar, the buttons, the capture's messages, the destination dialog, and the import of
+// web pages that opens the captured presentation from the tree.
+#include "core/errornumbers.h"
+#include "library/capturedestination.h"
+#include "library/librarytree.h"
+#include "library/librarytreewidget.h"
+#include "library/webcapturewindow.h"
+#include "library/webimport.h"
+#include "library_fixture.h"
+#include "support/fake_engine.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace tv::capture {
+namespace {
+
+using tvtest::ScriptedMessages;
+
+void pressReturn(QWidget* w) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+class FakeBrowser : public BrowserView {
+public:
+    FakeBrowser() : view_(new QLabel) {}
+    ~FakeBrowser() override { delete view_.data(); }
+    QWidget* widget() override { return view_; }
+    void navigate(const QString& address) override {
+        calls << "go " + address;
+        where = address;
+    }
+    void back() override { calls << "back"; }
+    void forward() override { calls << "forward"; }
+    void reload() override { calls << "reload"; }
+    QString location() const override { return where; }
+    QImage grabPage() override {
+        QImage page(320, 200, QImage::Format_RGB32);
+        page.fill(Qt::darkGreen);
+        return page;
+    }
+
+    QStringList calls;
+    QString where;
+
+private:
+    QPointer<QLabel> view_;
+};
+
+class Host : public WebImportHost {
+public:
+    office::OfficeEngine* captureEngine() override { return engine; }
+    CaptureSelection captureSelection() override { return selection; }
+    void closeBankForCapture() override { ++bankClosed; }
+    void captureEngineLost() override {}
+    bool controlsEnabled() override { return controls; }
+    void enableControls(bool enabled) override { controls = enabled; }
+    QWidget* captureParent() override { return nullptr; }
+    QString libraryTreeRoot() override { return root; }
+    CaptureWindowSettings captureSettings() override { return {appPath, false}; }
+
+    office::OfficeEngine* engine = nullptr;
+    CaptureSelection selection;
+    QString root, appPath;
+    bool controls = true;
+    int bankClosed = 0;
+};
+
+class CaptureWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.start());
+        dir.folder("app/dat");
+        dir.folder("lib/Web Slides");
+        QImage icon(167, 29, QImage::Format_RGB32);
+        icon.fill(Qt::yellow);
+        ASSERT_TRUE(icon.save(dir.at("app/dat/l03.kvg"), "BMP"));
+        ASSERT_TRUE(icon.save(dir.at("app/dat/l02.kvg"), "BMP"));
+        host.engine = &engine;
+        host.root = dir.at("lib");
+        host.appPath = dir.at("app");
+        host.selection = {dir.at("lib/Web Slides"), kTreeImageOpenFolder};
+    }
+    std::unique_ptr<WebCaptureWindow> window() {
+        auto b = std::make_unique<FakeBrowser>();
+        browser = b.get();
+        auto w = std::make_unique<WebCaptureWindow>(host.captureSettings(), host, std::move(b));
+        w->setDestinationQuestion([this](const QString& folder) -> std::optional<QString> {
+            askedIn << folder;
+            return answer;
+        });
+        return w;
+    }
+
+    libtest::LibraryDir dir;
+    tvtest::FakeOfficeEngine engine;
+    Host host;
+    FakeBrowser* browser = nullptr;
+    std::optional<QString> answer = QStringLiteral("news");
+    QStringList askedIn;
+};
+
+TEST_F(CaptureWindows, TheWindowStartsAtHome) {
+    auto w = window();
+    EXPECT_EQ(w->windowTitle(), "Web Browser");
+    EXPECT_EQ(w->size(), QSize(800, 600));
+    const QString home = homePageAddress(dir.at("app"));
+    EXPECT_TRUE(home.endsWith("/app/dat/home.htm")) << home.toStdString();
+    EXPECT_EQ(browser->calls, QStringList{"go " + home});
+    EXPECT_EQ(w->addressBox()->text(), home);
+    // The home button goes home and leaves the address box as it was.
+    w->addressBox()->setText("http://elsewhere.example/");
+    w->toolbarAction("home")->trigger();
+    EXPECT_EQ(browser->calls.last(), "go " + home);
+    EXPECT_EQ(w->addressBox()->text(), "http://elsewhere.example/");
+    w->toolbarAction("back")->trigger();
+    w->toolbarAction("forward")->trigger();
+    w->toolbarAction("refresh")->trigger();
+    EXPECT_EQ(browser->calls.mid(2), (QStringList{"back", "forward", "reload"}));
+}
+
+TEST_F(CaptureWindows, GoChecksTheAddressFirst) {
+    struct Case {
+        const char* text;
+        bool navigates;
+        bool invalid;
+    } cases[] = {
+        {"ab", false, false},
+        {"c:\\pages\\a.htm", false, true},
+        {"http://127.0.0.1:8000/a.htm", true, false},
+    };
+    for (const Case& c : cases) {
+        auto w = window();
+        ScriptedMessages boxes;
+        if (c.invalid) boxes.expect(kInvalidAddressTitle, MsgAnswer::Ok).expect(kInvalidAddressTitle, MsgAnswer::Ok);
+        w->addressBox()->setText(c.text);
+        EXPECT_TRUE(w->goButton()->isEnabled());
+        pressReturn(w->addressBox());  // Enter acts as Go
+        w->goButton()->click();
+        EXPECT_EQ(browser->calls.size(), c.navigates ? 3 : 1) << c.text;
+        if (c.invalid) {
+            ASSERT_EQ(boxes.shown().size(), 2u) << c.text;
+            EXPECT_EQ(boxes.shown()[0].text, invalidAddressText(kExampleAddress));
+            EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Critical);
+            boxes.clear();
+        }
+    }
+    auto w = window();
+    w->addressBox()->clear();
+    EXPECT_FALSE(w->goButton()->isEnabled());
+}
+
+TEST_F(CaptureWindows, ProgressBar) {
+    auto w = window();
+    EXPECT_FALSE(w->progressBar()->isVisibleTo(w.get()));
+    browser->downloadBegin();
+    EXPECT_TRUE(w->progressBar()->isVisibleTo(w.get()));
+    EXPECT_EQ(w->progressBar()->value(), 0);
+    for (auto [p, m, shown] : {std::tuple{40, 100, 40}, {-1, 100, 0}, {150, 100, 100}, {5, 0, 0}}) {
+        browser->progressChange(p, m);
+        EXPECT_EQ(w->progressBar()->value(), shown) << p << "/" << m;
+    }
+}
+
+TEST_F(CaptureWindows, CapturesGoWhereThePageIsNotWhereTheBoxSays) {
+    auto w = window();
+    ScriptedMessages boxes;
+    boxes.expect(kPageCapturedTitle, MsgAnswer::Ok).expect(kPageCapturedTitle, MsgAnswer::Ok);
+    w->addressBox()->setText("http://127.0.0.1:1/start.htm");
+    browser->where = "http://127.0.0.1:1/followed-link.htm";
+    w->toolbarAction("capture")->trigger();
+    browser->where = "http://127.0.0.1:1/second.htm";
+    w->toolbarAction("capture")->trigger();
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(boxes.shown().at(0).text, kPageCapturedText);
+    EXPECT_EQ(askedIn.size(), 1);
+    const QString target = dir.at("lib/Web Slides/news.kv3");
+    EXPECT_EQ(w->session().lastWebCapturePath(), target);
+    const auto p = engine.open(target);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(*engine.slideTag(*p, 1, kLinkPathTag), "http://127.0.0.1:1/followed-link.htm");
+    EXPECT_EQ(*engine.slideTag(*p, 2, kLinkPathTag), "http://127.0.0.1:1/second.htm");
+}
+
+TEST_F(CaptureWindows, CaptureButtonRefusesLocalPathsAndReportsFailures) {
+    auto w = window();
+    ScriptedMessages boxes;
+    boxes.expect(kInvalidAddressTitle, MsgAnswer::Ok);
+    w->addressBox()->setText("d:/page.htm");
+    w->toolbarAction("capture")->trigger();
+    EXPECT_TRUE(askedIn.isEmpty());
+    EXPECT_FALSE(dir.exists("app/html"));
+
+    boxes.expect(pageCaptureErrorTitle(kErrPathFileAccess), MsgAnswer::Ok);
+    w->addressBox()->setText("http://h/a");
+    engine.failNext("addSlide");
+    w->toolbarAction("capture")->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, kPageCaptureErrorText);
+
+    // A cancelled destination: nothing is said and nothing written.
+    answer.reset();
+    auto again = window();
+    ScriptedMessages silent;
+    again->addressBox()->setText("http://h/a");
+    again->toolbarAction("capture")->trigger();
+    EXPECT_TRUE(silent.shown().empty());
+}
+
+TEST_F(CaptureWindows, SpreadsheetCaptureReportsWhatHappened) {
+    dir.folder("lib/Excel Slides");
+    auto b = std::make_unique<FakeBrowser>();
+    FakeBrowser* fake = b.get();
+    SpreadsheetCaptureWindow w(host.captureSettings(), host, std::move(b));
+    EXPECT_EQ(w.windowTitle(), "Excel Capture");
+    ScriptedMessages boxes;
+    // No workbook named yet: a failure, said as one.
+    boxes.expect(kSpreadsheetCaptureFailedTitle, MsgAnswer::Ok);
+    w.toolbarAction("capture")->trigger();
+    w.setSpreadsheet(dir.at("lib/Excel Slides/sales.xls"), "file:///sheet.htm");
+    EXPECT_EQ(fake->calls, QStringList{"go file:///sheet.htm"});
+    boxes.expect(kSpreadsheetCapturedTitle, MsgAnswer::Ok);
+    w.toolbarAction("capture")->trigger();
+    boxes.expect(kSpreadsheetCaptureFailedTitle, MsgAnswer::Ok);
+    engine.failNext("setClickAction");
+    w.toolbarAction("capture")->trigger();
+    EXPECT_TRUE(boxes.allAnswered());
+    int successes = 0;
+    for (const MessageRequest& r : boxes.shown()) successes += r.title == kSpreadsheetCapturedTitle;
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(boxes.shown().at(1).text, kSpreadsheetCapturedText);
+    fake->progressChange(3, 4);
+    EXPECT_EQ(w.lastProgress(), 75);
+}
+
+TEST_F(CaptureWindows, DestinationDialogAnswers) {
+    dir.file("lib/Web Slides/trip.kv3");
+    dir.file("lib/Web Slides/talk.v2.kv3");
+    dir.file("lib/Web Slides/deck.ppt");
+    const QStringList existing = existingCapturePresentations(dir.at("lib/Web Slides"));
+    EXPECT_EQ(existing, (QStringList{"talk.v2", "trip"}));
+
+    CaptureDestinationDialog d(existing);
+    EXPECT_EQ(d.windowTitle(), "Capture Web Pages");
+    EXPECT_FALSE(d.okButton()->isEnabled());
+    pressReturn(d.nameBox());  // nothing typed: nothing happens
+    EXPECT_EQ(d.result(), 0);
+    d.list()->setCurrentRow(1);
+    EXPECT_EQ(d.nameBox()->text(), "trip");
+    EXPECT_TRUE(d.okButton()->isEnabled());
+    {
+        ScriptedMessages boxes;
+        boxes.expect("PRESENTATION EXISTS", MsgAnswer::No);
+        d.okClicked();
+        EXPECT_EQ(d.result(), 0) << "No leaves the dialog open";
+        EXPECT_TRUE(d.chosen().isEmpty());
+        EXPECT_EQ(boxes.shown().at(0).text,
+                  "A presentation called trip already exists. Would you like to add your new captures to it?");
+        boxes.expect("PRESENTATION EXISTS", MsgAnswer::Yes);
+        d.okClicked();
+        EXPECT_EQ(d.result(), int(QDialog::Accepted));
+        EXPECT_EQ(d.chosen(), "trip");
+    }
+    // A name that differs only in case is new: no question.
+    CaptureDestinationDialog other(existing);
+    other.nameBox()->setText("TRIP");
+    ScriptedMessages none;
+    pressReturn(other.nameBox());
+    EXPECT_EQ(other.chosen(), "TRIP");
+    EXPECT_TRUE(none.shown().empty());
+    // Closing the window is Cancel.
+    CaptureDestinationDialog closed(existing);
+    closed.nameBox()->setText("new one");
+    closed.show();
+    closed.close();
+    EXPECT_EQ(closed.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(closed.chosen().isEmpty());
+}
+
+struct TreeHost : LibraryTreeHost, LibraryItemOpener {
+    void setImportButtonsEnabled(bool) override {}
+    void enableControls(bool) override {}
+    void requestHoverReset() override {}
+    void openPPT(const QString& itemPath) override { opened << itemPath; }
+    QStringList opened;
+};
+
+TEST_F(CaptureWindows, ImportOpensTheCapturedPresentationFromTheTree) {
+    setBrowserFactory([this](QWidget*) {
+        auto b = std::make_unique<FakeBrowser>();
+        b->where = "http://127.0.0.1:1/page.htm";
+        browser = b.get();
+        return b;
+    });
+    LibraryTreeWidget tree;
+    TreeHost treeHost;
+    tree.setHost(&treeHost);
+    tree.setOpener(&treeHost);
+    tree.buildTree(host.root);
+    ScriptedMessages boxes;
+    boxes.expect(kPageCapturedTitle, MsgAnswer::Ok);
+    bool controlsDuring = true;
+    importWebPages(host, tree, [&](WebCaptureWindow& w) {
+        controlsDuring = host.controls;
+        w.setDestinationQuestion([](const QString&) { return QStringLiteral("found"); });
+        w.addressBox()->setText("http://127.0.0.1:1/page.htm");
+        w.captureClicked();
+        w.reject();
+    });
+    setBrowserFactory({});
+    EXPECT_FALSE(controlsDuring);
+    EXPECT_TRUE(host.controls);
+    const QString target = dir.at("lib/Web Slides/found.kv3");
+    EXPECT_EQ(tree.selectedTag(), target);
+    EXPECT_EQ(treeHost.opened, QStringList{target});
+
+    // With the controls off, or no browser, nothing opens.
+    host.controls = false;
+    bool opened = false;
+    importWebPages(host, tree, [&](WebCaptureWindow& w) {
+        opened = true;
+        w.reject();
+    });
+    EXPECT_FALSE(opened);
+}
+
+}  // namespace
+}  // namespace tv::capture
