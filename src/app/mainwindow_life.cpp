@@ -23,7 +23,7 @@ namespace tv {
 namespace {
 
 // The scratch files of the program's own naming in "temp"; nothing else there is deleted.
-const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
+const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpa6.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
 
 const QString kInstallMissing = QStringLiteral("Installation directory missing. Please re-install.");
 const QString kEngineMissing = QStringLiteral(

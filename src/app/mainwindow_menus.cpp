@@ -173,6 +173,8 @@ void MainWindow::buildMenus() {
     fileCommand("menuFileSave", [](FileCommands& f) { f.save(); });
     fileCommand("menuFileSaveas", [](FileCommands& f) { f.saveCustomPresentation(); });
     fileCommand("menuFileExport", [](FileCommands& f) { f.exportPresentation(); });
+    fileCommand("menuFileNew", [](FileCommands& f) { f.newPresentation(); });
+    fileCommand("menuFileOpen", [](FileCommands& f) { f.openCustomPresentation(); });
     connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
     connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
         if (!workspace_.controlsEnabled) return;
@@ -188,7 +190,7 @@ void MainWindow::buildMenus() {
 
     // Commands whose work is not part of this program yet stay visible but cannot be chosen.
     const char* unavailable[] = {
-        "menuFileNew", "menuFileOpen", "menuFileSave", "menuFileSaveas", "menuFileExport",
+        "menuFileNew", "menuFileSave", "menuFileSaveas", "menuFileExport",
         "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
         "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel",
@@ -229,7 +231,7 @@ void MainWindow::buildToolbar() {
         if (e.caption) connect(a, &QAction::triggered, this, [this, i] { toolbarButtonClick(i); });
     }
     // Commands that come with later work: present, disabled.
-    for (int i : {kButtonNew, kButtonOpen, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonPresentView,
+    for (int i : {kButtonNew, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonPresentView,
                   kButtonPresentEdit})
         toolbarActions_[std::size_t(i)]->setEnabled(false);
     setImportButtonsEnabled(false);
@@ -260,6 +262,12 @@ void MainWindow::toolbarButtonClick(int index) {
         return;
     case kButtonEmail:
         emailPresentation();
+        return;
+    case kButtonNew:
+        if (files_ && !shutDown_) files_->newPresentation();
+        return;
+    case kButtonOpen:
+        if (files_ && !shutDown_) files_->openCustomPresentation();
         return;
     case kButtonPresentView:
         shell_.startSlide = 1;
@@ -325,6 +333,8 @@ void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
     setAvailable("menuFileSendTo", commands.showHasSlides);
     setAvailable("menuFileMailRecipientAsAttachment", commands.showHasSlides);
     toolbarActions_[kButtonEmail]->setEnabled(commands.showHasSlides);
+    toolbarActions_[kButtonNew]->setEnabled(commands.showHasSlides);
+    setAvailable("menuFileNew", commands.showHasSlides);
     setAvailable("menuEditSelectNone", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
 }

@@ -89,7 +89,8 @@ FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document
       productName_(std::move(productName)),
       ui_(ui),
       dialogs_(dialogs),
-      host_(host) {}
+      host_(host),
+      today_([] { return QDate::currentDate(); }) {}
 
 QString FileCommands::tempBitmapA() const { return appFile(appPath_, QStringLiteral("temp/tmpa7.bmp")); }
 QString FileCommands::scratchShowName() const { return appFile(appPath_, QStringLiteral("temp/tmp01.dat")); }
@@ -473,6 +474,233 @@ bool FileCommands::offerSave(Offer offer) {
     showMessage(QStringLiteral("Your presentation has been saved"), QStringLiteral("Presentation Saved"),
                 MsgIcon::Information, MsgButtons::Ok);
     return true;
+}
+
+// ---- opening and starting anew ------------------------------------------------------------------
+
+QString FileCommands::freeWorkingCopy() {
+    const QString a = tempBitmapA();
+    const QString b = appFile(appPath_, QStringLiteral("temp/tmpa6.bmp"));
+    const QString current = engine_.fullName(show_.presentation()).valueOr(QString());
+    return QFileInfo(current).absoluteFilePath() == QFileInfo(a).absoluteFilePath() ? b : a;
+}
+
+FileCommands::Outcome FileCommands::openCustomPresentation() {
+    if (!host_.controlsEnabled()) return Outcome::NothingToDo;
+    letEventsRun(true);
+    if (!offerSave(Offer::Open)) return Outcome::Cancelled;
+
+    host_.enableControls(false);
+    FileDialogRequest request;
+    request.title = QStringLiteral("Open Custom Presentation");
+    request.filters = dialogFilters(openFilterList());
+    request.defaultSuffix = QStringLiteral("kvp");
+    request.folder = settings_.paths.presentationFolder;
+    beginModal();
+    const QString path = fileDialogs().openFileName(request);
+    endModal();
+    if (path.isEmpty()) {
+        host_.enableControls(true);
+        return Outcome::Cancelled;
+    }
+    settings_.paths.presentationFolder = getFolderPath(path);
+    const Outcome outcome = openFile(path);
+    host_.enableControls(true);
+    return outcome;
+}
+
+FileCommands::Outcome FileCommands::openFile(const QString& path) {
+    const bool kvp = isKvpName(path);
+    // Everything the file decides is settled on a copy of the model first.
+    DocumentState trial = document_;
+    trial.bank.pane.count = 0;  // the bank is let go below, never by the check
+    QString presentationFile = path;
+    letEventsRun(true);
+    if (kvp) {
+        bool inLifetime = true;
+        if (const auto probe = readPresentationHeader(path))
+            inLifetime = openLifetimeInside(probe->blockLength, probe->header.startDate, probe->header.endDate, today_());
+        presentationFile = freeWorkingCopy();
+        ui_.showPleaseWait();
+        ui_.updatePleaseWait(QStringLiteral("Decoding presentation"), QString(), 0, 0);
+        const int loaded = decodePresentation(trial, path, presentationFile, Pane::Show, true, inLifetime, ui_, dialogs_);
+        if (loaded == kLoadRefused || loaded == kLoadInvalid) {
+            if (ui_.busyShown()) ui_.hidePleaseWait();
+            // The menus the check may have switched follow the show that stays.
+            ui_.setAdminMenusVisible(document_.access.adminAccess);
+            host_.applyAccessLevel();
+            ui_.redrawScreen();
+            return Outcome::Cancelled;
+        }
+        if (loaded != 0) {
+            if (ui_.busyShown()) ui_.hidePleaseWait();
+            QString text = QStringLiteral("The presentation could not be opened: its slides could not be written to "
+                                          "the program's temporary folder.");
+            showError(text, loaded);
+            return Outcome::Failed;
+        }
+    } else {
+        trial.access.adminAccess = true;
+    }
+
+    ui_.showPleaseWait();
+    ui_.updatePleaseWait(QStringLiteral("Opening presentation..."), QString(), 0, 0);
+    office::OpenOptions options;
+    const office::Result<office::PresentationId> opened = engine_.open(presentationFile, options);
+    if (opened.lost()) return lostEngine();
+    if (!opened.ok()) {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        showMessage(QStringLiteral("The presentation could not be opened:\r\r") + opened.message(),
+                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+        return Outcome::Failed;
+    }
+    const office::PresentationId fresh = *opened;
+    const office::Result<> sized = engine_.setSlideSize(fresh, office::kSlideSizeOnScreen);
+    const office::Result<int> counted = engine_.slideCount(fresh);
+    if (sized.lost() || counted.lost()) return lostEngine();
+    if (!sized.ok() || !counted.ok()) {
+        (void)engine_.close(fresh);
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        showMessage(QStringLiteral("The presentation could not be opened:\r\r") +
+                        (sized.ok() ? counted.message() : sized.message()),
+                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+        return Outcome::Failed;
+    }
+    const int n = *counted;
+
+    // The file is good: the old show and the bank go.
+    host_.clearBank();
+    const office::PresentationId old = show_.presentation();
+    show_.setPresentation(fresh);
+    if (old) {
+        if (engine_.close(old).lost()) return lostEngine();
+    }
+    show_.deleteThumbnailFiles();
+
+    PaneModel& show = document_.show;
+    if (kvp) {
+        document_.presentationHeader = trial.presentationHeader;
+        document_.access = trial.access;
+        show.groups = trial.show.groups;
+        show.groupCapacity = trial.show.groupCapacity;
+        show.groupCount = trial.show.groupCount;
+        show.introCount = trial.show.introCount;
+        show.endingCount = trial.show.endingCount;
+    } else {
+        // A plain presentation has no header, groups, markers, lifetime or locks of its own.
+        resetShowDocument(document_);
+        document_.access.adminAccess = true;
+    }
+    const QString admin = document_.access.adminAccess ? QStringLiteral("1") : QStringLiteral("0");
+    const int headerSlides = kvp ? trial.presentationHeader.slideCount : 0;
+    const std::optional<FileStamp> stamp = getFileTimeLocal(path);
+    ensureSlideCapacity(show, n);
+    for (int i = 1; i < int(show.slides.size()); ++i) {
+        SlideRecord& r = show.slides[std::size_t(i)];
+        show.selected[std::size_t(i)] = false;
+        if (i > n) {
+            r = SlideRecord{};
+            continue;
+        }
+        SlideRecord record;
+        if (kvp && i <= headerSlides) {
+            const SlideRecord& decoded = trial.show.slides[std::size_t(i)];
+            record.ownerName = decoded.ownerName;
+            record.ownerUserPassword = decoded.ownerUserPassword;
+            record.ownerAdminPassword = decoded.ownerAdminPassword;
+            record.ownerText = decoded.ownerText;
+            record.slideFlag = decoded.slideFlag;
+        } else {
+            record.ownerName = record.ownerUserPassword = record.ownerAdminPassword = record.ownerText = kBlank;
+            record.slideFlag = kvp ? admin : QStringLiteral("1");
+        }
+        // The slide's true source: a rebuild takes it from this file again.
+        record.sourcePath = path;
+        record.slideIndex = i;
+        record.slideNumber = i;
+        record.thumbnailPath = getThumbnailPath(appPath_, i, QStringLiteral("show"));
+        record.slideName = engine_.slideName(fresh, i).valueOr(QString());
+        record.notes = engine_.notesText(fresh, i).valueOr(QString());
+        if (stamp) {
+            record.sourceTimeHigh = stamp->high;
+            record.sourceTimeLow = stamp->low;
+        }
+        r = record;
+    }
+    show.pane.count = n;
+    show.pane.offset = 0;
+    show.pane.spare1 = show.pane.spare2 = 0;
+    customFileName_ = path;
+    customFolder_ = getFolderPath(path);
+    show_.setSaveFailed(false);
+    show_.thumbnails().assign(std::size_t(n) + 1, QImage());
+
+    const Thumbs thumbs = makeShowThumbnails(fresh, n);
+    if (thumbs == Thumbs::Lost) return lostEngine();
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    if (thumbs == Thumbs::Cancelled) {
+        // The show goes, and an empty one that works takes its place.
+        const ShowRemover::Outcome cleared = show_.clearPresentation();
+        resetShowDocument(document_);
+        show_.deleteThumbnailFiles();
+        customFileName_.clear();
+        host_.applyAccessLevel();
+        ui_.redrawScreen();
+        return cleared == ShowRemover::Outcome::EngineLost ? Outcome::EngineLost : Outcome::Cancelled;
+    }
+    ui_.setAdminMenusVisible(document_.access.adminAccess);
+    host_.applyAccessLevel();
+    ui_.redrawScreen();
+    return Outcome::Done;
+}
+
+FileCommands::Thumbs FileCommands::makeShowThumbnails(office::PresentationId presentation, int count) {
+    QDir().mkpath(appFile(appPath_, QStringLiteral("thumbnails/custom")));
+    const QSize exportSize = host_.bankThumbnailSize();
+    const QSize showSize = host_.showThumbnailSize();
+    std::vector<QImage>& pictures = show_.thumbnails();
+    for (int i = 1; i <= count; ++i) {
+        if (ui_.updatePleaseWait(QStringLiteral("Opening slides..."), QStringLiteral("Slide %1 of %2").arg(i).arg(count),
+                                 i, count))
+            return Thumbs::Cancelled;
+        const QString file = document_.show.slides[std::size_t(i)].thumbnailPath;
+        const office::Result<> exported = engine_.exportSlide(presentation, i, file, exportSize);
+        if (exported.lost()) return Thumbs::Lost;
+        QImage picture;
+        if (exported.ok()) picture.load(file);
+        if (picture.isNull()) {
+            picture = QImage(showSize, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+        } else {
+            picture = picture.scaled(showSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        pictures[std::size_t(i)] = picture;
+    }
+    return Thumbs::Done;
+}
+
+FileCommands::Outcome FileCommands::newPresentation() {
+    if (document_.show.pane.count == 0 || !host_.controlsEnabled()) return Outcome::NothingToDo;
+    letEventsRun(true);
+    if (!offerSave(Offer::New)) return Outcome::Cancelled;
+    const ShowRemover::Outcome cleared = show_.clearPresentation();
+    if (cleared == ShowRemover::Outcome::EngineLost) return Outcome::EngineLost;
+    if (cleared != ShowRemover::Outcome::Cleared) return Outcome::Failed;  // reported; the show is kept
+    show_.deleteThumbnailFiles();
+    resetShowDocument(document_);
+    document_.access.currentPassword.clear();
+    document_.access.passwordOwnerName.clear();
+    // The creator holds every right over a show of their own.
+    document_.access.adminAccess = true;
+    // A new show never writes over the file of the old one without a dialog.
+    customFileName_.clear();
+    customFolder_.clear();
+    host_.clearBank();
+    ui_.setAdminMenusVisible(true);
+    host_.applyAccessLevel();
+    ui_.redrawBackground();
+    ui_.redrawScreen();
+    return Outcome::Done;
 }
 
 }  // namespace tv

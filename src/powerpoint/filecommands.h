@@ -80,6 +80,21 @@ public:
     bool offerSaveBeforeOpen();
     bool offerSaveBeforeClose();
 
+    // ---- opening and starting anew -----------------------------------------------------------
+    // File > Open: after the save offer and the dialog, the chosen ".kvp" or ".ppt" replaces the
+    // show. The file is checked first (header, password, lifetime) and opened in the engine; only
+    // then are the old show and the bank let go. A refused, cancelled or unreadable file leaves
+    // the show as it was.
+    Outcome openCustomPresentation();
+    // Opens `path` as the open command does after its dialog.
+    Outcome openFile(const QString& path);
+    // File > New: after the save offer, an empty show with no header, groups, markers, lifetime,
+    // locks or remembered password, and admin access for its creator.
+    Outcome newPresentation();
+
+    // The day the lifetime of an opened file is judged on (today unless a test sets it).
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+
     // The file the show was opened from or saved to ("" when none).
     const QString& customFileName() const { return customFileName_; }
     // The working copy of a custom presentation, and the scratch name of a never-saved show.
@@ -100,6 +115,12 @@ private:
     void endBusy();
     Outcome saveFailed(qint32 errorNumber, bool lost);
     Outcome lostEngine();
+    // The scratch file a custom presentation is decoded into: the working copy the show does not
+    // use now, so an open never writes under a presentation the engine holds.
+    QString freeWorkingCopy();
+    // The show's thumbnails made from its presentation; false when cancelled.
+    enum class Thumbs { Done, Cancelled, Lost };
+    Thumbs makeShowThumbnails(office::PresentationId presentation, int count);
 
     office::OfficeEngine& engine_;
     DocumentState& document_;
@@ -112,6 +133,7 @@ private:
     FileCommandsHost& host_;
     QString customFileName_;
     QString customFolder_;
+    std::function<QDate()> today_;
 };
 
 }  // namespace tv

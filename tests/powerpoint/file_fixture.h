@@ -116,6 +116,7 @@ protected:
     void makeShow(int count, const QString& deckName = QStringLiteral("deck.ppt")) {
         document = tv::DocumentState{};
         tv::allocateModel(document);
+        for (const tv::office::PresentationId p : engine.presentations()) ASSERT_TRUE(engine.close(p).ok());
         const QString deck = user(deckName);
         banktest::writeDeck(deck, count, 40);
         const auto source = engine.open(deck);

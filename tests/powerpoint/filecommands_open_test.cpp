@@ -1,0 +1,243 @@
+// Opening a saved show and starting a new one: the file is checked before the show is let go,
+// and whatever stops an open leaves a show that works.
+#include "file_fixture.h"
+
+#include "document/kvp_file.h"
+#include "document/saverules.h"
+
+#include <QFileInfo>
+
+using namespace tv;
+using filetest::FileTest;
+using Outcome = FileCommands::Outcome;
+
+namespace {
+
+class OpenTest : public FileTest {
+protected:
+    // A custom presentation file of `count` slides from its own deck, with a group (2..3), an
+    // intro slide, an ending marker on the last slide, the given passwords and lifetime.
+    QString writeCustomFile(const QString& name, int count, const QString& user, const QString& admin,
+                            const QString& start = {}, const QString& end = {}) {
+        const QString deck = this->user(name + ".src.ppt");
+        banktest::writeDeck(deck, count, 200);
+        DocumentState s;
+        allocateModel(s);
+        ensureSlideCapacity(s.show, count);
+        s.show.pane.count = count;
+        for (int i = 1; i <= count; ++i) {
+            SlideRecord& r = s.show.slides[std::size_t(i)];
+            r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+            r.slideFlag = "1";
+        }
+        appendGroup(s.show, 2, 3);
+        s.presentationHeader.name = user.isEmpty() ? QString() : QStringLiteral("Ann");
+        s.presentationHeader.userPassword = user;
+        s.presentationHeader.adminPassword = admin;
+        s.presentationHeader.startDate = start;
+        s.presentationHeader.endDate = end;
+        s.presentationHeader.introCount = 1;
+        s.presentationHeader.endingCount = count;
+        const QString kvp = this->user(name);
+        EXPECT_EQ(encodePresentation(s, deck, kvp), 0);
+        return kvp;
+    }
+
+    // The show the user has now: two slides, saved nowhere, a group and a protected header.
+    void makeCurrentShow() {
+        makeShow(2, "current.ppt");
+        appendGroup(document.show, 1, 2);
+        document.show.introCount = 1;
+        document.presentationHeader.name = "Current";
+        document.presentationHeader.userPassword = "cur";
+        document.presentationHeader.adminPassword = "NaDa";
+    }
+
+    int openCount() { return int(engine.presentations().size()); }
+};
+
+}  // namespace
+
+TEST_F(OpenTest, CustomFileOpensAtTheLevelOfTheTypedPassword) {
+    const QString kvp = writeCustomFile("show.kvp", 4, "usr", "adm", "01012004", "31122004");
+    files->setToday([] { return QDate(2004, 12, 31); });  // the last day of the lifetime
+    struct Case { const char* typed; bool admin; const char* flag; };
+    const Case cases[] = {{"usr", false, "0"}, {"adm", true, "1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        makeCurrentShow();
+        document.access = AccessState{};
+        const office::PresentationId old = show();
+        boxes.expect("UNSAVED CHANGES", MsgAnswer::No);
+        if (c.admin) boxes.expect("ADMIN ACCESS", MsgAnswer::Ok);
+        dialogs.answer(kvp);
+        host.typed.push_back(QString(c.typed));
+
+        ASSERT_EQ(files->openCustomPresentation(), Outcome::Done);
+        EXPECT_EQ(dialogs.asked().back().title, "Open Custom Presentation");
+        EXPECT_NE(show(), old);
+        EXPECT_EQ(openCount(), 1);  // the old show is closed; nothing else is open
+        EXPECT_EQ(engine.slideCount(show()).valueOr(0), 4);
+        const PaneModel& s = document.show;
+        ASSERT_EQ(s.pane.count, 4);
+        EXPECT_EQ(s.groupCount, 1);
+        EXPECT_EQ(s.groups[1].firstSlide, 2);
+        EXPECT_EQ(s.groups[1].lastSlide, 3);
+        EXPECT_EQ(s.introCount, 1);
+        EXPECT_EQ(s.endingCount, 4);
+        EXPECT_EQ(document.access.adminAccess, c.admin);
+        for (int i = 1; i <= 4; ++i) {
+            const SlideRecord& r = s.slides[std::size_t(i)];
+            EXPECT_EQ(r.slideFlag, c.flag);
+            EXPECT_EQ(r.sourcePath, kvp);  // a rebuild takes the slide from the file it came from
+            EXPECT_EQ(r.slideIndex, i);
+            EXPECT_TRUE(QFileInfo::exists(r.thumbnailPath));
+            EXPECT_FALSE(session->thumbnails()[std::size_t(i)].isNull());
+        }
+        EXPECT_EQ(trimFixed(document.presentationHeader.name), "Ann");  // plain in memory
+        EXPECT_EQ(files->customFileName(), kvp);
+        EXPECT_EQ(settings.paths.presentationFolder, userDir.path() + "/");
+        // Opened again in the same run, the remembered password asks nothing.
+        const AccessState remembered = document.access;
+        makeShow(1, "other.ppt");
+        document.access = remembered;
+        ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+        EXPECT_EQ(document.access.adminAccess, c.admin);
+    }
+}
+
+TEST_F(OpenTest, RefusedFilesLeaveTheShowAsItWas) {
+    const QString protectedKvp = writeCustomFile("p.kvp", 3, "usr", "adm");
+    const QString expiredKvp = writeCustomFile("e.kvp", 3, "usr", "adm", "01012004", "31122004");
+    const QString garbage = user("bad.kvp");
+    ASSERT_TRUE(tvtest::writeAll(garbage, QByteArray(2000, 'x')));
+    files->setToday([] { return QDate(2005, 1, 1); });
+    struct Case {
+        const char* what;
+        QString path;
+        std::optional<QString> typed;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"password cancelled", protectedKvp, std::nullopt, "CANCELLED"},
+        {"expired for the user level", expiredKvp, QString("usr"), "PRESENTATION EXPIRED"},
+        {"not a custom presentation", garbage, std::nullopt, "INVALID PRESENTATION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeCurrentShow();
+        const DocumentState before = document;
+        const office::PresentationId old = show();
+        boxes.clear();
+        boxes.expect(c.title, MsgAnswer::Ok);
+        if (c.path != garbage) host.typed.push_back(c.typed);
+        EXPECT_EQ(files->openFile(c.path), Outcome::Cancelled);
+        EXPECT_EQ(boxes.shown().back().title, c.title);
+        EXPECT_EQ(document, before);
+        EXPECT_EQ(show(), old);
+        EXPECT_EQ(engine.slideCount(show()).valueOr(-1), 2);
+        EXPECT_EQ(files->customFileName(), "");
+        EXPECT_FALSE(host.busy);
+    }
+    // The admin level is never refused for expiry.
+    boxes.clear();
+    boxes.expect("ADMIN ACCESS", MsgAnswer::Ok);
+    host.typed.push_back(QString("adm"));
+    EXPECT_EQ(files->openFile(expiredKvp), Outcome::Done);
+    // A cancelled dialog changes nothing.
+    dialogs.answer("");
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::No);
+    ASSERT_TRUE(engine.addSlide(show(), 1).ok());
+    EXPECT_EQ(files->openCustomPresentation(), Outcome::Cancelled);
+    EXPECT_EQ(files->customFileName(), expiredKvp);
+}
+
+TEST_F(OpenTest, PlainPresentationResetsHeaderGroupsMarkersAndLocksAndSavesInPlace) {
+    const QString ppt = user("plain.ppt");
+    banktest::writeDeck(ppt, 60, 10);
+    makeCurrentShow();
+    document.presentationHeader.startDate = "01012004";
+    document.presentationHeader.printLock = document.presentationHeader.userLock = true;
+    document.access.adminAccess = false;
+    ASSERT_EQ(document.show.pane.capacity, 50);
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->openCustomPresentation(), Outcome::Done);
+    EXPECT_EQ(document.show.pane.count, 60);
+    EXPECT_EQ(document.show.pane.capacity, 110);
+    EXPECT_EQ(document.presentationHeader, PresentationHeader{});
+    EXPECT_EQ(document.show.groupCount, 0);
+    EXPECT_EQ(document.show.introCount, 0);
+    EXPECT_TRUE(document.access.adminAccess);
+    EXPECT_EQ(document.show.slides[60].slideFlag, "1");
+    EXPECT_EQ(document.show.slides[60].sourcePath, ppt);
+    EXPECT_EQ(engine.fullName(show()).valueOr(""), QFileInfo(ppt).absoluteFilePath());
+    // File > Save writes the plain presentation where it is.
+    ASSERT_TRUE(engine.setSlideName(show(), 2, "Two").ok());
+    ASSERT_EQ(files->save(), Outcome::Done);
+    const auto again = engine.open(ppt);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(engine.slideName(*again, 2).valueOr(""), "Two");
+}
+
+TEST_F(OpenTest, CancelDuringTheThumbnailsLeavesAnEmptyShowThatWorks) {
+    const QString kvp = writeCustomFile("show.kvp", 5, "", "");
+    makeCurrentShow();
+    host.cancelOn = "Opening slides";
+    EXPECT_EQ(files->openFile(kvp), Outcome::Cancelled);
+    EXPECT_EQ(document.show.pane.count, 0);
+    EXPECT_EQ(document.show.groupCount, 0);
+    EXPECT_EQ(document.show.introCount, 0);
+    EXPECT_EQ(document.show.endingCount, 0);
+    EXPECT_EQ(files->customFileName(), "");
+    ASSERT_TRUE(show());
+    EXPECT_EQ(engine.slideCount(show()).valueOr(-1), 0);
+    EXPECT_TRUE(engine.addSlide(show(), 1).ok());
+    EXPECT_EQ(openCount(), 1);
+}
+
+TEST_F(OpenTest, NewStartsAnEmptyShowWithAdminAccess) {
+    // An empty show: nothing at all happens.
+    EXPECT_EQ(files->newPresentation(), Outcome::NothingToDo);
+
+    makeCurrentShow();
+    document.access.adminAccess = false;
+    document.access.currentPassword = "cur";
+    document.presentationHeader.endDate = "31122099";
+    document.presentationHeader.printLock = true;
+    const DocumentState before = document;
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::Cancel);
+    EXPECT_EQ(files->newPresentation(), Outcome::Cancelled);
+    EXPECT_EQ(document, before);
+
+    const office::PresentationId old = show();
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::No);
+    EXPECT_EQ(files->newPresentation(), Outcome::Done);
+    EXPECT_EQ(document.show.pane.count, 0);
+    EXPECT_EQ(document.show.groupCount, 0);
+    EXPECT_EQ(document.show.introCount, 0);
+    EXPECT_EQ(document.presentationHeader, PresentationHeader{});
+    EXPECT_TRUE(document.access.adminAccess);
+    EXPECT_EQ(document.access.currentPassword, "");
+    EXPECT_TRUE(host.groupsMenu);
+    EXPECT_NE(show(), old);
+    EXPECT_EQ(engine.slideCount(show()).valueOr(-1), 0);
+    EXPECT_EQ(files->customFileName(), "");
+    EXPECT_GE(host.bankClears, 1);
+}
+
+TEST_F(OpenTest, YesToTheOfferSavesFirstAndACancelledSaveStops) {
+    const QString kvp = writeCustomFile("show.kvp", 2, "", "");
+    makeShow(3, "current.ppt");
+    // Yes, then the save dialog cancelled: nothing is opened.
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::Yes).expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer("");
+    EXPECT_EQ(files->openCustomPresentation(), Outcome::Cancelled);
+    EXPECT_EQ(document.show.pane.count, 3);
+    // Yes and a save: then the open.
+    boxes.expect("UNSAVED CHANGES", MsgAnswer::Yes).expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("first.kvp")).answer(kvp);
+    EXPECT_EQ(files->openCustomPresentation(), Outcome::Done);
+    EXPECT_TRUE(QFileInfo::exists(user("first.kvp")));
+    EXPECT_EQ(document.show.pane.count, 2);
+}
