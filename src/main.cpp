@@ -58,6 +58,7 @@ int run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tv::prepareProcess();
     tv::webengine::prepareProcess();
     QApplication app(argc, argv);
     tv::webengine::install();

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <csignal>
+
 namespace tv {
 
 AppContext makeAppContext(const QString& currentDirectory) {
@@ -15,6 +17,12 @@ AppContext makeAppContext(const QString& currentDirectory) {
     c.tempBitmapB = c.file("temp/tmpb7.bmp");
     QDir().mkpath(c.file("temp"));
     return c;
+}
+
+void prepareProcess() {
+    // A write past a file size limit then fails with its error, which the writer reports (as on
+    // a full disk), instead of ending the program in the middle of saving the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QString versionCaption(const QString& productName) {

@@ -36,6 +36,10 @@ struct AppContext {
 // the two working copies.
 AppContext makeAppContext(const QString& currentDirectory);
 
+// What the process sets before anything else: a file size limit fails the write that meets it
+// rather than killing the program.
+void prepareProcess();
+
 // "<product> v.<major>.<minor>.<revision>"
 QString versionCaption(const QString& productName);
 

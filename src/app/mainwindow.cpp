@@ -137,7 +137,7 @@ void MainWindow::drawShow(gdi::Surface& target) {
 
 QSize MainWindow::showThumbnailSize() {
     const PreferencesRecord& p = ctx_.settings.prefs;
-    return QSize(int(roundHalfEven(p.showThumbWidth)), int(roundHalfEven(p.showThumbHeight)));
+    return QSize(clampToInt(p.showThumbWidth), clampToInt(p.showThumbHeight));
 }
 
 void MainWindow::setBusy(bool busy) {

@@ -34,11 +34,22 @@ const QString kEngineMissing = QStringLiteral(
 void MainWindow::placeWindow() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
-    const PreferencesRecord& prefs = ctx_.settings.prefs;
-    const WindowGeometry g = startGeometry(prefs, kTwipsPerPixel, kTwipsPerPixel,
-                                           pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
-    setGeometry(QRect(int(twipsToPixels(g.left)), int(twipsToPixels(g.top)), int(twipsToPixels(g.width)),
-                      int(twipsToPixels(g.height))));
+    // The area all screens cover, and the largest of them: a stored window must lie within the
+    // one, and the stored thumbnail sizes must leave a slot on the other.
+    QRect desktop = screen ? screen->geometry() : QRect(QPoint(0, 0), screenPx);
+    QSize largest = screenPx;
+    for (const QScreen* s : QGuiApplication::screens()) {
+        desktop = desktop.united(s->geometry());
+        largest = largest.expandedTo(s->size());
+    }
+    PreferencesRecord& prefs = ctx_.settings.prefs;
+    fitThumbnailSizes(prefs, largest.width(), largest.height());
+    const WindowGeometry area{pixelsToTwips(desktop.x()), pixelsToTwips(desktop.y()), pixelsToTwips(desktop.width()),
+                              pixelsToTwips(desktop.height())};
+    const WindowGeometry g = startGeometry(prefs, kTwipsPerPixel, kTwipsPerPixel, pixelsToTwips(screenPx.width()),
+                                           pixelsToTwips(screenPx.height()), area);
+    setGeometry(QRect(clampToInt(twipsToPixels(g.left)), clampToInt(twipsToPixels(g.top)),
+                      clampToInt(twipsToPixels(g.width)), clampToInt(twipsToPixels(g.height))));
     if (prefs.windowMaximised) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -46,6 +47,14 @@ qint32 errorOf(const QFileDevice& f) {
     case QFileDevice::ResourceError: return kErrDiskFull;  // what Qt reports for a full volume
     default: return kErrPathFileAccess;
     }
+}
+
+// After a failed write: the volume of `path` has less room left than the whole file needs. Qt
+// reports a full volume as an ordinary write error, so the volume is asked.
+bool volumeTooFull(const QString& path, qint64 needed) {
+    struct statvfs v {};
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &v) != 0) return false;
+    return quint64(v.f_bavail) * quint64(v.f_frsize) < quint64(std::max<qint64>(needed, 1));
 }
 
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
@@ -200,9 +209,9 @@ qint32 writeFileAtomically(const QString& path, const QByteArray& bytes) {
     if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
         const qint32 error = errorOf(out);
         out.cancelWriting();
-        return error;
+        return volumeTooFull(path, bytes.size()) ? kErrDiskFull : error;
     }
-    if (!out.commit()) return errorOf(out);
+    if (!out.commit()) return volumeTooFull(path, bytes.size()) ? kErrDiskFull : errorOf(out);
     return kErrNone;
 }
 

@@ -1,14 +1,38 @@
 #include "core/numeric.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tv {
 
-std::int64_t intFloor(double x) { return static_cast<std::int64_t>(std::floor(x)); }
+namespace {
+
+// A whole number as a 64-bit integer, saturated at the ends of the range; not a number gives 0.
+std::int64_t saturated(double whole) {
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63, exactly representable
+    if (!(whole == whole)) return 0;
+    if (whole >= kLimit) return std::numeric_limits<std::int64_t>::max();
+    if (whole < -kLimit) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(whole);
+}
+
+}  // namespace
+
+std::int64_t intFloor(double x) { return saturated(std::floor(x)); }
 
 std::int64_t roundHalfEven(double x) {
-    const double r = std::nearbyint(x);  // the default rounding mode is to nearest, ties to even
-    return static_cast<std::int64_t>(r);
+    return saturated(std::nearbyint(x));  // the default rounding mode is to nearest, ties to even
+}
+
+int floorToInt(double x) {
+    const std::int64_t v = intFloor(x);
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int clampToInt(double x) {
+    const std::int64_t v = roundHalfEven(x);
+    return int(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double val(const QString& text) {

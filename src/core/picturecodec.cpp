@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -23,6 +24,28 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     if (encoded.isEmpty()) return kErrInvalidPicture;
     QImage picture;
     if (!picture.loadFromData(reverseBytes(encoded)) || picture.isNull()) return kErrInvalidPicture;
+    target = picture;
+    return kErrNone;
+}
+
+qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
+    if (plain.isEmpty()) return kErrInvalidPicture;
+    QBuffer buffer;
+    buffer.setData(plain);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format();
+    if (format == "jpeg" || format == "jpg") {
+        // Checked before decoding: the decoder fills a cut picture with grey and only warns.
+        if (!plain.endsWith("\xFF\xD9")) return kErrInvalidPicture;
+    } else if (format == "bmp") {
+        if (plain.size() < 6) return kErrInvalidPicture;
+        const quint32 counted = quint32(quint8(plain[2])) | (quint32(quint8(plain[3])) << 8) |
+                                (quint32(quint8(plain[4])) << 16) | (quint32(quint8(plain[5])) << 24);
+        if (quint64(plain.size()) < counted) return kErrInvalidPicture;
+    }
+    QImage picture;
+    if (!reader.read(&picture) || picture.isNull()) return kErrInvalidPicture;
     target = picture;
     return kErrNone;
 }

@@ -18,6 +18,12 @@ QByteArray reverseBytes(const QByteArray& bytes);
 // Decodes the encoded bytes into `target`. On failure `target` keeps its previous picture.
 qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
 
+// Decodes a plain picture file's bytes only when they are whole: the reader reports no error,
+// a JPEG ends with its end-of-image marker and a bitmap holds every byte its header counts.
+// A picture cut short would otherwise decode with grey or black parts and be trusted.
+// On failure `target` keeps its previous picture and the result is kErrInvalidPicture.
+qint32 decodeWholePicture(const QByteArray& plain, QImage& target);
+
 // Reads the encoded picture file at `path` and decodes it into `target`. A missing, unreadable
 // or empty file, or one whose reversed bytes are no picture, gives a non-zero result and leaves
 // `target` as it was.

@@ -114,9 +114,17 @@ WindowGeometry defaultPlacement(double screenWidthTwips, double screenHeightTwip
     return g;
 }
 
+bool storedGeometryFits(const PreferencesRecord& p, const WindowGeometry& d) {
+    // Written so that a value that is not a number fails every test.
+    const double left = p.windowLeft, top = p.windowTop, width = p.windowWidth, height = p.windowHeight;
+    return left >= d.left && top >= d.top && width >= 0 && height >= 0 && left + width <= d.left + d.width &&
+           top + height <= d.top + d.height;
+}
+
 WindowGeometry startGeometry(const PreferencesRecord& p, double twipsPerPixelX, double twipsPerPixelY,
-                             double screenWidthTwips, double screenHeightTwips) {
-    if (!storedGeometryAcceptable(p, twipsPerPixelX, twipsPerPixelY))
+                             double screenWidthTwips, double screenHeightTwips, std::optional<WindowGeometry> desktop) {
+    const WindowGeometry area = desktop.value_or(WindowGeometry{0, 0, screenWidthTwips, screenHeightTwips});
+    if (!storedGeometryAcceptable(p, twipsPerPixelX, twipsPerPixelY) || !storedGeometryFits(p, area))
         return defaultPlacement(screenWidthTwips, screenHeightTwips);
     return {p.windowLeft, p.windowTop, p.windowWidth, p.windowHeight};
 }
@@ -129,6 +137,22 @@ void storeWindowGeometry(PreferencesRecord& p, bool maximised, const WindowGeome
     p.windowTop = float(g.top);
     p.windowWidth = float(g.width);
     p.windowHeight = float(g.height);
+}
+
+void fitThumbnailSizes(PreferencesRecord& p, double screenWidth, double screenHeight) {
+    // The gaps around a slot are the widest the grids use (the bank's); a value that is not a
+    // number fails every test.
+    const auto leavesASlot = [&](float w, float h) {
+        return w > 0 && h > 0 && double(w) + 18 <= screenWidth && double(h) + 14 <= screenHeight;
+    };
+    if (!leavesASlot(p.bankThumbWidth, p.bankThumbHeight)) {
+        p.bankThumbWidth = kDefaultBankThumbWidth;
+        p.bankThumbHeight = kDefaultBankThumbHeight;
+    }
+    if (!leavesASlot(p.showThumbWidth, p.showThumbHeight)) {
+        p.showThumbWidth = kDefaultShowThumbWidth;
+        p.showThumbHeight = kDefaultShowThumbHeight;
+    }
 }
 
 QByteArray serializePaths(const PathsRecord& p) {
@@ -189,7 +213,7 @@ QByteArray serializeThumbnailIndex(const ThumbnailIndex& index) {
 ThumbnailIndex parseThumbnailIndex(const QByteArray& bytes) {
     ThumbnailIndex index;
     RecordReader r(bytes);
-    while (!r.atEnd()) {
+    while (!r.atEnd() && index.count() < kMaxThumbnailIndexEntries) {
         MediaBankRecord rec;
         if (!readMediaBankRecord(r, rec)) break;  // cut short by the end: dropped
         index.append(rec);
@@ -216,7 +240,7 @@ int parseCentreMode(const QByteArray& content) {
     const double v = val(item.mid(7));
     // Only values that round into 0..2 count; this also keeps huge numbers and NaN out.
     if (!(v >= -0.5 && v <= 2.5)) return 0;
-    return int(roundHalfEven(v));
+    return clampToInt(v);
 }
 
 PreferencesRecord readPreferencesFile(const QString& path) {
@@ -229,7 +253,9 @@ PathsRecord readPathsFile(const QString& path) {
     return p;
 }
 
-ThumbnailIndex readThumbnailIndexFile(const QString& path) { return parseThumbnailIndex(readSettingsFile(path)); }
+ThumbnailIndex readThumbnailIndexFile(const QString& path) {
+    return parseThumbnailIndex(readSettingsFile(path, kMaxThumbnailIndexFileBytes));
+}
 
 int readCentreMode(const QString& path) { return parseCentreMode(readSettingsFile(path, kMaxCentreFileBytes)); }
 

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -74,12 +75,21 @@ struct WindowGeometry {
 // The stored geometry is used only when left and top are not negative and the width and height
 // are each at least 100 pixels at the screen's twips per pixel (and all four are finite numbers).
 bool storedGeometryAcceptable(const PreferencesRecord& prefs, double twipsPerPixelX, double twipsPerPixelY);
+// And only when the window lies wholly within the area the screens cover (`desktop`, in twips):
+// a geometry from another machine or a damaged file would otherwise ask for a window of any size.
+bool storedGeometryFits(const PreferencesRecord& prefs, const WindowGeometry& desktop);
 // The default placement: the screen less 1500 twips each way, centred (left and top floored).
 WindowGeometry defaultPlacement(double screenWidthTwips, double screenHeightTwips);
-// The normal-state geometry to open the main window with: the stored one when acceptable,
-// otherwise the default placement. Whether to open maximised is prefs.windowMaximised.
+// The normal-state geometry to open the main window with: the stored one when acceptable and
+// within `desktop` (the screens' area; the primary screen at 0,0 when not given), otherwise the
+// default placement. Whether to open maximised is prefs.windowMaximised.
 WindowGeometry startGeometry(const PreferencesRecord& prefs, double twipsPerPixelX, double twipsPerPixelY,
-                             double screenWidthTwips, double screenHeightTwips);
+                             double screenWidthTwips, double screenHeightTwips,
+                             std::optional<WindowGeometry> desktop = std::nullopt);
+// Stored thumbnail sizes that leave no slot on a screen of this size (a thumbnail and its gaps
+// wider or taller than the screen, or a side that is not above 0) give way to the defaults, the
+// bank's and the show's each as a pair.
+void fitThumbnailSizes(PreferencesRecord& prefs, double screenWidthPixels, double screenHeightPixels);
 // Refreshes the geometry fields at shut-down. A maximised window stores the default placement of
 // the screen with the flag set (a 1024 x 768 screen at 15 twips a pixel stores 750, 750, 13860,
 // 10020); otherwise `normal` (the window's normal-state geometry, also when it is minimised) is
@@ -118,6 +128,12 @@ struct MediaBankRecord {
 
 QByteArray serializeMediaBankRecord(const MediaBankRecord& record);
 
+// What an index can sensibly hold: its count is a 16-bit number, and its file is read no further
+// than this many bytes (a damaged or foreign file of any size then costs nothing at start-up,
+// and no junk beyond the bound is written back).
+constexpr int kMaxThumbnailIndexEntries = 32767;
+constexpr qint64 kMaxThumbnailIndexFileBytes = 16 * 1024 * 1024;
+
 // The thumbnail cache index. Entries are used from 1 to count(); entry 0 exists and stays empty.
 // When an entry number passes the capacity (50 at first), the capacity becomes that number + 50.
 class ThumbnailIndex {
@@ -155,7 +171,7 @@ private:
 // Entries 1..count() back to back; entry 0 is not written. An empty index gives no bytes.
 QByteArray serializeThumbnailIndex(const ThumbnailIndex& index);
 // The complete records from the start; a record cut short by the end is dropped, and so is
-// everything after it.
+// everything after it. Reading stops after kMaxThumbnailIndexEntries records.
 ThumbnailIndex parseThumbnailIndex(const QByteArray& bytes);
 
 // The centring option: the first item of the text ("centre=N" or "center=N", the key in any

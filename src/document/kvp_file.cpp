@@ -204,6 +204,12 @@ void swapPairs(char* part, qint64 partStart, qint64 r, qint64 p, qint64 total, c
     }
 }
 
+// The record block takes the place of the presentation's first R bytes, which move to the end of
+// the file; a presentation shorter than the block goes round as often as the block is long, so
+// its bytes follow the block turned by R mod P. Either way the presentation part is the
+// presentation turned left by this many bytes.
+qint64 headLength(qint64 r, qint64 p) { return p > 0 ? r % p : 0; }
+
 }  // namespace
 
 QByteArray writeRecordBlock(const RecordBlock& block) {
@@ -266,10 +272,7 @@ QByteArray scramblePresentation(const QByteArray& recordBlock, QByteArrayView pr
                                 const ByteProgress& progress) {
     const qint64 r = recordBlock.size();
     const qint64 p = presentation.size();
-    // The head of the presentation (its first R bytes) goes to the end of the file and the
-    // record block takes its place. A presentation shorter than the block has no head to move
-    // aside: it follows the block as it is, so it comes back whole.
-    const qint64 m = std::min(r, p);
+    const qint64 m = headLength(r, p);
     QByteArray out;
     out.reserve(r + p);
     out.append(recordBlock);
@@ -283,7 +286,7 @@ QByteArray unscramblePresentation(QByteArrayView file, qint64 blockLength, const
     const qint64 t = file.size();
     const qint64 r = std::clamp<qint64>(blockLength, 0, t);
     const qint64 p = t - r;
-    const qint64 m = std::min(r, p);
+    const qint64 m = headLength(r, p);
     QByteArray middle(file.data() + r, p);  // the file's presentation part, still scrambled
     swapPairs(middle.data(), r, r, p, t, progress);
     QByteArray out;

@@ -7,7 +7,7 @@
 //              groupCount, userLock, printLock, startDate, endDate (16-bit length + characters),
 //              removeWhenExpired, introCount, endingCount, slideCount
 //   then       slide records 0..slideCount (593 bytes each), group records 0..capacity (8 each)
-//   then       the presentation, P bytes: bytes m..P-1, then bytes 0..m-1, with m = min(R, P),
+//   then       the presentation, P bytes: bytes m..P-1, then bytes 0..m-1, with m = R mod P,
 //              and the pair at R+1+200k, R+2+200k exchanged while that position + 10 < P - 1.
 //
 // Numbers are little-endian; 16-bit booleans hold -1 for true. Texts are Windows-1252.

@@ -308,7 +308,9 @@ BankOpener::CachedSheet BankOpener::loadSheet(int entry) {
     UnpackedSheet unpacked = unpackSheet(reverseBytes(encoded));
     QImage sheet;
     const QSize cell = thumbnailSize();
-    if (!sheet.loadFromData(unpacked.pictureFile) || !sheetFits(sheet.size(), cell, cached.slideCount)) return cached;
+    // A sheet that does not decode whole (cut short, damaged) is a miss and is made again.
+    if (decodeWholePicture(unpacked.pictureFile, sheet) != kErrNone || !sheetFits(sheet.size(), cell, cached.slideCount))
+        return cached;
     cached.pictures = cutSheet(sheet, cached.slideCount, cell);
     if (unpacked.slides && int(unpacked.slides->size()) == cached.slideCount) cached.slides = std::move(unpacked.slides);
     cached.usable = true;

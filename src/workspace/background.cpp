@@ -8,7 +8,7 @@ namespace tv::workspace {
 
 namespace {
 
-int px(double v) { return int(roundHalfEven(v)); }
+int px(double v) { return clampToInt(v); }
 
 // A frame piece copied whole with its top left corner at (x, y).
 struct PiecePlacement {

@@ -13,7 +13,7 @@ namespace tv::workspace {
 
 namespace {
 
-int nearest(double v) { return int(roundHalfEven(v)); }
+int nearest(double v) { return clampToInt(v); }
 
 constexpr qint64 kMax16 = std::numeric_limits<qint16>::max();
 

@@ -8,7 +8,7 @@ namespace tv::workspace {
 QString captionText(const QString& itemName) { return bankCaption(itemName); }
 
 gdi::Rect captionRect(float left, float top, float width, float height) {
-    const auto nearest = [](double v) { return int(roundHalfEven(v)); };
+    const auto nearest = [](double v) { return clampToInt(v); };
     return {nearest(double(left - 10.0f)), 10, nearest(double(left + width)), nearest(double(top + height))};
 }
 

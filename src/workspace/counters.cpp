@@ -28,7 +28,7 @@ void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const 
     text.pointSize = 8;
     text.colour = 0x00ffffff;
 
-    const auto nearest = [](double v) { return int(roundHalfEven(v)); };
+    const auto nearest = [](double v) { return clampToInt(v); };
     const int fillTop = pane == CounterPane::Show ? 5 : 0;
     const int textTop = pane == CounterPane::Show ? 2 : 0;
     const int x = nearest(rect.left), w = nearest(rect.width), h = nearest(rect.height);

@@ -1,5 +1,7 @@
 #include "workspace/docslide.h"
 
+#include "core/numeric.h"
+
 #include "workspace/gdi.h"
 
 #include <QGuiApplication>
@@ -15,8 +17,8 @@ namespace tv::workspace {
 
 int fittingZoom(QSize picture, QSizeF page) {
     if (page.width() <= 0 || page.height() <= 0) return 100;
-    const int zx = int(std::floor(100.0 * picture.width() / page.width()));
-    const int zy = int(std::floor(100.0 * picture.height() / page.height()));
+    const int zx = floorToInt(100.0 * picture.width() / page.width());
+    const int zy = floorToInt(100.0 * picture.height() / page.height());
     return std::min(zx, zy);
 }
 
@@ -26,7 +28,7 @@ Letterbox letterbox(QSize picture, QSizeF page, int zoomPercent) {
     // Centred by the page's drawn size: the extent of the page at the zoom it was drawn with.
     const double extent = l.upright ? picture.width() : picture.height();
     const double drawn = zoomPercent / 100.0 * (l.upright ? page.width() : page.height());
-    l.shift = std::max(0, int(std::floor((extent - drawn) / 2)));
+    l.shift = std::max(0, floorToInt((extent - drawn) / 2));
     return l;
 }
 

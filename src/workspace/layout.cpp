@@ -90,7 +90,7 @@ WindowLayout windowLayout(double width, double height, const SkinMetrics& s, int
     l.bar1 = QPoint(l.logoGap + 19 + L + D - s.bar1.width(), HL);
     l.barMiddle = QRect(s.bar0.width(), HL, l.logoGap + D, s.bar0.height());
 
-    const int W = int(roundHalfEven(g.W));
+    const int W = clampToInt(g.W);
     l.controls.tree = QRect(12, s.bar0.height() + HL, D + 180, g.libraryGrowHeight + 335 - HL);
     const int scrollWidth = 18;
     const int scrollLeft = W - (scrollWidth + 28);

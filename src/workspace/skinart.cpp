@@ -1,5 +1,7 @@
 #include "workspace/skinart.h"
 
+#include "core/numeric.h"
+
 #include <QColor>
 #include <QDataStream>
 #include <QFont>
@@ -156,7 +158,7 @@ const QImage& sceneCache() {
 
 QFont skinFont(double pixelSize, bool bold) {
     QFont f(QStringLiteral("Liberation Sans"));
-    f.setPixelSize(int(std::lround(pixelSize)));
+    f.setPixelSize(clampToInt(pixelSize));
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;

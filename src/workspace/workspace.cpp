@@ -50,7 +50,7 @@ WorkspaceHost& idleHost() {
     return host;
 }
 
-int px(double v) { return int(roundHalfEven(v)); }
+int px(double v) { return clampToInt(v); }
 
 qint16 toInt16(double v) {
     return qint16(std::clamp<double>(v, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));

@@ -1,10 +1,16 @@
 #include "app/appcontext.h"
 #include "app/singleinstance.h"
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 
@@ -25,6 +31,27 @@ TEST(AppContext, EverythingLivesUnderTheCurrentDirectory) {
     atRoot.appPath = "/";
     EXPECT_EQ(atRoot.file("temp/tmpa7.bmp"), "/temp/tmpa7.bmp");
     EXPECT_EQ(atRoot.file("library"), "/library");
+}
+
+TEST(AppContextDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("prefs3.0.dat");
+    // In a child: the program's start-up preparation, a small size limit, then a save that
+    // passes it. The child must live to see the write reported as failed.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_DFL);
+            tv::prepareProcess();
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const qint32 error = tv::writeFileAtomically(path, QByteArray(4096, 'x'));
+            std::_Exit(error != tv::kErrNone && !QFileInfo::exists(path) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SingleInstance, ASecondHolderIsRefusedUntilTheFirstEnds) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 namespace {
 
 TEST(Numeric, IntIsFloorAndRoundingIsHalfToEven) {
@@ -13,6 +16,31 @@ TEST(Numeric, IntIsFloorAndRoundingIsHalfToEven) {
     for (const Case& c : cases) {
         EXPECT_EQ(tv::intFloor(c.x), c.floor) << c.x;
         EXPECT_EQ(tv::roundHalfEven(c.x), c.rounded) << c.x;
+    }
+}
+
+TEST(Numeric, ConversionsToIntegersHoldToTheirRange) {
+    // Values from files and screens can be anything; no conversion may leave its range.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr std::int64_t top = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t bottom = std::numeric_limits<std::int64_t>::min();
+    struct Case { double x; std::int64_t floor, rounded; int asInt, floorInt; };
+    const Case cases[] = {
+        {nan, 0, 0, 0, 0},
+        {inf, top, top, INT_MAX, INT_MAX},
+        {-inf, bottom, bottom, INT_MIN, INT_MIN},
+        {1e300, top, top, INT_MAX, INT_MAX},
+        {-1e300, bottom, bottom, INT_MIN, INT_MIN},
+        {6.6e10, 66000000000, 66000000000, INT_MAX, INT_MAX},  // 1e9 twips in pixels... and more
+        {2147483647.4, 2147483647, 2147483647, INT_MAX, INT_MAX},
+        {-2.5, -3, -2, -2, -3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tv::intFloor(c.x), c.floor) << c.x;
+        EXPECT_EQ(tv::roundHalfEven(c.x), c.rounded) << c.x;
+        EXPECT_EQ(tv::clampToInt(c.x), c.asInt) << c.x;
+        EXPECT_EQ(tv::floorToInt(c.x), c.floorInt) << c.x;
     }
 }
 

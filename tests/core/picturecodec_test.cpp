@@ -93,6 +93,32 @@ TEST(PictureCodec, AFailedDecodeReportsAndKeepsTheTarget) {
     EXPECT_EQ(folderEntries(dir.path()), before);  // no scratch file, and a missing file is not created
 }
 
+TEST(PictureCodec, OnlyWholePicturesDecode) {
+    QImage big(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x) big.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
+    QImage target(3, 3, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    const QImage kept = target;
+    for (const char* format : {"JPG", "BMP", "PNG"}) {
+        const QByteArray whole = pictureBytes(big, format);
+        QImage decoded;
+        ASSERT_EQ(tv::decodeWholePicture(whole, decoded), 0) << format;
+        EXPECT_EQ(decoded, QImage::fromData(whole)) << format;
+    }
+    // Cut short anywhere past the header (a reader would fill the rest with grey or black).
+    for (const char* format : {"JPG", "BMP"}) {
+        const QByteArray whole = pictureBytes(big, format);
+        for (qsizetype keep : {whole.size() - 1, whole.size() / 2, qsizetype(200)}) {
+            EXPECT_EQ(tv::decodeWholePicture(whole.left(keep), target), tv::kErrInvalidPicture) << format << keep;
+            EXPECT_EQ(target, kept) << format << keep;
+        }
+    }
+    EXPECT_EQ(tv::decodeWholePicture(QByteArray(), target), tv::kErrInvalidPicture);
+    EXPECT_EQ(tv::decodeWholePicture(QByteArray(300, 'q'), target), tv::kErrInvalidPicture);
+    EXPECT_EQ(target, kept);
+}
+
 TEST(PictureCodec, EncodeKVG) {
     struct Case {
         const char* input;

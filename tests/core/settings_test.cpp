@@ -195,6 +195,34 @@ TEST(Settings, WindowGeometry) {
         EXPECT_EQ(g, c.accepted ? stored : placement);
     }
 
+    // A stored window must lie within the screens: one of a billion twips would be painted at
+    // that size. Two screens side by side take a window that one screen alone refuses.
+    struct Fit { float left, top, width, height; bool onOne, onTwo; };
+    const Fit fits[] = {
+        {0, 0, 1e9f, 1e9f, false, false},
+        {750, 750, 13860, 10020, true, true},
+        {0, 0, 1024 * 15, 768 * 15, true, true},      // the whole screen
+        {15, 0, 1024 * 15, 768 * 15, false, true},    // one pixel too far right for one screen
+        {0, 15, 1024 * 15, 768 * 15, false, false},   // one pixel too low for both
+        {1100 * 15, 100 * 15, 800 * 15, 600 * 15, false, true},  // on the second screen
+        {1e30f, 0, 1500, 1500, false, false},
+    };
+    const tv::WindowGeometry oneScreen{0, 0, 1024 * 15, 768 * 15};
+    const tv::WindowGeometry twoScreens{0, 0, 2048 * 15, 768 * 15};
+    for (const Fit& c : fits) {
+        tv::PreferencesRecord p;
+        p.windowLeft = c.left;
+        p.windowTop = c.top;
+        p.windowWidth = c.width;
+        p.windowHeight = c.height;
+        EXPECT_EQ(tv::storedGeometryFits(p, oneScreen), c.onOne) << c.left << " " << c.width;
+        EXPECT_EQ(tv::storedGeometryFits(p, twoScreens), c.onTwo) << c.left << " " << c.width;
+        const tv::WindowGeometry stored{c.left, c.top, c.width, c.height};
+        EXPECT_EQ(tv::startGeometry(p, 15, 15, 1024 * 15, 768 * 15), c.onOne ? stored : placement) << c.left;
+        EXPECT_EQ(tv::startGeometry(p, 15, 15, 1024 * 15, 768 * 15, twoScreens), c.onTwo ? stored : placement)
+            << c.left;
+    }
+
     // Shut-down: a maximised window on a 1024 x 768 screen stores the default placement.
     tv::PreferencesRecord p;
     p.windowMaximised = false;
@@ -208,6 +236,46 @@ TEST(Settings, WindowGeometry) {
     EXPECT_FALSE(p.windowMaximised);
     EXPECT_EQ((tv::WindowGeometry{p.windowLeft, p.windowTop, p.windowWidth, p.windowHeight}),
               (tv::WindowGeometry{10, 20, 3000, 2000}));
+}
+
+TEST(Settings, ThumbnailSizesThatLeaveNoSlotOnTheScreenFallBackToTheDefaults) {
+    struct Case { float bankW, bankH, showW, showH; bool bankKept, showKept; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {135, 100, 66, 50, true, true},
+        {300, 200, 120, 90, true, true},
+        {1006, 754, 1006, 754, true, true},     // exactly one slot with its gaps on 1024 x 768
+        {1007, 100, 66, 50, false, true},       // no bank slot across
+        {135, 755, 66, 50, false, true},        // none down
+        {135, 100, 1e9f, 50, true, false},
+        {135, 100, 66, -50, true, false},
+        {-135, 100, 66, 50, false, true},
+        {135, nan, 66, 50, false, true},
+        {135, 100, INFINITY, 50, true, false},
+        {0.25f, 0.25f, 66, 50, true, true},     // tiny, but a slot all the same
+    };
+    for (const Case& c : cases) {
+        tv::PreferencesRecord p;
+        p.bankThumbWidth = c.bankW;
+        p.bankThumbHeight = c.bankH;
+        p.showThumbWidth = c.showW;
+        p.showThumbHeight = c.showH;
+        tv::fitThumbnailSizes(p, 1024, 768);
+        if (c.bankKept) {
+            EXPECT_EQ(p.bankThumbWidth, c.bankW);
+            EXPECT_EQ(p.bankThumbHeight, c.bankH);
+        } else {
+            EXPECT_EQ(p.bankThumbWidth, tv::kDefaultBankThumbWidth) << c.bankW << " x " << c.bankH;
+            EXPECT_EQ(p.bankThumbHeight, tv::kDefaultBankThumbHeight) << c.bankW << " x " << c.bankH;
+        }
+        if (c.showKept) {
+            EXPECT_EQ(p.showThumbWidth, c.showW);
+            EXPECT_EQ(p.showThumbHeight, c.showH);
+        } else {
+            EXPECT_EQ(p.showThumbWidth, tv::kDefaultShowThumbWidth) << c.showW << " x " << c.showH;
+            EXPECT_EQ(p.showThumbHeight, tv::kDefaultShowThumbHeight) << c.showW << " x " << c.showH;
+        }
+    }
 }
 
 TEST(Settings, PathsRecord) {
@@ -393,6 +461,20 @@ TEST_F(SettingsFiles, ACutIndexFileKeepsItsCompleteRecords) {
     const tv::ThumbnailIndex read = tv::readThumbnailIndexFile(file(tv::kThumbnailIndexFileName));
     ASSERT_EQ(read.count(), 1);
     EXPECT_EQ(read[1], index[1]);
+}
+
+TEST_F(SettingsFiles, AHugeIndexFileIsReadOnlyAsFarAsAnIndexCanGo) {
+    // 20 MB of zero bytes reads as records of two empty texts and zeros: without a bound that is
+    // well over a million entries, written back at shut-down.
+    const QString path = file(tv::kThumbnailIndexFileName);
+    QByteArray junk = tv::serializeMediaBankRecord(bankRecord("/lib/real.ppt", 3, 1, 2));
+    junk += QByteArray(20 * 1024 * 1024, '\0');
+    ASSERT_TRUE(tvtest::writeAll(path, junk));
+    const tv::ThumbnailIndex read = tv::readThumbnailIndexFile(path);
+    EXPECT_EQ(read.count(), tv::kMaxThumbnailIndexEntries);
+    EXPECT_EQ(read[1], bankRecord("/lib/real.ppt", 3, 1, 2));
+    EXPECT_EQ(tv::parseThumbnailIndex(QByteArray(14 * 40000, '\0')).count(), tv::kMaxThumbnailIndexEntries);
+    EXPECT_EQ(tv::parseThumbnailIndex(QByteArray(14 * 100, '\0')).count(), 100);
 }
 
 TEST_F(SettingsFiles, AFailedSaveReportsAndLeavesTheOldFilesIntact) {

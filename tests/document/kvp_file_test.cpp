@@ -3,6 +3,7 @@
 #include "document/kvp_file.h"
 #include "document/text_encoding.h"
 #include "doc_support.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
@@ -134,18 +135,24 @@ TEST(PresentationBytes, PairsAreExchangedOnlyWellBeforeTheEnd) {
     EXPECT_EQ(exchangedPositions(r + 213).size(), 4u);
 }
 
-TEST(PresentationBytes, ShortAndEmptyPresentationsComeBackWhole) {
+TEST(PresentationBytes, ShortPresentationsAreStoredTurnedAsTheFormatSaysAndComeBackWhole) {
+    // A presentation shorter than the record block: the format's byte moves leave it turned by
+    // R mod P behind the block. Files written that way elsewhere must open byte for byte, and
+    // ours must be written the same way.
     const QByteArray block = randomBytes(3394, 2);
-    for (qsizetype p : {qsizetype(0), qsizetype(1), qsizetype(100), qsizetype(3393)}) {
+    for (qsizetype p : {qsizetype(0), qsizetype(1), qsizetype(100), qsizetype(1697), qsizetype(3393)}) {
         const QByteArray ppt = randomBytes(p, 40 + static_cast<unsigned>(p));
         const QByteArray file = scramblePresentation(block, ppt);
         ASSERT_EQ(file.size(), block.size() + p);
-        EXPECT_EQ(file.left(block.size()), block);
-        EXPECT_EQ(unscramblePresentation(file, block.size()), ppt) << p;
-        if (p > 0) {
-            EXPECT_NE(literalUnscramble(literalScramble(block, ppt), block.size()), ppt) << p;
+        EXPECT_EQ(file, literalScramble(block, ppt)) << p;
+        EXPECT_EQ(unscramblePresentation(literalScramble(block, ppt), block.size()), ppt) << p;
+        if (p > 1 && 3394 % p != 0) {
+            EXPECT_NE(file.mid(block.size()), ppt) << p;  // turned, not as it was
         }
     }
+    // A turn of a whole number of rounds leaves the bytes in place.
+    const QByteArray ppt = randomBytes(1697, 9);
+    EXPECT_EQ(scramblePresentation(block, ppt).mid(block.size()), ppt);
 }
 
 TEST(EncodePresentation, WritesTheBlockAndThePresentationAndReplacesAnOlderFile) {
@@ -258,4 +265,18 @@ TEST(ReadPresentationHeader, ReportsDamagedHeadersWithoutReadingPastTheFile) {
     QString error;
     EXPECT_FALSE(readPresentationHeader(dir.filePath("none.kvp"), &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(EncodePresentation, AFullDiskIsReportedAsAFullDiskAndKeepsTheOldFile) {
+    tvtest::SmallVolume volume(64);
+    if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+    QTemporaryDir dir;
+    DocumentState s = makeState(2);
+    const QString kvp = volume.filePath("keep.kvp");
+    ASSERT_TRUE(tvtest::writeAll(kvp, "the user's file"));
+    const QString ppt = dir.filePath("p.bmp");
+    ASSERT_TRUE(tvtest::writeAll(ppt, randomBytes(200000, 7)));
+    EXPECT_EQ(encodePresentation(s, ppt, kvp), kErrDiskFull);
+    EXPECT_EQ(tvtest::readAll(kvp), "the user's file");
+    EXPECT_EQ(QDir(volume.path()).entryList(QDir::Files), QStringList({"keep.kvp"}));
 }

@@ -223,6 +223,13 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
              shortSheet.fill(Qt::green);
              ASSERT_EQ(tv::writeEncodedImage(sheet, shortSheet, "JPG", 100), 0);
          }},
+        {"sheet picture cut short, names and notes intact",
+         [&] {
+             tv::UnpackedSheet u = tv::unpackSheet(tv::reverseBytes(tvtest::readAll(sheet)));
+             ASSERT_TRUE(u.slides.has_value());
+             const QByteArray cut = u.pictureFile.left(u.pictureFile.size() * 2 / 3);
+             ASSERT_EQ(tv::writeEncodedFile(sheet, tv::packSheet(cut, *u.slides)), 0);
+         }},
         {"thumbnail size changed", [&] { settings.prefs.bankThumbWidth = 120; }},
         {"entry of another slide count", [&] { settings.thumbnailIndex[1].slideCount = 11; }},
     };

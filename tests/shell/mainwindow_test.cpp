@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -121,6 +123,29 @@ TEST_F(MainWindowTest, LoadStartsTheEngineWithAnEmptyOnScreenShow) {
     EXPECT_TRUE(QFileInfo(appPath + "/thumbnails/custom").isDir());
     // The import buttons wait for a folder of the library.
     for (int i = tv::kButtonAddPpt; i <= tv::kButtonAddPic; ++i) EXPECT_FALSE(w->toolbarButton(i)->isEnabled());
+}
+
+TEST_F(MainWindowTest, StoredSizesBeyondTheScreensGiveWayToTheFirstRunPlacementAndTheDefaults) {
+    // A damaged or foreign preferences file: a window of a billion twips and thumbnails that
+    // leave no slot on any screen.
+    tv::PreferencesRecord prefs;
+    prefs.windowLeft = 0;
+    prefs.windowTop = 0;
+    prefs.windowWidth = 1e9f;
+    prefs.windowHeight = 1e9f;
+    prefs.windowMaximised = false;
+    prefs.bankThumbWidth = 1e9f;
+    prefs.bankThumbHeight = 100;
+    prefs.showThumbWidth = 66;
+    prefs.showThumbHeight = 3e38f;
+    ASSERT_EQ(tv::writePreferencesFile(appPath + "/prefs3.0.dat", prefs), 0);
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_TRUE(screen.contains(w->geometry())) << w->geometry().width() << " x " << w->geometry().height();
+    const tv::PreferencesRecord& now = w->context().settings.prefs;
+    EXPECT_EQ(QSizeF(now.bankThumbWidth, now.bankThumbHeight), QSizeF(135, 100));
+    EXPECT_EQ(QSizeF(now.showThumbWidth, now.showThumbHeight), QSizeF(66, 50));
 }
 
 TEST_F(MainWindowTest, StartUpFailuresEndTheProgramWithTheirMessages) {
