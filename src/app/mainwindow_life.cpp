@@ -6,6 +6,7 @@
 #include "core/fileutil.h"
 #include "core/numeric.h"
 #include "library/librarytreewidget.h"
+#include "powerpoint/showrebuilder.h"
 #include "platform/office/threaded_engine.h"
 
 #include <QCloseEvent>
@@ -215,12 +216,16 @@ void MainWindow::rebuild() {
     setWaitPointer(false);
     if (tv::busyShown()) tv::hidePleaseWait();
     doc_.bank.pane.offset = doc_.bank.pane.count = 0;
-    showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
-                "Click 'OK' to re-open Powerpoint.",
-                "LOST CONNECTION WITH POWERPOINT", MsgIcon::Critical, MsgButtons::Ok);
-    // Recovering the show's slides comes with the assembly of the show; until then it starts
-    // empty in the new custom presentation.
-    doc_.show.pane.offset = doc_.show.pane.count = 0;
+    bool recover = false;
+    if (doc_.show.pane.count == 0) {
+        showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
+                    "Click 'OK' to re-open Powerpoint.",
+                    "LOST CONNECTION WITH POWERPOINT", MsgIcon::Critical, MsgButtons::Ok);
+    } else {
+        recover = showMessage("Lost connection with your custom presentation.\rThis could be because Powerpoint has "
+                              "been closed down.\r\rWould you like to attempt to recover your custom presentation?",
+                              "CUSTOM PRESENTATION FAILED", MsgIcon::Critical, MsgButtons::YesNo) == MsgAnswer::Yes;
+    }
     if (!engine_ || shutDown_) return;  // a close let in by the events above ended the program
     const QString failure = startEngine();
     if (!failure.isEmpty()) {
@@ -228,6 +233,30 @@ void MainWindow::rebuild() {
         endProgram(1);
         return;
     }
+    if (doc_.show.pane.count > 0) {
+        if (!recover) {
+            files_->showEmptied();
+        } else {
+            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, bankThumbnailSize(),
+                                    showThumbnailSize(), *this);
+            ShowRebuilder::Result result = rebuilder.rebuild(show_->presentation());
+            if (result.lost) {
+                // Lost again on the way: an empty show in an engine started once more.
+                files_->showEmptied();
+                if (!startEngine().isEmpty()) {
+                    showMessage(kEngineMissing, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+                    endProgram(1);
+                    return;
+                }
+                result.rebuilt = 0;
+            }
+            const ShowRebuilder::Report report = ShowRebuilder::report(result);
+            showMessage(report.text, report.title, report.critical ? MsgIcon::Critical : MsgIcon::Information,
+                        MsgButtons::Ok);
+            if (result.rebuilt == 0) files_->showEmptied();
+        }
+    }
+    applyAccessLevel();
     redrawScreen();
 }
 

@@ -234,7 +234,10 @@ FileCommands::Outcome FileCommands::savePPT(bool customSave) {
 
 FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     const office::PresentationId show = show_.presentation();
+    // The file carries the show's own groups and markers, which the show's commands keep.
     document_.presentationHeader.groupCount = document_.show.groupCount;
+    document_.presentationHeader.introCount = document_.show.introCount;
+    document_.presentationHeader.endingCount = document_.show.endingCount;
     beginBusy(QStringLiteral("Please wait... Saving presentation"));
     const office::Result<> saved = engine_.saveAs(show, tempBitmapA(), saveOptions(settings_));
     if (!saved.ok()) return saveFailed(kErrPathFileAccess, saved.lost());
@@ -701,6 +704,22 @@ FileCommands::Outcome FileCommands::newPresentation() {
     ui_.redrawBackground();
     ui_.redrawScreen();
     return Outcome::Done;
+}
+
+void FileCommands::showEmptied() {
+    PaneModel& show = document_.show;
+    for (int i = 1; i < int(show.slides.size()); ++i) {
+        show.slides[std::size_t(i)] = SlideRecord{};
+        show.selected[std::size_t(i)] = false;
+    }
+    show.pane.count = show.pane.offset = 0;
+    show_.thumbnails().assign(1, QImage());
+    show_.deleteThumbnailFiles();
+    show_.setSaveFailed(false);
+    resetShowDocument(document_);
+    document_.access.adminAccess = true;
+    customFileName_.clear();
+    customFolder_.clear();
 }
 
 }  // namespace tv

@@ -92,6 +92,11 @@ public:
     // locks or remembered password, and admin access for its creator.
     Outcome newPresentation();
 
+    // The show was emptied (its engine was lost and nothing of it could be had again): no header,
+    // groups, markers, lifetime or locks are left, its creator has admin access, and no file
+    // name is remembered for it.
+    void showEmptied();
+
     // The day the lifetime of an opened file is judged on (today unless a test sets it).
     void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 

@@ -65,8 +65,7 @@ TEST_F(FileTest, SaveAsCustomFileKeepsGroupsMarkersAndPasswordsAndTheHeaderStays
     appendGroup(document.show, 2, 3);
     document.show.introCount = 1;
     document.show.endingCount = 4;
-    document.presentationHeader.introCount = 1;
-    document.presentationHeader.endingCount = 4;
+    document.presentationHeader.endingCount = 3;  // behind the show's marker, which the file must carry
     document.presentationHeader.startDate = "01012020";
     document.presentationHeader.endDate = "31122099";
     const QString kvp = user("show.kvp");

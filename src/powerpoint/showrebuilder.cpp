@@ -1,0 +1,133 @@
+#include "powerpoint/showrebuilder.h"
+
+#include "core/fileutil.h"
+#include "document/kvp_file.h"
+#include "document/saverules.h"
+#include "document/showrecords.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace tv {
+
+ShowRebuilder::ShowRebuilder(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& pictures,
+                             QString appPath, QSize exportSize, QSize showSize, DocumentUi& ui)
+    : engine_(engine),
+      document_(document),
+      pictures_(pictures),
+      appPath_(std::move(appPath)),
+      exportSize_(exportSize),
+      showSize_(showSize),
+      ui_(ui) {}
+
+office::PresentationId ShowRebuilder::openSource(const QString& path, bool& lost) {
+    QString file = path;
+    if (isKvpName(path)) {
+        // The slides of a custom presentation file live in its embedded presentation.
+        qint32 error = 0;
+        const QByteArray bytes = readWholeFile(path, error);
+        if (error) return {};
+        const auto block = parseRecordBlock(bytes);
+        if (!block) return {};
+        file = appFile(appPath_, QStringLiteral("temp/tmprebuild.bmp"));
+        if (writeFileAtomically(file, unscramblePresentation(bytes, block->blockLength)) != 0) return {};
+    }
+    office::OpenOptions options;
+    options.readOnly = true;
+    const auto opened = engine_.open(file, options);
+    if (opened.lost()) lost = true;
+    return opened.ok() ? *opened : office::PresentationId{};
+}
+
+ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
+    Result result;
+    PaneModel& pane = document_.show;
+    const int count = std::min<int>(pane.pane.count, int(pane.slides.size()) - 1);
+    std::vector<bool> kept(std::size_t(count) + 1, false);
+    QString lastPath;
+    office::PresentationId source;
+    int copied = 0;
+    ui_.showPleaseWait();
+    for (int i = 1; i <= count && !result.lost; ++i) {
+        ui_.updatePleaseWait(QStringLiteral("Rebuilding presentation..."), QStringLiteral("Slide %1 of %2").arg(i).arg(count),
+                             i, count);
+        const SlideRecord& r = pane.slides[std::size_t(i)];
+        // Each run of slides from one source opens it once; a source that failed is not tried
+        // again for the slides that follow it.
+        if (i == 1 || r.sourcePath != lastPath) {
+            if (source) (void)engine_.close(source);
+            source = openSource(r.sourcePath, result.lost);
+            lastPath = r.sourcePath;
+        }
+        if (!source) continue;
+        const auto done = engine_.copySlides(source, r.slideIndex, r.slideIndex, show, copied + 1);
+        if (done.lost()) result.lost = true;
+        if (!done.ok()) continue;
+        kept[std::size_t(i)] = true;
+        ++copied;
+    }
+    if (source && !result.lost) (void)engine_.close(source);
+    QFile::remove(appFile(appPath_, QStringLiteral("temp/tmprebuild.bmp")));
+
+    if (result.lost) kept.assign(kept.size(), false);
+    for (int i = 1; i <= count; ++i)
+        if (!kept[std::size_t(i)]) result.leftOut.push_back(i);
+    // The pictures follow the records.
+    std::vector<QImage> pictures(1);
+    for (int i = 1; i <= count; ++i)
+        if (kept[std::size_t(i)]) pictures.push_back(QImage());
+    result.rebuilt = keepShowSlides(pane, kept);
+    document_.presentationHeader.introCount = pane.introCount;
+    document_.presentationHeader.endingCount = pane.endingCount;
+    for (int i = 1; i < int(pane.selected.size()); ++i) pane.selected[std::size_t(i)] = false;
+    pane.pane.offset = 0;
+
+    // Fresh thumbnails of the rebuilt slides, numbered from 1 in show order.
+    for (int i = 1; i <= result.rebuilt && !result.lost; ++i) {
+        if (ui_.updatePleaseWait(QStringLiteral("Updating thumbnails..."),
+                                 QStringLiteral("Slide %1 of %2").arg(i).arg(result.rebuilt), i, result.rebuilt))
+            break;
+        SlideRecord& r = pane.slides[std::size_t(i)];
+        r.thumbnailPath = getThumbnailPath(appPath_, i, QStringLiteral("show"));
+        const auto exported = engine_.exportSlide(show, i, r.thumbnailPath, exportSize_);
+        if (exported.lost()) {
+            result.lost = true;
+            break;
+        }
+        QImage picture;
+        if (exported.ok()) picture.load(r.thumbnailPath);
+        if (picture.isNull()) {
+            picture = QImage(showSize_, QImage::Format_RGB32);
+            picture.fill(Qt::black);
+        } else {
+            picture = picture.scaled(showSize_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        pictures[std::size_t(i)] = picture;
+    }
+    pictures_ = std::move(pictures);
+    if (ui_.busyShown()) ui_.hidePleaseWait();
+    return result;
+}
+
+ShowRebuilder::Report ShowRebuilder::report(const Result& result) {
+    if (result.rebuilt == 0)
+        return {QStringLiteral("CUSTOM PRESENTATION NOT REBUILT"),
+                QStringLiteral("Could not rebuild custom presentation.\r\r"
+                               "This could be because the original location of the slides have been removed."),
+                true};
+    if (result.leftOut.empty())
+        return {QStringLiteral("CUSTOM PRESENTATION REBUILT"),
+                QStringLiteral("Custom presentation has been rebuilt.\r\r"
+                               "Please note, the template may have been lost affecting the appearance of your slides."),
+                false};
+    QStringList numbers;
+    for (int i : result.leftOut) numbers << QString::number(i);
+    return {QStringLiteral("CUSTOM PRESENTATION PARTIALLY REBUILT"),
+            QStringLiteral("Custom presentation has been partially rebuilt - some slides could not be found.\r\r"
+                           "Also, the template may have been lost affecting the appearance of your slides.\r\r"
+                           "Slides not rebuilt: ") +
+                numbers.join(QStringLiteral(", ")),
+            false};
+}
+
+}  // namespace tv

@@ -1,0 +1,132 @@
+// The show copied again from its sources after the engine was lost.
+#include "file_fixture.h"
+
+#include "document/kvp_file.h"
+#include "powerpoint/showrebuilder.h"
+
+using namespace tv;
+using filetest::FileTest;
+
+namespace {
+
+class RebuildTest : public FileTest {
+protected:
+    struct Source {
+        QString path;
+        int hue;
+    };
+
+    // Three decks, one of them a custom presentation file, and a show of 12 slides taken from
+    // them in mixed order with a group and markers.
+    void makeMixedShow() {
+        a = {user("a.ppt"), 0};
+        b = {user("b.ppt"), 120};
+        banktest::writeDeck(a.path, 5, a.hue);
+        banktest::writeDeck(b.path, 5, b.hue);
+        const QString cDeck = user("c.src.ppt");
+        banktest::writeDeck(cDeck, 5, 240);
+        DocumentState cState;
+        allocateModel(cState);
+        c = {user("c.kvp"), 240};
+        ASSERT_EQ(encodePresentation(cState, cDeck, c.path), 0);
+        ASSERT_TRUE(QFile::remove(cDeck));
+
+        order = {{&a, 1}, {&a, 2}, {&c, 3}, {&b, 1}, {&b, 2}, {&a, 5},
+                 {&c, 1}, {&c, 2}, {&b, 5}, {&a, 3}, {&c, 5}, {&b, 4}};
+        const auto show = engine.add();
+        ASSERT_TRUE(show.ok());
+        session->setPresentation(*show);
+        ensureSlideCapacity(document.show, 12);
+        document.show.pane.count = 12;
+        for (int i = 1; i <= 12; ++i) {
+            SlideRecord& r = document.show.slides[std::size_t(i)];
+            r.sourcePath = order[std::size_t(i - 1)].first->path;
+            r.slideIndex = order[std::size_t(i - 1)].second;
+            r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+            r.slideFlag = "1";
+        }
+        appendGroup(document.show, 4, 6);
+        document.show.introCount = 2;
+        document.show.endingCount = 11;
+        session->thumbnails().assign(13, QImage());
+    }
+
+    ShowRebuilder::Result rebuildNow() {
+        engine.loseEngine();
+        EXPECT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        EXPECT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {64, 48}, {32, 24}, host);
+        return rebuilder.rebuild(*fresh);
+    }
+
+    // Slide i of the show shows the slide it was taken from.
+    void expectSlides(const std::vector<std::pair<Source*, int>>& expected) {
+        ASSERT_EQ(document.show.pane.count, int(expected.size()));
+        ASSERT_EQ(engine.slideCount(show()).valueOr(-1), int(expected.size()));
+        for (int i = 1; i <= int(expected.size()); ++i) {
+            const auto& [source, index] = expected[std::size_t(i - 1)];
+            const SlideRecord& r = document.show.slides[std::size_t(i)];
+            EXPECT_EQ(r.sourcePath, source->path) << "slide " << i;
+            EXPECT_EQ(r.slideIndex, index) << "slide " << i;
+            EXPECT_EQ(r.thumbnailPath, app(QStringLiteral("thumbnails/custom/thumbnail%1.jpg").arg(i)));
+            const QImage& picture = session->thumbnails()[std::size_t(i)];
+            ASSERT_EQ(picture.size(), QSize(32, 24)) << "slide " << i;
+            EXPECT_LT(banktest::colourDistance(banktest::averageColour(picture),
+                                               banktest::slideColour(source->hue, index)),
+                      30)
+                << "slide " << i;
+        }
+    }
+
+    Source a, b, c;
+    std::vector<std::pair<Source*, int>> order;
+};
+
+}  // namespace
+
+TEST_F(RebuildTest, TwelveSlidesFromThreeSourcesComeBackInOrderWithTheirGroups) {
+    makeMixedShow();
+    const ShowRebuilder::Result result = rebuildNow();
+    EXPECT_FALSE(result.lost);
+    EXPECT_EQ(result.rebuilt, 12);
+    EXPECT_TRUE(result.leftOut.empty());
+    expectSlides(order);
+    EXPECT_EQ(document.show.groups[1], (GroupRecord{4, 6, document.show.groups[1].colour}));
+    EXPECT_EQ(document.show.introCount, 2);
+    EXPECT_EQ(document.show.endingCount, 11);
+    EXPECT_EQ(ShowRebuilder::report(result).title, "CUSTOM PRESENTATION REBUILT");
+    // Only the new show is left open: the sources and the scratch copy went.
+    EXPECT_EQ(engine.presentations().size(), 1u);
+    EXPECT_FALSE(QFile::exists(app("temp/tmprebuild.bmp")));
+}
+
+TEST_F(RebuildTest, AMissingSourceIsNamedAndTheRestStaysConsistent) {
+    makeMixedShow();
+    ASSERT_TRUE(QFile::remove(b.path));
+    const ShowRebuilder::Result result = rebuildNow();
+    EXPECT_EQ(result.leftOut, (std::vector<int>{4, 5, 9, 12}));
+    EXPECT_EQ(result.rebuilt, 8);
+    expectSlides({{&a, 1}, {&a, 2}, {&c, 3}, {&a, 5}, {&c, 1}, {&c, 2}, {&a, 3}, {&c, 5}});
+    // Group 4..6 kept only its sixth slide, now slide 4; the ending slide 11 is now 8.
+    EXPECT_EQ(document.show.groups[1].firstSlide, 4);
+    EXPECT_EQ(document.show.groups[1].lastSlide, 4);
+    EXPECT_EQ(document.show.introCount, 2);
+    EXPECT_EQ(document.show.endingCount, 8);
+    EXPECT_EQ(document.presentationHeader.endingCount, 8);
+    const ShowRebuilder::Report report = ShowRebuilder::report(result);
+    EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
+    EXPECT_TRUE(report.text.endsWith("Slides not rebuilt: 4, 5, 9, 12"));
+}
+
+TEST_F(RebuildTest, NothingToHaveLeavesAnEmptyShow) {
+    makeMixedShow();
+    for (const Source* s : {&a, &b, &c}) ASSERT_TRUE(QFile::remove(s->path));
+    const ShowRebuilder::Result result = rebuildNow();
+    EXPECT_EQ(result.rebuilt, 0);
+    EXPECT_EQ(document.show.pane.count, 0);
+    EXPECT_EQ(document.show.groups[1].firstSlide, 0);
+    EXPECT_EQ(ShowRebuilder::report(result).title, "CUSTOM PRESENTATION NOT REBUILT");
+    EXPECT_TRUE(ShowRebuilder::report(result).critical);
+}
