@@ -1,0 +1,158 @@
+// The show as a file over a real headless LibreOffice: a show assembled from two decks is saved
+// as a ".kvp" with a group, markers, a password and a lifetime, the engine is started anew, and
+// the file opened again shows the same slides in the same order with their groups, markers,
+// locks and thumbnails. The same show saved as a ".ppt" opens in the engine with the same slides.
+#include "powerpoint/file_fixture.h"
+
+#include "platform/office/engine_factory.h"
+
+namespace {
+
+using namespace tv;
+using Outcome = FileCommands::Outcome;
+
+// The texts of a presentation's slides, in order (each slide's text shapes joined).
+QStringList slideTexts(office::OfficeEngine& engine, office::PresentationId p) {
+    QStringList texts;
+    const int n = engine.slideCount(p).valueOr(0);
+    for (int i = 1; i <= n; ++i) {
+        QStringList parts;
+        for (const office::ShapeInfo& s : engine.shapes(p, i).valueOr({}))
+            if (s.hasText && !s.text.isEmpty()) parts << s.text;
+        texts << parts.join("|");
+    }
+    return texts;
+}
+
+class FileOffice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(appDir.isValid() && userDir.isValid() && engineDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+        engine = office::createLibreOfficeEngine(engineDir.path());
+        const auto started = engine->start();
+        ASSERT_TRUE(started.ok()) << qPrintable(started.message());
+        newSession();
+    }
+    void TearDown() override {
+        if (engine) (void)engine->quit();
+    }
+
+    // A fresh model and file commands, as after a start of the program.
+    void newSession() {
+        document = DocumentState{};
+        allocateModel(document);
+        settings.paths.presentationFolder = userDir.path();
+        session = std::make_unique<ShowSession>(*engine, document, appDir.path(), host);
+        files = std::make_unique<FileCommands>(*engine, document, *session, settings, appDir.path(),
+                                               QStringLiteral("Tessavue"), host, host, host);
+    }
+
+    void makeDeck(const QString& path, const QString& name, int count) {
+        const auto p = engine->add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(engine->setSlideSize(*p, office::kSlideSizeOnScreen).ok());
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(engine->addSlide(*p, i, office::SlideLayout::Blank).ok());
+            ASSERT_TRUE(engine->addTextBox(*p, i, QRectF(50, 50, 500, 100), QStringLiteral("%1 slide %2").arg(name).arg(i)).ok());
+        }
+        ASSERT_TRUE(engine->saveAs(*p, path).ok());
+        ASSERT_TRUE(engine->close(*p).ok());
+    }
+
+    // The show: A2, B1, A1, B3, A3 with a group over 2..3, one intro slide and an ending slide.
+    void assembleShow() {
+        const QString a = userDir.path() + "/a.ppt", b = userDir.path() + "/b.ppt";
+        makeDeck(a, "Alpha", 3);
+        makeDeck(b, "Beta", 3);
+        const auto show = engine->add();
+        ASSERT_TRUE(show.ok());
+        ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+        session->setPresentation(*show);
+        const std::vector<std::pair<QString, int>> order = {{a, 2}, {b, 1}, {a, 1}, {b, 3}, {a, 3}};
+        ensureSlideCapacity(document.show, int(order.size()));
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const auto source = engine->open(order[k].first);
+            ASSERT_TRUE(source.ok());
+            ASSERT_TRUE(engine->copySlides(*source, order[k].second, order[k].second, *show, int(k) + 1).ok());
+            ASSERT_TRUE(engine->close(*source).ok());
+            SlideRecord& r = document.show.slides[k + 1];
+            r.sourcePath = order[k].first;
+            r.slideIndex = order[k].second;
+            r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+            r.slideFlag = "1";
+        }
+        document.show.pane.count = int(order.size());
+        session->thumbnails().assign(order.size() + 1, QImage());
+        appendGroup(document.show, 2, 3);
+        document.show.introCount = 1;
+        document.show.endingCount = 5;
+        document.presentationHeader.startDate = "01012020";
+        document.presentationHeader.endDate = "31122099";
+    }
+
+    const QStringList expectedTexts{"Alpha slide 2", "Beta slide 1", "Alpha slide 1", "Beta slide 3", "Alpha slide 3"};
+
+    QTemporaryDir appDir, userDir, engineDir;
+    std::unique_ptr<office::OfficeEngine> engine;
+    DocumentState document;
+    AppSettings settings;
+    filetest::FileHost host;
+    tvtest::ScriptedMessages boxes;
+    tvtest::ScriptedFileDialogs dialogs;
+    std::unique_ptr<ShowSession> session;
+    std::unique_ptr<FileCommands> files;
+};
+
+TEST_F(FileOffice, SavedCustomFileOpensAgainAfterARestartAsItWasSaved) {
+    assembleShow();
+    ASSERT_EQ(slideTexts(*engine, session->presentation()), expectedTexts);
+    const QString kvp = userDir.path() + "/talk.kvp";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::Yes);
+    host.passwords.push_back(filetest::NewPassword{"Ann Smith", "usr"});
+    dialogs.answer(kvp);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    ASSERT_TRUE(files->isSavedUnderName());
+
+    // The program ends and starts again: a new engine process and a new model.
+    ASSERT_TRUE(engine->quit().ok());
+    ASSERT_TRUE(engine->start().ok());
+    newSession();
+    host.typed.push_back(QString("usr"));
+    ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+
+    EXPECT_EQ(slideTexts(*engine, session->presentation()), expectedTexts);
+    const PaneModel& show = document.show;
+    ASSERT_EQ(show.pane.count, 5);
+    EXPECT_EQ(show.groupCount, 1);
+    EXPECT_EQ(show.groups[1].firstSlide, 2);
+    EXPECT_EQ(show.groups[1].lastSlide, 3);
+    EXPECT_EQ(show.introCount, 1);
+    EXPECT_EQ(show.endingCount, 5);
+    EXPECT_EQ(document.presentationHeader.endDate, "31122099");
+    // The user level: locked slides and no admin access.
+    EXPECT_FALSE(document.access.adminAccess);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(show.slides[std::size_t(i)].slideFlag, "0") << i;
+        const QImage& thumb = session->thumbnails()[std::size_t(i)];
+        EXPECT_EQ(thumb.size(), host.showThumbnailSize()) << i;
+    }
+    // The show is saved as it stands: nothing to ask before it is used.
+    EXPECT_TRUE(engine->isSaved(session->presentation()).valueOr(false));
+}
+
+TEST_F(FileOffice, ThePlainPresentationOfTheShowOpensInTheEngineWithTheSameSlides) {
+    assembleShow();
+    document.show.groupCount = 0;  // a plain file keeps no groups: the combined filter is offered
+    const QString ppt = userDir.path() + "/talk.ppt";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    ASSERT_TRUE(engine->quit().ok());
+    ASSERT_TRUE(engine->start().ok());
+    const auto opened = engine->open(ppt);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    EXPECT_EQ(slideTexts(*engine, *opened), expectedTexts);
+}
+
+}  // namespace
