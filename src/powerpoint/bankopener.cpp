@@ -1,5 +1,7 @@
 #include "powerpoint/bankopener.h"
 
+#include "powerpoint/mediaimport.h"
+
 #include "ui/errorreport.h"
 #include "core/numeric.h"
 #include "core/picturecodec.h"
@@ -254,8 +256,23 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
         bank.pane.count = 0;
         view_.pictures.clear();
         view_.fromCache = false;
+        FileStamp madeStamp = stamp;
+        if (item.ext == QLatin1String("ppt")) {
+            // Linked media of a presentation met for the first time.
+            MediaImport import(engine_, host_.documentUi(), QStringLiteral("Tessavue"));
+            const MediaImport::Outcome media = import.run(bankPresentation_, item.filePath);
+            if (media == MediaImport::Outcome::EngineLost) return engineLost();
+            if (media == MediaImport::Outcome::Ended) {
+                hideBusy();
+                view_.importCancelled = import.importCancelled();
+                resetBank();
+                host_.redrawScreen();
+                return Outcome::Cancelled;
+            }
+            madeStamp = getFileTimeLocal(item.filePath).value_or(stamp);
+        }
         prepareRecords(item, slideCount);
-        const Outcome made = createSheet(item, slideCount, stamp);
+        const Outcome made = createSheet(item, slideCount, madeStamp);
         if (made != Outcome::Opened) return made;
     }
     finish(item, slideCount);
@@ -320,7 +337,7 @@ BankOpener::CachedSheet BankOpener::loadSheet(int entry) {
 BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount, const FileStamp& stamp) {
     document_.bank.pane.count = 0;
     document_.bank.pane.offset = 0;
-    showPleaseWait();
+    if (!busyShown()) showPleaseWait();  // the media scan before may have it up already
 
     const QSize cell = thumbnailSize();
     const QString scratch = exportScratchPath();

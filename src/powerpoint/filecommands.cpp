@@ -7,16 +7,14 @@
 #include "document/saverules.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "powerpoint/mediacopies.h"
 #include "powerpoint/showsession.h"
 #include "ui/errorreport.h"
 #include "ui/pleasewait.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace tv {
@@ -32,49 +30,7 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
     return o;
 }
 
-// The length of a file, or nothing when it cannot be read.
-std::optional<qint64> fileLength(const QString& path) {
-    if (path.isEmpty()) return std::nullopt;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile()) return std::nullopt;
-    return info.size();
-}
-
-QByteArray fileDigest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return {};
-    return hash.result();
-}
-
-// Copies a whole file: written beside the target and renamed over it only when complete.
-bool copyWhole(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0) break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    // What reached the file is checked before it may replace anything (a full volume can cut a
-    // write short without the write call saying so).
-    if (!out.flush() || out.size() != in.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
-}
+std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
 
 }  // namespace
 
@@ -342,10 +298,8 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
     }
     if (!copy) return Outcome::Done;
 
-    // The copies: each source once, under its own name unless another source of the same name
-    // took it already; a link goes to a copy only when the whole copy is there.
-    QHash<QString, QString> copyOf;     // source (clean path) -> copy
-    QHash<QString, QString> sourceOf;   // copy name (lower case) -> source
+    // The copies: each source once; a link goes to a copy only when the whole copy is there.
+    MediaCopies copies(folder);
     ui_.showPleaseWait();
     int lastSlide = 0;
     for (const MediaShape& m : media) {
@@ -355,39 +309,8 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
                                      QStringLiteral("Slide %1 of %2").arg(m.slide).arg(n), m.slide, n))
                 return cancelled();
         }
-        const QString source = QFileInfo(m.link).absoluteFilePath();
-        if (!fileLength(source)) continue;
-        QString target = copyOf.value(source);
-        if (target.isEmpty()) {
-            const QFileInfo info(source);
-            const QString base = info.completeBaseName();
-            const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
-            for (int k = 1;; ++k) {
-                const QString candidate =
-                    QDir(folder).absoluteFilePath(k == 1 ? info.fileName() : QStringLiteral("%1 (%2)%3").arg(base).arg(k).arg(suffix));
-                const QString key = candidate.toLower();
-                if (sourceOf.contains(key)) continue;  // taken by another source of this save
-                if (QFileInfo(candidate).absoluteFilePath() == source) {
-                    target = candidate;  // the file lies in the target folder already
-                    break;
-                }
-                if (QFileInfo::exists(candidate)) {
-                    // An earlier copy of the same file may stay; another file of that name is kept.
-                    if (fileDigest(candidate) == fileDigest(source) && !fileDigest(source).isEmpty()) {
-                        target = candidate;
-                        break;
-                    }
-                    continue;
-                }
-                if (!copyWhole(source, candidate)) break;
-                target = candidate;
-                break;
-            }
-            if (target.isEmpty()) continue;  // not copied: the link stays with the original
-            copyOf.insert(source, target);
-            sourceOf.insert(target.toLower(), source);
-        }
-        if (target == m.link) continue;
+        const QString target = copies.copyOf(m.link);
+        if (target.isEmpty() || target == m.link) continue;  // not copied: the link stays with the original
         const office::Result<> relinked = engine_.setMediaSource(show, m.slide, m.shape, target);
         if (relinked.lost()) return lostEngine();
     }

@@ -1,0 +1,164 @@
+#include "powerpoint/mediaimport.h"
+
+#include "core/fileutil.h"
+#include "document/saverules.h"
+#include "platform/messagebox.h"
+#include "powerpoint/mediacopies.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <vector>
+
+namespace tv {
+
+MediaImport::MediaImport(office::OfficeEngine& engine, DocumentUi& ui, QString productName, QString addFileFolder)
+    : engine_(engine), ui_(ui), productName_(std::move(productName)), addFileFolder_(std::move(addFileFolder)) {}
+
+QString MediaImport::fromAddFolder(const QString& link) const {
+    if (addFileFolder_.isEmpty()) return {};
+    const QString candidate = QDir(addFileFolder_).filePath(getFileTitle(link));
+    const auto length = MediaCopies::fileLength(candidate);
+    return length ? candidate : QString();
+}
+
+MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, const QString& itemPath) {
+    const auto missing = [](const QString& link) { return MediaCopies::fileLength(link).value_or(0) <= 0; };
+    struct Media {
+        int slide;
+        int shape;
+        QString link;
+    };
+    std::vector<Media> media;
+    bool changed = false;
+    qint64 total = 0;
+    const auto end = [&](bool cancelled) {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        if (cancelled) importCancelled_ = true;
+        (void)engine_.close(presentation);
+        presentation = {};
+        return Outcome::Ended;
+    };
+
+    const office::Result<int> counted = engine_.slideCount(presentation);
+    if (counted.lost()) return Outcome::EngineLost;
+    const int n = counted.valueOr(0);
+    if (!ui_.busyShown()) ui_.showPleaseWait();
+    for (int i = 1; i <= n; ++i) {
+        if (ui_.updatePleaseWait(QStringLiteral("Scanning for external media..."),
+                                 QStringLiteral("Slide %1 of %2").arg(i).arg(n), i, n)) {
+            if (ui_.busyShown()) ui_.hidePleaseWait();
+            showMessage(QStringLiteral("Import cancelled"), QStringLiteral("CANCELLED"), MsgIcon::Information,
+                        MsgButtons::Ok);
+            return end(true);
+        }
+        const auto shapes = engine_.shapes(presentation, i);
+        if (shapes.lost()) return Outcome::EngineLost;
+        if (!shapes.ok()) continue;
+        for (int j = 1; j <= shapes->size(); ++j) {
+            const office::ShapeInfo& s = (*shapes)[j - 1];
+            if (s.type != office::ShapeType::Media) continue;
+            mediaFound_ = true;
+            if (s.mediaSource.isEmpty()) continue;  // stored inside the presentation
+            QString link = s.mediaSource;
+            if (missing(link)) {
+                const QString found = fromAddFolder(link);
+                if (!found.isEmpty()) {
+                    const auto set = engine_.setMediaSource(presentation, i, j, found);
+                    if (set.lost()) return Outcome::EngineLost;
+                    if (set.ok()) {
+                        link = found;
+                        changed = true;
+                    }
+                }
+            }
+            media.push_back({i, j, link});
+            total += MediaCopies::fileLength(link).value_or(0);
+        }
+    }
+
+    if (mediaFound_ && total > 0) {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        const qint64 k = mediaKilobytes(total);
+        const QString folder = getFolderPath(QFileInfo(itemPath).absoluteFilePath());
+        DiskSpaceInfo space;
+        if (!getFreeDiskSpace(folder, space)) space.freeKB = 0;
+        const QString head = QStringLiteral("This presentation contains approx %1K of linked media such as video.\r\r").arg(k);
+        const office::Result<bool> readOnly = engine_.isReadOnly(presentation);
+        if (readOnly.lost()) return Outcome::EngineLost;
+        if (readOnly.valueOr(false)) {
+            const MsgAnswer answer = showMessage(
+                head + QStringLiteral("However, the presentation is open elsewhere and you will not be able to copy these "
+                                      "external files to %1 at this time.  Instead, the video will remain in it's current "
+                                      "location and you must be careful to maintain the link to it.\r\r"
+                                      "Do you want to continue?")
+                           .arg(productName_),
+                QStringLiteral("PRESENTATION OPEN ELSEWHERE"), MsgIcon::Question, MsgButtons::YesNo);
+            if (answer != MsgAnswer::Yes) return end(false);
+            return Outcome::Continue;  // never written: no copy, no relink, no save
+        }
+        bool copy = false;
+        if (mediaQuestion(k, space.freeKB) == MediaQuestion::LowSpace) {
+            const MsgAnswer answer = showMessage(
+                head + QStringLiteral("However you only have %1K of disk space left for %2.\r\r"
+                                      "If you continue with the import, the media will be linked to the original files.\r"
+                                      "Otherwise you need to free more disk space, and re-import this presentation.\r\r"
+                                      "Would you like to continue with the import?\r\r"
+                                      "NOTE: If you only link to the files you will need to make sure you don't move or "
+                                      "delete the linked files from their current location.")
+                           .arg(space.freeKB)
+                           .arg(productName_),
+                QStringLiteral("LINKED MEDIA FOUND IN PRESENTATION"), MsgIcon::Question, MsgButtons::YesNo);
+            if (answer != MsgAnswer::Yes) return end(false);
+        } else {
+            const MsgAnswer answer = showMessage(
+                head + QStringLiteral("Would you like to copy these external files to %1?\r\r"
+                                      "NOTE: If you choose 'No' you will need to make sure you don't move or delete the "
+                                      "linked files from their current location.")
+                           .arg(productName_),
+                QStringLiteral("LINKED MEDIA FOUND IN PRESENTATION"), MsgIcon::Question, MsgButtons::YesNoCancel);
+            if (answer == MsgAnswer::Cancel) return end(false);
+            copy = answer == MsgAnswer::Yes;
+        }
+        if (copy) {
+            MediaCopies copies(folder);
+            ui_.showPleaseWait();
+            int lastSlide = 0;
+            for (const Media& m : media) {
+                if (m.slide != lastSlide) {
+                    lastSlide = m.slide;
+                    if (ui_.updatePleaseWait(QStringLiteral("Importing media files..."),
+                                             QStringLiteral("%1 of %2").arg(m.slide).arg(n), m.slide, n))
+                        return end(true);
+                }
+                const QString target = copies.copyOf(m.link);
+                if (target.isEmpty() || target == m.link) continue;
+                const auto set = engine_.setMediaSource(presentation, m.slide, m.shape, target);
+                if (set.lost()) return Outcome::EngineLost;
+                if (set.ok()) changed = true;
+            }
+        }
+        // Declining the copy keeps the links; those that broke were repaired by the scan.
+    }
+
+    // The please-wait window stays up for the thumbnails that follow.
+    if (!changed) return Outcome::Continue;
+    // The changed links are kept in the item: saved, closed and opened again.
+    const office::Result<bool> readOnly = engine_.isReadOnly(presentation);
+    if (readOnly.lost()) return Outcome::EngineLost;
+    if (!readOnly.valueOr(true)) {
+        const auto saved = engine_.save(presentation);
+        if (saved.lost()) return Outcome::EngineLost;
+    }
+    const auto closed = engine_.close(presentation);
+    if (closed.lost()) return Outcome::EngineLost;
+    const auto reopened = engine_.open(itemPath);
+    if (reopened.lost()) return Outcome::EngineLost;
+    if (!reopened.ok()) {
+        presentation = {};
+        return Outcome::Ended;
+    }
+    presentation = *reopened;
+    return Outcome::Continue;
+}
+
+}  // namespace tv
