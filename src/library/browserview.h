@@ -3,6 +3,8 @@
 // download progress, and a picture of the rendered page. The program's entry point installs the
 // real browser (library/webengine/); without one the capture commands are unavailable. Tests
 // install a browser of their own.
+#include "library/offlinecopy.h"
+
 #include <QImage>
 #include <QString>
 
@@ -25,6 +27,10 @@ public:
     virtual QString location() const = 0;
     // The page as it is drawn in the view, at the view's size.
     virtual QImage grabPage() = 0;
+    // The page's parts for the offline copy, and downloads for it; nothing when this browser
+    // cannot give them.
+    virtual std::unique_ptr<offline::PageDocument> pageDocument() { return nullptr; }
+    virtual offline::Fetcher fetcher() { return {}; }
 
     // Set by the window that shows the view.
     std::function<void()> downloadBegin;

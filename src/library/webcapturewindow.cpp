@@ -215,6 +215,13 @@ QString WebCaptureWindow::getScrapeHyperlink(QString& address) const {
 
 QString WebCaptureWindow::getThumbnailURL(const QString& address) { return offline::folderSafeName(address); }
 
+QString WebCaptureWindow::scrape() {
+    const std::unique_ptr<offline::PageDocument> page = browser_->pageDocument();
+    if (!page) return {};
+    return offline::scrape(*page, settings_.appPath, browser_->fetcher(),
+                           [this](const QString& text) { status_->showMessage(text); });
+}
+
 // ---- the spreadsheet capture window ---------------------------------------------------------------
 
 SpreadsheetCaptureWindow::SpreadsheetCaptureWindow(const CaptureWindowSettings& settings, CaptureHost& host,

@@ -52,11 +52,16 @@ public:
     // folder-safe name of an address.
     QString getScrapeHyperlink(QString& address) const;
     static QString getThumbnailURL(const QString& address);
+    // The offline copy of the page shown now: its parts downloaded under the application's
+    // "thumbnails" folder, the progress in the status bar. The page's HTML text ("" when the
+    // browser cannot give the page's parts).
+    QString scrape();
 
     const WebCaptureSession& session() const { return session_; }
     BrowserView& browser() { return *browser_; }
     QLineEdit* addressBox() const { return txtURL_; }
     QPushButton* goButton() const { return butURL_; }
+    QStatusBar* statusBar() const { return status_; }
     QProgressBar* progressBar() const { return progress_; }
     QAction* toolbarAction(const QString& key) const;
 

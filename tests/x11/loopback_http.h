@@ -64,7 +64,8 @@ private:
                 request.append(buf, n);
             }
             const QList<QByteArray> first = request.left(request.indexOf("\r\n")).split(' ');
-            const QString path = first.size() >= 2 ? QString::fromLatin1(first[1]) : QString();
+            const QString target = first.size() >= 2 ? QString::fromLatin1(first[1]) : QString();
+            const QString path = target.section(u'?', 0, 0);  // the query does not choose the page
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_ << path;
