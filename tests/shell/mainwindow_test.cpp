@@ -617,8 +617,9 @@ TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
         }
         EXPECT_EQ(w->closeUp(), c.closes);
         EXPECT_EQ(boxes.shown().at(0).text, "Would you like to save changes to your presentation?");
-        if (c.road == Road::Failed)
+        if (c.road == Road::Failed) {
             EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
+        }
         EXPECT_EQ(QFileInfo::exists(kvp), c.road == Road::Saved);
         EXPECT_EQ(watch.quit, c.closes);
         EXPECT_EQ(w->shutDownDone(), c.closes);
@@ -651,6 +652,67 @@ bool withModal(const std::function<void()>& open, const std::function<void(Windo
     poll.start(5);
     open();
     return seen;
+}
+
+// The engine lost under a show of slides from two decks: Yes rebuilds the same slides in the same
+// order with their group; No leaves an empty show with nothing of the old one (groups, markers,
+// header) left.
+TEST_F(MainWindowTest, ALostEngineUnderAShowOffersToRebuildIt) {
+    const QString deckA = appPath + "/a.ppt", deckB = appPath + "/b.ppt";
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deckA, {"A1", "A2", "A3"}));
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deckB, {"B1", "B2"}));
+    const std::vector<std::pair<QString, int>> order = {{deckB, 2}, {deckA, 1}, {deckA, 3}, {deckB, 1}};
+    for (const bool recover : {true, false}) {
+        SCOPED_TRACE(recover);
+        auto w = makeWindow();
+        ASSERT_TRUE(w->load());
+        tv::DocumentState& doc = w->document();
+        tv::ensureSlideCapacity(doc.show, 4);
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const auto source = engine->open(order[k].first);
+            ASSERT_TRUE(source.ok());
+            ASSERT_TRUE(engine->copySlides(*source, order[k].second, order[k].second, w->showPresentation(), int(k) + 1).ok());
+            ASSERT_TRUE(engine->close(*source).ok());
+            tv::SlideRecord& r = doc.show.slides[k + 1];
+            r.sourcePath = order[k].first;
+            r.slideIndex = order[k].second;
+            r.slideFlag = "1";
+        }
+        doc.show.pane.count = 4;
+        tv::appendGroup(doc.show, 2, 3);
+        doc.show.endingCount = 4;
+        doc.presentationHeader.name = "Ann";
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("CUSTOM PRESENTATION FAILED", recover ? tv::MsgAnswer::Yes : tv::MsgAnswer::No);
+        if (recover) boxes.expect("CUSTOM PRESENTATION REBUILT", tv::MsgAnswer::Ok);
+        engine->loseEngine();
+        w->rebuild();
+        ASSERT_TRUE(engine->isAlive());
+        const tv::office::PresentationId show = w->showPresentation();
+        if (recover) {
+            ASSERT_EQ(doc.show.pane.count, 4);
+            ASSERT_EQ(*engine->slideCount(show), 4);
+            const QStringList titles{"B2", "A1", "A3", "B1"};
+            for (int i = 1; i <= 4; ++i) {
+                const auto shapes = engine->shapes(show, i).valueOr({});
+                ASSERT_FALSE(shapes.isEmpty());
+                EXPECT_EQ(shapes.first().text, titles[i - 1]) << i;
+            }
+            EXPECT_EQ(doc.show.groupCount, 1);
+            EXPECT_EQ(doc.show.groups[1].firstSlide, 2);
+            EXPECT_EQ(doc.show.groups[1].lastSlide, 3);
+            EXPECT_EQ(doc.show.endingCount, 4);
+            EXPECT_EQ(w->showThumbnails().size(), 5u);
+        } else {
+            EXPECT_EQ(doc.show.pane.count, 0);
+            EXPECT_EQ(*engine->slideCount(show), 0);
+            EXPECT_EQ(doc.show.groupCount, 0);
+            EXPECT_EQ(doc.show.endingCount, 0);
+            EXPECT_EQ(doc.presentationHeader, tv::PresentationHeader{});
+        }
+        if (recover) boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
+        EXPECT_TRUE(w->closeUp());
+    }
 }
 
 }  // namespace
