@@ -8,6 +8,7 @@ packages=(
   libreoffice-impress libreoffice-dev
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libx11-dev xvfb xauth x11-utils xdotool openbox
+  poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -15,6 +15,7 @@
 #include "powerpoint/bankopener.h"
 #include "powerpoint/emailcommand.h"
 #include "powerpoint/filecommands.h"
+#include "powerpoint/printcommand.h"
 #include "powerpoint/showsession.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
@@ -71,7 +72,8 @@ class MainWindow : public QMainWindow,
                    public workspace::PictureKeysHost,
                    public FileCommandsHost,
                    public EmailHost,
-                   public workspace::PagingHost {
+                   public workspace::PagingHost,
+                   public PrintHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -187,6 +189,7 @@ public:
     // The show as a file: save, save as, export, the save offers. There while the engine object
     // exists. Presenting, mailing and editing call its saveShowForUse() before they use the file.
     FileCommands* fileCommands() const { return files_.get(); }
+    PrintCommand* printCommand() const { return print_.get(); }
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
     const std::vector<QImage>& showThumbnails() const;
@@ -244,6 +247,7 @@ private:
     void buildToolbar();
     void connectHelpMenu();
     void emailPresentation();
+    void showPrintDialog();
     void loadToolbarPictures();
     void listSkinTypes();
     void placeWindow();
@@ -267,6 +271,7 @@ private:
     std::unique_ptr<ShowSession> show_;
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<EmailCommand> email_;
+    std::unique_ptr<PrintCommand> print_;
     WidgetPasswordDialogs passwordDialogs_{this};
     bool waitPointer_ = false;
     DocumentState doc_;

@@ -168,6 +168,7 @@ QString MainWindow::startEngine() {
     if (!email_)
         email_ = std::make_unique<EmailCommand>(*engine_, doc_, *show_, *files_, ctx_.appPath, ctx_.productName,
                                                 *this, *this);
+    if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, ctx_.appPath, *this);
     show_->setPresentation({});
     if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.

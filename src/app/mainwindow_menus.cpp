@@ -186,12 +186,13 @@ void MainWindow::buildMenus() {
 
     connect(actions_.value("menuFileMailRecipientAsAttachment"), &QAction::triggered, this,
             [this] { emailPresentation(); });
+    connect(actions_.value("menuFilePrint"), &QAction::triggered, this, [this] { showPrintDialog(); });
     connectHelpMenu();
 
     // Commands whose work is not part of this program yet stay visible but cannot be chosen.
     const char* unavailable[] = {
         "menuFileNew", "menuFileSave", "menuFileSaveas", "menuFileExport",
-        "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
+        "menuFileMailRecipient", "menuFilePageSetup",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
         "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel",
         "menuToolsLinks"};
@@ -204,6 +205,10 @@ void MainWindow::buildMenus() {
 
 void MainWindow::emailPresentation() {
     if (email_ && !shutDown_) email_->emailPresentation();
+}
+
+void MainWindow::showPrintDialog() {
+    if (print_ && !shutDown_) print_->showPrintDialog(this);
 }
 
 void MainWindow::connectHelpMenu() {
@@ -268,6 +273,9 @@ void MainWindow::toolbarButtonClick(int index) {
         return;
     case kButtonOpen:
         if (files_ && !shutDown_) files_->openCustomPresentation();
+        return;
+    case kButtonPrint:
+        showPrintDialog();
         return;
     case kButtonPresentView:
         shell_.startSlide = 1;
@@ -335,6 +343,8 @@ void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
     toolbarActions_[kButtonEmail]->setEnabled(commands.showHasSlides);
     toolbarActions_[kButtonNew]->setEnabled(commands.showHasSlides);
     setAvailable("menuFileNew", commands.showHasSlides);
+    setAvailable("menuFilePrint", commands.print);
+    toolbarActions_[kButtonPrint]->setEnabled(commands.print);
     setAvailable("menuEditSelectNone", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
 }

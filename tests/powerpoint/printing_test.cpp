@@ -1,0 +1,238 @@
+// Printing the show to a PDF file: the pages of each kind, the range and the copies, the outline's
+// titles, and the dialog that asks for them.
+#include "powerpoint/printcommand.h"
+#include "powerpoint/printdialog.h"
+#include "powerpoint/showprinter.h"
+#include "powerpoint/showsession.h"
+#include "support/fake_engine.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tv;
+
+namespace {
+
+// What poppler says of a PDF file: its page count and its text.
+int pdfPages(const QString& pdf) {
+    QProcess p;
+    p.start("pdfinfo", {pdf});
+    if (!p.waitForFinished(20000)) return -1;
+    const QRegularExpressionMatch m =
+        QRegularExpression("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption).match(p.readAllStandardOutput());
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString pdfText(const QString& pdf, int page = 0) {
+    QProcess p;
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    p.start("pdftotext", args << pdf << "-");
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class NoShowUi : public ShowUi {
+public:
+    void redrawScreen() override {}
+    void redrawShowCounter() override {}
+    void enableControls(bool) override {}
+    void setBusy(bool) override {}
+    void rebuild() override {}
+    void clearPreview() override {}
+    int showRows() override { return 2; }
+    int showCols() override { return 3; }
+    void redrawAfterClearing() override {}
+    bool linkSlides(const QString&) override { return true; }
+    QSize showThumbnailSize() override { return {48, 36}; }
+};
+
+class Host : public PrintHost {
+public:
+    bool controlsEnabled() override { return controls; }
+    void enableControls(bool enabled) override { controls = enabled; }
+    void rebuild() override { ++rebuilds; }
+    bool controls = true;
+    int rebuilds = 0;
+};
+
+class PrintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("temp")));
+        ASSERT_TRUE(engine.start().ok());
+        allocateModel(document);
+        const auto p = engine.add();
+        ASSERT_TRUE(p.ok());
+        show = *p;
+        ASSERT_TRUE(engine.setSlideSize(show, office::kSlideSizeOnScreen).ok());
+        for (int i = 1; i <= 7; ++i) {
+            ASSERT_TRUE(engine.addSlide(show, i, office::SlideLayout::TitleAndText).ok());
+            ASSERT_TRUE(engine.setShapeText(show, i, 1, QStringLiteral("Heading%1").arg(i)).ok());
+            ASSERT_TRUE(engine.setShapeText(show, i, 2, QStringLiteral("Point%1a\nPoint%1b").arg(i)).ok());
+            ASSERT_TRUE(engine.setNotesText(show, i, QStringLiteral("Speaker%1 notes").arg(i)).ok());
+        }
+        session = std::make_unique<ShowSession>(engine, document, dir.path(), ui);
+        session->setPresentation(show);
+        document.show.pane.count = 7;
+        command = std::make_unique<PrintCommand>(engine, document, *session, dir.path(), host);
+    }
+
+    // Prints a request to a fresh PDF file and gives its path.
+    QString printToPdf(const PrintRequest& r) {
+        const QString pdf = dir.filePath(QStringLiteral("out%1.pdf").arg(++jobs));
+        command->printer().setOutputFormat(QPrinter::PdfFormat);
+        command->printer().setOutputFileName(pdf);
+        command->printer().setResolution(150);  // keeps the files small; the pages are the same
+        EXPECT_TRUE(command->print(r).ok());
+        return pdf;
+    }
+
+    QTemporaryDir dir;
+    tvtest::FakeOfficeEngine engine;
+    office::PresentationId show;
+    DocumentState document;
+    NoShowUi ui;
+    Host host;
+    std::unique_ptr<ShowSession> session;
+    std::unique_ptr<PrintCommand> command;
+    int jobs = 0;
+};
+
+TEST_F(PrintTest, EachKindGivesItsPagesForASevenSlideShow) {
+    struct Case { PrintWhat what; int pages; };
+    for (const Case c : {Case{PrintWhat::Slides, 7}, Case{PrintWhat::Handouts2, 4}, Case{PrintWhat::Handouts3, 3},
+                         Case{PrintWhat::Handouts6, 2}, Case{PrintWhat::NotesPages, 7}}) {
+        SCOPED_TRACE(int(c.what));
+        const QString pdf = printToPdf({c.what, 1, 7, 1});
+        EXPECT_EQ(pdfPages(pdf), c.pages);
+    }
+    // Notes pages carry each slide's notes, in order.
+    const QString notes = printToPdf({PrintWhat::NotesPages, 1, 7, 1});
+    for (int page = 1; page <= 7; ++page) EXPECT_TRUE(pdfText(notes, page).contains(QStringLiteral("Speaker%1 notes").arg(page)));
+    // The scratch picture is gone.
+    EXPECT_EQ(QDir(dir.filePath("temp")).entryList(QDir::Files), QStringList{});
+    EXPECT_TRUE(host.controls);
+}
+
+TEST_F(PrintTest, TheOutlineHasEachSlidesTitleAndText) {
+    const QString pdf = printToPdf({PrintWhat::Outline, 1, 7, 1});
+    EXPECT_GE(pdfPages(pdf), 1);
+    const QString text = pdfText(pdf);
+    int last = -1;
+    for (int i = 1; i <= 7; ++i) {
+        const int at = int(text.indexOf(QStringLiteral("Heading%1").arg(i)));
+        EXPECT_GT(at, last) << "title " << i;
+        last = at;
+        EXPECT_TRUE(text.contains(QStringLiteral("Point%1b").arg(i)));
+    }
+    // No picture of a slide was needed for it.
+    EXPECT_EQ(engine.calls("exportSlide"), 0);
+}
+
+TEST_F(PrintTest, ARangeAndCopiesPrintThoseSlidesThatManyTimes) {
+    const QString range = printToPdf({PrintWhat::Slides, 3, 5, 1});
+    EXPECT_EQ(pdfPages(range), 3);
+    const QString copies = printToPdf({PrintWhat::Slides, 3, 5, 2});
+    EXPECT_EQ(pdfPages(copies), 6);
+    // Each copy whole before the next: slides 3, 4, 5, 3, 4, 5 (the outline shows the order).
+    const QString outline = printToPdf({PrintWhat::Outline, 6, 7, 2});
+    const QString text = pdfText(outline);
+    EXPECT_EQ(text.count("Heading6"), 2);
+    EXPECT_EQ(text.count("Heading5"), 0);
+    EXPECT_LT(text.indexOf("Heading7"), text.lastIndexOf("Heading6"));
+    // A range that ends before it starts prints its first slide; one past the show is cut.
+    EXPECT_EQ(pdfPages(printToPdf({PrintWhat::Slides, 4, 2, 1})), 1);
+    EXPECT_EQ(pdfPages(printToPdf({PrintWhat::Slides, 6, 9, 1})), 2);
+}
+
+TEST_F(PrintTest, AFailingExportIsReportedAndPrintsNothing) {
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("PRINT ERROR", MsgAnswer::Ok);
+    ASSERT_TRUE(engine.close(show).ok());  // the show's presentation is gone
+    command->printer().setOutputFormat(QPrinter::PdfFormat);
+    command->printer().setOutputFileName(dir.filePath("none.pdf"));
+    EXPECT_FALSE(command->print({PrintWhat::Slides, 1, 7, 1}).ok());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(QFile::exists(dir.filePath("none.pdf")));
+    EXPECT_TRUE(host.controls);
+}
+
+TEST(PrintCopies, RoundHalvesToEvenWithinOneToNinetyNine) {
+    struct Case { const char* text; int copies; };
+    for (const Case c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{"99", 99}, Case{"100", 1}, Case{"0", 1}, Case{"-3", 1},
+                         Case{"abc", 1}, Case{"", 1}, Case{"7 copies", 7}, Case{" 12", 12}, Case{"0.4", 1},
+                         Case{"99.4", 99}, Case{"99.6", 100}})
+        EXPECT_EQ(copiesFromText(c.text), c.copies) << c.text;
+}
+
+TEST_F(PrintTest, TheDialogOffersTheShowsSlidesAndPrintsWhatWasChosen) {
+    std::vector<PrintRequest> printed;
+    QPrinter printer;
+    PrintDialog dialog(7, false, printer, [&](const PrintRequest& r) { printed.push_back(r); });
+    EXPECT_EQ(dialog.windowTitle(), "Print Presentation");
+    EXPECT_EQ(dialog.fromSlide()->count(), 7);
+    EXPECT_EQ(dialog.fromSlide()->currentText(), "1");
+    EXPECT_EQ(dialog.toSlide()->currentText(), "7");
+    EXPECT_EQ(dialog.copies()->text(), "1");
+    EXPECT_TRUE(dialog.printerSetupButton()->isEnabled());
+    // Slides per page only for handouts; the choice stays while the dialog is open.
+    EXPECT_TRUE(dialog.handouts()->isHidden());
+    dialog.printType()->setCurrentIndex(1);
+    EXPECT_FALSE(dialog.handouts()->isHidden());
+    EXPECT_FALSE(dialog.handoutsLabel()->isHidden());
+    dialog.handouts()->setCurrentIndex(2);
+    dialog.printType()->setCurrentIndex(2);
+    EXPECT_TRUE(dialog.handouts()->isHidden());
+    dialog.printType()->setCurrentIndex(1);
+    EXPECT_EQ(dialog.handouts()->currentText(), "6");
+
+    dialog.fromSlide()->setCurrentIndex(4);
+    dialog.toSlide()->setCurrentIndex(1);
+    dialog.copies()->setText("3.5");
+    dialog.printButton()->click();
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].what, PrintWhat::Handouts6);
+    EXPECT_EQ(printed[0].from, 5);
+    EXPECT_EQ(printed[0].to, 5);
+    EXPECT_EQ(printed[0].copies, 4);
+    EXPECT_EQ(dialog.toSlide()->currentText(), "5");
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    PrintDialog locked(1, true, printer, {});
+    EXPECT_FALSE(locked.printerSetupButton()->isEnabled());
+    EXPECT_EQ(locked.fromSlide()->count(), 1);
+    EXPECT_EQ(locked.toSlide()->count(), 1);
+}
+
+TEST_F(PrintTest, TheDialogOpensOnlyForASlideShowWithTheControlsOnAndNoPrintLock) {
+    int opened = 0;
+    command->setDialogHook([&](PrintDialog& d) {
+        ++opened;
+        QMetaObject::invokeMethod(d.closeButton(), &QPushButton::click, Qt::QueuedConnection);
+    });
+    command->showPrintDialog(nullptr);
+    EXPECT_EQ(opened, 1);
+    host.controls = false;
+    command->showPrintDialog(nullptr);
+    host.controls = true;
+    document.presentationHeader.printLock = true;
+    command->showPrintDialog(nullptr);
+    document.presentationHeader.printLock = false;
+    document.show.pane.count = 0;
+    command->showPrintDialog(nullptr);
+    EXPECT_EQ(opened, 1);
+}
+
+}  // namespace
