@@ -235,7 +235,11 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
         showPleaseWait();
         updatePleaseWait(QStringLiteral("Please wait... importing presentation"), QString(), 0, 0);
     }
-    const Result<office::PresentationId> opened = engine_.open(openPath);
+    // Read-only: the bank never writes the item, and libraries are often shares or archives the
+    // user cannot write to (or full disks), where an opening for writing is refused.
+    office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const Result<office::PresentationId> opened = engine_.open(openPath, readOnly);
     if (opened.lost()) return engineLost();
     if (!opened) return cannotOpen(item, item.filePath, false);
     bankPresentation_ = *opened;

@@ -144,6 +144,12 @@ public:
 protected:
     void SetUp() override {
         ASSERT_TRUE(g->startError.isEmpty()) << backendName() << ": " << g->startError.toStdString();
+        // Each test starts from a live engine: one that an earlier test lost is started again
+        // (that test has failed already), so one loss never fails the tests after it.
+        if (!e().isAlive()) {
+            const auto restarted = e().start();
+            ASSERT_TRUE(restarted.ok()) << "the engine did not start again: " << restarted.message().toStdString();
+        }
         ASSERT_TRUE(e().isAlive());
     }
     void TearDown() override {
@@ -576,6 +582,33 @@ TEST_F(EngineContract, CopyBetweenDifferentSlideSizesAndWithinOnePresentation) {
     for (int i = 1; i <= 8; ++i) names << e().slideName(p, i).valueOr({});
     names.removeDuplicates();
     EXPECT_EQ(names.size(), 8) << "copies get names of their own";
+}
+
+TEST_F(EngineContract, CopiesFromManyOpenPresentationsOfAnotherSize) {
+    // Untitled wide presentations left open while their slides are copied into the 4:3 show,
+    // round after round: each copy lands, and every source keeps its size and its slides.
+    const PresentationId show = newShow();
+    QList<PresentationId> wides;
+    for (int round = 1; round <= 6; ++round) {
+        SCOPED_TRACE(round);
+        auto wide = e().add();
+        ASSERT_TRUE(wide.ok()) << wide.message().toStdString();
+        ASSERT_TRUE(e().addSlide(*wide, 1, SlideLayout::TitleOnly).ok());
+        ASSERT_TRUE(e().setShapeText(*wide, 1, 1, QStringLiteral("Wide %1").arg(round)).ok());
+        wides << *wide;
+        for (PresentationId w : wides) {
+            const auto copied = e().copySlides(w, 1, 1, show, 1);
+            ASSERT_TRUE(copied.ok()) << copied.message().toStdString();
+        }
+        ASSERT_TRUE(e().isAlive());
+    }
+    EXPECT_EQ(e().slideCount(show).valueOr(-1), 21);
+    EXPECT_EQ(titleOf(e(), show, 1), "Wide 6");
+    EXPECT_NEAR(e().slideSize(show).value().width(), 720.0, 0.05);
+    for (PresentationId w : wides) {
+        EXPECT_EQ(e().slideCount(w).valueOr(-1), 1);
+        EXPECT_GT(e().slideSize(w).value().width(), 720.0);
+    }
 }
 
 TEST_F(EngineContract, CopyRejectsRangesOutOfBounds) {

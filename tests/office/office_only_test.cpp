@@ -208,3 +208,46 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
 
 }  // namespace
 }  // namespace tvtest
+
+namespace tvtest {
+namespace {
+
+// A deck whose extension says what it is is read with LibreOffice's own detection, so a format
+// of its own (an older ".ppt", a flat OpenDocument file) opens as LibreOffice opens it. Working
+// copies, whose names mislead, are still read by their content, and an empty file is no deck.
+TEST(OfficeFiles, ADeckNamedForWhatItIsOpensByTheOfficesOwnDetection) {
+    QTemporaryDir dir;
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    const QByteArray flat =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+        "office:version=\"1.2\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
+        "<office:body><office:presentation>"
+        "<draw:page draw:name=\"one\"><draw:frame svg:x=\"2cm\" svg:y=\"2cm\" svg:width=\"10cm\" svg:height=\"3cm\">"
+        "<draw:text-box><text:p>First</text:p></draw:text-box></draw:frame></draw:page>"
+        "<draw:page draw:name=\"two\"/>"
+        "</office:presentation></office:body></office:document>\n";
+    const QString deck = dir.filePath("older.ppt");
+    ASSERT_TRUE(writeAll(deck, flat));
+    auto p = engine->open(deck, OpenOptions{true, false});
+    ASSERT_TRUE(p.ok()) << p.message().toStdString();
+    EXPECT_EQ(engine->slideCount(*p).valueOr(-1), 2);
+    (void)engine->close(*p);
+
+    // The same bytes under a working copy's name are no presentation format read by content.
+    const QString working = dir.filePath("tmpb7.bmp");
+    ASSERT_TRUE(writeAll(working, flat));
+    EXPECT_TRUE(engine->open(working).failed());
+    const QString empty = dir.filePath("empty.ppt");
+    ASSERT_TRUE(writeAll(empty, QByteArray()));
+    EXPECT_TRUE(engine->open(empty).failed());
+    EXPECT_TRUE(engine->isAlive());
+    EXPECT_TRUE(engine->quit().ok());
+}
+
+}  // namespace
+}  // namespace tvtest

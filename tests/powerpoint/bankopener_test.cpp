@@ -2,6 +2,7 @@
 
 #include "core/picturecodec.h"
 #include "document/kvp_file.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <QMetaObject>
@@ -245,6 +246,37 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
         EXPECT_EQ(exportsOf(deck), 0);
     }
     EXPECT_EQ(opener->thumbnailSize(), QSize(120, 100));
+}
+
+// A library the program cannot write to: a read-only share, or a full disk. Its decks open
+// into the bank (the bank never writes them), the thumbnails are shown though no sheet can be
+// kept, and no message calls the deck damaged.
+TEST_F(BankTest, ADeckThatCannotBeWrittenOpensAndIsLeftAsItWas) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full volume" : "read-only volume");
+        tvtest::SmallVolume volume(full ? 64 : 256);
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString deck = volume.filePath("shared.ppt");
+        writeDeck(deck, 5, 40);
+        if (full) {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {}
+        } else {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
+        const QByteArray before = tvtest::readAll(deck);
+        const QStringList entries = QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        tvtest::ScriptedMessages messages;
+        EXPECT_EQ(open(deck), tv::BankOpener::Outcome::Opened);
+        EXPECT_TRUE(messages.shown().empty());
+        EXPECT_EQ(bank().pane.count, 5);
+        expectThumbnailsOf(40, 5);
+        EXPECT_TRUE(engine.isReadOnly(opener->bankPresentation()).valueOr(false));
+        ASSERT_TRUE(opener->closeBankPresentation().ok());
+        EXPECT_EQ(tvtest::readAll(deck), before);
+        EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+    }
 }
 
 TEST_F(BankTest, ThumbnailSidesStayWithinWhatASheetCanHold) {

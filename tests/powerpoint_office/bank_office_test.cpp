@@ -4,6 +4,7 @@
 #include "powerpoint/bank_fixture.h"
 
 #include "core/picturecodec.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
 
@@ -152,6 +153,65 @@ TEST_F(BankOffice, AFileTheEngineCannotOpenIsReportedWithoutARebuild) {
     EXPECT_EQ(host.rebuildCalls, 0);
     EXPECT_TRUE(engine->isAlive());
     EXPECT_EQ(engine->slideCount(host.show).status(), tv::office::Status::Ok);
+}
+
+// A library the program cannot write to (a read-only share, a full disk): its decks open into
+// the bank all the same, are never written, and their slides copy into the show, also from a
+// deck of another slide size.
+TEST_F(BankOffice, DecksOfALibraryThatCannotBeWrittenOpenAndCopy) {
+    ASSERT_TRUE(engine->setSlideSize(host.show, tv::office::kSlideSizeOnScreen).ok());
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full volume" : "read-only volume");
+        tvtest::SmallVolume volume(full ? 1024 : 4096);
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString deck = volume.filePath("shared.ppt");
+        // A wide deck (the engine's new presentations are 16:9), into the 4:3 show.
+        {
+            const auto p = real_->add();
+            ASSERT_TRUE(p.ok());
+            for (int i = 1; i <= 3; ++i) {
+                ASSERT_TRUE(real_->addSlide(*p, i, tv::office::SlideLayout::Blank).ok());
+                ASSERT_TRUE(real_->setSlideBackground(*p, i, slideColour(0, i)).ok());
+            }
+            // The right half of the first slide: scaled with the slide, it stays the right half.
+            const QSizeF wide = real_->slideSize(*p).valueOr({});
+            ASSERT_GT(wide.width() / wide.height(), 1.5);
+            ASSERT_TRUE(real_->addRectangle(*p, 1, QRectF(wide.width() / 2, 0, wide.width() / 2, wide.height()), kBox).ok());
+            ASSERT_TRUE(real_->saveAs(*p, libDir.path() + "/wide.ppt").ok());
+            ASSERT_TRUE(real_->close(*p).ok());
+            ASSERT_TRUE(QFile::copy(libDir.path() + "/wide.ppt", deck));
+        }
+        if (full) {
+            // Fill what is left, so not even a lock file fits.
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {}
+        } else {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
+        const QByteArray before = tvtest::readAll(deck);
+        const QStringList entries = QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        ASSERT_EQ(opener->open(deck), Outcome::Opened);
+        ASSERT_EQ(document.bank.pane.count, 3);
+        EXPECT_EQ(messages.shown().size(), 0u);
+        for (int i = 2; i <= 3; ++i)  // slide 1 is half box
+            EXPECT_LT(colourDistance(averageColour(opener->view().pictures[std::size_t(i)]), slideColour(0, i)), 30) << i;
+
+        const auto copied = engine->copySlides(opener->bankPresentation(), 1, 3, host.show, 1);
+        ASSERT_TRUE(copied.ok()) << qPrintable(copied.message());
+        EXPECT_EQ(engine->slideCount(host.show).valueOr(-1), 3);
+        EXPECT_EQ(engine->slideSize(host.show).valueOr({}), tv::office::kSlideSizeOnScreen);
+        const QRectF half = engine->shape(host.show, 1, 1).valueOr({}).geometry;
+        EXPECT_NEAR(half.left(), 360, 2);
+        EXPECT_NEAR(half.width(), 360, 2);
+        EXPECT_TRUE(engine->isReadOnly(opener->bankPresentation()).valueOr(false));
+
+        ASSERT_TRUE(opener->closeBankPresentation().ok());
+        EXPECT_EQ(tvtest::readAll(deck), before);
+        EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+        for (int i = 3; i >= 1; --i) ASSERT_TRUE(engine->deleteSlide(host.show, i).ok());
+    }
 }
 
 // The decks of TESSAVUE_DECKS, when it is set: each opens, gets its thumbnails and is cached.

@@ -1,5 +1,7 @@
 #include "support/fake_engine.h"
 
+#include <sys/statvfs.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -272,6 +274,15 @@ Result<PresentationId> FakeOfficeEngine::open(const QString& rawPath, const Open
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return Result<PresentationId>::failure(QStringLiteral("cannot open %1").arg(path));
+    // As the office does: opening for writing puts a lock file beside the deck, which a folder
+    // that cannot be written to (read-only, or full) refuses.
+    if (!options.readOnly && !options.untitled) {
+        const QString folder = QFileInfo(path).absolutePath();
+        struct statvfs v {};
+        const bool full = ::statvfs(QFile::encodeName(folder).constData(), &v) == 0 && v.f_bavail == 0;
+        if (full || !QFileInfo(folder).isWritable() || (v.f_flag & ST_RDONLY))
+            return Result<PresentationId>::failure(QStringLiteral("cannot open %1 for writing").arg(path));
+    }
     FakeDeck d;
     if (const QString err = parseDeck(f.readAll(), d); !err.isEmpty())
         return Result<PresentationId>::failure(QStringLiteral("%1: %2").arg(path, err));

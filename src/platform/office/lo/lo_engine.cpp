@@ -151,6 +151,17 @@ struct Sniffed {
     const char* filter = nullptr;
     SaveFormat format = SaveFormat::Ppt;
 };
+Sniffed sniff(const QString& path);
+
+// Whether a file's extension names what it holds: such a file is read with LibreOffice's own
+// detection (a ".ppt" of an older PowerPoint than 97 has a filter of its own). Working copies and
+// companion files ("tmpa7.bmp", ".kv3", ".ppw", ...) carry names that mislead; their filter is
+// named from their content.
+bool extensionTells(const QString& path) {
+    static const QStringList kTelling = {"ppt", "pps", "pot", "pptx", "ppsx", "potx", "odp", "otp", "fodp"};
+    return kTelling.contains(QFileInfo(path).suffix().toLower());
+}
+
 Sniffed sniff(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -324,6 +335,8 @@ private:
     void resizePages(Doc& d, QSize size100, bool scale);
     void uniquifyMasters(Doc& d);
     void pasteCopies(Doc& src, int first0, int last0, Doc& dst, int at0);
+    struct PrivateCopy;
+    std::unique_ptr<PrivateCopy> sizedCopy(Doc& src, QSize size100);
     Result<int> appendShape(PresentationId p, int slideIndex, const char* service,
                             const std::function<void(const Reference<drawing::XShape>&, Doc&)>& setup);
 
@@ -340,6 +353,7 @@ private:
     std::map<int, Doc> docs_;
     int nextId_ = 1;
     int nextUntitled_ = 1;
+    int nextPaste_ = 1;
 };
 
 // ---- call plumbing --------------------------------------------------------------------------
@@ -549,8 +563,11 @@ Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, co
         prop("AsTemplate", Any(asTemplate)),
         prop("MacroExecutionMode", Any(sal_Int16(0))),  // never run macros
         prop("UpdateDocMode", Any(sal_Int16(0))),       // never update links on load
-        prop("FilterName", Any(OUString::createFromAscii(filter))),
     });
+    if (filter) {  // otherwise LibreOffice detects the type itself
+        args.realloc(args.getLength() + 1);
+        args.getArray()[args.getLength() - 1] = prop("FilterName", Any(OUString::createFromAscii(filter)));
+    }
     Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
     Reference<css::lang::XComponent> c = loader->loadComponentFromURL(ou(fileUrl(path)), OUString("_blank"), 0, args);
     if (!c.is()) fail(QStringLiteral("cannot open %1").arg(path));
@@ -579,9 +596,11 @@ Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const Ope
         const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
         if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
         const Sniffed s = sniff(path);
-        if (!s.filter) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
+        // An empty file would open as a new presentation: it is refused like other non-decks.
+        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
+        if (!s.filter && !detect) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
         Doc d;
-        d.comp = load(path, s.filter, true, options.readOnly, options.untitled);
+        d.comp = load(path, detect ? nullptr : s.filter, true, options.readOnly, options.untitled);
         d.id = nextId_++;
         if (options.untitled)
             d.untitledNumber = nextUntitled_++;
@@ -1021,27 +1040,68 @@ void LibreOfficeEngine::moveLoPages(Doc& d, int first0, int last0, int to0) {
 
 // Pastes copies of LibreOffice pages first0..last0 of `src` into `dst` so that the first copy
 // becomes page at0 of `dst` (0-based). Leaves `src` as it was.
-void LibreOfficeEngine::pasteCopies(Doc& src, int first0, int last0, Doc& dst, int at0) {
-    const int n = last0 - first0 + 1;
-    uniquifyMasters(src);
-    const QSize srcSize = pageSize100(src);
-    const QSize dstSize = pageSize100(dst);
-    const bool resized = srcSize != dstSize;
-    if (resized) resizePages(src, dstSize, true);
-
-    struct Restore {
-        LibreOfficeEngine* e;
-        Doc& src;
-        QSize size;
-        bool active;
-        ~Restore() {
-            if (!active) return;
-            try {
-                e->resizePages(src, size, true);
-            } catch (...) {
-            }
+// A private copy of a presentation for the engine's own use: loaded from a scratch file, as an
+// untitled document nobody else sees, closed (and its file removed) when it goes out of scope.
+struct LibreOfficeEngine::PrivateCopy {
+    LibreOfficeEngine* engine;
+    Doc doc;
+    QString file;
+    ~PrivateCopy() {
+        try {
+            engine->closeComponent(doc.comp);
+        } catch (...) {
         }
-    } restore{this, src, srcSize, resized};
+        if (!file.isEmpty()) QFile::remove(file);
+    }
+};
+
+// The source of a paste at the target's page size. The user's presentation is never resized in
+// place: a read-only one refuses the scaled resize (its shapes would keep their old places), and
+// a resize there and back is a change to a document the engine did not make. Instead the slides
+// come from a private copy at the right size, which goes as soon as the paste is done.
+std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc& src, QSize size100) {
+    const QString folder = settings_.appPath + QStringLiteral("/temp/office");
+    QDir().mkpath(folder);
+    auto copy = std::make_unique<PrivateCopy>();
+    copy->engine = this;
+    const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
+    const char* filter = nullptr;
+    if (!src.path.isEmpty() && !src.modified) {
+        // The file as it is: a plain copy of its bytes, read the way the original was.
+        copy->file = base + QStringLiteral(".") + QFileInfo(src.path).suffix();
+        QFile::remove(copy->file);
+        if (!QFile::copy(src.path, copy->file)) fail(QStringLiteral("cannot copy %1 for the paste").arg(src.path));
+        filter = extensionTells(src.path) ? nullptr : sniff(copy->file).filter;
+    } else {
+        // Changes not on file (or no file at all): the document as it stands now.
+        copy->file = base + QStringLiteral(".odp");
+        Reference<frame::XStorable>(src.comp, UNO_QUERY_THROW)
+            ->storeToURL(ou(fileUrl(copy->file)),
+                         seq({prop("FilterName", Any(OUString("impress8"))), prop("Overwrite", Any(true))}));
+        filter = "impress8";
+    }
+    copy->doc.comp = load(copy->file, filter, true, false, true);
+    copy->doc.id = -1;
+    copy->doc.masterTag = src.masterTag;  // the same masters as the source's, so copies share them
+    if (loCount(copy->doc) != loCount(src)) fail(QStringLiteral("the copy for the paste does not match its source"));
+    resizePages(copy->doc, size100, true);
+    return copy;
+}
+
+void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst, int at0) {
+    const int n = last0 - first0 + 1;
+    const QSize dstSize = pageSize100(dst);
+    // Pages of another size make the paste ask whether to scale, which headless cancels: the
+    // sizes are matched first. The engine's own documents (a template) are resized in place.
+    std::unique_ptr<PrivateCopy> copy;
+    if (pageSize100(source) != dstSize) {
+        if (source.id < 0)
+            resizePages(source, dstSize, true);
+        else
+            copy = sizedCopy(source, dstSize);
+    }
+    Doc& src = copy ? copy->doc : source;
+    uniquifyMasters(src);
 
     toSorter(src);
     selectPages(src, first0, last0);
