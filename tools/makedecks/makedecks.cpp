@@ -1,7 +1,9 @@
 // makedecks: writes a few example presentations, made through the office engine, into a folder,
 // so that a new library has slides to show at once.
 //
-//   makedecks <folder>
+//   makedecks <folder> [--long N]
+//
+// With --long, the folder also gets "Long Deck.ppt": N numbered slides, for paging and scrolling.
 //
 // The folder is made when it is missing. A deck that exists already is left as it is, so the
 // program never replaces a file of the user's. Exit status 0 when every deck exists afterwards.
@@ -177,8 +179,11 @@ void makeDeck(OfficeEngine& engine, const DeckSpec& spec, const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2 || args[1].startsWith('-')) {
-        std::fprintf(stderr, "usage: makedecks <folder>\n");
+    int longSlides = 0;
+    const bool longForm = args.size() == 4 && args[2] == QLatin1String("--long");
+    if (longForm) longSlides = args[3].toInt();
+    if ((args.size() != 2 && !longForm) || args[1].startsWith('-') || (longForm && longSlides < 1)) {
+        std::fprintf(stderr, "usage: makedecks <folder> [--long N]\n");
         return 2;
     }
     const QString folder = QFileInfo(args[1]).absoluteFilePath();
@@ -186,8 +191,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "makedecks: cannot make the folder %s\n", qPrintable(folder));
         return 1;
     }
+    QList<DeckSpec> decks = exampleDecks();
+    if (longSlides > 0) {
+        DeckSpec longDeck{QStringLiteral("Long Deck.ppt"), QStringLiteral("%1 numbered slides").arg(longSlides),
+                          QColor(0xF6, 0xF6, 0xF6), QColor(0x55, 0x3C, 0x9A), {}};
+        for (int i = 1; i <= longSlides; ++i) {
+            // The number large and a bar whose height follows it, so that every page looks different.
+            longDeck.slides.append({QStringLiteral("Slide %1").arg(i), QStringLiteral("Number %1 of %2").arg(i).arg(longSlides),
+                                    QString(), i == 1 ? QList<int>{} : QList<int>{10 + (i * 7) % 90}});
+        }
+        decks.append(longDeck);
+    }
     QList<DeckSpec> missing;
-    for (const DeckSpec& d : exampleDecks())
+    for (const DeckSpec& d : decks)
         if (!QFileInfo::exists(QDir(folder).filePath(d.fileName))) missing.append(d);
     if (missing.isEmpty()) return 0;
 
