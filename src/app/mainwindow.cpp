@@ -27,6 +27,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     buildMenus();
     buildToolbar();
     buildScrollBars();
+    buildSlidePopup();
     setBusyHost(this);
     setModalSurface(this);
 }
@@ -52,6 +53,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) firstActivationSetUp();
+    // The quick preview lasts until the window loses the focus.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && workspace_.quickPreviewShown) {
+        workspace_.quickPreviewShown = false;
+        takeQuickPreviewAway();
+    }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

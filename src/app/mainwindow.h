@@ -21,6 +21,7 @@
 #include "workspace/picturekeys.h"
 #include "workspace/mainpicture.h"
 #include "workspace/paging.h"
+#include "workspace/slidepopup.h"
 #include "workspace/picturemouse.h"
 #include "workspace/showgrid.h"
 #include "workspace/workspace.h"
@@ -184,6 +185,23 @@ public:
     // of the current selection (the bank when there is none).
     workspace::Pane paneAt(double x, double y) const;
 
+    // ---- the slide pop-up menu (mainwindow_popup.cpp) ----
+    void openSlidePopup(const QString& source, int slot, double x, double y) override;
+    // How the pop-up menu is run: by default it opens at the point and waits for a choice; tests
+    // choose for the user.
+    using PopupRunner = std::function<void(QMenu& menu, QPoint globalPos)>;
+    void setPopupRunner(PopupRunner runner) { popupRunner_ = std::move(runner); }
+    QMenu* slidePopup() const { return menuPopup_; }
+    // The presenting commands of the pop-up (from the start, or from the slide in visible slot
+    // `slot` of `source`); without them the two entries are not offered.
+    using PopupPresenting = std::function<void(bool fromSlide, const QString& source, int slot)>;
+    void setPopupPresenting(PopupPresenting present) { popupPresenting_ = std::move(present); }
+    // "Quick Slide Preview": the slide the pop-up was opened on, enlarged over the bank panel on
+    // the screen only; false when nothing was drawn.
+    bool quickPreview();
+    // The quick preview is taken off the screen (the composition shown again over the bank).
+    void takeQuickPreviewAway();
+
     // The show and its commands; there while the engine object exists.
     ShowSession* showSession() const { return show_.get(); }
     // The show as a file: save, save as, export, the save offers. There while the engine object
@@ -300,6 +318,14 @@ private:
     bool shutDown_ = false;
     bool loaded_ = false;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
+
+    // The slide pop-up menu (mainwindow_popup.cpp).
+    void buildSlidePopup();
+    void popupLinkChosen();
+    QMenu* menuPopup_ = nullptr;
+    PopupRunner popupRunner_;
+    PopupPresenting popupPresenting_;
+    workspace::SlidePopupState popupState_;
 
     // Paging and scrolling (mainwindow_workspace.cpp).
     void buildScrollBars();

@@ -35,6 +35,22 @@ private:
     MainWindow& window_;
 };
 
+// A scroll bar taking the focus shows the composition again: a quick preview goes.
+class FocusTakesPreviewAway : public QObject {
+public:
+    explicit FocusTakesPreviewAway(MainWindow& window) : QObject(&window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn && window_.drawing().quickPreviewShown) {
+            window_.drawing().quickPreviewShown = false;
+            window_.takeQuickPreviewAway();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow& window_;
+};
+
 }  // namespace
 
 void MainWindow::buildScrollBars() {
@@ -55,6 +71,9 @@ void MainWindow::buildScrollBars() {
     connect(scrollShow_, &QScrollBar::valueChanged, this,
             [this](int value) { paging_.scrolled(workspace::Pane::Show, value); });
     scrollBank_->installEventFilter(new ScrollKeysToPicture(*this));
+    auto* focus = new FocusTakesPreviewAway(*this);
+    scrollBank_->installEventFilter(focus);
+    scrollShow_->installEventFilter(focus);
     mouse_.setPaging(&paging_);
 }
 

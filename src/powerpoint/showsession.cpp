@@ -31,6 +31,11 @@ ShowRemover::Outcome ShowSession::removeSelection() {
     return remover.removeSlides("show", 0);
 }
 
+ShowRemover::Outcome ShowSession::removeFromPopup(int slot) {
+    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    return remover.removeSlides("show", slot);
+}
+
 bool ShowSession::templateOfferPending() { return bank_ && bank_->view().templateOfferPending; }
 
 void ShowSession::templateOfferDone() {

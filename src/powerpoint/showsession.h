@@ -63,6 +63,9 @@ public:
     ShowAssembler::Outcome drop(DropState& drop, int x, int y);
     // Delete: the selected show slides are removed.
     ShowRemover::Outcome removeSelection();
+    // The pop-up menu's "Remove Slide" on the show slide in visible slot `slot` (0: the first
+    // selected one).
+    ShowRemover::Outcome removeFromPopup(int slot);
     // The show's thumbnails exported again at the show's size (after a template was applied).
     void redoThumbnails();
 

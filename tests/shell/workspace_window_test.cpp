@@ -3,12 +3,14 @@
 // them, and the toolbar's two present buttons.
 #include "app/mainwindow.h"
 #include "support/fake_engine.h"
+#include "support/scripted_messages.h"
 #include "support/test_util.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -161,6 +163,115 @@ TEST_F(WorkspaceWindowTest, TheTwoPresentButtonsSayWhatTheyPresent) {
     EXPECT_TRUE(show->text().contains("Show")) << show->text().toStdString();
     EXPECT_TRUE(item->toolTip().contains("library item"));
     EXPECT_TRUE(show->toolTip().contains("custom presentation"));
+}
+
+// What the pop-up offered, entry by entry, and the entry to choose ("" for none).
+struct PopupSeen {
+    std::map<QString, bool> visible, enabled, checked;
+};
+
+TEST_F(WorkspaceWindowTest, ThePopupMenuFollowsTheSlideAndItsCommandsAct) {
+    auto w = windowWithDeck(4);
+    dragIntoShow(*w, 3);
+    ASSERT_EQ(w->document().show.pane.count, 3);
+    auto* engine = dynamic_cast<tvtest::FakeOfficeEngine*>(w->engine());
+    ASSERT_NE(engine, nullptr);
+    const tv::office::PresentationId show = w->showPresentation();
+    // Show slide 2 carries a link: exactly two shapes, the second with a hyperlink click.
+    ASSERT_EQ(engine->shapeCount(show, 2).valueOr(0), 2) << "a title and a body";
+    ASSERT_TRUE(engine->setClickAction(show, 2, 2, {tv::office::ClickKind::Hyperlink, "/docs/source.doc"}).ok());
+    w->document().show.slides[2].slideFlag = "1";
+
+    PopupSeen seen;
+    QString choose;
+    w->setPopupRunner([&](QMenu& menu, QPoint) {
+        seen = {};
+        for (QAction* a : menu.actions()) {
+            seen.visible[a->objectName()] = a->isVisible();
+            seen.enabled[a->objectName()] = a->isEnabled();
+            seen.checked[a->objectName()] = a->isChecked();
+        }
+        for (QAction* a : menu.actions())
+            if (!choose.isEmpty() && a->objectName() == choose && a->isEnabled()) a->trigger();
+    });
+    const auto rightClick = [&](QPointF p) {
+        w->pictureMoved(Ev{p.x(), p.y(), Button::None, false, false});
+        // The menu opens on the press and takes the release itself.
+        w->picturePressed(Ev{p.x(), p.y(), Button::Right, false, false});
+    };
+    const auto& bankRects = w->drawing().bankSlotRects;
+    const auto& showRects = w->drawing().showSlotRects;
+
+    // On a bank slide: no show entries.
+    rightClick(centre(bankRects[1]));
+    EXPECT_FALSE(seen.visible["menuPopupRemove"]);
+    EXPECT_FALSE(seen.visible["menuPopupLink"]);
+    EXPECT_TRUE(seen.enabled["menuPopupQuickPreview"]);
+    // Presenting is not part of the program yet: shown on a show slide, not offered.
+    rightClick(centre(showRects[1]));
+    EXPECT_TRUE(seen.visible["menuPopupPlay"]);
+    EXPECT_FALSE(seen.enabled["menuPopupPlay"]);
+    EXPECT_FALSE(seen.enabled["menuPopupPlayFrom"]);
+    EXPECT_FALSE(seen.visible["menuPopupLink"]) << "slide 1 has no link shape";
+
+    // The linked slide: ticked; choosing it hides the link, choosing again shows it.
+    choose = "menuPopupLink";
+    rightClick(centre(showRects[2]));
+    EXPECT_TRUE(seen.visible["menuPopupLink"]);
+    EXPECT_TRUE(seen.checked["menuPopupLink"]);
+    EXPECT_FALSE(engine->shape(show, 2, 2)->visible);
+    rightClick(centre(showRects[2]));
+    EXPECT_FALSE(seen.checked["menuPopupLink"]);
+    EXPECT_TRUE(engine->shape(show, 2, 2)->visible);
+    // An engine that cannot say hides the entry.
+    choose.clear();
+    engine->failNext("shapeCount");
+    rightClick(centre(showRects[2]));
+    EXPECT_FALSE(seen.visible["menuPopupLink"]);
+
+    // With the presenting commands wired in, both entries are offered and act.
+    std::vector<std::pair<bool, int>> presented;
+    w->setPopupPresenting([&](bool fromSlide, const QString&, int slot) { presented.push_back({fromSlide, slot}); });
+    choose = "menuPopupPlayFrom";
+    rightClick(centre(showRects[3]));
+    EXPECT_TRUE(seen.enabled["menuPopupPlay"]);
+    EXPECT_EQ(presented, (std::vector<std::pair<bool, int>>{{true, 3}}));
+
+    // Quick preview of bank slide 2: on the screen over the bank panel, not in the composition.
+    const tv::workspace::Workspace& ws = w->drawing();
+    const QRect bankPanel = tv::workspace::panelPixels(ws.panelRects[tv::workspace::kBankPanel]);
+    choose = "menuPopupQuickPreview";
+    rightClick(centre(bankRects[2]));
+    EXPECT_TRUE(ws.quickPreviewShown);
+    const QRect preview = tv::workspace::quickPreviewRect(ws.panelRects[tv::workspace::kBankPanel]);
+    EXPECT_EQ(preview.width() * 3, preview.height() * 4);
+    EXPECT_NE(ws.picMain.image.copy(preview), ws.picOffscreen.image.copy(preview));
+    EXPECT_EQ(engine->exports().back().slide, 2);
+    EXPECT_EQ(engine->exports().back().pixels, preview.size());
+    // The next repaint takes it away.
+    w->redrawScreen();
+    EXPECT_FALSE(ws.quickPreviewShown);
+    EXPECT_EQ(ws.picMain.image.copy(bankPanel), ws.picOffscreen.image.copy(bankPanel));
+
+    // A preview that cannot be exported: a short message, no flag left up, the bank as it was.
+    {
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("QUICK SLIDE PREVIEW", tv::MsgAnswer::Ok);
+        engine->failNext("exportSlide");
+        rightClick(centre(showRects[1]));
+        EXPECT_FALSE(ws.quickPreviewShown);
+        EXPECT_EQ(ws.picMain.image.copy(bankPanel), ws.picOffscreen.image.copy(bankPanel));
+        EXPECT_EQ(boxes.shown().size(), 1u);
+    }
+
+    // Remove Slide removes the show slide the menu was opened on, after the question.
+    {
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("REMOVE SLIDES", tv::MsgAnswer::Yes);
+        choose = "menuPopupRemove";
+        rightClick(centre(showRects[3]));
+        EXPECT_EQ(w->document().show.pane.count, 2);
+    }
 }
 
 }  // namespace
