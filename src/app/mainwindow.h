@@ -41,6 +41,13 @@ class QToolBar;
 
 namespace tv {
 
+namespace presenting {
+class Player;
+}
+class PresentingGlue;
+struct PresentingGlueDeleter {
+    void operator()(PresentingGlue* glue) const;
+};
 class LibraryTreeWidget;
 class MainPicture;
 
@@ -99,6 +106,13 @@ public:
     void redrawScreen() override;
     void applyAccessLevel() override;
     void enableControls(bool flag) override;
+
+    // Presenting: the show played from a slide (after the save question), the bank played, the
+    // notes of the slide under the pointer. The player exists once the engine does.
+    void startShow(int startSlide);
+    void playShowView();
+    void showNotes();
+    presenting::Player* player();
 
     // The toolbar's dispatch by button index.
     void toolbarButtonClick(int index);
@@ -337,6 +351,8 @@ private:
     workspace::QtWaitTimer pagingTimer_;
     workspace::Paging paging_{workspace_, *this, pagingTimer_};
     QPointF lastPointer_{-1, -1};
+    // Last, so that it goes first: playing holds on to the engine.
+    std::unique_ptr<PresentingGlue, PresentingGlueDeleter> presenting_;
 };
 
 }  // namespace tv

@@ -175,6 +175,9 @@ void MainWindow::buildMenus() {
     fileCommand("menuFileExport", [](FileCommands& f) { f.exportPresentation(); });
     fileCommand("menuFileNew", [](FileCommands& f) { f.newPresentation(); });
     fileCommand("menuFileOpen", [](FileCommands& f) { f.openCustomPresentation(); });
+    // Presenting.
+    connect(actions_.value("menuViewSlideShow"), &QAction::triggered, this, [this] { startShow(1); });
+    connect(actions_.value("menuViewNotes"), &QAction::triggered, this, [this] { showNotes(); });
     connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
     connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
         if (!workspace_.controlsEnabled) return;
@@ -194,7 +197,7 @@ void MainWindow::buildMenus() {
         "menuFileNew", "menuFileSave", "menuFileSaveas", "menuFileExport",
         "menuFileMailRecipient", "menuFilePageSetup",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
-        "menuViewSlideShow", "menuImportPPT", "menuImportWord", "menuImportExcel",
+        "menuImportPPT", "menuImportWord", "menuImportExcel",
         "menuToolsLinks"};
     for (const char* name : unavailable) setAvailable(name, false);
 
@@ -236,8 +239,7 @@ void MainWindow::buildToolbar() {
         if (e.caption) connect(a, &QAction::triggered, this, [this, i] { toolbarButtonClick(i); });
     }
     // Commands that come with later work: present, disabled.
-    for (int i : {kButtonNew, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonPresentView,
-                  kButtonPresentEdit})
+    for (int i : {kButtonNew, kButtonSaveAs, kButtonEmail, kButtonPrint})
         toolbarActions_[std::size_t(i)]->setEnabled(false);
     setImportButtonsEnabled(false);
 }
@@ -279,9 +281,10 @@ void MainWindow::toolbarButtonClick(int index) {
         return;
     case kButtonPresentView:
         shell_.startSlide = 1;
+        if (bank_ && doc_.bank.pane.count >= 1 && workspace_.controlsEnabled) playShowView();
         return;
     case kButtonPresentEdit:
-        shell_.startSlide = 1;
+        startShow(1);
         return;
     default:
         return;  // separators, and commands that are not available yet
@@ -326,6 +329,7 @@ void MainWindow::applyAccessLevel() {
 
 void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
     setAvailable("menuEditSelectAllBank", bankHasSlides);
+    setAvailable("menuViewNotes", anySelected);
     setAvailable("menuEditSelectAllShow", doc_.show.pane.count >= 1);
     setAvailable("menuEditSelectNone", anySelected);
 }
@@ -346,6 +350,7 @@ void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
     setAvailable("menuFilePrint", commands.print);
     toolbarActions_[kButtonPrint]->setEnabled(commands.print);
     setAvailable("menuEditSelectNone", commands.anySelected);
+    setAvailable("menuViewNotes", commands.anySelected);
     menuGroups_->menuAction()->setEnabled(commands.groups);
 }
 

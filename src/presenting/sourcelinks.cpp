@@ -39,12 +39,21 @@ void SourceLinks::adoptNewWindows() {
     }
 }
 
+void SourceLinks::watchFromNow() {
+    watching_ = true;
+    baseline_.clear();
+    for (const auto& w : desktop_.windows()) baseline_.insert(w.id);
+}
+
 std::uint64_t SourceLinks::find(LinkType type, const QString& address) {
     if (type == LinkType::None) return 0;
     adoptNewWindows();
     const QString fileTitle = getFileTitle(address);
-    for (const auto& w : desktop_.windows())
-        if (own_.count(w.id) && matches(type, fileTitle, w.title)) return w.id;
+    for (const auto& w : desktop_.windows()) {
+        if (!matches(type, fileTitle, w.title)) continue;
+        if (watching_ && !baseline_.count(w.id)) own_.insert(w.id);
+        if (own_.count(w.id)) return w.id;
+    }
     return 0;
 }
 

@@ -39,6 +39,9 @@ class SourceLinks {
 public:
     explicit SourceLinks(SourceDesktop& desktop) : desktop_(desktop) {}
 
+    // From now on, a matching window that was not there now counts as the show's own too (the
+    // show window's own links open their documents through the office, not through here).
+    void watchFromNow();
     // Finds the show's own window of the link: by its title for a document, the first browser
     // window for a web page. 0 when none.
     std::uint64_t find(LinkType type, const QString& address);
@@ -62,6 +65,8 @@ private:
     };
     std::vector<Pending> pending_;
     std::set<std::uint64_t> own_;
+    bool watching_ = false;
+    std::set<std::uint64_t> baseline_;
 };
 
 }  // namespace tv::presenting

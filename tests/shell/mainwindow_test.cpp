@@ -270,8 +270,16 @@ TEST_F(MainWindowTest, ToolbarDispatchAndTheIntroOption) {
     w->toolbarButtonClick(tv::kButtonPresentView);
     EXPECT_EQ(w->shell().startSlide, 1);
     w->shell().startSlide = 4;
-    w->toolbarButtonClick(tv::kButtonPresentEdit);
+    {
+        // An empty show is not played: the user is told to make one first.
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("NO PRESENTATION", tv::MsgAnswer::Ok);
+        w->toolbarButtonClick(tv::kButtonPresentEdit);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Please create a presentation before pressing the \"Play\" button.");
+    }
     EXPECT_EQ(w->shell().startSlide, 1);
+    EXPECT_TRUE(w->drawing().controlsEnabled);
 
     QAction* tools = w->menuAction("menuToolsIntro");
     QAction* view = w->menuAction("menuViewIntro");

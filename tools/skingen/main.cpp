@@ -2,6 +2,7 @@
 //   skingen <dat folder>
 // The encoded pictures are written with their bytes reversed, the others as ordinary files.
 #include "core/picturecodec.h"
+#include "presenting/consoleart.h"
 #include "workspace/skinart.h"
 
 #include <QByteArray>
@@ -68,6 +69,14 @@ int main(int argc, char** argv) {
         }
         if (!ok) {
             std::fprintf(stderr, "skingen: could not write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
+    // The presenter console's pictures, encoded.
+    for (const auto& file : tv::presenting::art::consoleFiles()) {
+        const QByteArray bytes = png(file.image);
+        if (bytes.isEmpty() || tv::writeEncodedFile(folder + QLatin1Char('/') + file.name, bytes) != 0) {
+            std::fprintf(stderr, "skingen: could not write %s\n", qPrintable(file.name));
             ++failures;
         }
     }

@@ -1,0 +1,120 @@
+// The main window's side of presenting: what playing asks of the window, and the commands that
+// start a show or show a slide's notes. Presenting itself lives in src/presenting/.
+#include "app/mainwindow.h"
+
+#include "platform/office/show_office.h"
+#include "presenting/notes.h"
+#include "presenting/noteswindow.h"
+#include "presenting/player.h"
+#include "presenting/x11desktop.h"
+
+#include <QPainter>
+
+namespace tv {
+
+class PresentingGlue : public presenting::PlayerHost {
+public:
+    explicit PresentingGlue(MainWindow& w)
+        : w_(w),
+          player_(*w.engine(), [this] { return makeShowOffice(); }, desktop_, desktop_, *this, w.context().appPath,
+                  w.context().productName) {}
+    presenting::Player& player() { return player_; }
+
+    bool controlsEnabled() override { return w_.controlsEnabled(); }
+    void enableControls(bool enabled) override { w_.enableControls(enabled); }
+    int showSlideCount() override { return w_.document().show.pane.count; }
+    int bankSlideCount() override { return w_.document().bank.pane.count; }
+    office::PresentationId showPresentation() override { return w_.showPresentation(); }
+    office::PresentationId bankPresentation() override { return w_.bankPresentation(); }
+    bool showSavedUnderName() override { return w_.fileCommands() && w_.fileCommands()->isSavedUnderName(); }
+    QString showFileName() override { return w_.fileCommands() ? w_.fileCommands()->customFileName() : QString(); }
+    bool saveShowForUse(bool inPlace) override {
+        FileCommands* files = w_.fileCommands();
+        if (!files) return false;
+        if (!inPlace) return files->saveShowForUse();
+        files->save();
+        return files->isSavedUnderName();
+    }
+    void setWaitPointer(bool on) override { w_.setWaitPointer(on); }
+    void showPleaseWait() override {
+        if (!w_.busyShown()) w_.showPleaseWait();
+    }
+    bool updatePleaseWait(const QString& m, const QString& p, int done, int total) override {
+        return w_.busyShown() && w_.updatePleaseWait(m, p, done, total);
+    }
+    void hidePleaseWait() override {
+        if (w_.busyShown()) w_.hidePleaseWait();
+    }
+    void hatchMainWindow() override {
+        workspace::Workspace& ws = w_.drawing();
+        QImage& off = ws.picOffscreen.image;
+        if (off.isNull()) return;
+        {
+            QPainter p(&off);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(QBrush(Qt::black, Qt::DiagCrossPattern));
+            p.drawRect(0, 0, off.width() - 1, off.height() - 1);
+        }
+        ws.picBackground.image = off.copy();
+        ws.picMain.image = off.copy();
+        w_.mainPicture()->setPicture(&ws.screen());
+    }
+    void redrawScreen() override { w_.redrawScreen(); }
+    void rebuild() override { w_.rebuild(); }
+    std::vector<MonitorInfo> monitors() override { return w_.context().monitors; }
+    QWidget* consoleParent() override { return &w_; }
+
+private:
+    std::unique_ptr<office::ShowOffice> makeShowOffice() {
+        office::ShowOfficeSettings s;
+        s.appPath = w_.context().appPath;
+        return office::createLibreOfficeShowOffice(s);
+    }
+
+    MainWindow& w_;
+    presenting::X11Desktop desktop_;
+    presenting::Player player_;
+};
+
+void PresentingGlueDeleter::operator()(PresentingGlue* glue) const { delete glue; }
+
+presenting::Player* MainWindow::player() {
+    if (!engine_ || shutDown_) return nullptr;
+    if (!presenting_) presenting_.reset(new PresentingGlue(*this));
+    return &presenting_->player();
+}
+
+void MainWindow::startShow(int startSlide) {
+    shell_.startSlide = startSlide;
+    if (presenting::Player* p = player(); p && workspace_.controlsEnabled) p->startShow(shell_.startSlide);
+}
+
+void MainWindow::playShowView() {
+    shell_.startSlide = 1;
+    if (presenting::Player* p = player(); p && workspace_.controlsEnabled) p->playBank(shell_.startSlide);
+}
+
+void MainWindow::showNotes() {
+    if (!engine_ || shutDown_) return;
+    beginModal();
+    const presenting::NotesSource source =
+        presenting::notesSource(doc_.bank.pane.offset, workspace_.drag.bankSlot, doc_.bank.pane.count, doc_.show.pane.offset,
+                                workspace_.drag.showSlot, doc_.show.pane.count);
+    QString notes;
+    if (source.pane != presenting::NotesSource::None) {
+        const office::PresentationId p = source.pane == presenting::NotesSource::Show ? showPresentation() : bankPresentation();
+        const office::Result<QString> read = engine_->notesText(p, source.slide);
+        if (read.lost()) {
+            endModal();
+            rebuild();
+            return;
+        }
+        notes = read.valueOr(QString());
+    }
+    presenting::NotesWindow window(notes, this);
+    window.setWindowFlag(Qt::WindowStaysOnTopHint);
+    window.exec();
+    endModal();
+}
+
+}  // namespace tv

@@ -1,0 +1,55 @@
+#pragma once
+// The presenter console window, "Slideshow Controller": draws the console's state (consolemodel.h)
+// with its pictures, passes its keys, pointer and timer to the console's controller, and closes
+// itself once the show has ended or exit was chosen.
+#include "presenting/consolecontroller.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+
+#include <array>
+
+class QTextEdit;
+
+namespace tv::presenting {
+
+class ConsoleWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the pictures from `appPath` + "/dat"; reports a picture that could not be loaded.
+    ConsoleWindow(ConsoleController& controller, const QString& appPath, const QString& productName,
+                  QWidget* parent = nullptr);
+
+    // The first pass and the run loop on a timer; returns when the loop has ended.
+    void run();
+    QTextEdit* notesBox() const { return notes_; }
+    // The picture loading's error number (0 when every picture loaded).
+    int loadError() const { return loadError_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override {}  // Esc and the close box do not end the show; exit does
+
+private:
+    int buttonAt(QPoint p) const;
+    void refresh();
+    void tick();
+
+    ConsoleController& controller_;
+    QTextEdit* notes_ = nullptr;
+    std::array<QImage, 31> store_;
+    std::array<QImage, 3> backgrounds_;
+    QImage end_;
+    QTimer timer_;
+    int pressed_ = -1;
+    const QEvent* notesKey_ = nullptr;
+    int loadError_ = 0;
+};
+
+}  // namespace tv::presenting

@@ -1,0 +1,397 @@
+#include "presenting/player.h"
+
+#include "platform/messagebox.h"
+#include "platform/windowsearch.h"
+#include "presenting/consolecontroller.h"
+#include "presenting/consolewindow.h"
+#include "presenting/sourcelinks.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <map>
+
+namespace tv::presenting {
+
+namespace {
+
+const QString kPresentTitle = QStringLiteral("PRESENT PRESENTATION");
+const QString kShowTitle = QStringLiteral("SLIDE SHOW");
+
+void waitMs(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+SaveQuestion saveQuestionFor(bool savedUnderName, const QString& fileName, const QString& scratchName) {
+    if (savedUnderName) return SaveQuestion::None;
+    if (!fileName.toLower().contains(QLatin1String(".ppt")) || fileName.compare(scratchName, Qt::CaseInsensitive) == 0)
+        return SaveQuestion::SaveAsNew;
+    return SaveQuestion::SaveInPlace;
+}
+
+// The copy being played: prepared in the engine (where the console reads its notes, links and
+// pictures) and shown from a scratch file by the show's office process.
+struct Player::Prepared {
+    office::PresentationId copy;
+    QString playFile;
+    int S = 1;
+    int slideCount = 0;
+    bool lost = false;       // the show's office process was lost during the show
+    bool engineLost = false;  // the engine was lost during the show
+};
+
+// The running show as the console sees it.
+class PlayedShow : public ConsoleShow {
+public:
+    PlayedShow(office::OfficeEngine& engine, office::ShowOffice& shows, Player& player, int S, int count,
+               office::PresentationId copy, QString tempDir, bool& lost, bool& engineLost)
+        : engine_(engine), shows_(shows), S_(S), count_(count), copy_(copy), temp_(std::move(tempDir)),
+          lost_(lost), engineLost_(engineLost) {
+        (void)player;
+    }
+    std::optional<int> position() override {
+        if (lost_) return std::nullopt;
+        const office::Result<bool> running = shows_.running();
+        if (running.lost()) lost_ = true;
+        if (!running.ok() || !*running) return std::nullopt;
+        const office::Result<int> p = shows_.position();
+        if (p.lost()) lost_ = true;
+        if (!p.ok()) return std::nullopt;
+        return *p;
+    }
+    int slideCount() override { return count_; }
+    int firstSlide() override { return S_; }
+    void gotoPosition(int p) override { check(shows_.gotoPosition(p)); }
+    void next() override { check(shows_.next()); }
+    QString notes(int slide) override {
+        if (!notes_.count(slide)) {
+            const office::Result<QString> n = engine_.notesText(copy_, slide);
+            checkEngine(n);
+            notes_[slide] = n.valueOr(QString());
+        }
+        return notes_[slide];
+    }
+    int shapeCount(int slide) override {
+        if (!shapes_.count(slide)) {
+            const office::Result<int> n = engine_.shapeCount(copy_, slide);
+            checkEngine(n);
+            shapes_[slide] = n.valueOr(0);
+        }
+        return shapes_[slide];
+    }
+    QString linkAddress(int slide) override {
+        if (!links_.count(slide)) {
+            QString address;
+            if (shapeCount(slide) >= 2) {
+                const office::Result<office::ShapeInfo> s = engine_.shape(copy_, slide, 2);
+                checkEngine(s);
+                if (s.ok() && s->click.kind != office::ClickKind::None) address = s->click.address;
+            }
+            links_[slide] = address;
+        }
+        return links_[slide];
+    }
+    QImage picture(int slide, QSize size) override {
+        const bool current = size == QSize(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH);
+        const QString path = temp_ + (current ? QStringLiteral("/currentslide.jpg") : QStringLiteral("/nextslidepreview.jpg"));
+        const office::Result<> r = engine_.exportSlide(copy_, slide, path, size);
+        checkEngine(r);
+        QImage img;
+        if (!img.load(path)) return QImage();
+        return img;
+    }
+
+private:
+    void check(const office::Result<>& r) {
+        if (r.lost()) lost_ = true;
+    }
+    void checkEngine(const office::Result<>& r) {
+        if (r.lost()) engineLost_ = true;
+    }
+    office::OfficeEngine& engine_;
+    office::ShowOffice& shows_;
+    int S_, count_;
+    office::PresentationId copy_;
+    QString temp_;
+    bool& lost_;
+    bool& engineLost_;
+    std::map<int, QString> notes_;
+    std::map<int, int> shapes_;
+    std::map<int, QString> links_;
+};
+
+Player::Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
+               PlayerHost& host, QString appPath, QString productName)
+    : engine_(engine), showOfficeFactory_(std::move(showOffice)), windows_(windows), desktop_(desktop), host_(host),
+      appPath_(std::move(appPath)), productName_(std::move(productName)) {}
+
+Player::~Player() {
+    if (showOffice_) (void)showOffice_->quit();
+}
+
+office::ShowOffice* Player::showOffice() {
+    if (!showOffice_ && showOfficeFactory_) showOffice_ = showOfficeFactory_();
+    return showOffice_.get();
+}
+
+void Player::startShow(int startSlide) {
+    if (playing_) return;
+    if (host_.showSlideCount() < 1) {
+        showMessage(QStringLiteral("Please create a presentation before pressing the \"Play\" button."),
+                    QStringLiteral("NO PRESENTATION"), MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    host_.setWaitPointer(true);
+    const office::Result<QString> name = engine_.fullName(host_.showPresentation());
+    if (name.lost()) {
+        host_.setWaitPointer(false);
+        host_.rebuild();
+        return;
+    }
+    const SaveQuestion question =
+        saveQuestionFor(host_.showSavedUnderName(), name.valueOr(QString()), appPath_ + QStringLiteral("/temp/tmp01.dat"));
+    if (question != SaveQuestion::None) {
+        host_.setWaitPointer(false);
+        const QString text =
+            question == SaveQuestion::SaveAsNew
+                ? QStringLiteral("You must save your presentation with a new name before you can present it, click OK to do this now.")
+                : QStringLiteral("In order to play your presentation, any changes will be saved now.");
+        if (showMessage(text, kPresentTitle, MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok) return;
+        if (!host_.saveShowForUse(question == SaveQuestion::SaveInPlace)) return;
+    }
+    // What was just saved is what is played: the show's own file as the engine holds it now.
+    const office::Result<QString> path = engine_.fullName(host_.showPresentation());
+    host_.setWaitPointer(false);
+    if (path.lost()) {
+        host_.rebuild();
+        return;
+    }
+    if (!path.ok() || !QFile::exists(*path)) {
+        showMessage(QStringLiteral("Your presentation could not be found on disk to be played."), kShowTitle,
+                    MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    playFile(*path, startSlide);
+}
+
+void Player::playBank(int startSlide) {
+    if (playing_ || host_.bankSlideCount() < 1 || !host_.controlsEnabled()) return;
+    const office::Result<QString> path = engine_.fullName(host_.bankPresentation());
+    if (path.lost()) {
+        host_.rebuild();
+        return;
+    }
+    if (!path.ok()) return;
+    playFile(*path, startSlide);
+}
+
+Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
+    office::OpenOptions options;
+    options.readOnly = true;
+    options.untitled = true;  // the file itself is never written
+    const office::Result<office::PresentationId> copy = engine_.open(path, options);
+    if (copy.lost()) return Outcome::EngineLost;
+    if (!copy.ok()) return Outcome::Failed;
+    out.copy = *copy;
+    const auto lost = [&](const office::Result<>& r) { return r.lost(); };
+    const office::Result<int> n = engine_.slideCount(out.copy);
+    if (lost(n)) return Outcome::EngineLost;
+    const int N = n.valueOr(0);
+    if (N < 1) return Outcome::Failed;
+    out.S = std::clamp(S, 1, N);
+    const office::Result<QSizeF> size = engine_.slideSize(out.copy);
+    if (lost(size)) return Outcome::EngineLost;
+    const QRectF page(QPointF(0, 0), size.valueOr(office::kSlideSizeOnScreen));
+    // The black lead-in slide at S and the black closing slide after the last.
+    for (int at : {out.S, N + 2}) {
+        const office::Result<> added = engine_.addSlide(out.copy, at, office::SlideLayout::Blank);
+        if (lost(added)) return Outcome::EngineLost;
+        if (!added.ok()) return Outcome::Failed;
+        const office::Result<int> black = engine_.addRectangle(out.copy, at, page, QColor(Qt::black));
+        if (lost(black)) return Outcome::EngineLost;
+    }
+    out.slideCount = N + 2;
+    // Capture slides: their source tag becomes the link picture's click link.
+    for (int i = out.S; i <= out.slideCount - 1; ++i) {
+        bool cancel = false;
+        if (i > 1)
+            cancel = host_.updatePleaseWait(QStringLiteral("Preparing slides for presenting..."),
+                                            QStringLiteral("Slide %1 of %2").arg(i - 1).arg(out.slideCount - 2), i - 1,
+                                            out.slideCount - 2);
+        else
+            cancel = host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
+        if (cancel) return Outcome::Cancelled;
+        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(out.copy, i);
+        if (lost(shapes)) return Outcome::EngineLost;
+        if (!shapes.ok() || shapes->size() != 2) continue;
+        const office::ShapeInfo& link = shapes->at(1);
+        if (link.type != office::ShapeType::Picture || link.click.kind == office::ClickKind::None || !link.visible)
+            continue;
+        const office::Result<QString> tag = engine_.slideTag(out.copy, i, QStringLiteral("linkpath"));
+        if (lost(tag)) return Outcome::EngineLost;
+        const office::Result<> set =
+            engine_.setClickAction(out.copy, i, 2, office::ClickAction{office::ClickKind::Hyperlink, tag.valueOr(QString())});
+        if (lost(set)) return Outcome::EngineLost;
+    }
+    host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
+    QDir().mkpath(appPath_ + QStringLiteral("/temp"));
+    out.playFile = appPath_ + QStringLiteral("/temp/playcopy.odp");
+    office::SaveOptions save;
+    save.format = office::SaveFormat::Odp;  // keeps the click links as they are
+    const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile, save);
+    if (lost(written)) return Outcome::EngineLost;
+    if (!written.ok()) return Outcome::Failed;
+    return Outcome::Played;
+}
+
+Player::Outcome Player::playFile(const QString& path, int startSlide) {
+    if (playing_) return Outcome::Failed;
+    playing_ = true;
+    host_.enableControls(false);
+    host_.showPleaseWait();
+    host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
+
+    Prepared prepared;
+    Outcome outcome = prepareCopy(path, startSlide, prepared);
+    if (outcome == Outcome::Played) outcome = runShow(prepared);
+
+    // The end, on every road: the show's document closed, the copy closed, the window back.
+    if (showOffice_ && showOffice_->isAlive()) (void)showOffice_->closeShow();
+    if (!prepared.copy.isNull() && outcome != Outcome::EngineLost) {
+        if (engine_.close(prepared.copy).lost()) outcome = Outcome::EngineLost;
+    }
+    if (!prepared.playFile.isEmpty()) QFile::remove(prepared.playFile);
+    host_.hidePleaseWait();
+    host_.setWaitPointer(false);
+    host_.redrawScreen();
+    host_.enableControls(true);
+    playing_ = false;
+    switch (outcome) {
+    case Outcome::Failed:
+        showMessage(QStringLiteral("Your presentation could not be prepared for playing."), kShowTitle,
+                    MsgIcon::Critical, MsgButtons::Ok);
+        break;
+    case Outcome::ShowLost:
+        showMessage(QStringLiteral("The slide show stopped unexpectedly. Your presentation is unchanged."), kShowTitle,
+                    MsgIcon::Warning, MsgButtons::Ok);
+        break;
+    case Outcome::EngineLost: host_.rebuild(); break;
+    case Outcome::Played:
+    case Outcome::Cancelled: break;
+    }
+    return outcome;
+}
+
+Player::Outcome Player::runShow(Prepared& prepared) {
+    office::ShowOffice* shows = showOffice();
+    if (!shows) return Outcome::Failed;
+    const std::vector<MonitorInfo> monitors = host_.monitors();
+    const int monitorCount = int(monitors.size()) - 1;
+    // The office numbers the monitors of the display from the left.
+    int display = 0;
+    QRect target;
+    if (monitorCount >= 1) {
+        target = monitors[monitorCount >= 2 ? 2 : 1].monitor;
+        display = 1;
+        for (int i = 1; i <= monitorCount; ++i)
+            if (monitors[std::size_t(i)].monitor.x() < target.x()) ++display;
+    }
+    const auto failed = [&](const office::Result<>& r) {
+        if (r.lost()) prepared.lost = true;
+        return !r.ok();
+    };
+    if (failed(shows->start())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    if (failed(shows->openShow(prepared.playFile))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    office::ShowSettings settings;
+    settings.firstSlide = prepared.S;
+    settings.lastSlide = prepared.slideCount - 1;
+    settings.display = display;
+    if (failed(shows->configure(settings))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    if (failed(shows->startShow())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+
+    // The show window over its monitor, on top.
+    const QString title = slideShowWindowTitle(shows->documentTitle().valueOr(QString()));
+    std::uint64_t window = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
+    host_.hidePleaseWait();
+    if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
+    // From the black lead-in slide to the first slide asked for.
+    if (failed(shows->next())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    host_.hatchMainWindow();
+
+    beginModal();
+    SourceLinks links(desktop_);
+    links.watchFromNow();
+    if (monitorCount >= 2) {
+        PlayedShow show(engine_, *shows, *this, prepared.S, prepared.slideCount, prepared.copy,
+                        appPath_ + QStringLiteral("/temp"), prepared.lost, prepared.engineLost);
+        ConsoleController controller(show, links, target);
+        ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
+        console.setWindowFlag(Qt::WindowStaysOnTopHint);
+        const QRect first = monitors[1].monitor;
+        console.move(first.center() - QPoint(console.width() / 2, console.height() / 2));
+        console.run();
+        showPosition_ = controller.model.showPosition;
+        lastShowPosition_ = controller.model.lastShowPosition;
+        links.closeAll();
+    } else {
+        followOnOneMonitor(prepared, target);
+    }
+    endModal();
+    if (prepared.engineLost) return Outcome::EngineLost;
+    if (prepared.lost || !shows->isAlive()) return Outcome::ShowLost;
+    return Outcome::Played;
+}
+
+void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
+    office::ShowOffice& shows = *showOffice();
+    PlayedShow show(engine_, shows, *this, prepared.S, prepared.slideCount, prepared.copy, appPath_ + QStringLiteral("/temp"),
+                    prepared.lost, prepared.engineLost);
+    SourceLinks links(desktop_);
+    links.watchFromNow();
+    lastShowPosition_ = prepared.slideCount;
+    int lastSeen = 0;
+    std::uint64_t kept = 0;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setInterval(kFollowMs);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        const std::optional<int> p = show.position();
+        if (!p || prepared.lost) {
+            loop.quit();
+            return;
+        }
+        showPosition_ = *p;
+        if (showPosition_ > lastShowPosition_) {
+            loop.quit();
+            return;
+        }
+        if (lastSeen != showPosition_) kept = 0;
+        if (!kept && !monitor.isEmpty()) {
+            // A source window of the slide shown, opened by the show, is kept over the monitor.
+            const int slide = prepared.S + showPosition_ - 1;
+            const QString address = show.linkAddress(slide);
+            std::uint64_t found = links.find(LinkType::Doc, address);
+            if (!found) found = links.find(LinkType::Htm, address);
+            if (!found) found = links.find(LinkType::Xls, address);
+            if (found) links.place(found, monitor);
+            kept = found;
+        }
+        lastSeen = showPosition_;
+    });
+    timer.start();
+    loop.exec();
+}
+
+}  // namespace tv::presenting

@@ -1,0 +1,116 @@
+#pragma once
+// Playing a slide show: the start commands, the save question before the show is played, and the
+// playing itself. The file is never played: a copy is prepared in the office engine (a black
+// lead-in slide before the first played slide, a black closing slide after the last slide, the
+// capture slides' source tags as click links), written to a scratch file, and shown by the
+// display-attached office process over the show's monitor. With two monitors or more the
+// presenter console follows the show on the first monitor; otherwise the show is followed on a
+// timer until it ends. Neither the played file nor the show in the program is changed.
+#include "platform/office/engine.h"
+#include "platform/office/show_office.h"
+#include "platform/screens.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace tv::presenting {
+
+class SourceDesktop;
+
+// What playing asks of the main window.
+class PlayerHost {
+public:
+    virtual ~PlayerHost() = default;
+    virtual bool controlsEnabled() = 0;
+    virtual void enableControls(bool enabled) = 0;
+    // The show's slide count, the bank's slide count.
+    virtual int showSlideCount() = 0;
+    virtual int bankSlideCount() = 0;
+    virtual office::PresentationId showPresentation() = 0;
+    virtual office::PresentationId bankPresentation() = 0;
+    // The show is saved under a name of its own (nothing to save before it is played).
+    virtual bool showSavedUnderName() = 0;
+    // The file the show was opened from or saved to ("" when none).
+    virtual QString showFileName() = 0;
+    // Saves the show before it is played: in place (`inPlace`) or through the save road with its
+    // dialog. True when the show is saved under a name afterwards.
+    virtual bool saveShowForUse(bool inPlace) = 0;
+    virtual void setWaitPointer(bool on) = 0;
+    virtual void showPleaseWait() = 0;
+    // Lets events run; true once Cancel was pressed.
+    virtual bool updatePleaseWait(const QString& message, const QString& progress, int done, int total) = 0;
+    virtual void hidePleaseWait() = 0;
+    // The main window cross-hatched while the show runs, and painted again after it.
+    virtual void hatchMainWindow() = 0;
+    virtual void redrawScreen() = 0;
+    // The engine was lost: start it again and rebuild the show.
+    virtual void rebuild() = 0;
+    // The monitors, from index 1 (index 0 unused), primary first.
+    virtual std::vector<MonitorInfo> monitors() = 0;
+    virtual QWidget* consoleParent() = 0;
+};
+
+// How a show is found on screen and kept there.
+class ShowWindows {
+public:
+    virtual ~ShowWindows() = default;
+    // The window of the running show: titled `title` and owned by the process `processId`.
+    virtual std::uint64_t find(const QString& title, qint64 processId) = 0;
+    virtual QRect geometry(std::uint64_t window) = 0;
+    virtual void placeOnTop(std::uint64_t window, const QRect& area) = 0;
+};
+
+class Player {
+public:
+    using ShowOfficeFactory = std::function<std::unique_ptr<office::ShowOffice>()>;
+    Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
+           PlayerHost& host, QString appPath, QString productName);
+    ~Player();
+
+    // The start commands. `startSlide`: the show slide the show starts at (1 or less: the first).
+    // startShow plays the show after the save question; playBank plays the bank's presentation
+    // (nothing when the bank is empty or the controls are off).
+    void startShow(int startSlide);
+    void playBank(int startSlide);
+
+    // Plays the presentation file at `path` from `startSlide`; returns when the show has ended.
+    enum class Outcome { Played, Cancelled, Failed, EngineLost, ShowLost };
+    Outcome playFile(const QString& path, int startSlide);
+
+    // After a show: the last position the follower saw (the show's position, 1 = the lead-in).
+    int showPosition() const { return showPosition_; }
+    int lastShowPosition() const { return lastShowPosition_; }
+    // The interval the followers poll the show at.
+    static constexpr int kFollowMs = 60;
+
+private:
+    struct Prepared;
+    Outcome prepareCopy(const QString& path, int S, Prepared& out);
+    Outcome runShow(Prepared& prepared);
+    void followOnOneMonitor(Prepared& prepared, const QRect& monitor);
+    office::ShowOffice* showOffice();
+
+    office::OfficeEngine& engine_;
+    ShowOfficeFactory showOfficeFactory_;
+    std::unique_ptr<office::ShowOffice> showOffice_;
+    ShowWindows& windows_;
+    SourceDesktop& desktop_;
+    PlayerHost& host_;
+    QString appPath_;
+    QString productName_;
+    int showPosition_ = 0;
+    int lastShowPosition_ = 0;
+    bool playing_ = false;
+};
+
+// The question asked before an unsaved show is played: a show without a presentation file of its
+// own is saved under a new name; one that has one is saved over it.
+enum class SaveQuestion { None, SaveAsNew, SaveInPlace };
+SaveQuestion saveQuestionFor(bool savedUnderName, const QString& fileName, const QString& scratchName);
+
+}  // namespace tv::presenting

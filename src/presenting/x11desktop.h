@@ -1,0 +1,28 @@
+#pragma once
+// The show's windows and the source links' windows on the X display, and the desktop's handler
+// for opening a link (xdg-open).
+#include "platform/x11windows.h"
+#include "presenting/player.h"
+#include "presenting/sourcelinks.h"
+
+namespace tv::presenting {
+
+class X11Desktop : public SourceDesktop, public ShowWindows {
+public:
+    explicit X11Desktop(const QString& display = QString()) : x_(display) {}
+
+    // SourceDesktop
+    std::vector<Window> windows() override;
+    void close(std::uint64_t id) override { x_.closeWindow(id); }
+    void placeOnTop(std::uint64_t id, const QRect& area) override;
+    void open(const QString& address, const QString& folder) override;
+
+    // ShowWindows
+    std::uint64_t find(const QString& title, qint64 processId) override;
+    QRect geometry(std::uint64_t window) override { return x_.geometry(window); }
+
+private:
+    X11Windows x_;
+};
+
+}  // namespace tv::presenting

@@ -1,0 +1,191 @@
+// Playing a deck on one monitor with the real engine and the real show process: the copy with
+// its black lead-in slide, the range from the slide asked for, the follow loop that ends with the
+// show, and the played file left as it was.
+#include "platform/office/engine_factory.h"
+#include "platform/office/show_office.h"
+#include "presenting/player.h"
+#include "presenting/x11desktop.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+#include "support/xserver.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using tv::presenting::Player;
+
+QColor centrePixel(const QString& display) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return {};
+    XImage* img = XGetImage(d, DefaultRootWindow(d), 512, 384, 1, 1, AllPlanes, ZPixmap);
+    QColor c;
+    if (img) {
+        const unsigned long p = XGetPixel(img, 0, 0);
+        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return c;
+}
+
+bool close(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+class Host : public tv::presenting::PlayerHost {
+public:
+    bool controlsEnabled() override { return controls; }
+    void enableControls(bool e) override {
+        controls = e;
+        ++(e ? enables : disables);
+    }
+    int showSlideCount() override { return 4; }
+    int bankSlideCount() override { return 4; }
+    tv::office::PresentationId showPresentation() override { return {}; }
+    tv::office::PresentationId bankPresentation() override { return {}; }
+    bool showSavedUnderName() override { return true; }
+    QString showFileName() override { return {}; }
+    bool saveShowForUse(bool) override { return true; }
+    void setWaitPointer(bool) override {}
+    void showPleaseWait() override {}
+    bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
+    void hidePleaseWait() override {}
+    void hatchMainWindow() override { ++hatched; }
+    void redrawScreen() override { ++redraws; }
+    void rebuild() override { ++rebuilds; }
+    std::vector<tv::MonitorInfo> monitors() override {
+        return {tv::MonitorInfo{}, tv::MonitorInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true}};
+    }
+    QWidget* consoleParent() override { return nullptr; }
+
+    bool controls = true;
+    int enables = 0, disables = 0, hatched = 0, redraws = 0, rebuilds = 0;
+};
+
+const QColor kColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
+
+class PlayerTest : public tvtest::XServerSuite<1024, 768> {
+protected:
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
+        qputenv("DISPLAY", server->display().toLocal8Bit());
+        engine = tv::office::createLibreOfficeEngine(dir.path());
+        ASSERT_TRUE(engine->start());
+        auto p = engine->add();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(engine->addSlide(*p, i));
+            ASSERT_TRUE(engine->setSlideBackground(*p, i, kColours[i - 1]));
+        }
+        deck = dir.filePath("deck.ppt");
+        ASSERT_TRUE(engine->saveAs(*p, deck));
+        ASSERT_TRUE(engine->close(*p));
+        desktop = std::make_unique<tv::presenting::X11Desktop>(server->display());
+        player = std::make_unique<Player>(
+            *engine,
+            [this] {
+                tv::office::ShowOfficeSettings s;
+                s.appPath = dir.path();
+                s.display = server->display();
+                auto office = tv::office::createLibreOfficeShowOffice(s);
+                showOffice = office.get();
+                return office;
+            },
+            *desktop, *desktop, host, dir.path(), "Tessavue");
+    }
+    void TearDown() override {
+        player.reset();
+        if (engine) (void)engine->quit();
+    }
+
+    // Runs `step` every 100 ms while the player plays, until it returns true.
+    void whilePlaying(std::function<bool()> step) {
+        auto* timer = new QTimer;
+        timer->setInterval(100);
+        QObject::connect(timer, &QTimer::timeout, [timer, step] {
+            if (step()) timer->deleteLater();
+        });
+        timer->start();
+    }
+
+    QTemporaryDir dir;
+    QString deck;
+    Host host;
+    std::unique_ptr<tv::office::OfficeEngine> engine;
+    std::unique_ptr<tv::presenting::X11Desktop> desktop;
+    std::unique_ptr<Player> player;
+    tv::office::ShowOffice* showOffice = nullptr;
+};
+
+TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
+    const QByteArray before = tvtest::readAll(deck);
+    int stage = 0;
+    QElapsedTimer clock;
+    clock.start();
+    whilePlaying([&] {
+        const QColor c = centrePixel(server->display());
+        if (stage == 0 && close(c, kColours[1])) {  // the first slide asked for, past the black one
+            if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !shots.isEmpty())
+                QProcess::execute("import", {"-display", server->display(), "-window", "root", shots + "/15-one-monitor.png"});
+            QProcess::execute("xdotool", {"key", "Right"});
+            stage = 1;
+        } else if (stage == 1 && close(c, kColours[2])) {
+            QProcess::execute("xdotool", {"key", "Escape"});
+            stage = 2;
+            return true;
+        }
+        if (clock.elapsed() > 60000) {
+            QProcess::execute("xdotool", {"key", "Escape"});
+            return true;
+        }
+        return false;
+    });
+    const Player::Outcome outcome = player->playFile(deck, 2);
+    EXPECT_EQ(outcome, Player::Outcome::Played);
+    EXPECT_EQ(stage, 2) << "the show did not show the slides asked for";
+    EXPECT_EQ(player->showPosition(), 3);
+    EXPECT_EQ(player->lastShowPosition(), 6);
+    EXPECT_EQ(host.disables, 1);
+    EXPECT_EQ(host.enables, 1);
+    EXPECT_TRUE(host.controls);
+    EXPECT_EQ(host.hatched, 1);
+    EXPECT_EQ(tvtest::readAll(deck), before) << "the played file changed";
+    EXPECT_TRUE(engine->presentations().isEmpty()) << "the play copy is left open";
+    EXPECT_FALSE(QFile::exists(dir.path() + "/temp/playcopy.odp"));
+}
+
+TEST_F(PlayerTest, AKilledShowProcessEndsTheShowWithAMessage) {
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("SLIDE SHOW", tv::MsgAnswer::Ok);
+    bool killed = false;
+    whilePlaying([&] {
+        if (showOffice && showOffice->processId() > 0 && close(centrePixel(server->display()), kColours[0])) {
+            ::kill(pid_t(showOffice->processId()), SIGKILL);
+            killed = true;
+            return true;
+        }
+        return false;
+    });
+    const Player::Outcome outcome = player->playFile(deck, 1);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(outcome, Player::Outcome::ShowLost);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(host.controls);
+    EXPECT_EQ(host.rebuilds, 0) << "the engine that holds the show is not touched";
+    EXPECT_TRUE(engine->isAlive());
+    EXPECT_TRUE(engine->presentations().isEmpty());
+}
+
+}  // namespace
