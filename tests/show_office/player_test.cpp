@@ -132,6 +132,7 @@ protected:
 TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     const QByteArray before = tvtest::readAll(deck);
     int stage = 0;
+    int settled = 0;
     QElapsedTimer clock;
     clock.start();
     whilePlaying([&] {
@@ -142,8 +143,9 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
             QProcess::execute("xdotool", {"key", "Right"});
             stage = 1;
         } else if (stage == 1 && close(c, kColours[2])) {
+            stage = 2;  // on screen; the follower sees it within its interval
+        } else if (stage == 2 && ++settled >= 3) {
             QProcess::execute("xdotool", {"key", "Escape"});
-            stage = 2;
             return true;
         }
         if (clock.elapsed() > 60000) {
