@@ -30,6 +30,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     buildSlidePopup();
     setBusyHost(this);
     setModalSurface(this);
+    setUpLibrary();
 }
 
 MainWindow::~MainWindow() {
@@ -261,9 +262,7 @@ void MainWindow::setWaitPointer(bool on) {
 void MainWindow::bankCleared() { redrawScreen(); }
 
 void MainWindow::addFileToLibrary(const QString& folder, const QString& fileName) {
-    Q_UNUSED(folder);
-    Q_UNUSED(fileName);
-    // Adding documents to the library comes with the library's file operations.
+    if (library_) library_->addFileToLibrary(folder, fileName, false);
 }
 
 void MainWindow::drawPane(Pane pane) {
@@ -292,7 +291,11 @@ void MainWindow::freeze() { picMain_->freeze(); }
 void MainWindow::unfreeze() { picMain_->unfreeze(); }
 
 void MainWindow::clearBank() {
-    if (bank_) (void)bank_->closeBankPresentation();
+    // The opener forgets its item too, so the library sees an empty bank.
+    if (bank_ && bank_->clearBank().lost()) {
+        rebuild();
+        return;
+    }
     PaneModel& bank = doc_.bank;
     for (int i = 1; i <= bank.pane.count && i < int(bank.slides.size()); ++i) {
         bank.slides[std::size_t(i)] = SlideRecord{};

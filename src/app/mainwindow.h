@@ -8,6 +8,7 @@
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/password_dialogs.h"
+#include "library/librarycommands.h"
 #include "library/libraryroot.h"
 #include "library/librarytreehost.h"
 #include "platform/messagebox.h"
@@ -81,7 +82,8 @@ class MainWindow : public QMainWindow,
                    public FileCommandsHost,
                    public EmailHost,
                    public workspace::PagingHost,
-                   public PrintHost {
+                   public PrintHost,
+                   public LibraryCommandsHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -172,6 +174,17 @@ public:
     // PictureKeysHost
     void cancelImport() override { shell_.importCancelled = true; }
     void removeShowSelection() override;
+
+    // LibraryCommandsHost (mainwindow_library.cpp)
+    QString bankItemPath() override;
+    bool webCaptureAvailable() override;
+    QString captureWebPages() override;
+    void openSelectedItem() override;
+    void changeRoot() override;
+    office::OfficeEngine* officeEngine() override { return engine_.get(); }
+    void engineLost() override { rebuild(); }
+    bool adminAccess() override { return doc_.access.adminAccess; }
+    LibraryCommands* libraryCommands() const { return library_.get(); }
 
     // ShowUi
     void redrawShowCounter() override;
@@ -280,6 +293,7 @@ private:
     void connectHelpMenu();
     void emailPresentation();
     void showPrintDialog();
+    void setUpLibrary();
     void loadToolbarPictures();
     void listSkinTypes();
     void placeWindow();
@@ -323,6 +337,8 @@ private:
     ShowEngineState askShowEngineState();
     std::optional<ShowEngineState> showEngineState_;
     std::unique_ptr<MaskWindows> masks_;
+    std::unique_ptr<WidgetLibraryDialogs> libraryDialogs_;
+    std::unique_ptr<LibraryCommands> library_;
     QToolBar* tbrMain_ = nullptr;
     std::array<QAction*, kToolbarButtonCount + 1> toolbarActions_{};
     QHash<QString, QAction*> actions_;

@@ -104,6 +104,7 @@ void MainWindow::buildMenus() {
     addMenuAction(import, "menuImportWord", "Word Documents");
     addMenuAction(import, "menuImportExcel", "Excel Spreadsheets");
     addMenuAction(import, "menuImportWeb", "Web Pages");
+    addMenuAction(import, "menuImportPictures", "Pictures");
 
     menuGroups_ = menuBar()->addMenu("&Groups");
     menuGroups_->menuAction()->setObjectName("menuGroups");
@@ -258,12 +259,10 @@ void MainWindow::toolbarButtonClick(int index) {
     case kButtonAddHtm:
         if (webCaptureAvailable()) importWebPages(*this);
         return;
-    case kButtonAddPpt:
-    case kButtonAddDoc:
-    case kButtonAddXls:
-    case kButtonAddPic:
-        // Importing into the library comes with its own work; the buttons only follow the tree.
-        return;
+    case kButtonAddPpt: library_->importDocuments("ppt"); return;
+    case kButtonAddDoc: library_->importDocuments("doc"); return;
+    case kButtonAddXls: library_->importDocuments("xls"); return;
+    case kButtonAddPic: library_->importDocuments("pic"); return;
     case kButtonSaveAs:
         if (files_ && !shutDown_) files_->saveCustomPresentation();
         return;

@@ -2,7 +2,11 @@
 
 #include "library/treeimages.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +35,8 @@ LibraryTreeWidget::LibraryTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
+    setAcceptDrops(true);
+    setDragEnabled(false);  // drags are started by the tree itself, for item nodes only
     header()->setStretchLastSection(true);
     for (int i = 1; i <= kTreeImageCount; ++i) icons_[std::size_t(i)] = treeImageIcon(i);
 
@@ -159,9 +165,131 @@ void LibraryTreeWidget::focusInEvent(QFocusEvent* event) {
     QTreeWidget::focusInEvent(event);
 }
 
+QString LibraryTreeWidget::keyAt(const QPoint& viewportPos) const {
+    return keyOf(itemAt(viewportPos));
+}
+
+void LibraryTreeWidget::mousePressEvent(QMouseEvent* event) {
+    if (expanding_) return;
+    dragKey_ = keyAt(event->position().toPoint());
+    pressPos_ = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (dragKey_.isEmpty()) return;
+        setCurrentItem(items_.value(dragKey_));
+        if (popupHandler_) popupHandler_(dragKey_, event->globalPosition().toPoint());
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
 void LibraryTreeWidget::mouseMoveEvent(QMouseEvent* event) {
     if (host_) host_->requestHoverReset();
+    if (expanding_) return;
+    const LibraryNode* n = model_.node(dragKey_);
+    if ((event->buttons() & Qt::LeftButton) && n && !n->isFolder() &&
+        (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        const QString key = dragKey_;
+        setCurrentItem(items_.value(key));
+        auto* drag = new QDrag(this);
+        auto* mime = new QMimeData;
+        mime->setData(kNodeMimeType, key.toUtf8());
+        drag->setMimeData(mime);
+        drag->setPixmap(icons_[std::size_t(n->image)].pixmap(32, 32));
+        drag->exec(Qt::MoveAction);
+        setDropTarget(QString());
+        return;
+    }
     QTreeWidget::mouseMoveEvent(event);
+}
+
+void LibraryTreeWidget::setDropTarget(const QString& key) {
+    if (key == dropTarget_) return;
+    if (QTreeWidgetItem* old = items_.value(dropTarget_)) old->setBackground(0, QBrush());
+    dropTarget_ = key;
+    if (QTreeWidgetItem* item = items_.value(key)) item->setBackground(0, palette().highlight().color().lighter(160));
+}
+
+void LibraryTreeWidget::dragEnterEvent(QDragEnterEvent* event) {
+    if (expanding_ || event->source() != this || !event->mimeData()->hasFormat(kNodeMimeType)) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void LibraryTreeWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (expanding_ || event->source() != this || !event->mimeData()->hasFormat(kNodeMimeType)) {
+        event->ignore();
+        return;
+    }
+    const QString key = keyAt(event->position().toPoint());
+    const QString dragged = QString::fromUtf8(event->mimeData()->data(kNodeMimeType));
+    const LibraryNode* n = model_.node(key);
+    // Only folders are drop targets; the item itself takes a drop as a click.
+    setDropTarget(n && n->isFolder() ? key : QString());
+    if ((n && n->isFolder()) || key == dragged) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void LibraryTreeWidget::dragLeaveEvent(QDragLeaveEvent* event) {
+    setDropTarget(QString());
+    event->accept();
+}
+
+void LibraryTreeWidget::dropEvent(QDropEvent* event) {
+    const QString dragged = QString::fromUtf8(event->mimeData()->data(kNodeMimeType));
+    const QString target = keyAt(event->position().toPoint());
+    setDropTarget(QString());
+    if (expanding_ || event->source() != this || dragged.isEmpty() || target.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    dragKey_.clear();
+    // The work runs after the drag has ended, outside the drag's own event loop.
+    const auto handler = dropHandler_;
+    QMetaObject::invokeMethod(this, [handler, dragged, target] {
+        if (handler) handler(dragged, target);
+    }, Qt::QueuedConnection);
+}
+
+bool LibraryTreeWidget::expandTag(const QString& path) {
+    const QString key = model_.keyForTag(path);
+    QTreeWidgetItem* item = items_.value(key);
+    if (!item) return path == model_.treeRoot();
+    std::vector<QTreeWidgetItem*> chain;
+    for (QTreeWidgetItem* i = item; i; i = i->parent()) chain.push_back(i);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const LibraryNode* n = model_.node(keyOf(*it));
+        if (n && n->isFolder() && !(*it)->isExpanded()) (*it)->setExpanded(true);
+    }
+    return true;
+}
+
+void LibraryTreeWidget::rebuildKeepingView(const QString& selectPath) {
+    QStringList open;
+    for (auto it = items_.constBegin(); it != items_.constEnd(); ++it) {
+        const LibraryNode* n = model_.node(it.key());
+        if (n && n->isFolder() && !n->isRoot() && it.value()->isExpanded()) open << n->tag;
+    }
+    std::sort(open.begin(), open.end(), [](const QString& a, const QString& b) { return a.size() < b.size(); });
+    const QString root = model_.treeRoot();
+    buildTree(root);
+    for (const QString& tag : open) expandTag(tag);
+    if (selectPath.isEmpty() || !selectPath.startsWith(root + QLatin1Char('/'))) return;
+    // The folders on the way down are opened, which loads the level below each.
+    const QStringList steps = selectPath.mid(root.size() + 1).split(QLatin1Char('/'));
+    QString path = root;
+    QString best;
+    for (int i = 0; i < steps.size(); ++i) {
+        path += QLatin1Char('/') + steps[i];
+        if (!items_.contains(model_.keyForTag(path))) break;
+        best = path;
+        if (i + 1 < steps.size()) expandTag(path);
+    }
+    if (best.isEmpty()) setCurrentItem(items_.value(LibraryTreeModel::kRootKey));
+    else selectTag(best);
 }
 
 void LibraryTreeWidget::keyPressEvent(QKeyEvent* event) {

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QTreeWidget>
 #include <array>
+#include <functional>
 
 namespace tv {
 
@@ -47,9 +48,36 @@ public:
     // their events meanwhile.
     bool expanding() const { return expanding_; }
 
+    // Rebuilds the tree from its root and opens again the folders that were open, then selects
+    // the node of `selectTag` (or, when it has none, of the nearest folder above it).
+    void rebuildKeepingView(const QString& selectPath = {});
+    // Expands the folder node of a path (and the folders above it); false when it has no node.
+    bool expandTag(const QString& path);
+
+    // A right-button press on a node: the node is selected and this is called with its key and
+    // the pointer's place on the screen. No node under the pointer: nothing.
+    void setPopupHandler(std::function<void(const QString& key, const QPoint& globalPos)> handler) {
+        popupHandler_ = std::move(handler);
+    }
+    // An item node dragged and let go over a node of this tree (the item itself included).
+    void setDropHandler(std::function<void(const QString& draggedKey, const QString& targetKey)> handler) {
+        dropHandler_ = std::move(handler);
+    }
+    // The node under a point of the viewport; "" where there is none.
+    QString keyAt(const QPoint& viewportPos) const;
+    // The folder node a drag now hovers over ("" when none).
+    QString dropTargetKey() const { return dropTarget_; }
+    // The MIME type of a dragged node: its key as UTF-8.
+    static inline const QString kNodeMimeType = QStringLiteral("application/x-tessavue-library-node");
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -67,6 +95,12 @@ private:
     bool expanding_ = false;
     bool syncing_ = false;  // the widget is being brought in line with the model
     bool opening_ = false;
+    std::function<void(const QString&, const QPoint&)> popupHandler_;
+    std::function<void(const QString&, const QString&)> dropHandler_;
+    QString dragKey_;    // the node under the last press of a button
+    QPoint pressPos_;
+    QString dropTarget_;
+    void setDropTarget(const QString& key);
 };
 
 }  // namespace tv

@@ -97,6 +97,15 @@ void BankOpener::resetBank() {
     view_.fromCache = false;
 }
 
+office::Result<> BankOpener::clearBank() {
+    resetBank();
+    const office::Result<> closed = closeBankPresentation();
+    view_.bankItemName.clear();
+    view_.bankItemFolder.clear();
+    host_.bankCleared();
+    return closed;
+}
+
 BankOpener::Outcome BankOpener::engineLost() {
     hideBusy();
     bankPresentation_ = office::PresentationId();

@@ -104,6 +104,9 @@ public:
 
     // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
     office::Result<> closeBankPresentation();
+    // Empties the bank before the library moves, renames or deletes its files: its records, its
+    // thumbnails and its presentation go, and the item it showed is forgotten.
+    office::Result<> clearBank();
 
     office::PresentationId bankPresentation() const { return bankPresentation_; }
     const BankView& view() const { return view_; }

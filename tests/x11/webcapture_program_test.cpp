@@ -123,10 +123,10 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     const std::uint64_t main = waitForWindow("Tessavue v.4.0.3");
     ASSERT_NE(main, 0u);
     QThread::msleep(1000);
-    // The folder in the tree, then Import > Web Pages (the only entry of that menu that acts).
+    // The folder in the tree, then Import > Web Pages (the fourth entry of that menu).
     ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Return"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Down", "Return"}));
     const std::uint64_t browser = waitForWindow("Web Browser", 30000);
     ASSERT_NE(browser, 0u) << "the capture window did not open";
 

@@ -1,0 +1,137 @@
+#pragma once
+// The library's commands: the tree's pop-up menu (New Folder, the Add entries, Refresh, Delete,
+// Rename, Change Tree Root), the drop of an item on a folder of the tree, adding a file to the
+// library and the imports of presentations, documents and pictures. Questions and messages go
+// through the message-box seam and LibraryDialogs; the bank, the repaint and the root dialog
+// through LibraryCommandsHost. Every command acts on tree nodes (their paths), never on captions.
+#include "core/settings.h"
+#include "library/librarydialogs.h"
+#include "platform/office/engine.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace tv {
+
+class LibraryTreeWidget;
+
+class LibraryCommandsHost {
+public:
+    virtual ~LibraryCommandsHost() = default;
+    // The library item whose slides the bank shows (the ".doc" or ".xls" itself for a document
+    // shown through its companion); "" when the bank is empty.
+    virtual QString bankItemPath() = 0;
+    // Closes the bank's presentation and empties the bank, so no library file stays open.
+    virtual void clearBank() = 0;
+    virtual void redrawScreen() = 0;
+    // Opens the tree's selected item into the bank.
+    virtual void openSelectedItem() = 0;
+    // The library root dialog.
+    virtual void changeRoot() = 0;
+    // The main window's input gate.
+    virtual bool controlsEnabled() = 0;
+    virtual void enableControls(bool enabled) = 0;
+    virtual office::OfficeEngine* officeEngine() = 0;
+    // The engine was lost during a command: start it again and offer the rebuild.
+    virtual void engineLost() = 0;
+    virtual bool adminAccess() = 0;
+    // The web capture window; false while the program has none (its entries are then disabled).
+    virtual bool webCaptureAvailable() { return false; }
+    // Opens it for the selected folder; returns the capture presentation written ("" for none).
+    virtual QString captureWebPages() { return QString(); }
+};
+
+// Where the commands keep and find things outside the library.
+struct LibraryServices {
+    QString appPath;
+    QString productName = QStringLiteral("Tessavue");
+    QString scratchPath;                       // the bank's working copy, for the sweep
+    PathsRecord* paths = nullptr;              // the remembered import folders
+    ThumbnailIndex* thumbnailIndex = nullptr;  // entries of removed presentations are emptied
+    bool* embedFonts = nullptr;                // the preference passed to every save
+    bool* importCancelled = nullptr;           // Esc on the main picture stops a picture import
+};
+
+// The entries of the pop-up menu, in order, and whether each is on for a node.
+struct PopupEntry {
+    QString name;     // "menuPopupTreeNewFolder", ...; "" for a separator
+    QString caption;
+    bool enabled = true;
+};
+// `image` is the node's picture (librarytree.h); `root` for the root node; `webCapture` whether
+// the program has its web capture window.
+QList<PopupEntry> popupEntries(int image, bool root, bool webCapture);
+
+// What adding one file came to.
+struct AddOutcome {
+    bool added = false;
+    QString destination;  // the file's path in the library
+};
+
+class LibraryCommands {
+public:
+    LibraryCommands(LibraryTreeWidget& tree, LibraryCommandsHost& host, LibraryDialogs& dialogs,
+                    LibraryServices services);
+
+    // The pop-up menu for a node (the tree selects the node first). Its actions run the commands.
+    QMenu* popupMenu(const QString& key, QWidget* parent);
+    void popupCommand(const QString& name);
+
+    void newFolder();
+    void rename();
+    void deleteSelected();
+    void refresh();
+    void changeRoot() { host_.changeRoot(); }
+
+    // A dragged item let go over another node: moved into it when it is a folder; a drop back
+    // on the item itself opens it like a click.
+    void drop(const QString& draggedKey, const QString& targetKey);
+
+    // Adds one file to the library: into the folder selected in the tree (`intoSelection`; with
+    // an item selected, beside it), or where it lies (the file then stays as it is). Asks before
+    // overwriting, copies it with its companion under the please-wait window when it is large,
+    // reports a failed copy, and sweeps the folder for expired presentations. Public so that
+    // every producer of library files (captures too) adds through it.
+    AddOutcome addFileToLibrary(const QString& folder, const QString& fileName, bool intoSelection);
+
+    // The folder that the selected node stands for: the node itself when it is a folder, the
+    // folder an item lies in otherwise.
+    QString selectedFolder() const;
+
+    // The imports: "ppt", "doc", "xls", "pic" and "htm".
+    void importDocuments(const QString& docType);
+
+    // After an import or a capture: rebuild the tree, select the item at `path` and open it.
+    void showImported(const QString& path);
+
+    // The pictures of a picture import go into this presentation; set by the picture import.
+    using PictureImport = std::function<QString(const QString& target, const QStringList& pictures)>;
+    void setPictureImport(PictureImport import) { pictureImport_ = std::move(import); }
+
+    bool adding() const { return adding_; }
+
+private:
+    QString selectedKey() const;
+    bool bankTouches(const QString& path, bool folder) const;
+    void releaseBank(const QString& path, bool folder);
+    bool renameAccepted(const QString& key, const QString& typed, QString& newPath);
+    void repointLinks(const QString& documentPath);
+
+    LibraryTreeWidget& tree_;
+    LibraryCommandsHost& host_;
+    LibraryDialogs& dialogs_;
+    LibraryServices services_;
+    PictureImport pictureImport_;
+    bool adding_ = false;
+};
+
+// Re-points the source links of a document's companion presentation: every slide of two shapes
+// whose second is a picture with a click action gets the tag "linkpath" = `documentPath`.
+office::Result<> repointSourceLinks(office::OfficeEngine& engine, const QString& companion,
+                                    const QString& documentPath);
+
+}  // namespace tv

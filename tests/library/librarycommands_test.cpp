@@ -1,0 +1,462 @@
+// The library's commands over a temporary library and the real tree panel: the pop-up menu's
+// entries, New Folder, Rename, Delete, the drop of an item on a folder, adding a file and the
+// document imports; the bank, the dialogs and the message boxes are scripted.
+#include "library/librarycommands.h"
+
+#include "core/file_size_limit.h"
+#include "library/librarytreewidget.h"
+#include "library_fixture.h"
+#include "support/fake_engine.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+#include "ui/pleasewait.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace {
+
+using libtest::LibraryDir;
+using tv::MsgAnswer;
+
+struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
+    QString shown;                 // the item the bank shows
+    std::vector<QString> calls;
+    std::function<void()> onClear;
+    tv::office::OfficeEngine* engine = nullptr;
+    bool admin = true;
+    bool controls = true;
+    tv::LibraryTreeWidget* tree = nullptr;
+
+    QString bankItemPath() override { return shown; }
+    void clearBank() override {
+        if (onClear) onClear();
+        calls.push_back("clear " + shown);
+        shown.clear();
+    }
+    void redrawScreen() override {}
+    void openSelectedItem() override { calls.push_back("open " + tree->selectedTag()); }
+    void changeRoot() override { calls.push_back("root"); }
+    bool controlsEnabled() override { return controls; }
+    void enableControls(bool) override {}
+    tv::office::OfficeEngine* officeEngine() override { return engine; }
+    void engineLost() override { calls.push_back("lost"); }
+    bool adminAccess() override { return admin; }
+    void setImportButtonsEnabled(bool) override {}
+    void requestHoverReset() override {}
+};
+
+// Answers the dialogs from queues; an unexpected dialog fails the test.
+struct Dialogs : tv::LibraryDialogs {
+    std::deque<std::optional<QString>> names;       // each typed into the name dialog in turn
+    std::deque<std::optional<QString>> destinations;
+    std::deque<QStringList> files;
+    std::vector<QString> captions;
+
+    std::optional<QString> askName(const QString& caption, const QString& oldName,
+                                   const tv::NameCheckFn& accept) override {
+        captions.push_back(caption + " | " + oldName);
+        // Each queued text is tried as OK; the dialog closes at the first one accepted.
+        while (!names.empty()) {
+            const std::optional<QString> typed = names.front();
+            names.pop_front();
+            if (!typed) return std::nullopt;  // Cancel
+            if (accept(*typed)) return typed;
+        }
+        ADD_FAILURE() << "the name dialog stayed open";
+        return std::nullopt;
+    }
+    std::optional<QString> askDestination(tv::DestinationKind, const QStringList&) override {
+        if (destinations.empty()) {
+            ADD_FAILURE() << "unexpected destination dialog";
+            return std::nullopt;
+        }
+        auto d = destinations.front();
+        destinations.pop_front();
+        return d;
+    }
+    QStringList askFiles(const QString& title, const QStringList&, const QString&, bool) override {
+        captions.push_back(title);
+        if (files.empty()) {
+            ADD_FAILURE() << "unexpected file dialog";
+            return {};
+        }
+        QStringList f = files.front();
+        files.pop_front();
+        return f;
+    }
+};
+
+class Commands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.start().ok());
+        QDir().mkpath(lib.at("app/temp"));
+        QDir().mkpath(lib.at("L"));
+        host.engine = &engine;
+        host.tree = &tree;
+        tree.setHost(&host);
+        tree.setToday([] { return QDate(2024, 3, 15); });
+        services.appPath = lib.at("app");
+        services.scratchPath = lib.at("app/temp/tmpb7.bmp");
+        services.paths = &paths;
+        services.thumbnailIndex = &index;
+        commands = std::make_unique<tv::LibraryCommands>(tree, host, dialogs, services);
+    }
+    void put(const QString& relative, const QByteArray& bytes = "x") {
+        QDir().mkpath(QFileInfo(lib.at(relative)).path());
+        lib.file(relative, bytes);
+    }
+    void build() { tree.buildTree(lib.at("L")); }
+    void select(const QString& relative) { ASSERT_TRUE(tree.selectTag(lib.at(relative))) << qPrintable(relative); }
+    QStringList files(const QString& relative) {
+        return QDir(lib.at(relative)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    }
+    // A companion presentation whose first slide is a source-link slide of `doc` and whose second
+    // is an ordinary slide.
+    void makeCompanion(const QString& relative, const QString& doc) {
+        auto p = engine.add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(engine.addSlide(*p, 1).ok());
+        ASSERT_TRUE(engine.addRectangle(*p, 1, QRectF(0, 0, 720, 540), Qt::white).ok());
+        const QString icon = lib.at("icon.png");
+        QImage(20, 10, QImage::Format_RGB32).save(icon);
+        auto link = engine.addPicture(*p, 1, icon, QRectF(0, 0, 167, 29));
+        ASSERT_TRUE(link.ok());
+        ASSERT_TRUE(engine.setClickAction(*p, 1, *link, {tv::office::ClickKind::Hyperlink, doc}).ok());
+        ASSERT_TRUE(engine.setSlideTag(*p, 1, "linkpath", doc).ok());
+        ASSERT_TRUE(engine.addSlide(*p, 2).ok());
+        ASSERT_TRUE(engine.setSlideTag(*p, 2, "linkpath", "untouched").ok());
+        ASSERT_TRUE(engine.saveAs(*p, lib.at(relative)).ok());
+        ASSERT_TRUE(engine.close(*p).ok());
+    }
+    QStringList linkTags(const QString& relative) {
+        auto p = engine.open(lib.at(relative));
+        EXPECT_TRUE(p.ok());
+        QStringList out;
+        for (int s = 1; s <= engine.slideCount(*p).valueOr(0); ++s) out << engine.slideTag(*p, s, "LinkPath").valueOr("?");
+        EXPECT_TRUE(engine.close(*p).ok());
+        return out;
+    }
+
+    LibraryDir lib;
+    tvtest::FakeOfficeEngine engine;
+    Host host;
+    Dialogs dialogs;
+    tv::PathsRecord paths;
+    tv::ThumbnailIndex index;
+    tv::LibraryServices services;
+    tv::LibraryTreeWidget tree;
+    std::unique_ptr<tv::LibraryCommands> commands;
+};
+
+// ---- the pop-up menu -------------------------------------------------------------------------
+
+TEST(PopupMenu, EntriesFollowTheNodesKind) {
+    using tv::TreeImage;
+    // Enabled entries by node, separators left out.
+    const struct { const char* what; int image; bool root; bool web; QStringList on; } cases[] = {
+        {"root", tv::kTreeImageOpenFolder, true, false,
+         {"menuPopupTreeNewFolder", "menuPopupTreeAddPPT", "menuPopupTreeAddDOC", "menuPopupTreeXLS",
+          "menuPopupTreeAddPictures", "menuPopupTreeRefresh", "menuPopupTreeChangeRoot"}},
+        {"folder", tv::kTreeImageClosedFolder, false, false,
+         {"menuPopupTreeNewFolder", "menuPopupTreeAddPPT", "menuPopupTreeAddDOC", "menuPopupTreeXLS",
+          "menuPopupTreeAddPictures", "menuPopupTreeRefresh", "menuPopupTreeDelete", "menuPopupTreeRename",
+          "menuPopupTreeChangeRoot"}},
+        {"folder, web capture present", tv::kTreeImageOpenFolder, false, true,
+         {"menuPopupTreeNewFolder", "menuPopupTreeAddPPT", "menuPopupTreeAddDOC", "menuPopupTreeXLS",
+          "menuPopupTreeAddHTM", "menuPopupTreeAddPictures", "menuPopupTreeRefresh", "menuPopupTreeDelete",
+          "menuPopupTreeRename", "menuPopupTreeChangeRoot"}},
+        {"web capture", tv::kTreeImageWeb, false, true,
+         {"menuPopupTreeAddHTMPlus", "menuPopupTreeRefresh", "menuPopupTreeDelete", "menuPopupTreeRename",
+          "menuPopupTreeChangeRoot"}},
+        {"pictures", tv::kTreeImagePictures, false, false,
+         {"menuPopupTreeAddPicturesPlus", "menuPopupTreeRefresh", "menuPopupTreeDelete", "menuPopupTreeRename",
+          "menuPopupTreeChangeRoot"}},
+        {"deck", tv::kTreeImagePpt, false, true,
+         {"menuPopupTreeRefresh", "menuPopupTreeDelete", "menuPopupTreeRename", "menuPopupTreeChangeRoot"}},
+        {"document", tv::kTreeImageDoc, false, false,
+         {"menuPopupTreeRefresh", "menuPopupTreeDelete", "menuPopupTreeRename", "menuPopupTreeChangeRoot"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<tv::PopupEntry> entries = tv::popupEntries(c.image, c.root, c.web);
+        ASSERT_EQ(entries.size(), 17);
+        EXPECT_EQ(entries[0].caption, "New Folder");
+        EXPECT_EQ(entries[16].caption, "Change Tree Root");
+        QStringList on;
+        for (const tv::PopupEntry& e : entries)
+            if (!e.name.isEmpty() && e.enabled) on << e.name;
+        EXPECT_EQ(on, c.on);
+    }
+}
+
+TEST_F(Commands, TheMenuOfANodeRunsItsCommands) {
+    put("L/A/talk.ppt");
+    build();
+    select("L/A/talk.ppt");
+    QMenu* menu = commands->popupMenu(tree.selectedKey(), nullptr);
+    ASSERT_NE(menu, nullptr);
+    QAction* root = menu->findChild<QAction*>("menuPopupTreeChangeRoot");
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(menu->findChild<QAction*>("menuPopupTreeNewFolder")->isEnabled());
+    root->trigger();
+    EXPECT_EQ(host.calls, std::vector<QString>({"root"}));
+    delete menu;
+}
+
+// ---- new folder and rename -------------------------------------------------------------------
+
+TEST_F(Commands, NewFolderIsNumberedAndNamedAtOnce) {
+    put("L/A/x.ppt");
+    build();
+    select("L/A");
+    dialogs.names = {std::nullopt};  // Cancel: the folder keeps its number
+    commands->newFolder();
+    dialogs.names = {QString("bad/name"), QString("Talks")};
+    tvtest::ScriptedMessages messages;
+    messages.expect("INVALID NAME", MsgAnswer::Ok);
+    select("L/A");
+    commands->newFolder();
+    EXPECT_EQ(files("L/A"), QStringList({"New folder1", "Talks", "x.ppt"}));
+    EXPECT_EQ(dialogs.captions[0], "New Folder | Create New Folder");
+    EXPECT_EQ(tree.selectedTag(), lib.at("L/A/Talks"));
+    EXPECT_FALSE(tree.libraryModel().keyForTag(lib.at("L/A/New folder1")).isEmpty());
+}
+
+TEST_F(Commands, RenameCarriesTheFamilyAndRepointsTheDocumentsLinks) {
+    put("L/A/Report.doc", "document");
+    put("L/A/Report.doc.kvg");
+    put("L/A/Report.ppw.kvg");
+    makeCompanion("L/A/Report.ppw", lib.at("L/A/Report.doc"));
+    put("L/A/Other.doc");
+    build();
+    select("L/A/Report.doc");
+    host.shown = lib.at("L/A/Report.ppw");  // the bank shows the document through its companion
+    bool openWhenCleared = false;
+    host.onClear = [&] { openWhenCleared = QFileInfo::exists(lib.at("L/A/Report.doc")); };
+
+    tvtest::ScriptedMessages messages;
+    messages.expect("NAME EXISTS", MsgAnswer::Ok);  // the unchanged name
+    messages.expect("NAME EXISTS", MsgAnswer::Ok);  // a sibling's name
+    dialogs.names = {QString("Report"), QString("Other.doc"), QString("Minutes")};
+    commands->rename();
+
+    EXPECT_EQ(dialogs.captions[0], "Rename | Current name: Report");
+    EXPECT_EQ(messages.shown()[0].text,
+              "Sorry, this name already exists within this folder.  Please try a different name.");
+    EXPECT_EQ(files("L/A"), QStringList({"Minutes.doc", "Minutes.doc.kvg", "Minutes.ppw", "Minutes.ppw.kvg",
+                                         "Other.doc"}));
+    EXPECT_TRUE(openWhenCleared);  // the bank let go before the files moved
+    EXPECT_EQ(linkTags("L/A/Minutes.ppw"), QStringList({lib.at("L/A/Minutes.doc"), "untouched"}));
+    EXPECT_EQ(tree.selectedTag(), lib.at("L/A/Minutes.doc"));
+}
+
+// ---- delete ----------------------------------------------------------------------------------
+
+TEST_F(Commands, DeletingTheItemInTheBankEmptiesTheBankFirst) {
+    put("L/A/r.doc");
+    put("L/A/r.ppw");
+    put("L/A/r.doc.kvg");
+    put("L/A/s.ppt");
+    build();
+    select("L/A/r.doc");
+    host.shown = lib.at("L/A/r.ppw");
+    bool presentWhenCleared = false;
+    host.onClear = [&] { presentWhenCleared = QFileInfo::exists(lib.at("L/A/r.ppw")); };
+    tvtest::ScriptedMessages messages;
+    messages.expect("DELETE", MsgAnswer::Yes);
+    commands->deleteSelected();
+    EXPECT_TRUE(presentWhenCleared);
+    EXPECT_EQ(files("L/A"), QStringList({"s.ppt"}));
+    EXPECT_TRUE(tree.libraryModel().keyForTag(lib.at("L/A/r.doc")).isEmpty());
+
+    // No keeps everything; the root is never deleted and not asked about.
+    select("L/A/s.ppt");
+    messages.expect("DELETE", MsgAnswer::No);
+    commands->deleteSelected();
+    EXPECT_EQ(files("L/A"), QStringList({"s.ppt"}));
+    tree.setCurrentItem(tree.itemForKey("root"));
+    commands->deleteSelected();
+    EXPECT_EQ(messages.shown().size(), 2u);
+}
+
+TEST_F(Commands, AFolderWithASubfolderIsNotDeletedAtAll) {
+    put("L/A/a.ppt");
+    put("L/A/Sub/b.ppt");
+    build();
+    select("L/A");
+    host.shown = lib.at("L/A/a.ppt");
+    tvtest::ScriptedMessages messages;
+    messages.expect("DELETE", MsgAnswer::Yes);
+    messages.expect("DELETE FAILED", MsgAnswer::Ok);
+    commands->deleteSelected();
+    EXPECT_EQ(files("L/A"), QStringList({"Sub", "a.ppt"}));
+    EXPECT_TRUE(host.calls.empty());  // the bank keeps its item
+    EXPECT_FALSE(tree.libraryModel().keyForTag(lib.at("L/A")).isEmpty());
+
+    // Empty of folders, it goes with its files; the bank showing one of them is emptied first.
+    QDir(lib.at("L/A/Sub")).removeRecursively();
+    messages.expect("DELETE", MsgAnswer::Yes);
+    commands->deleteSelected();
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/A")));
+    EXPECT_EQ(host.calls, std::vector<QString>({"clear " + lib.at("L/A/a.ppt")}));
+}
+
+// ---- drop ------------------------------------------------------------------------------------
+
+TEST_F(Commands, ADroppedDocumentMovesWithItsCompanionAndItsLinksFollow) {
+    put("L/A/r.doc", "doc");
+    put("L/A/r.doc.kvg");
+    makeCompanion("L/A/r.ppw", lib.at("L/A/r.doc"));
+    put("L/B/keep.ppt");
+    build();
+    const QString dragged = tree.libraryModel().keyForTag(lib.at("L/A/r.doc"));
+    const QString folderB = tree.libraryModel().keyForTag(lib.at("L/B"));
+    commands->drop(dragged, folderB);
+    EXPECT_EQ(files("L/A"), QStringList());
+    EXPECT_EQ(files("L/B"), QStringList({"keep.ppt", "r.doc", "r.doc.kvg", "r.ppw"}));
+    EXPECT_EQ(linkTags("L/B/r.ppw"), QStringList({lib.at("L/B/r.doc"), "untouched"}));
+    EXPECT_EQ(tree.selectedTag(), lib.at("L/B/r.doc"));
+
+    // On a file node, or on the folder it lies in: nothing moves.
+    const QString moved = tree.libraryModel().keyForTag(lib.at("L/B/r.doc"));
+    commands->drop(moved, tree.libraryModel().keyForTag(lib.at("L/B/keep.ppt")));
+    commands->drop(moved, tree.libraryModel().keyForTag(lib.at("L/B")));
+    EXPECT_EQ(files("L/B"), QStringList({"keep.ppt", "r.doc", "r.doc.kvg", "r.ppw"}));
+
+    // Back on itself: a click, which opens it.
+    commands->drop(moved, moved);
+    EXPECT_EQ(tree.selectedTag(), lib.at("L/B/r.doc"));
+}
+
+TEST_F(Commands, ADropOnANameThatExistsAsks) {
+    put("L/A/t.ppt", "new");
+    put("L/B/t.ppt", "old");
+    build();
+    const QString dragged = tree.libraryModel().keyForTag(lib.at("L/A/t.ppt"));
+    const QString folderB = tree.libraryModel().keyForTag(lib.at("L/B"));
+    tvtest::ScriptedMessages messages;
+    messages.expect("FILE EXISTS", MsgAnswer::No);
+    commands->drop(dragged, folderB);
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/t.ppt")), "new");
+    EXPECT_EQ(tvtest::readAll(lib.at("L/B/t.ppt")), "old");
+    EXPECT_EQ(messages.shown()[0].text, "A file named 't.ppt' already exists in '" + lib.at("L/B") +
+                                            "'\r\rWould you like to overwrite it?");
+    messages.expect("FILE EXISTS", MsgAnswer::Yes);
+    commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/t.ppt")), tree.libraryModel().keyForTag(lib.at("L/B")));
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/A/t.ppt")));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/B/t.ppt")), "new");
+}
+
+// ---- adding files ----------------------------------------------------------------------------
+
+struct BusyWatch : tv::BusyHost {
+    QWidget window;
+    int shown = 0;
+    void setBusyEnabled(bool enabled) override { shown += enabled ? 0 : 1; }
+    void focusMainPicture() override {}
+    void focusMainWindow() override {}
+    QWidget* busyParent() override { return &window; }
+};
+
+TEST_F(Commands, AddingAFile) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    put("src/exact.ppt", QByteArray(2000000, 'e'));
+    put("src/larger.ppt", QByteArray(2000001, 'l'));
+    put("src/Report.doc", "doc");
+    put("src/Report.ppw", "companion");
+    put("L/A/here.ppt", "here");
+    build();
+    select("L/A");
+    host.admin = false;
+
+    // The please-wait window comes only above 2,000,000 bytes.
+    EXPECT_TRUE(commands->addFileToLibrary(lib.at("src"), "exact.ppt", true).added);
+    EXPECT_EQ(busy.shown, 0);
+    EXPECT_TRUE(commands->addFileToLibrary(lib.at("src") + "/", "larger.ppt", true).added);
+    EXPECT_EQ(busy.shown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    // The sweep that follows removes the expired presentations of that folder.
+    put("L/A/old.kvp", libtest::kvpFile("01012020", "31122020", true));
+    EXPECT_TRUE(commands->addFileToLibrary(lib.at("src"), "exact.ppt", false).added);
+    EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));  // the source's folder was swept
+    EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "exact.ppt", false).added);
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/A/old.kvp")));
+
+    // A document comes with its companion; with an item selected, it goes beside the item.
+    select("L/A/here.ppt");
+    const tv::AddOutcome doc = commands->addFileToLibrary(lib.at("src"), "Report.doc", true);
+    EXPECT_EQ(doc.destination, lib.at("L/A/Report.doc"));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Report.ppw")), "companion");
+
+    // Onto itself: no question, nothing written, the file intact.
+    EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "here.ppt", false).added);
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/here.ppt")), "here");
+
+    // An existing file is asked about: No keeps it.
+    tvtest::ScriptedMessages messages;
+    messages.expect("FILE EXISTS", MsgAnswer::No);
+    put("src/here.ppt", "other");
+    select("L/A");
+    EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "here.ppt", true).added);
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/here.ppt")), "here");
+
+    // Nothing chosen.
+    messages.expect("NO FILE SELECTED", MsgAnswer::Ok);
+    EXPECT_FALSE(commands->addFileToLibrary(QString(), "x.ppt", true).added);
+    tv::setBusyHost(nullptr);
+}
+
+TEST_F(Commands, AFailedAddReportsAndLosesNothing) {
+    put("src/big.ppt", QByteArray(8192, 'b'));
+    put("L/A/big.ppt", "the old one");
+    build();
+    select("L/A");
+    tvtest::ScriptedMessages messages;
+    messages.expect("FILE EXISTS", MsgAnswer::Yes);
+    messages.expect("ERROR: 61", MsgAnswer::Ok);
+    {
+        tvtest::FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "big.ppt", true).added);
+    }
+    EXPECT_TRUE(messages.shown()[1].text.startsWith("Unable to add this file"));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/big.ppt")), "the old one");
+    EXPECT_EQ(tvtest::readAll(lib.at("src/big.ppt")), QByteArray(8192, 'b'));
+    EXPECT_EQ(files("L/A"), QStringList({"big.ppt"}));
+
+    // A source that is gone by the time it is copied.
+    messages.expect("ERROR: 53", MsgAnswer::Ok);
+    EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "vanished.ppt", true).added);
+    EXPECT_EQ(files("L/A"), QStringList({"big.ppt"}));
+}
+
+// ---- imports ---------------------------------------------------------------------------------
+
+TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
+    put("decks/Quarter.ppt", "deck");
+    put("L/A/x.ppt");
+    build();
+    select("L/A");
+    dialogs.files = {{lib.at("decks/Quarter.ppt")}};
+    commands->importDocuments("ppt");
+    EXPECT_EQ(dialogs.captions.back(), "Import Powerpoint Presentation");
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Quarter.ppt")), "deck");
+    EXPECT_EQ(paths.pptFolder, lib.at("decks"));
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Quarter.ppt"));
+
+    // Cancelled: nothing; while the controls are off: not even the dialog.
+    dialogs.files = {{}};
+    commands->importDocuments("doc");
+    EXPECT_EQ(dialogs.captions.back(), "Import Word Document");
+    host.controls = false;
+    commands->importDocuments("doc");
+    EXPECT_EQ(dialogs.captions.size(), 2u);
+}
+
+}  // namespace
