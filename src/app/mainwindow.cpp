@@ -3,6 +3,7 @@
 #include "core/numeric.h"
 #include "document/commands.h"
 #include "library/librarytreewidget.h"
+#include "platform/messagebox.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -153,9 +154,32 @@ void MainWindow::setBusy(bool busy) {
 }
 
 bool MainWindow::linkSlides(const QString& docType) {
-    // Slides of documents keep their link until the linking prompt is part of the program.
-    Q_UNUSED(docType);
-    return true;
+    if (const std::optional<bool> remembered = linkAnswers_.remembered(docType)) return *remembered;
+    if (!linkDialog_) linkDialog_ = new LinkDialog(this);
+    // The question is answered with the ordinary pointer.
+    const bool wait = waitPointer_;
+    if (wait) setWaitPointer(false);
+    beginModal();
+    const LinkDialog::Choice choice = linkQuestion_ ? linkQuestion_(*linkDialog_, docType) : linkDialog_->ask(docType);
+    endModal();
+    if (wait) setWaitPointer(true);
+    if (choice != LinkDialog::Choice::None) {
+        const bool remember = linkDialog_->applyTicked();
+        linkAnswers_.answer(docType, choice == LinkDialog::Choice::Link, remember);
+        if (remember) setAvailable("menuToolsLinks", true);
+    }
+    return linkAnswers_.link(docType);
+}
+
+void MainWindow::resetLinkingOption() {
+    if (!workspace_.controlsEnabled) return;
+    const MsgAnswer answer = showMessage(
+        "Choosing this option will allow you to set the linking option again\rwhen you copy a Word, Excel or Website "
+        "slide into your presentation.\r\rIs this what you would like to do?",
+        "RESET LINKING OPTION", MsgIcon::Question, MsgButtons::YesNo);
+    if (answer != MsgAnswer::Yes) return;
+    linkAnswers_.forget();
+    setAvailable("menuToolsLinks", false);
 }
 
 void MainWindow::redrawShowCounter() {

@@ -14,6 +14,7 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankopener.h"
+#include "powerpoint/linkprompt.h"
 #include "powerpoint/emailcommand.h"
 #include "powerpoint/filecommands.h"
 #include "powerpoint/printcommand.h"
@@ -229,6 +230,14 @@ public:
     // The quick preview is taken off the screen (the composition shown again over the bank).
     void takeQuickPreviewAway();
 
+    // ---- the linking question ----
+    // How the question is put: by default the "Links" window; tests answer it themselves.
+    using LinkQuestion = std::function<LinkDialog::Choice(LinkDialog& dialog, const QString& docType)>;
+    void setLinkQuestion(LinkQuestion question) { linkQuestion_ = std::move(question); }
+    const LinkAnswers& linkAnswers() const { return linkAnswers_; }
+    // Tools > "Reset Linking Option".
+    void resetLinkingOption();
+
     // The show and its commands; there while the engine object exists.
     ShowSession* showSession() const { return show_.get(); }
     // The show as a file: save, save as, export, the save offers. There while the engine object
@@ -348,6 +357,10 @@ private:
     bool shutDown_ = false;
     bool loaded_ = false;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
+
+    LinkAnswers linkAnswers_;
+    LinkDialog* linkDialog_ = nullptr;
+    LinkQuestion linkQuestion_;
 
     // The slide pop-up menu (mainwindow_popup.cpp).
     void buildSlidePopup();

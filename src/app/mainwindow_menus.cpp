@@ -119,7 +119,7 @@ void MainWindow::buildMenus() {
 
     QMenu* tools = menuBar()->addMenu("&Tools");
     addMenuAction(tools, "menuToolsChangeRoot", "Change Library Root...");
-    addMenuAction(tools, "menuToolsLinks", "Link Settings...");
+    addMenuAction(tools, "menuToolsLinks", "Reset Linking Option");
     menuSkinType_ = tools->addMenu("Skin Type");
     menuSkinType_->menuAction()->setObjectName("menuToolsSkin");
     actions_.insert("menuToolsSkin", menuSkinType_->menuAction());
@@ -198,9 +198,11 @@ void MainWindow::buildMenus() {
         "menuFileNew", "menuFileSave", "menuFileSaveas", "menuFileExport",
         "menuFileMailRecipient", "menuFilePageSetup",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
-        "menuImportPPT", "menuImportWord", "menuImportExcel",
-        "menuToolsLinks"};
+        "menuImportPPT", "menuImportWord", "menuImportExcel"};
     for (const char* name : unavailable) setAvailable(name, false);
+    // Offered from the first remembered linking answer until it is used.
+    setAvailable("menuToolsLinks", false);
+    connect(actions_.value("menuToolsLinks"), &QAction::triggered, this, [this] { resetLinkingOption(); });
 
     // Web pages: the capture window, then the captured presentation opened from the tree.
     setAvailable("menuImportWeb", webCaptureAvailable());

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -272,6 +273,107 @@ TEST_F(WorkspaceWindowTest, ThePopupMenuFollowsTheSlideAndItsCommandsAct) {
         rightClick(centre(showRects[3]));
         EXPECT_EQ(w->document().show.pane.count, 2);
     }
+}
+
+TEST_F(WorkspaceWindowTest, SlidesOfADocumentAskTheLinkingQuestionOncePerRememberedAnswer) {
+    // "report.doc" shown through its companion "report.ppw": slides whose second shape is the
+    // link picture that opens the document.
+    const QString folder = appPath + "/library/Word Document Slides";
+    QDir().mkpath(folder);
+    {
+        QFile doc(folder + "/report.doc");
+        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+        doc.write("doc");
+    }
+    QImage badge(16, 16, QImage::Format_RGB32);
+    badge.fill(Qt::blue);
+    ASSERT_TRUE(badge.save(appPath + "/badge.png"));
+    {
+        tvtest::FakeOfficeEngine maker;
+        ASSERT_TRUE(maker.start().ok());
+        const tv::office::PresentationId p = *maker.add();
+        for (int i = 1; i <= 3; ++i) {
+            ASSERT_TRUE(maker.addSlide(p, i, tv::office::SlideLayout::Blank).ok());
+            ASSERT_TRUE(maker.addTextBox(p, i, QRectF(10, 10, 300, 40), QString("Page %1").arg(i)).ok());
+            ASSERT_TRUE(maker.addPicture(p, i, appPath + "/badge.png", QRectF(600, 10, 20, 20)).ok());
+            ASSERT_TRUE(maker.setClickAction(p, i, 2, {tv::office::ClickKind::Hyperlink, folder + "/report.doc"}).ok());
+        }
+        ASSERT_TRUE(maker.saveAs(p, folder + "/report.ppw").ok());
+    }
+    auto w = windowWithDeck(1);
+    w->openPPT(folder + "/report.doc");
+    ASSERT_EQ(w->document().bank.pane.count, 3);
+    auto* engine = dynamic_cast<tvtest::FakeOfficeEngine*>(w->engine());
+    ASSERT_NE(engine, nullptr);
+
+    std::vector<QString> asked;
+    tv::LinkDialog::Choice answer = tv::LinkDialog::Choice::NoLink;
+    bool tick = true;
+    w->setLinkQuestion([&](tv::LinkDialog& dialog, const QString& kind) {
+        asked.push_back(kind);
+        dialog.applyBox()->setChecked(tick);
+        return answer;
+    });
+    const auto addBankSlide = [&](int slot) {
+        const QPointF b = centre(w->drawing().bankSlotRects[slot]);
+        const QPointF s = centre(w->drawing().showSlotRects[1]);
+        w->pictureMoved(Ev{b.x(), b.y(), Button::None, false, false});
+        w->picturePressed(Ev{b.x(), b.y(), Button::Left, false, false});
+        w->pictureMoved(Ev{b.x() + 5, b.y() + 5, Button::Left, false, false});
+        w->pictureMoved(Ev{s.x(), s.y(), Button::Left, false, false});
+        w->pictureReleased(Ev{s.x(), s.y(), Button::Left, false, false});
+    };
+    const auto linkShown = [&](int showSlide) { return engine->shape(w->showPresentation(), showSlide, 2)->visible; };
+    QAction* reset = w->menuAction("menuToolsLinks");
+    EXPECT_FALSE(reset->isEnabled());
+
+    // "Do Not Link", remembered: the link picture is hidden, and the next slide is not asked about.
+    addBankSlide(1);
+    ASSERT_EQ(w->document().show.pane.count, 1);
+    EXPECT_EQ(asked, std::vector<QString>{"doc"});
+    EXPECT_FALSE(linkShown(1));
+    EXPECT_TRUE(reset->isEnabled());
+    addBankSlide(2);
+    ASSERT_EQ(w->document().show.pane.count, 2);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(linkShown(1));
+
+    // "Reset Linking Option" asks first; then the question comes again, and a link is kept.
+    {
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("RESET LINKING OPTION", tv::MsgAnswer::Yes);
+        reset->trigger();
+    }
+    EXPECT_FALSE(reset->isEnabled());
+    answer = tv::LinkDialog::Choice::Link;
+    tick = false;
+    addBankSlide(3);
+    ASSERT_EQ(w->document().show.pane.count, 3);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(linkShown(1)) << "the slide added in front, linked";
+    // Not remembered: asked again next time.
+    addBankSlide(3);
+    EXPECT_EQ(asked.size(), 3u);
+}
+
+TEST(LinkAnswers, PerKindAndTheQuestionsTexts) {
+    tv::LinkAnswers a;
+    EXPECT_FALSE(a.remembered("doc"));
+    a.answer("doc", false, true);
+    EXPECT_EQ(a.remembered("doc"), false);
+    EXPECT_FALSE(a.remembered("xls")) << "remembering Word pages leaves Excel sheets asked";
+    EXPECT_FALSE(a.remembered("htm"));
+    a.answer("htm", true, true);
+    EXPECT_EQ(a.remembered("htm"), true);
+    a.forget();
+    EXPECT_FALSE(a.anyRemembered());
+    EXPECT_TRUE(a.link("htm")) << "the link flags stay";
+
+    const tv::LinkPromptTexts web = tv::linkPromptTexts("htm");
+    EXPECT_EQ(web.linkButton, "Link to original web page (requires Internet connection)");
+    EXPECT_EQ(web.applyBox, "Apply to every Web page you later drag into your presentation");
+    EXPECT_EQ(tv::linkPromptTexts("xls").linkButton, "Link to original Excel Spreadsheet");
+    EXPECT_TRUE(tv::linkPromptTexts("doc").question.startsWith("You may link this slide to the original Word page so"));
 }
 
 }  // namespace
