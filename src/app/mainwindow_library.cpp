@@ -4,6 +4,10 @@
 
 #include "app/webimportbridge.h"
 #include "library/librarytreewidget.h"
+#include "library/pictureimport.h"
+
+#include "core/errornumbers.h"
+#include "ui/errorreport.h"
 
 #include <QMenu>
 
@@ -21,6 +25,21 @@ void MainWindow::setUpLibrary() {
     services.importCancelled = &shell_.importCancelled;
     library_ = std::make_unique<LibraryCommands>(*tree_, *this, *libraryDialogs_, services);
 
+    library_->setPictureImport([this](const QString& target, const QStringList& pictures) -> QString {
+        if (!engine_ || shutDown_) return QString();
+        clearBank();
+        shell_.importCancelled = false;
+        const PictureImportResult r = importPictures(*engine_, target, pictures, ctx_.settings.prefs.embedFonts,
+                                                     [this] { return shell_.importCancelled; });
+        shell_.importCancelled = false;
+        if (r.engineLost) rebuild();
+        if (!r.saved) {
+            QString text = QStringLiteral("Unable to save the picture presentation");
+            showError(text, kErrPathFileAccess);
+            return QString();
+        }
+        return target;
+    });
     tree_->setPopupHandler([this](const QString& key, const QPoint& globalPos) {
         if (QMenu* menu = library_->popupMenu(key, this)) menu->popup(globalPos);
     });
