@@ -117,20 +117,22 @@ void ConsoleWindow::paintEvent(QPaintEvent*) {
 }
 
 void ConsoleWindow::keyPressEvent(QKeyEvent* event) {
-    // A key the notes box did not use comes here after the box: it has acted already.
-    if (event == notesKey_) {
-        notesKey_ = nullptr;
-        return;
-    }
+    // A key the notes box passed on comes here after the box: it has acted already.
+    if (forwarding_) return;
     controller_.keyPressed(event->key());
 }
 
 bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A key in the notes box acts as well as doing its own work there.
-    if (watched == notes_ && event->type() == QEvent::KeyRelease) notesKey_ = nullptr;
-    if (watched == notes_ && event->type() == QEvent::KeyPress) {
-        notesKey_ = event;
-        controller_.keyPressed(static_cast<QKeyEvent*>(event)->key());
+    // A key in the notes box acts once, and also does its own work there (an arrow moves the
+    // caret).
+    if (watched == notes_ && event->type() == QEvent::KeyPress && !forwarding_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        controller_.keyPressed(key->key());
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+        forwarding_ = true;
+        QCoreApplication::sendEvent(notes_, &copy);
+        forwarding_ = false;
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

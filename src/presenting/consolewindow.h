@@ -24,6 +24,7 @@ public:
     // The first pass and the run loop on a timer; returns when the loop has ended.
     void run();
     QTextEdit* notesBox() const { return notes_; }
+    const ConsoleModel& model() const { return controller_.model; }
     // The picture loading's error number (0 when every picture loaded).
     int loadError() const { return loadError_; }
 
@@ -48,7 +49,7 @@ private:
     QImage end_;
     QTimer timer_;
     int pressed_ = -1;
-    const QEvent* notesKey_ = nullptr;
+    bool forwarding_ = false;
     int loadError_ = 0;
 };
 
