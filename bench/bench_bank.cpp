@@ -4,9 +4,12 @@
 //
 // Makes a deck of N slides (100 by default) through the engine (the real headless LibreOffice,
 // or the in-memory fake with --fake), then reports:
-//   - the first opening, which makes every thumbnail: its time per slide against the time the
-//     engine itself spent exporting each slide (the budget is 1.5 times);
-//   - the cached openings: their time (the budget is 100 ms) and their export count (must be 0).
+// Makes the deck through the program's own engine (LibreOffice on its worker thread), then:
+//   - the first opening, which makes every thumbnail: its time per slide, names and notes
+//     included, against the time the engine spent exporting each slide (the budget is 1.3
+//     times; the thumbnails alone 1.2 times);
+//   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
+//     done, and their export count (must be 0).
 #include "support/counting_engine.h"
 
 #include "ui/pleasewait.h"
@@ -111,7 +114,12 @@ int main(int argc, char** argv) {
     QDir().mkpath(appDir.path() + "/temp");
     std::unique_ptr<OfficeEngine> inner;
     if (fake) inner = std::make_unique<tvtest::FakeOfficeEngine>();
-    else inner = tv::office::createLibreOfficeEngine(appDir.path());
+    else {
+        // The program's own engine: LibreOffice on its worker thread.
+        tv::office::LibreOfficeSettings officeSettings;
+        officeSettings.appPath = appDir.path();
+        inner = tv::office::createOfficeEngine(officeSettings);
+    }
     if (!inner->start()) {
         std::fprintf(stderr, "bench_bank: the engine did not start\n");
         return 1;
@@ -153,8 +161,11 @@ int main(int argc, char** argv) {
                 ms(making), ms(engine.openNanoseconds), ms(engine.recordNanoseconds), engine.exports,
                 ms(engine.exportNanoseconds));
     std::printf("making thumbnails: %.2f ms a slide against the engine's export of %.2f ms a slide: "
-                "ratio %.2f (budget 1.5); the whole opening %.2f ms a slide\n",
-                thumbsPerSlide, exportPerSlide, thumbsPerSlide / exportPerSlide, perSlide);
+                "ratio %.2f (budget 1.2)\n",
+                thumbsPerSlide, exportPerSlide, thumbsPerSlide / exportPerSlide);
+    std::printf("first opening, names and notes included: %.2f ms a slide against the engine's export of "
+                "%.2f ms a slide: ratio %.2f (budget 1.3)\n",
+                perSlide, exportPerSlide, perSlide / exportPerSlide);
 
     // The cached openings: when the bank is first painted, and when the opening is done.
     std::vector<double> times, painted;
@@ -179,7 +190,7 @@ int main(int argc, char** argv) {
                         ms(engine.openNanoseconds), ms(engine.recordNanoseconds));
     }
     std::sort(painted.begin(), painted.end());
-    std::printf("cached opening: the bank painted after %.1f ms (median; best %.1f, worst %.1f; budget 100 ms)\n",
+    std::printf("cached opening: the bank painted after %.1f ms (median; best %.1f, worst %.1f; budget 50 ms)\n",
                 painted[painted.size() / 2], painted.front(), painted.back());
     std::sort(times.begin(), times.end());
     std::printf("cached opening: done after %.1f ms (median; best %.1f, worst %.1f) over %d rounds; "

@@ -176,14 +176,27 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     view_.bankItemFolder = item.folder;
 
     // The previous item goes: its records, its thumbnails and its presentation (only the bank's
-    // own presentation is closed), then the bank's scratch files.
+    // own presentation is closed), then the bank's scratch files. A custom presentation's
+    // working copy is written again below, so its predecessor goes first; otherwise the engine
+    // closes it after a cached bank is on screen.
     resetBank();
     host_.bankCleared();
-    if (closeBankPresentation().lost()) return engineLost();
-    QFile::remove(tempBitmapB());
-    QFile::remove(exportScratchPath());
+    const auto closePrevious = [this] {
+        const bool lost = closeBankPresentation().lost();
+        QFile::remove(tempBitmapB());
+        QFile::remove(exportScratchPath());
+        return !lost;
+    };
+    bool previousClosed = false;
+    if (item.kind == BankItemKind::Custom) {
+        if (!closePrevious()) return engineLost();
+        previousClosed = true;
+    }
 
-    if (!QFileInfo(item.filePath).isFile()) return cannotOpen(item, item.filePath, true);
+    if (!QFileInfo(item.filePath).isFile()) {
+        if (!previousClosed && !closePrevious()) return engineLost();
+        return cannotOpen(item, item.filePath, true);
+    }
     const FileStamp stamp = getFileTimeLocal(item.filePath).value_or(FileStamp());
 
     if (item.ext == QLatin1String("ppt") && document_.show.pane.count == 0) {
@@ -238,6 +251,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
         }
     }
     hideBusy();
+    if (!previousClosed && !closePrevious()) return engineLost();
 
     // The engine's open and the reading of a large file take a while.
     if (QFileInfo(item.filePath).size() > kLargeItemBytes) {
@@ -262,9 +276,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     // The sheet holds what the presentation has now: the cached road ends here. Anything else
     // is a miss and the thumbnails are made.
     if (cached.usable && cached.slideCount == slideCount) {
-        if (!cached.slides)
-            for (int i = 1; i <= slideCount; ++i)
-                if (!completeRecord(item, i, stamp)) return engineLost();
+        if (!cached.slides && !completeRecords(item, slideCount, stamp)) return engineLost();
     } else {
         bank.pane.count = 0;
         view_.pictures.clear();
@@ -312,6 +324,22 @@ void BankOpener::fillRecord(const BankItem& item, int slide, const FileStamp& st
     r.notes = names.notes;
 }
 
+bool BankOpener::completeRecords(const BankItem& item, int slideCount, const FileStamp& stamp) {
+    // All names and notes in one call; should the engine refuse it, slide by slide.
+    const Result<QList<office::SlideNameAndNotes>> all = engine_.slideNamesAndNotes(bankPresentation_);
+    if (all.lost()) return false;
+    if (all.ok() && all->size() == slideCount) {
+        for (int i = 1; i <= slideCount; ++i) {
+            const office::SlideNameAndNotes& s = (*all)[i - 1];
+            fillRecord(item, i, stamp, {s.name, s.notes});
+        }
+        return true;
+    }
+    for (int i = 1; i <= slideCount; ++i)
+        if (!completeRecord(item, i, stamp)) return false;
+    return true;
+}
+
 bool BankOpener::completeRecord(const BankItem& item, int slide, const FileStamp& stamp) {
     // A name or notes the engine cannot give stay empty; only a lost engine stops the opening.
     const Result<QString> name = engine_.slideName(bankPresentation_, slide);
@@ -356,6 +384,8 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     const QString scratch = exportScratchPath();
     QDir().mkpath(QFileInfo(scratch).absolutePath());
     SheetBuilder builder(slideCount, cell);
+    // The records first, so a slide whose picture fails still has its source, name and notes.
+    if (!completeRecords(item, slideCount, stamp)) return engineLost();
     const QString progress = QStringLiteral("Thumbnail %1 of %2");
     for (int i = 1; i <= slideCount; ++i) {
         if (updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(i).arg(slideCount), i, slideCount)) {
@@ -369,9 +399,6 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
             host_.redrawScreen();
             return Outcome::Cancelled;
         }
-        // The record first, so a slide whose picture fails still has its source, name and notes.
-        if (!completeRecord(item, i, stamp)) return engineLost();
-
         QFile::remove(scratch);  // a failed export must not leave the previous slide's picture
         const Result<> exported = engine_.exportSlide(bankPresentation_, i, scratch, cell);
         if (exported.lost()) return engineLost();

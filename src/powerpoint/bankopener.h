@@ -142,6 +142,8 @@ private:
     void fillRecord(const BankItem& item, int slide, const FileStamp& stamp, const SheetSlide& names);
     // Fills record `slide` from the open presentation; false when the engine was lost.
     bool completeRecord(const BankItem& item, int slide, const FileStamp& stamp);
+    // Fills records 1..slideCount from the open presentation; false when the engine was lost.
+    bool completeRecords(const BankItem& item, int slideCount, const FileStamp& stamp);
     // The creation road.
     Outcome createSheet(const BankItem& item, int slideCount, const FileStamp& stamp);
     // The locks a plain presentation clears, and the menus by the access level.

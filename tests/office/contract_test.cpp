@@ -212,11 +212,16 @@ TEST_F(EngineContract, FixtureDecksReadBackCountsTitlesNotesNamesAndTags) {
         const QSizeF size = e().slideSize(p).valueOr({});
         EXPECT_NEAR(size.width(), 720.0, 0.5);
         EXPECT_NEAR(size.height(), 540.0, 0.5);
+        QList<SlideNameAndNotes> expected;
         for (int i = 1; i <= s.slides; ++i) {
             EXPECT_EQ(titleOf(e(), p, i), QStringLiteral("%1 %2").arg(s.tag).arg(i));
             EXPECT_EQ(e().notesText(p, i).valueOr("?"), QStringLiteral("Notes %1 %2").arg(s.tag).arg(i));
             EXPECT_EQ(e().slideName(p, i).valueOr("?"), QStringLiteral("%1.ppt_%2").arg(s.tag).arg(i));
+            expected.append({QStringLiteral("%1.ppt_%2").arg(s.tag).arg(i), QStringLiteral("Notes %1 %2").arg(s.tag).arg(i)});
         }
+        const Result<QList<SlideNameAndNotes>> all = e().slideNamesAndNotes(p);
+        ASSERT_TRUE(all.ok()) << all.message().toStdString();
+        EXPECT_TRUE(*all == expected) << "the names and notes of all slides in one call";
         EXPECT_EQ(e().slideTag(p, 3, "LINKPATH").valueOr("?"), g->document);  // tag names ignore case
         EXPECT_EQ(e().slideTag(p, 2, "linkpath").valueOr("?"), QString());
         EXPECT_TRUE(e().close(p).ok());
@@ -302,9 +307,16 @@ TEST_F(EngineContract, DeletingEverySlideLeavesAnEmptyPresentationThatStaysEmpty
     const PresentationId r = savedAndReopened(p, "empty.ppt");
     ASSERT_FALSE(r.isNull());
     EXPECT_EQ(e().slideCount(r).valueOr(-1), 0);
+    EXPECT_TRUE(e().slideNamesAndNotes(r).valueOr({{"?", "?"}}).isEmpty());
     ASSERT_TRUE(e().addSlide(r, 1).ok());
     EXPECT_EQ(e().slideCount(r).valueOr(-1), 1);
     EXPECT_EQ(e().shapeCount(r, 1).valueOr(-1), 0) << "the new slide is blank, nothing of the deleted one";
+    const QList<SlideNameAndNotes> one = e().slideNamesAndNotes(r).valueOr({});
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_EQ(one[0].name, e().slideName(r, 1).valueOr("?"));
+    EXPECT_EQ(one[0].notes, QString()) << "a slide without notes";
+    ASSERT_TRUE(e().close(r).ok());
+    EXPECT_TRUE(e().slideNamesAndNotes(r).failed()) << "a closed presentation";
 }
 
 TEST_F(EngineContract, AddSlidePlacesNewSlidesAndNamesThemUniquely) {

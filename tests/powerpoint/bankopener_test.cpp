@@ -105,15 +105,20 @@ TEST_F(BankTest, ACachedOpeningPaintsTheBankBeforeTheEngineOpensTheFile) {
     writeDeck(deck, 30, 70);
     ASSERT_EQ(exportsOf(deck), 30);
 
+    // Painted before the engine is asked anything: not even the previous item's presentation
+    // is closed yet.
+    const tv::office::PresentationId previous = opener->bankPresentation();
+    ASSERT_FALSE(previous.isNull());
     int paintedBeforeOpen = 0;
     host.onRedraw = [&] {
-        if (engine.calls("open") == 0 && bank().pane.count == 30 && view().pictures.size() == 31 &&
+        if (engine.totalCalls() == 0 && bank().pane.count == 30 && view().pictures.size() == 31 &&
             bank().slides[30].notes == "Notes 30")
             ++paintedBeforeOpen;
     };
     engine.resetCounters();
     ASSERT_EQ(opener->open(deck), Outcome::Opened);
     EXPECT_EQ(paintedBeforeOpen, 1);
+    EXPECT_FALSE(engine.presentations().contains(previous)) << "then the previous one is closed";
     // The names and notes came with the sheet: the engine only opened the file and counted.
     EXPECT_EQ(engine.exportCount(), 0);
     EXPECT_EQ(engine.calls("slideName"), 0);
@@ -135,10 +140,21 @@ TEST_F(BankTest, ASheetWithoutNamesAndNotesIsReusedWithTheEnginesOnes) {
     ASSERT_EQ(tv::writeEncodedImage(deck + ".kvg", sheet, "JPG", 100), 0);
 
     EXPECT_EQ(exportsOf(deck), 0);
-    EXPECT_EQ(engine.calls("notesText"), 12);
+    EXPECT_EQ(engine.calls("slideNamesAndNotes"), 1) << "one call for the whole deck";
+    EXPECT_EQ(engine.calls("notesText") + engine.calls("slideName"), 0);
     expectThumbnailsOf(20, 12);
     EXPECT_EQ(bank().slides[12].notes, "Notes 12");
     EXPECT_EQ(bank().slides[11].slideName, "11_Slide");
+}
+
+TEST_F(BankTest, NamesAndNotesComeSlideBySlideWhenTheEngineRefusesThemAllAtOnce) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 6);
+    engine.failNext("slideNamesAndNotes");
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(engine.calls("notesText"), 6);
+    EXPECT_EQ(bank().slides[6].notes, "Notes 6");
+    EXPECT_EQ(bank().slides[5].slideName, "5_Slide");
 }
 
 TEST_F(BankTest, APresentationThatNoLongerHoldsTheSheetsSlideCountIsMadeAgain) {
@@ -627,7 +643,7 @@ TEST_F(BankTest, AnItemThatCannotBeOpenedIsReportedAndTheShowIsUntouched) {
 TEST_F(BankTest, OnlyALostEngineGoesToTheRebuild) {
     const QString deck = lib("talk.ppt");
     writeDeck(deck, 5);
-    for (const char* call : {"open", "slideCount", "exportSlide", "notesText"}) {
+    for (const char* call : {"open", "slideCount", "exportSlide", "slideNamesAndNotes"}) {
         SCOPED_TRACE(call);
         host.rebuildCalls = 0;
         engine.loseEngineOn(call);

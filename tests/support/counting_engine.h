@@ -90,6 +90,9 @@ public:
     Result<QString> notesText(PresentationId p, int index) override {
         return timed(recordNanoseconds, [&] { return inner_.notesText(p, index); });
     }
+    Result<QList<tv::office::SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override {
+        return timed(recordNanoseconds, [&] { return inner_.slideNamesAndNotes(p); });
+    }
     Result0 setNotesText(PresentationId p, int index, const QString& text) override {
         return inner_.setNotesText(p, index, text);
     }

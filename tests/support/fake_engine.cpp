@@ -544,6 +544,14 @@ Result<QString> FakeOfficeEngine::notesText(PresentationId p, int index) {
     return (*s)->notes;
 }
 
+Result<QList<SlideNameAndNotes>> FakeOfficeEngine::slideNamesAndNotes(PresentationId p) {
+    auto d = deckFor("slideNamesAndNotes", p);
+    if (!d) return Result<QList<SlideNameAndNotes>>(d);
+    QList<SlideNameAndNotes> out;
+    for (const FakeSlide& s : (*d)->slides) out.append({s.name, s.notes});
+    return out;
+}
+
 Result<> FakeOfficeEngine::changeSlide(const QString& call, PresentationId p, int index,
                                        const std::function<Result<>(FakeSlide&)>& change) {
     auto s = slideFor(call, p, index);

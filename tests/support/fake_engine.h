@@ -137,6 +137,7 @@ public:
     tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& jpegPath,
                                      QSize pixels) override;
 
+    tv::office::Result<QList<tv::office::SlideNameAndNotes>> slideNamesAndNotes(tv::office::PresentationId p) override;
     tv::office::Result<int> shapeCount(tv::office::PresentationId p, int slide) override;
     tv::office::Result<tv::office::ShapeInfo> shape(tv::office::PresentationId p, int slide, int shape) override;
     tv::office::Result<QList<tv::office::ShapeInfo>> shapes(tv::office::PresentationId p, int slide) override;

@@ -179,6 +179,13 @@ struct ShapeInfo {
     ClickAction click;
 };
 
+// A slide's name and notes text, as slideName() and notesText() give them.
+struct SlideNameAndNotes {
+    QString name;
+    QString notes;
+    friend bool operator==(const SlideNameAndNotes&, const SlideNameAndNotes&) = default;
+};
+
 // The object model's on-screen slide size (ppSlideSizeOnScreen): 10 x 7.5 inches, 4:3.
 inline constexpr QSizeF kSlideSizeOnScreen{720.0, 540.0};
 
@@ -260,6 +267,9 @@ public:
     virtual Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) = 0;
     // Writes the slide as a JPEG file of exactly `pixels` (the whole slide stretched to it).
     virtual Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
+    // The name and the notes text of every slide, in slide order, in one call (what slideName()
+    // and notesText() give slide by slide).
+    virtual Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) = 0;
 
     // ---- shapes of a slide -----------------------------------------------------------------
     virtual Result<int> shapeCount(PresentationId p, int slide) = 0;

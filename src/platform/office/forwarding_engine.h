@@ -114,6 +114,9 @@ public:
     Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
         return pass([&](OfficeEngine& e) { return e.exportSlide(p, index, jpegPath, pixels); });
     }
+    Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override {
+        return pass([&](OfficeEngine& e) { return e.slideNamesAndNotes(p); });
+    }
     Result<int> shapeCount(PresentationId p, int slide) override {
         return pass([&](OfficeEngine& e) { return e.shapeCount(p, slide); });
     }

@@ -270,6 +270,7 @@ public:
     Result<> deleteSlideTag(PresentationId p, int index, const QString& tagName) override;
     Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) override;
     Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
+    Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override;
 
     Result<int> shapeCount(PresentationId p, int slide) override;
     Result<ShapeInfo> shape(PresentationId p, int slide, int shape) override;
@@ -1312,6 +1313,37 @@ Result<QString> LibreOfficeEngine::notesText(PresentationId p, int index) {
         QString text = qs(Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->getString());
         text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
         return text;
+    });
+}
+
+Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(PresentationId p) {
+    using List = QList<SlideNameAndNotes>;
+    return run<List>([&]() -> Result<List> {
+        Doc& d = doc(p);
+        const int n = count(d);
+        List out;
+        out.reserve(n);
+        if (n == 0) return out;
+        // One pass over the pages, each notes page searched from its end: the notes text frame
+        // is the last one, and the page's picture of the slide comes first.
+        Reference<drawing::XDrawPages> all = pages(d);
+        const OUString pageShape("com.sun.star.presentation.PageShape");
+        for (int i = 0; i < n; ++i) {
+            Reference<drawing::XDrawPage> notes =
+                Reference<pres::XPresentationPage>(all->getByIndex(i), UNO_QUERY_THROW)->getNotesPage();
+            QString text;
+            for (int k = notes->getCount() - 1; k >= 0; --k) {
+                Reference<drawing::XShape> s(notes->getByIndex(k), UNO_QUERY);
+                if (!s.is() || shapeTypeOf(s) == pageShape) continue;
+                Reference<css::text::XText> frame(s, UNO_QUERY);
+                if (!frame.is()) continue;
+                text = qs(frame->getString());
+                text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+                break;
+            }
+            out.append({d.slides.value(i).name, text});
+        }
+        return out;
     });
 }
 
