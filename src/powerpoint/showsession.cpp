@@ -44,7 +44,8 @@ void ShowSession::templateOfferDone() {
 
 void ShowSession::redoThumbnails() {
     if (!presentation_) return;
-    const QSize size = bank_ ? bank_->thumbnailSize() : ui_.showThumbnailSize();
+    // The show's own thumbnail size, whatever the bank's is: these are the show's pictures.
+    const QSize size = ui_.showThumbnailSize();
     QStringList failed;
     for (int i = 1; i <= document_.show.pane.count && i < int(thumbnails_.size()); ++i) {
         const QString path = document_.show.slides[std::size_t(i)].thumbnailPath;

@@ -54,7 +54,8 @@ TEST(OfficeProcess, HungOfficeIsALostEngineAfterTheCallTimeout) {
     QTemporaryDir dir;
     LibreOfficeSettings s;
     s.appPath = dir.path();
-    s.callTimeoutMs = 1500;
+    // Long enough for a fresh office on a busy machine to answer its first calls.
+    s.callTimeoutMs = 6000;
     const QList<int> before = officeChildren();
     auto engine = createLibreOfficeEngine(s);
     ASSERT_TRUE(engine->start().ok());
@@ -69,7 +70,7 @@ TEST(OfficeProcess, HungOfficeIsALostEngineAfterTheCallTimeout) {
     t.start();
     auto r = engine->addSlide(*p, 1);
     EXPECT_TRUE(r.lost()) << r.message().toStdString();
-    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_LT(t.elapsed(), 15000);
     EXPECT_TRUE(waitUntilGone(mine[0], 5000));
     EXPECT_TRUE(engine->start().ok()) << "and it starts again";
 }

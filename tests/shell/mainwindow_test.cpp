@@ -459,6 +459,22 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
         w->showSession()->redoThumbnails();
         EXPECT_TRUE(boxes.shown().at(0).text.contains(": 1."));
         EXPECT_EQ(w->showThumbnails()[1], before);
+
+        // Made again, they are the show's pictures: the show's size and the whole slide, not a
+        // bank-sized picture of which the show would draw a corner.
+        ASSERT_EQ(before.size(), QSize(66, 50));
+        w->showSession()->redoThumbnails();
+        const QImage again = w->showThumbnails()[1];
+        EXPECT_EQ(again.size(), QSize(66, 50));
+        EXPECT_EQ(QImage(record.thumbnailPath).size(), QSize(66, 50));
+        const QImage a = again.convertToFormat(QImage::Format_RGB32).scaled(4, 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage b = before.convertToFormat(QImage::Format_RGB32).scaled(4, 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const QColor ca = a.pixelColor(x, y), cb = b.pixelColor(x, y);
+                EXPECT_LT(std::abs(ca.red() - cb.red()) + std::abs(ca.green() - cb.green()) + std::abs(ca.blue() - cb.blue()), 30)
+                    << "at " << x << "," << y;
+            }
     }
 
     // A second drag puts the first slide in front of it.
