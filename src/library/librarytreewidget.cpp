@@ -188,15 +188,30 @@ void LibraryTreeWidget::mouseMoveEvent(QMouseEvent* event) {
     const LibraryNode* n = model_.node(dragKey_);
     if ((event->buttons() & Qt::LeftButton) && n && !n->isFolder() &&
         (event->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+        // Read what the drag needs of the node now: selecting the item can run other work (an
+        // item opening, a tree rebuilt) that leaves the node pointer behind.
         const QString key = dragKey_;
+        const QPixmap picture = icons_[std::size_t(n->image)].pixmap(32, 32);
         setCurrentItem(items_.value(key));
+        if (!model_.node(key)) return;
         auto* drag = new QDrag(this);
         auto* mime = new QMimeData;
         mime->setData(kNodeMimeType, key.toUtf8());
         drag->setMimeData(mime);
-        drag->setPixmap(icons_[std::size_t(n->image)].pixmap(32, 32));
+        drag->setPixmap(picture);
+        pendingDrop_.reset();
         drag->exec(Qt::MoveAction);
         setDropTarget(QString());
+        // The move runs once the drag has ended, outside its event loop and outside this
+        // handler, so the tree it rebuilds is never the one this handler is still using.
+        if (pendingDrop_) {
+            const auto [dragged, target] = *pendingDrop_;
+            pendingDrop_.reset();
+            const auto handler = dropHandler_;
+            QMetaObject::invokeMethod(this, [handler, dragged, target] {
+                if (handler) handler(dragged, target);
+            }, Qt::QueuedConnection);
+        }
         return;
     }
     QTreeWidget::mouseMoveEvent(event);
@@ -247,11 +262,7 @@ void LibraryTreeWidget::dropEvent(QDropEvent* event) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
     dragKey_.clear();
-    // The work runs after the drag has ended, outside the drag's own event loop.
-    const auto handler = dropHandler_;
-    QMetaObject::invokeMethod(this, [handler, dragged, target] {
-        if (handler) handler(dragged, target);
-    }, Qt::QueuedConnection);
+    pendingDrop_ = std::make_pair(dragged, target);  // acted on when the drag has ended
 }
 
 bool LibraryTreeWidget::expandTag(const QString& path) {

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace tv {
 
@@ -98,6 +100,7 @@ private:
     std::function<void(const QString&, const QPoint&)> popupHandler_;
     std::function<void(const QString&, const QString&)> dropHandler_;
     QString dragKey_;    // the node under the last press of a button
+    std::optional<std::pair<QString, QString>> pendingDrop_;  // dragged and target keys of a drop
     QPoint pressPos_;
     QString dropTarget_;
     void setDropTarget(const QString& key);
