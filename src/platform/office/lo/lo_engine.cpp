@@ -923,7 +923,7 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
         // The template's design arrives with a copy of its first slide; every slide then takes
         // its master, and the copy and the masters no slide uses any more go again.
         Doc t;
-        t.comp = load(path, s.filter, true, false, true);
+        t.comp = load(path, s.filter, true, true, false);  // read only: templates may sit in read-only folders
         t.id = -1;
         t.masterTag = QStringLiteral("tv%1-t%2#").arg(session_).arg(nextId_++);
         struct Closer {
