@@ -18,6 +18,7 @@
 #include "powerpoint/emailcommand.h"
 #include "powerpoint/filecommands.h"
 #include "powerpoint/printcommand.h"
+#include "powerpoint/slideeditor.h"
 #include "powerpoint/showsession.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
@@ -84,7 +85,8 @@ class MainWindow : public QMainWindow,
                    public EmailHost,
                    public workspace::PagingHost,
                    public PrintHost,
-                   public LibraryCommandsHost {
+                   public LibraryCommandsHost,
+                   public SlideEditHost {
     Q_OBJECT
 public:
     using EngineFactory = std::function<std::unique_ptr<office::OfficeEngine>(const QString& appPath)>;
@@ -244,6 +246,22 @@ public:
     // exists. Presenting, mailing and editing call its saveShowForUse() before they use the file.
     FileCommands* fileCommands() const { return files_.get(); }
     PrintCommand* printCommand() const { return print_.get(); }
+    // Edit Slide: slide `index` (1-based) of the bank or the show edited in place.
+    void editSlide(Pane pane, int index);
+    // An office window can be shown for editing (a display, or a factory a test gave).
+    bool editingAvailable() const;
+    SlideEditor* slideEditor() const { return editor_.get(); }
+    // Where the display-attached office of the slide editor comes from (the default starts a
+    // private LibreOffice on the display when first needed).
+    using EditOfficeFactory = std::function<std::unique_ptr<office::ShowOffice>()>;
+    void setEditOfficeFactory(EditOfficeFactory factory) { editOfficeFactory_ = std::move(factory); }
+
+    // SlideEditHost
+    office::ShowOffice* editorOffice() override;
+    office::PresentationId panePresentation(Pane pane) override;
+    void setPanePresentation(Pane pane, office::PresentationId p) override;
+    void setPaneThumbnail(Pane pane, int index, const QImage& picture) override;
+    void setEditing(bool editing) override;
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
     const std::vector<QImage>& showThumbnails() const;
@@ -327,6 +345,9 @@ private:
     std::unique_ptr<FileCommands> files_;
     std::unique_ptr<EmailCommand> email_;
     std::unique_ptr<PrintCommand> print_;
+    std::unique_ptr<SlideEditor> editor_;
+    std::unique_ptr<office::ShowOffice> editOffice_;
+    EditOfficeFactory editOfficeFactory_;
     WidgetPasswordDialogs passwordDialogs_{this};
     bool waitPointer_ = false;
     DocumentState doc_;

@@ -169,6 +169,7 @@ QString MainWindow::startEngine() {
         email_ = std::make_unique<EmailCommand>(*engine_, doc_, *show_, *files_, ctx_.appPath, ctx_.productName,
                                                 *this, *this);
     if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, ctx_.appPath, *this);
+    if (!editor_) editor_ = std::make_unique<SlideEditor>(*engine_, doc_, *files_, ctx_.appPath, *this);
     show_->setPresentation({});
     if (!engine_->start()) return kEngineMissing;
     // A private engine holds nothing of the user's; close whatever it may hold all the same.

@@ -60,6 +60,12 @@ void MainWindow::buildSlidePopup() {
         if (workspace_.controlsEnabled) quickPreview();
     });
     on("menuPopupLink", [this] { popupLinkChosen(); });
+    on("menuPopupEdit", [this] {
+        if (!workspace_.controlsEnabled) return;
+        const bool bank = mouse_.popupSource() == QLatin1String("bank");
+        const PaneModel& m = bank ? doc_.bank : doc_.show;
+        editSlide(bank ? Pane::Bank : Pane::Show, mouse_.popupSlideOffset() + m.pane.offset);
+    });
     on("menuPopupRemove", [this] {
         if (!show_ || shutDown_ || !workspace_.controlsEnabled) return;
         if (mouse_.popupSource() == QLatin1String("show")) show_->removeFromPopup(mouse_.popupSlideOffset());
@@ -78,6 +84,7 @@ void MainWindow::openSlidePopup(const QString& source, int slot, double x, doubl
     }
     workspace::PopupCommands commands;
     commands.presenting = bool(popupPresenting_);
+    commands.edit = editingAvailable();
     commands.adminEntries = accessLevel(doc_).adminEntriesVisible;
     popupState_ = workspace::slidePopupState(source, flag, link, commands);
     for (int i = 0; i < workspace::kPopupEntryCount; ++i) {

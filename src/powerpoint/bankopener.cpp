@@ -458,4 +458,11 @@ void BankOpener::finish(const BankItem& item, int slideCount) {
     letEventsRun(true);
 }
 
+void BankOpener::setPicture(int index, const QImage& picture) {
+    if (index < 1 || std::size_t(index) >= view_.pictures.size()) return;
+    const QSize size = view_.pictures.size() > 1 && !view_.pictures[1].isNull() ? view_.pictures[1].size()
+                                                                                 : picture.size();
+    view_.pictures[std::size_t(index)] = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
 }  // namespace tv

@@ -110,6 +110,10 @@ public:
 
     office::PresentationId bankPresentation() const { return bankPresentation_; }
     const BankView& view() const { return view_; }
+    // After the bank's file was edited in place: its presentation opened again, and a slide's
+    // picture made again (stretched to the bank's thumbnail size).
+    void setBankPresentation(office::PresentationId p) { bankPresentation_ = p; }
+    void setPicture(int index, const QImage& picture);
     // The item's template was offered (or taken) at a drop into the show: not again for this item.
     void templateOfferDone() { view_.templateOfferPending = false; }
     // The bank's caption ("Waste Bin" for the waste bin).

@@ -69,6 +69,16 @@ public:
     // Ends a running show, waits the pause the office needs after a show, closes the document
     // and removes its scratch copy.
     virtual Result<> closeShow() = 0;
+
+    // ---- the slide editor ------------------------------------------------------------------
+    // Opens the presentation file at `path` itself (not a copy) in a visible office window with
+    // its menu bar hidden, at slide `slide`, for the user to edit. Closing the window stores the
+    // file first. One document at a time: a document already open is closed first.
+    virtual Result<> openEditor(const QString& path, int slide) = 0;
+    // True while the editor's window is open.
+    virtual Result<bool> editorOpen() = 0;
+    // Once the window has closed: whether the file was stored on closing (a failure names why).
+    virtual Result<> editorSaved() = 0;
 };
 
 struct ShowOfficeSettings {

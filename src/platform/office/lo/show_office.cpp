@@ -48,6 +48,15 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/document/DocumentEvent.hpp>
+#include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
+#include <com/sun/star/document/XDocumentEventListener.hpp>
+#include <com/sun/star/drawing/XDrawView.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
@@ -153,6 +162,46 @@ Reference<css::uno::XInterface> newCustomShow(const Reference<container::XNameCo
 }
 #pragma GCC diagnostic pop
 
+// Follows the editor's document: stores it when its window is about to close, and notes that it
+// closed. Called on the bridge's threads.
+class EditorWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
+public:
+    void SAL_CALL documentEventOccured(const css::document::DocumentEvent& e) override {
+        if (e.EventName == "OnPrepareUnload") {
+            QString error;
+            try {
+                Reference<frame::XStorable> storable(e.Source, UNO_QUERY_THROW);
+                storable->store();
+            } catch (const css::uno::Exception& x) {
+                error = qs(x.Message);
+                if (error.isEmpty()) error = QStringLiteral("the office did not store the file");
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            stored_ = error.isEmpty();
+            storeError_ = error;
+            storeTried_ = true;
+        } else if (e.EventName == "OnUnload") {
+            closed_ = true;
+        }
+    }
+    void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
+
+    bool closed() const { return closed_; }
+    // Empty when the file was stored on closing.
+    QString storeFailure() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!storeTried_) return QStringLiteral("the editor closed without storing the file");
+        return stored_ ? QString() : storeError_;
+    }
+
+private:
+    std::atomic<bool> closed_{false};
+    mutable std::mutex mutex_;
+    bool storeTried_ = false;
+    bool stored_ = false;
+    QString storeError_;
+};
+
 class LibreOfficeShowOffice final : public ShowOffice {
 public:
     explicit LibreOfficeShowOffice(ShowOfficeSettings s) : settings_(std::move(s)) {
@@ -183,7 +232,13 @@ public:
     Result<> endShow() override;
     Result<> closeShow() override;
 
+    Result<> openEditor(const QString& path, int slide) override;
+    Result<bool> editorOpen() override;
+    Result<> editorSaved() override;
+
 private:
+    void closeStartCenter();
+    rtl::Reference<EditorWatch> editor_;
     template <class T, class F>
     Result<T> run(F&& body, int timeoutMs = 0);
     void markLost();
@@ -385,6 +440,90 @@ void LibreOfficeShowOffice::closeDocument() {
     }
     if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
     copyPath_.clear();
+}
+
+Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide) {
+    return run<void>([&]() -> Result<> {
+        if (liveController().is()) showFail(QStringLiteral("a show is running"));
+        closeDocument();
+        editor_.clear();
+        const Kind kind = kindOf(path);
+        if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
+        if (!QFileInfo(path).isFile()) showFail(QStringLiteral("%1 is not there").arg(path));
+        Sequence<beans::PropertyValue> args = seq({
+            prop("Hidden", Any(false)),
+            prop("MacroExecutionMode", Any(sal_Int16(0))),
+            prop("UpdateDocMode", Any(sal_Int16(0))),
+            prop("FilterName", Any(OUString::createFromAscii(kind.filter))),
+        });
+        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+        Reference<css::lang::XComponent> c =
+            loader->loadComponentFromURL(ou(fileUrl(QFileInfo(path).absoluteFilePath())), OUString("_blank"), 0, args);
+        if (!c.is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
+            doc_ = c;
+            closeDocument();
+            showFail(QStringLiteral("%1 cannot be opened as a presentation").arg(path));
+        }
+        doc_ = c;
+        rtl::Reference<EditorWatch> watch(new EditorWatch);
+        Reference<css::document::XDocumentEventBroadcaster>(c, UNO_QUERY_THROW)
+            ->addDocumentEventListener(Reference<css::document::XDocumentEventListener>(watch.get()));
+        editor_ = watch;
+        Reference<frame::XModel> model(c, UNO_QUERY_THROW);
+        Reference<frame::XController> controller = model->getCurrentController();
+        Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY_THROW)->getDrawPages();
+        if (slide >= 1 && slide <= pages->getCount()) {
+            Reference<drawing::XDrawPage> page(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
+            Reference<drawing::XDrawView>(controller, UNO_QUERY_THROW)->setCurrentPage(page);
+        }
+        // The editor shows the slide and its tools, not the office's menus.
+        if (Reference<frame::XFrame> frame = controller->getFrame(); frame.is()) {
+            Reference<beans::XPropertySet> props(frame, UNO_QUERY_THROW);
+            Reference<frame::XLayoutManager> layout(props->getPropertyValue("LayoutManager"), UNO_QUERY);
+            if (layout.is()) layout->hideElement("private:resource/menubar/menubar");
+        }
+        loadedAt_.start();
+        return {};
+    }, settings_.callTimeoutMs + 2 * settings_.settleMs);
+}
+
+void LibreOfficeShowOffice::closeStartCenter() {
+    // The office opens its Start Center when its last document window closes: the frame whose
+    // controller has no document.
+    Reference<container::XIndexAccess> frames(desktop_->getFrames(), UNO_QUERY);
+    if (!frames.is()) return;
+    for (sal_Int32 i = frames->getCount() - 1; i >= 0; --i) {
+        Reference<frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
+        if (!frame.is()) continue;
+        Reference<frame::XController> controller = frame->getController();
+        if (controller.is() && controller->getModel().is()) continue;
+        Reference<css::util::XCloseable> closeable(frame, UNO_QUERY);
+        try {
+            if (closeable.is()) closeable->close(true);
+        } catch (const css::util::CloseVetoException&) {
+        }
+    }
+}
+
+Result<bool> LibreOfficeShowOffice::editorOpen() {
+    return run<bool>([&]() -> Result<bool> {
+        if (!editor_.is()) return false;
+        if (!editor_->closed()) return true;
+        if (doc_.is()) {
+            doc_.clear();
+            // Give the office the moment it takes to open its Start Center, then close it.
+            pauseMs(300);
+            closeStartCenter();
+        }
+        return false;
+    });
+}
+
+Result<> LibreOfficeShowOffice::editorSaved() {
+    if (!editor_.is()) return Result<>::failure(QStringLiteral("no slide was edited"));
+    if (!editor_->closed()) return Result<>::failure(QStringLiteral("the editor is still open"));
+    const QString failure = editor_->storeFailure();
+    return failure.isEmpty() ? Result<>() : Result<>::failure(failure);
 }
 
 Reference<pres::XPresentation2> LibreOfficeShowOffice::presentation() {

@@ -1,0 +1,67 @@
+#pragma once
+// "Edit Slide": one slide of the bank or the show edited in place in a visible office window.
+// The presentation behind the pane gets a file first (the show is saved under a name when it has
+// none, or its changes are saved); the office window opens at the slide with its menu bar hidden;
+// the program waits, modal, until the user closes that window, which stores the file. The pane's
+// presentation is then opened again from the file and the slide's thumbnail made again.
+#include "document/model.h"
+#include "platform/office/engine.h"
+#include "platform/office/show_office.h"
+
+#include <QImage>
+#include <QString>
+
+namespace tv {
+
+class FileCommands;
+
+class SlideEditHost {
+public:
+    virtual ~SlideEditHost() = default;
+    virtual bool controlsEnabled() = 0;
+    virtual void enableControls(bool enabled) = 0;
+    // The engine was lost: start it again and rebuild the show from its records.
+    virtual void rebuild() = 0;
+    virtual void redrawScreen() = 0;
+    // The display-attached office process the editor opens in (nullptr when there is none).
+    virtual office::ShowOffice* editorOffice() = 0;
+    virtual office::PresentationId panePresentation(Pane pane) = 0;
+    virtual void setPanePresentation(Pane pane, office::PresentationId p) = 0;
+    // The slide's new thumbnail, to be stretched to the pane's thumbnail size.
+    virtual void setPaneThumbnail(Pane pane, int index, const QImage& picture) = 0;
+    // While the editor is open the program takes no input of its own (true), then again (false).
+    virtual void setEditing(bool editing) = 0;
+};
+
+class SlideEditor {
+public:
+    enum class Outcome {
+        NothingToDo,  // no such slide, or the controls are off
+        Edited,       // the editor closed, the file was stored and the pane follows it
+        Cancelled,    // a question or the save dialog was cancelled: no editor was opened
+        Failed,       // reported: the editor did not open, or the edit could not be stored
+        EngineLost,   // handed over to the rebuild
+    };
+
+    SlideEditor(office::OfficeEngine& engine, DocumentState& document, FileCommands& files, QString appPath,
+                SlideEditHost& host);
+
+    // Edits slide `index` (1-based, in the whole pane) of the bank or the show.
+    Outcome editSlide(Pane pane, int index);
+
+    // How often the closed editor is looked for (tests make it short).
+    void setPollInterval(int ms) { pollMs_ = ms; }
+
+private:
+    bool showReadyForEditing();
+    Outcome refresh(Pane pane, int index, const QString& path);
+
+    office::OfficeEngine& engine_;
+    DocumentState& document_;
+    FileCommands& files_;
+    QString appPath_;
+    SlideEditHost& host_;
+    int pollMs_ = 200;
+};
+
+}  // namespace tv

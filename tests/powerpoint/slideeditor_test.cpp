@@ -1,0 +1,217 @@
+// Editing a slide in place over the fake engine and a stand-in office window: the questions that
+// give the show a file first, the wait for the window, the stored file opened again and the one
+// thumbnail made again, and a store that failed.
+#include "file_fixture.h"
+
+#include "powerpoint/slideeditor.h"
+
+#include <QFileInfo>
+#include <functional>
+
+using namespace tv;
+using filetest::FileTest;
+using Outcome = SlideEditor::Outcome;
+
+namespace {
+
+// The office window: "open" for a few looks, then closed by the user after `edit` ran.
+class StandInOffice : public office::ShowOffice {
+public:
+    office::Result<> start() override { return {}; }
+    bool isAlive() override { return true; }
+    office::Result<> quit() override { return {}; }
+    qint64 processId() override { return 0; }
+    office::Result<> openShow(const QString&) override { return office::Result<>::failure("no shows here"); }
+    office::Result<QString> documentTitle() override { return office::Result<QString>::failure("none"); }
+    office::Result<int> slideCount() override { return office::Result<int>::failure("none"); }
+    office::Result<> configure(const office::ShowSettings&) override { return {}; }
+    office::Result<> startShow() override { return office::Result<>::failure("none"); }
+    office::Result<bool> running() override { return false; }
+    office::Result<int> position() override { return office::Result<int>::failure("none"); }
+    office::Result<> gotoPosition(int) override { return {}; }
+    office::Result<> next() override { return {}; }
+    office::Result<> previous() override { return {}; }
+    office::Result<> endShow() override { return {}; }
+    office::Result<> closeShow() override { return {}; }
+
+    office::Result<> openEditor(const QString& path, int slide) override {
+        opened.push_back({path, slide});
+        if (refuse) return office::Result<>::failure("no display");
+        looks = 0;
+        return {};
+    }
+    office::Result<bool> editorOpen() override {
+        if (++looks < 3) return true;
+        if (looks == 3 && edit) edit(opened.back().first);
+        return false;
+    }
+    office::Result<> editorSaved() override {
+        return storeFails ? office::Result<>::failure("disk full") : office::Result<>();
+    }
+
+    std::vector<std::pair<QString, int>> opened;
+    std::function<void(const QString&)> edit;  // what the user does before closing the window
+    bool refuse = false;
+    bool storeFails = false;
+    int looks = 0;
+};
+
+class EditHost : public SlideEditHost {
+public:
+    EditHost(filetest::FileHost& files, ShowSession& show, StandInOffice& office)
+        : files_(files), show_(show), office_(office) {}
+    bool controlsEnabled() override { return files_.controls; }
+    void enableControls(bool enabled) override { files_.controls = enabled; }
+    void rebuild() override { ++files_.rebuildCalls; }
+    void redrawScreen() override { ++redraws; }
+    office::ShowOffice* editorOffice() override { return &office_; }
+    office::PresentationId panePresentation(Pane pane) override {
+        return pane == Pane::Show ? show_.presentation() : bank;
+    }
+    void setPanePresentation(Pane pane, office::PresentationId p) override {
+        if (pane == Pane::Show) show_.setPresentation(p);
+        else bank = p;
+    }
+    void setPaneThumbnail(Pane pane, int index, const QImage& picture) override {
+        thumbnails.push_back({pane, index, picture.size()});
+    }
+    void setEditing(bool editing) override { editingCalls.push_back(editing); }
+
+    office::PresentationId bank;
+    struct Thumb { Pane pane; int index; QSize size; };
+    std::vector<Thumb> thumbnails;
+    std::vector<bool> editingCalls;
+    int redraws = 0;
+
+private:
+    filetest::FileHost& files_;
+    ShowSession& show_;
+    StandInOffice& office_;
+};
+
+class SlideEditTest : public FileTest {
+protected:
+    void SetUp() override {
+        FileTest::SetUp();
+        editHost = std::make_unique<EditHost>(host, *session, office);
+        editor = std::make_unique<SlideEditor>(engine, document, *files, appDir.path(), *editHost);
+        editor->setPollInterval(1);
+    }
+
+    // A text box on slide `slide` of the file, written as the user would in the office window.
+    void writeOnSlide(const QString& path, int slide, const QString& text) {
+        tvtest::FakeOfficeEngine other;
+        ASSERT_TRUE(other.start().ok());
+        const auto p = other.open(path);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(other.addTextBox(*p, slide, QRectF(10, 10, 200, 50), text).ok());
+        ASSERT_TRUE(other.save(*p).ok());
+    }
+
+    QStringList textsOf(office::OfficeEngine& e, office::PresentationId p, int slide) {
+        QStringList texts;
+        for (const office::ShapeInfo& s : e.shapes(p, slide).valueOr({})) texts << s.text;
+        return texts;
+    }
+
+    StandInOffice office;
+    std::unique_ptr<EditHost> editHost;
+    std::unique_ptr<SlideEditor> editor;
+};
+
+TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
+    const QString deck = user("library.ppt");
+    banktest::writeDeck(deck, 4, 10);
+    const auto bank = engine.open(deck);
+    ASSERT_TRUE(bank.ok());
+    editHost->bank = *bank;
+    document.bank.pane.count = 4;
+    office.edit = [&](const QString& path) { writeOnSlide(path, 3, "Typo mended"); };
+
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 3), Outcome::Edited);
+    ASSERT_EQ(office.opened.size(), 1u);
+    EXPECT_EQ(office.opened[0].first, QFileInfo(deck).absoluteFilePath());
+    EXPECT_EQ(office.opened[0].second, 3);
+    // The bank follows the stored file; only slide 3's thumbnail was made again, at 320 x 240.
+    EXPECT_NE(editHost->bank, *bank);
+    EXPECT_TRUE(textsOf(engine, editHost->bank, 3).contains("Typo mended"));
+    ASSERT_EQ(editHost->thumbnails.size(), 1u);
+    EXPECT_EQ(editHost->thumbnails[0].index, 3);
+    EXPECT_EQ(editHost->thumbnails[0].size, QSize(320, 240));
+    EXPECT_FALSE(QFile::exists(app("temp/edit.kvg")));
+    // Modal while the window was open; the controls back afterwards.
+    EXPECT_EQ(editHost->editingCalls, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(host.controls);
+    EXPECT_EQ(editHost->redraws, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SlideEditTest, AnUnsavedShowAsksForANameFirstAndCancelOpensNoEditor) {
+    makeShow(3);
+    // Cancel at the question, and Cancel in the save dialog: no editor either way.
+    boxes.expect("PRESENT PRESENTATION", MsgAnswer::Cancel);
+    EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Cancelled);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "You must save your presentation with a new name before you can edit your slides, click OK to do "
+              "this now.");
+    boxes.expect("PRESENT PRESENTATION", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer("");
+    EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Cancelled);
+    EXPECT_TRUE(office.opened.empty());
+
+    // OK and a name: the show's file is edited; the show thumbnail file itself is replaced.
+    boxes.clear();
+    boxes.expect("PRESENT PRESENTATION", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.ppt"));
+    office.edit = [&](const QString& path) { writeOnSlide(path, 2, "Show edit"); };
+    ASSERT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Edited);
+    ASSERT_EQ(office.opened.size(), 1u);
+    EXPECT_EQ(office.opened[0].first, QFileInfo(user("talk.ppt")).absoluteFilePath());
+    EXPECT_TRUE(textsOf(engine, show(), 2).contains("Show edit"));
+    EXPECT_TRUE(engine.isSaved(show()).valueOr(false));
+    EXPECT_EQ(QImage(document.show.slides[2].thumbnailPath).size(), QSize(320, 240));
+    EXPECT_FALSE(QFile::exists(document.show.slides[1].thumbnailPath));
+
+    // A named show with unsaved changes: they are saved first, after a question.
+    ASSERT_TRUE(engine.setSlideName(show(), 1, "Changed").ok());
+    boxes.clear();
+    boxes.expect("PRESENT PRESENTATION", MsgAnswer::Ok);
+    const int saves = engine.calls("save");
+    office.edit = {};
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    EXPECT_EQ(engine.calls("save"), saves + 1);
+    EXPECT_EQ(boxes.shown()[0].text, "In order to edit your presentation, any previous changes will be saved now.");
+}
+
+TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheFileReopenedAsItIs) {
+    makeShow(2);
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.ppt"));
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    office.storeFails = true;
+    boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+    EXPECT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Failed);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "Your changes to the slide could not be saved.\r\rdisk full");
+    EXPECT_EQ(engine.slideCount(show()).valueOr(0), 2);
+    EXPECT_TRUE(host.controls);
+}
+
+TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {
+    makeShow(2);
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.ppt"));
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    const office::PresentationId before = show();
+    office.refuse = true;
+    boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+    EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Failed);
+    EXPECT_EQ(show(), before);
+    EXPECT_TRUE(editHost->editingCalls.empty());
+    // No such slide, or the controls off: nothing at all.
+    EXPECT_EQ(editor->editSlide(Pane::Show, 3), Outcome::NothingToDo);
+    host.controls = false;
+    EXPECT_EQ(editor->editSlide(Pane::Show, 1), Outcome::NothingToDo);
+}
+
+}  // namespace
