@@ -5,4 +5,8 @@ cd "$(dirname "$0")"
 ./tools/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
 cmake --build build -j"$(nproc)"
-cd build && ctest --output-on-failure -j"$(nproc)" "$@"
+cd build
+# The unit suites run side by side; the suites that drive a real LibreOffice or an X server run
+# one at a time, so that office processes never compete for the machine and time out.
+ctest --output-on-failure -j"$(nproc)" -L unit "$@"
+ctest --output-on-failure -LE unit "$@"

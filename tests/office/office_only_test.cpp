@@ -163,6 +163,8 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     const QString library = dir.filePath("library");
     ASSERT_TRUE(QDir().mkpath(library));
     const QList<int> before = officeChildren();
+    // Entries already in /tmp may carry a reused process id: only what appears from now counts.
+    const QStringList tmpBefore = tmpEntriesOf(QString());
     auto engine = createOfficeEngine([&] {
         LibreOfficeSettings s;
         s.appPath = dir.path();
@@ -202,7 +204,8 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     EXPECT_TRUE(lockFilesIn(library).isEmpty()) << "after a kill: " << lockFilesIn(library).join(' ').toStdString();
     engine.reset();
     // LibreOffice's scratch folders carry its process id; its pipe carries the pipe's name.
-    const QStringList left = tmpEntriesOf(QString::number(soffice)) + tmpEntriesOf(QStringLiteral("tessavue-%1-").arg(getpid()));
+    QStringList left = tmpEntriesOf(QString::number(soffice)) + tmpEntriesOf(QStringLiteral("tessavue-%1-").arg(getpid()));
+    left.removeIf([&tmpBefore](const QString& entry) { return tmpBefore.contains(entry); });
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     EXPECT_FALSE(QFileInfo::exists(ipcSocket));
 }
