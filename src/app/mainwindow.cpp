@@ -4,6 +4,7 @@
 #include "document/commands.h"
 #include "library/librarytreewidget.h"
 #include "platform/messagebox.h"
+#include "presenting/player.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,6 +23,16 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     tree_->setHost(this);
     tree_->setOpener(this);
     tree_->setAdminAccess([this] { return doc_.access.adminAccess; });
+    // The pop-up's Present entries: from the start, or from the slide under the pointer.
+    setPopupPresenting([this](bool fromSlide, const QString& source, int slot) {
+        const bool bank = source == QLatin1String("bank");
+        const int start = fromSlide ? (bank ? doc_.bank.pane.offset : doc_.show.pane.offset) + slot : 1;
+        if (bank) {
+            if (presenting::Player* p = player(); p && workspace_.controlsEnabled) p->playBank(start);
+        } else {
+            startShow(start);
+        }
+    });
     picMain_->setInput(this);
     labMessage_ = new QLabel(picMain_);
     labMessage_->hide();

@@ -185,6 +185,7 @@ TEST_F(WorkspaceWindowTest, ThePopupMenuFollowsTheSlideAndItsCommandsAct) {
 
     PopupSeen seen;
     QString choose;
+    w->setPopupPresenting({});  // first the menu without the presenting commands
     w->setPopupRunner([&](QMenu& menu, QPoint) {
         seen = {};
         for (QAction* a : menu.actions()) {
