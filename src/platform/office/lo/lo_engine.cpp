@@ -15,6 +15,7 @@
 //   through the API, and raises it for the engine's internal housekeeping.
 #include "platform/office/engine_factory.h"
 #include "platform/office/lo/office_process.h"
+#include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/slide_records.h"
 
@@ -111,30 +112,6 @@ struct Failure {
 };
 [[noreturn]] void fail(const QString& message) { throw Failure{message}; }
 
-// The client side of UNO in this process, made once and kept for the life of the process
-// (releasing it at exit races with the runtime's own shutdown).
-Reference<css::uno::XComponentContext> localContext(const QString& programDir, QString& error) {
-    static std::mutex mutex;
-    static Reference<css::uno::XComponentContext>* ctx = nullptr;
-    static QString firstError;
-    std::lock_guard lock(mutex);
-    if (ctx) return *ctx;
-    if (!firstError.isEmpty()) {
-        error = firstError;
-        return {};
-    }
-    try {
-        rtl::Bootstrap::set(OUString("URE_BOOTSTRAP"), ou("vnd.sun.star.pathname:" + programDir + "/fundamentalrc"));
-        ctx = new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
-        return *ctx;
-    } catch (const css::uno::Exception& e) {
-        firstError = QStringLiteral("cannot initialise UNO: %1").arg(qs(e.Message));
-    } catch (const std::exception& e) {
-        firstError = QStringLiteral("cannot initialise UNO: %1").arg(QString::fromLocal8Bit(e.what()));
-    }
-    error = firstError;
-    return {};
-}
 
 const char* filterFor(SaveFormat f) {
     switch (f) {

@@ -13,6 +13,7 @@
 // numbers count within the range.
 #include "platform/office/show_office.h"
 #include "platform/office/lo/office_process.h"
+#include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_util.h"
 
 #include <QCoreApplication>
@@ -85,24 +86,6 @@ struct ShowFailure {
     QString message;
 };
 [[noreturn]] void showFail(const QString& message) { throw ShowFailure{message}; }
-
-// The client side of UNO, made once for the process and kept (see the engine for why).
-Reference<css::uno::XComponentContext> clientContext(const QString& programDir, QString& error) {
-    static std::mutex mutex;
-    static Reference<css::uno::XComponentContext>* ctx = nullptr;
-    std::lock_guard lock(mutex);
-    if (ctx) return *ctx;
-    try {
-        rtl::Bootstrap::set(OUString("URE_BOOTSTRAP"), ou("vnd.sun.star.pathname:" + programDir + "/fundamentalrc"));
-        ctx = new Reference<css::uno::XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
-        return *ctx;
-    } catch (const css::uno::Exception& e) {
-        error = QStringLiteral("cannot initialise UNO: %1").arg(qs(e.Message));
-    } catch (const std::exception& e) {
-        error = QStringLiteral("cannot initialise UNO: %1").arg(QString::fromLocal8Bit(e.what()));
-    }
-    return {};
-}
 
 // Lets the caller's event loop run for `ms` (a timer, no spinning).
 void pauseMs(int ms) {
@@ -378,7 +361,7 @@ Result<> LibreOfficeShowOffice::start() {
     lost_ = false;
     if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
     QString error;
-    Reference<css::uno::XComponentContext> local = clientContext(settings_.programDir, error);
+    Reference<css::uno::XComponentContext> local = localContext(settings_.programDir, error);
     if (!local.is()) return Result<>::failure(error);
     process_.setDisplay(settings_.display);
     error = process_.start(settings_.programDir, scratchDir());
