@@ -1,93 +1,33 @@
 // The web capture as a user meets it: the program started on a private X server, pages served
 // from a loopback server, two pages captured into a new web capture presentation that then opens
 // in the bank; the saved presentation read back through the real office engine.
-#include "core/settings.h"
 #include "library/capturerules.h"
 #include "platform/office/engine_factory.h"
-#include "platform/x11windows.h"
+#include "support/program_fixture.h"
 #include "support/test_util.h"
-#include "support/xserver.h"
 #include "loopback_http.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
 
-class WebCaptureProgram : public tvtest::XServerSuite<1280, 900> {
+class WebCaptureProgram : public tvtest::ProgramSuite {
 protected:
     void SetUp() override {
-        XServerSuite::SetUp();
+        ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(folder.isValid());
-        appDir = folder.path() + "/app";
-        QDir().mkpath(folder.path() + "/home");
-        const QString staged = qEnvironmentVariable("TV_APP_DIR");
-        program = staged + "/tessavue";
-        ASSERT_TRUE(QFileInfo(program).isExecutable());
-        QDir().mkpath(appDir + "/dat");
-        for (const QFileInfo& f : QDir(staged + "/dat").entryInfoList(QDir::Files))
-            QFile::copy(f.filePath(), appDir + "/dat/" + f.fileName());
         ASSERT_TRUE(QFileInfo::exists(appDir + "/dat/home.htm")) << "the home page is not staged";
     }
 
-    void start() {
-        process.reset(new QProcess);
-        process->setWorkingDirectory(appDir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server->display());
-        env.insert("HOME", folder.path() + "/home");
-        env.insert("XDG_RUNTIME_DIR", folder.path());
-        env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("QTWEBENGINE_DISABLE_SANDBOX");  // the program decides
-        process->setProcessEnvironment(env);
-        process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        process->start(program, {});
-        ASSERT_TRUE(process->waitForStarted(5000));
-    }
-    void TearDown() override {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-    }
-
-    std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) {
-        tv::X11Windows x(server->display());
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            for (const tv::TopWindow& w : x.topLevelWindows())
-                if (w.title == title) return w.id;
-            QThread::msleep(100);
-        }
-        return 0;
-    }
-    bool windowShown(const QString& title) { return waitForWindow(title, 0) != 0; }
-    bool closeWindow(std::uint64_t id) { return tv::X11Windows(server->display()).closeWindow(id); }
-    bool xdotool(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server->display());
-        p.setProcessEnvironment(env);
-        p.start("xdotool", args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-    template <class Pred>
-    static bool waitUntil(Pred pred, int timeoutMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!pred()) {
-            if (t.elapsed() > timeoutMs) return false;
-            QThread::msleep(100);
-        }
-        return true;
+    void startProgram() {
+        tvtest::ProgramStart how;
+        how.unset = {"QTWEBENGINE_DISABLE_SANDBOX"};  // the program decides
+        how.channels = QProcess::ForwardedOutputChannel;
+        process = start(how);
     }
 
     // Goes to a page in the capture window, waits until the page was served and drawn, captures.
@@ -97,14 +37,12 @@ protected:
         ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
         ASSERT_TRUE(xdotool({"type", "--delay", "5", http.url(path)}));
         ASSERT_TRUE(xdotool({"key", "Return"}));
-        ASSERT_TRUE(waitUntil([&] { return http.requests().count(path) > before; }, 20000)) << "not served";
+        ASSERT_TRUE(tvtest::waitUntil([&] { return http.requests().count(path) > before; }, 20000)) << "not served";
         QThread::msleep(2500);  // the page is drawn
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+c"}));
     }
 
-    QTemporaryDir folder;
-    QString appDir, program;
-    std::unique_ptr<QProcess> process;
+    tvtest::ProgramProcess process;
 };
 
 QByteArray page(const char* colour, const char* heading) {
@@ -117,10 +55,10 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_TRUE(http.running());
     const QString library = appDir + "/library";
     QDir().mkpath(library + "/Web Slides");
-    ASSERT_EQ(tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, library}), 0);
+    ASSERT_TRUE(useLibraryRoot(library));
 
-    start();
-    const std::uint64_t main = waitForWindow("Tessavue v.4.0.3");
+    startProgram();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
     QThread::msleep(1000);
     // The folder in the tree, then Import > Web Pages (the fourth entry of that menu).
@@ -139,19 +77,19 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
     ASSERT_NE(done, 0u) << "the first capture was not reported";
     ASSERT_TRUE(closeWindow(done));
-    ASSERT_TRUE(waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
 
     captureAt(browser, http, "/two.htm");
     done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
     ASSERT_NE(done, 0u) << "the second capture was not reported";
     EXPECT_FALSE(windowShown("Capture Web Pages")) << "the second capture asked again";
     ASSERT_TRUE(closeWindow(done));
-    ASSERT_TRUE(waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
 
     // Closing the window opens the new presentation from the tree: its thumbnails are made.
     ASSERT_TRUE(closeWindow(browser));
     const QString target = library + "/Web Slides/trip.kv3";
-    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, 60000))
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, 60000))
         << "the captured presentation was not opened in the bank";
     for (const char* f : {"web_1.bmp", "weblarge_1.bmp", "web_3.bmp", "weblarge_3.bmp"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/html/" + f)) << f;

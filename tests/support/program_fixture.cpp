@@ -1,0 +1,139 @@
+#include "support/program_fixture.h"
+
+#include "core/settings.h"
+#include "platform/x11windows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tvtest {
+
+void KillRunningProcess::operator()(QProcess* p) const {
+    if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+    }
+    delete p;
+}
+
+void ProgramSuite::SetUp() {
+    XServerSuite::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(folder.isValid());
+    appDir = folder.path() + "/app";
+    home = folder.path() + "/home";
+    QDir().mkpath(appDir + "/dat");
+    QDir().mkpath(home);
+    const QString staged = qEnvironmentVariable("TV_APP_DIR");
+    ASSERT_FALSE(staged.isEmpty()) << "TV_APP_DIR does not name the staged program";
+    program = staged + "/tessavue";
+    ASSERT_TRUE(QFileInfo(program).isExecutable());
+    for (const QFileInfo& f : QDir(staged + "/dat").entryInfoList(QDir::Files))
+        QFile::copy(f.filePath(), appDir + "/dat/" + f.fileName());
+}
+
+ProgramProcess ProgramSuite::start(const ProgramStart& how) {
+    ProgramProcess p(new QProcess);
+    p->setWorkingDirectory(appDir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", server->display());
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", folder.path());
+    env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
+    env.remove("QT_QPA_PLATFORM");
+    for (const QString& name : how.unset) env.remove(name);
+    for (const QString& kv : how.env) env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(how.channels);
+    p->start(program, {});
+    EXPECT_TRUE(p->waitForStarted(5000)) << "the program did not start";
+    return p;
+}
+
+::testing::AssertionResult ProgramSuite::makeDecks(const QString& into) {
+    const QString makedecks = qEnvironmentVariable("TV_MAKEDECKS");
+    if (!QFileInfo(makedecks).isExecutable())
+        return ::testing::AssertionFailure() << "the example deck maker is not built";
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedChannels);
+    make.start(makedecks, {into});
+    if (!make.waitForFinished(120000)) return ::testing::AssertionFailure() << "the deck maker did not finish";
+    if (make.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the deck maker ended with " << make.exitCode();
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramSuite::useLibraryRoot(const QString& root) {
+    const int code = tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, root});
+    if (code != 0) return ::testing::AssertionFailure() << "the paths file was not written: " << code;
+    return ::testing::AssertionSuccess();
+}
+
+std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) const {
+    tv::X11Windows x(server->display());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        for (const tv::TopWindow& w : x.topLevelWindows())
+            if (w.title == title) return w.id;
+        QThread::msleep(100);
+    }
+    return 0;
+}
+
+bool ProgramSuite::closeWindow(std::uint64_t id) const { return tv::X11Windows(server->display()).closeWindow(id); }
+
+bool ProgramSuite::xdotool(const QStringList& args) const {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", server->display());
+    p.setProcessEnvironment(env);
+    p.start("xdotool", args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QSize ProgramSuite::windowSize(std::uint64_t window) const {
+    Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+    if (!d) return {};
+    XWindowAttributes a;
+    QSize size;
+    if (XGetWindowAttributes(d, window, &a)) size = QSize(a.width, a.height);
+    XCloseDisplay(d);
+    return size;
+}
+
+QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) const {
+    Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+    if (!d) return {};
+    QImage picture;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, window, &a)) {
+        const QRect r = area.isEmpty() ? QRect(0, 0, a.width, a.height) : area;
+        if (XImage* img = XGetImage(d, window, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), AllPlanes,
+                                    ZPixmap)) {
+            picture = QImage(r.size(), QImage::Format_RGB32);
+            for (int y = 0; y < r.height(); ++y)
+                for (int x = 0; x < r.width(); ++x) {
+                    const unsigned long px = XGetPixel(img, x, y);
+                    picture.setPixel(x, y, qRgb(int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff)));
+                }
+            XDestroyImage(img);
+        }
+    }
+    XCloseDisplay(d);
+    return picture;
+}
+
+bool ProgramSuite::officeRunsUnder(const QString& folderPath) {
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", folderPath + "/temp"});
+    pgrep.waitForFinished(5000);
+    return !pgrep.readAllStandardOutput().trimmed().isEmpty();
+}
+
+}  // namespace tvtest

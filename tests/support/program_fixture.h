@@ -1,0 +1,91 @@
+#pragma once
+// The program as a user meets it: a fixture that stages the built program in a folder of its own
+// (its skin copied beside it, a home of its own), starts it on the suite's private X server and
+// drives it from outside: windows found by their titles and closed the way a window manager closes
+// them, pointer and keys through xdotool, pictures of its windows read from the server.
+//
+//   class MyProgramTest : public tvtest::ProgramSuite {};
+//   TEST_F(MyProgramTest, Something) {
+//       auto p = start();
+//       const std::uint64_t main = waitForWindow(kMainWindowTitle);
+//       ...
+//       ASSERT_TRUE(closeWindow(main));
+//       ASSERT_TRUE(p->waitForFinished(30000));
+//   }
+#include "support/xserver.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tvtest {
+
+// A started program, killed when dropped while it still runs.
+struct KillRunningProcess {
+    void operator()(QProcess* p) const;
+};
+using ProgramProcess = std::unique_ptr<QProcess, KillRunningProcess>;
+
+// How to start the program: environment added ("NAME=value") and taken out, and which of its
+// channels reach the test's own output.
+struct ProgramStart {
+    QStringList env;
+    QStringList unset;
+    QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
+};
+
+// The main window's title.
+inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
+
+// Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it holds.
+template <class Condition>
+bool waitUntil(Condition condition, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < timeoutMs) QThread::msleep(100);
+    return condition();
+}
+
+class ProgramSuite : public XServerSuite<1280, 900> {
+protected:
+    // Makes the folder: appDir with the staged skin in appDir/dat, and home; finds the program.
+    void SetUp() override;
+
+    // Starts the program in appDir on the suite's display; failing to start fails the test.
+    ProgramProcess start(const ProgramStart& how = {});
+
+    // The example decks made into `folder` by the deck maker (TV_MAKEDECKS).
+    ::testing::AssertionResult makeDecks(const QString& folder);
+    // Writes the paths file that names `root` as the library root, so no first-run question asks.
+    ::testing::AssertionResult useLibraryRoot(const QString& root);
+
+    // A visible top-level window with exactly this title, or 0 when none appeared in time.
+    std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) const;
+    bool windowShown(const QString& title) const { return waitForWindow(title, 0) != 0; }
+    bool closeWindow(std::uint64_t id) const;
+    // Runs xdotool (pointer and keyboard as a user would use them) on the suite's display.
+    bool xdotool(const QStringList& args) const;
+    // The window's size; empty when there is no such window.
+    QSize windowSize(std::uint64_t window) const;
+    // What the window shows inside `area` (window coordinates; all of it when empty); null when it
+    // cannot be read.
+    QImage windowPicture(std::uint64_t window, const QRect& area = {}) const;
+    // Whether an office process runs with its scratch in `folderPath`/temp.
+    static bool officeRunsUnder(const QString& folderPath);
+
+    QTemporaryDir folder;
+    QString appDir;   // the program's own folder (its working directory)
+    QString home;     // its HOME
+    QString program;  // the staged executable
+};
+
+}  // namespace tvtest
