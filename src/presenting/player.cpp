@@ -315,6 +315,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     settings.firstSlide = prepared.S;
     settings.lastSlide = prepared.slideCount - 1;
     settings.display = display;
+    settings.documentArea = target;
     if (failed(shows->configure(settings))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     if (failed(shows->startShow())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
 

@@ -105,13 +105,16 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
 
     tv::presenting::X11Desktop desktop(server.display());
     Host host;
+    tv::office::ShowOffice* shows = nullptr;
     Player player(
         *engine,
         [&] {
             tv::office::ShowOfficeSettings s;
             s.appPath = dir.path();
             s.display = server.display();
-            return tv::office::createLibreOfficeShowOffice(s);
+            auto office = tv::office::createLibreOfficeShowOffice(s);
+            shows = office.get();
+            return office;
         },
         desktop, desktop, host, dir.path(), "Tessavue");
 
@@ -121,6 +124,7 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     QString counterAtStart, notesAtStart, counterAfterNext;
     bool largeAtStart = false, smallOnSlideWithoutNotes = false, nextDisabledAtEnd = false, endPictureAtEnd = false;
     QColor rightAtStart, rightAfterNext, leftDuringShow;
+    QStringList officeWindowsOnFirst;  // windows of the show's office process seen on the first monitor
     QElapsedTimer clock;
     clock.start();
     const auto key = [](QWidget* w, int k) {
@@ -142,8 +146,11 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
         case 0: {
             if (!near(pixelAt(server.display(), 1920, 400), kColours[0])) return;
             tv::X11Windows x(server.display());
-            for (const tv::TopWindow& w : x.mappedTopWindows())
+            for (const tv::TopWindow& w : x.mappedTopWindows()) {
                 if (w.title.startsWith("Presenting: ")) showGeometry = x.geometry(w.id);
+                if (shows && x.processOf(w.id) == shows->processId() && x.geometry(w.id).intersects(kLeft))
+                    officeWindowsOnFirst << w.title;
+            }
             counterAtStart = m.counter;
             notesAtStart = m.notes;
             largeAtStart = m.notesLarge;
@@ -197,6 +204,8 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     EXPECT_TRUE(largeAtStart);
     EXPECT_TRUE(near(rightAtStart, kColours[0]));
     EXPECT_FALSE(near(leftDuringShow, kColours[0])) << "the show spilled onto the first monitor";
+    EXPECT_TRUE(officeWindowsOnFirst.isEmpty()) << "the office shows " << officeWindowsOnFirst.join(", ").toStdString()
+                                                << " beside the console";
     EXPECT_EQ(counterAfterNext, "2 of 4");
     EXPECT_TRUE(smallOnSlideWithoutNotes);
     EXPECT_TRUE(near(rightAfterNext, kColours[1]));

@@ -15,6 +15,7 @@
 // has just ended is closed only after a pause.
 #include "platform/office/engine.h"
 
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -30,6 +31,9 @@ struct ShowSettings {
     // display's screen list); 0 lets the office choose. The caller still checks the show
     // window's place and moves it where it belongs.
     int display = 0;
+    // Where the played document's own office window is kept while the show runs: beneath the
+    // show window, so that only the show is seen (empty: where the office put it).
+    QRect documentArea;
 };
 
 class ShowOffice {

@@ -25,6 +25,8 @@
 #include <QTimer>
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
@@ -615,6 +617,15 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
         props->setPropertyValue("StartWithNavigator", Any(false));
         props->setPropertyValue("IsMouseVisible", Any(true));
         props->setPropertyValue("Display", Any(sal_Int32(s.display)));
+        // The document's own window goes beneath the show, out of the presenter's sight.
+        if (!s.documentArea.isEmpty()) {
+            Reference<frame::XController> controller = Reference<frame::XModel>(doc_, UNO_QUERY_THROW)->getCurrentController();
+            Reference<frame::XFrame> frame = controller.is() ? controller->getFrame() : Reference<frame::XFrame>();
+            Reference<css::awt::XWindow> window = frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+            if (window.is())
+                window->setPosSize(s.documentArea.x(), s.documentArea.y(), s.documentArea.width(),
+                                   s.documentArea.height(), css::awt::PosSize::POSSIZE);
+        }
         return {};
     });
 }
