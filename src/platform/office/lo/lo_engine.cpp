@@ -16,6 +16,7 @@
 #include "platform/office/engine_factory.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
+#include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/slide_records.h"
 
@@ -74,7 +75,6 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -84,23 +84,12 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <com/sun/star/util/CloseVetoException.hpp>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <unistd.h>
 
 namespace tv::office::lo {
-
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-namespace beans = css::beans;
-namespace drawing = css::drawing;
-namespace frame = css::frame;
-namespace pres = css::presentation;
 
 namespace {
 
@@ -122,14 +111,6 @@ const char* filterFor(SaveFormat f) {
     return "MS PowerPoint 97";
 }
 
-// The import filter for a file, from its content: working copies and companion files carry
-// names that say nothing about what they hold. Empty when it is no presentation format we read.
-struct Sniffed {
-    const char* filter = nullptr;
-    SaveFormat format = SaveFormat::Ppt;
-};
-Sniffed sniff(const QString& path);
-
 // Whether a file's extension names what it holds: such a file is read with LibreOffice's own
 // detection (a ".ppt" of an older PowerPoint than 97 has a filter of its own). Working copies and
 // companion files ("tmpa7.bmp", ".kv3", ".ppw", ...) carry names that mislead; their filter is
@@ -137,19 +118,6 @@ Sniffed sniff(const QString& path);
 bool extensionTells(const QString& path) {
     static const QStringList kTelling = {"ppt", "pps", "pot", "pptx", "ppsx", "potx", "odp", "otp", "fodp"};
     return kTelling.contains(QFileInfo(path).suffix().toLower());
-}
-
-Sniffed sniff(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = f.read(4096);
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.startsWith(ole)) return {"MS PowerPoint 97", SaveFormat::Ppt};
-    if (head.startsWith("PK\x03\x04")) {
-        if (head.contains("application/vnd.oasis.opendocument.presentation")) return {"impress8", SaveFormat::Odp};
-        return {"Impress MS PowerPoint 2007 XML", SaveFormat::Pptx};
-    }
-    return {};
 }
 
 // LibreOffice's layout numbers (sd's AutoLayout) for the layouts the interface offers.
@@ -298,7 +266,6 @@ private:
 
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
                                           bool asTemplate);
-    void closeComponent(const Reference<css::lang::XComponent>& c);
     void readRecords(Doc& d);
     void writeRecords(Doc& d);
     void store(Doc& d, const QString& path, SaveFormat format);
@@ -535,19 +502,8 @@ QList<PresentationId> LibreOfficeEngine::presentations() {
 
 Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, const char* filter, bool hidden,
                                                          bool readOnly, bool asTemplate) {
-    Sequence<beans::PropertyValue> args = seq({
-        prop("Hidden", Any(hidden)),
-        prop("ReadOnly", Any(readOnly)),
-        prop("AsTemplate", Any(asTemplate)),
-        prop("MacroExecutionMode", Any(sal_Int16(0))),  // never run macros
-        prop("UpdateDocMode", Any(sal_Int16(0))),       // never update links on load
-    });
-    if (filter) {  // otherwise LibreOffice detects the type itself
-        args.realloc(args.getLength() + 1);
-        args.getArray()[args.getLength() - 1] = prop("FilterName", Any(OUString::createFromAscii(filter)));
-    }
-    Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
-    Reference<css::lang::XComponent> c = loader->loadComponentFromURL(ou(fileUrl(path)), OUString("_blank"), 0, args);
+    Reference<css::lang::XComponent> c = loadDocument(
+        desktop_, path, hidden, filter, {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
     if (!c.is()) fail(QStringLiteral("cannot open %1").arg(path));
     if (!Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
         closeComponent(c);
@@ -556,24 +512,11 @@ Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, co
     return c;
 }
 
-void LibreOfficeEngine::closeComponent(const Reference<css::lang::XComponent>& c) {
-    if (!c.is()) return;
-    Reference<css::util::XCloseable> closeable(c, UNO_QUERY);
-    try {
-        if (closeable.is())
-            closeable->close(true);
-        else
-            c->dispose();
-    } catch (const css::util::CloseVetoException&) {
-        c->dispose();
-    }
-}
-
 Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const OpenOptions& options) {
     return run<PresentationId>([&]() -> Result<PresentationId> {
         const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
         if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
-        const Sniffed s = sniff(path);
+        const SniffedFile s = sniffPresentation(path);
         // An empty file would open as a new presentation: it is refused like other non-decks.
         const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
         if (!s.filter && !detect) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
@@ -895,7 +838,7 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
-        const Sniffed s = sniff(path);
+        const SniffedFile s = sniffPresentation(path);
         if (!QFileInfo(path).isFile() || !s.filter) fail(QStringLiteral("cannot open the template %1").arg(path));
         // The template's design arrives with a copy of its first slide; every slide then takes
         // its master, and the copy and the masters no slide uses any more go again.
@@ -904,15 +847,14 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
         t.id = -1;
         t.masterTag = QStringLiteral("tv%1-t%2#").arg(session_).arg(nextId_++);
         struct Closer {
-            LibreOfficeEngine* e;
             Reference<css::lang::XComponent> c;
             ~Closer() {
                 try {
-                    e->closeComponent(c);
+                    closeComponent(c);
                 } catch (...) {
                 }
             }
-        } closer{this, t.comp};
+        } closer{t.comp};
 
         const int before = loCount(d);
         pasteCopies(t, 0, 0, d, before);  // after the last LibreOffice page
@@ -1021,12 +963,11 @@ void LibreOfficeEngine::moveLoPages(Doc& d, int first0, int last0, int to0) {
 // A private copy of a presentation for the engine's own use: loaded from a scratch file, as an
 // untitled document nobody else sees, closed (and its file removed) when it goes out of scope.
 struct LibreOfficeEngine::PrivateCopy {
-    LibreOfficeEngine* engine;
     Doc doc;
     QString file;
     ~PrivateCopy() {
         try {
-            engine->closeComponent(doc.comp);
+            closeComponent(doc.comp);
         } catch (...) {
         }
         if (!file.isEmpty()) QFile::remove(file);
@@ -1041,7 +982,6 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     const QString folder = settings_.appPath + QStringLiteral("/temp/office");
     QDir().mkpath(folder);
     auto copy = std::make_unique<PrivateCopy>();
-    copy->engine = this;
     const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
     const char* filter = nullptr;
     if (!src.path.isEmpty() && !src.modified) {
@@ -1049,7 +989,7 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
         copy->file = base + QStringLiteral(".") + QFileInfo(src.path).suffix();
         QFile::remove(copy->file);
         if (!QFile::copy(src.path, copy->file)) fail(QStringLiteral("cannot copy %1 for the paste").arg(src.path));
-        filter = extensionTells(src.path) ? nullptr : sniff(copy->file).filter;
+        filter = extensionTells(src.path) ? nullptr : sniffPresentation(copy->file).filter;
     } else {
         // Changes not on file (or no file at all): the document as it stands now.
         copy->file = base + QStringLiteral(".odp");

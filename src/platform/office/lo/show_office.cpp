@@ -14,6 +14,7 @@
 #include "platform/office/show_office.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
+#include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,6 @@
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
-#include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -71,15 +71,6 @@
 
 namespace tv::office::lo {
 
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-namespace beans = css::beans;
-namespace drawing = css::drawing;
-namespace frame = css::frame;
-namespace pres = css::presentation;
 namespace container = css::container;
 
 namespace {
@@ -99,23 +90,6 @@ void pauseMs(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The import filter for a presentation file, from its content.
-struct Kind {
-    const char* filter = nullptr;
-    const char* extension = nullptr;
-};
-Kind kindOf(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray head = f.read(4096);
-    if (head.startsWith(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))) return {"MS PowerPoint 97", "ppt"};
-    if (head.startsWith("PK\x03\x04")) {
-        if (head.contains("application/vnd.oasis.opendocument.presentation")) return {"impress8", "odp"};
-        return {"Impress MS PowerPoint 2007 XML", "pptx"};
-    }
-    return {};
 }
 
 // Tells a show that paints from one that does not: a live show reports the end of its slide's
@@ -412,17 +386,7 @@ void LibreOfficeShowOffice::closeDocument() {
     Reference<css::lang::XComponent> c = doc_;
     doc_.clear();
     showStarted_ = false;
-    if (c.is()) {
-        Reference<css::util::XCloseable> closeable(c, UNO_QUERY);
-        try {
-            if (closeable.is())
-                closeable->close(true);
-            else
-                c->dispose();
-        } catch (const css::util::CloseVetoException&) {
-            c->dispose();
-        }
-    }
+    closeComponent(c);
     if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
     copyPath_.clear();
 }
@@ -432,18 +396,11 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide) {
         if (liveController().is()) showFail(QStringLiteral("a show is running"));
         closeDocument();
         editor_.clear();
-        const Kind kind = kindOf(path);
+        const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         if (!QFileInfo(path).isFile()) showFail(QStringLiteral("%1 is not there").arg(path));
-        Sequence<beans::PropertyValue> args = seq({
-            prop("Hidden", Any(false)),
-            prop("MacroExecutionMode", Any(sal_Int16(0))),
-            prop("UpdateDocMode", Any(sal_Int16(0))),
-            prop("FilterName", Any(OUString::createFromAscii(kind.filter))),
-        });
-        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
         Reference<css::lang::XComponent> c =
-            loader->loadComponentFromURL(ou(fileUrl(QFileInfo(path).absoluteFilePath())), OUString("_blank"), 0, args);
+            loadDocument(desktop_, QFileInfo(path).absoluteFilePath(), false, kind.filter);
         if (!c.is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
             doc_ = c;
             closeDocument();
@@ -541,7 +498,7 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
             closeDocument();
         }
         const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
-        const Kind kind = kindOf(path);
+        const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         if (!QDir().mkpath(scratchDir())) showFail(QStringLiteral("cannot create %1").arg(scratchDir()));
         const QString copy = QStringLiteral("%1/play-%2-%3.%4")
@@ -552,14 +509,7 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
         QFile::remove(copy);
         if (!QFile::copy(path, copy)) showFail(QStringLiteral("%1 cannot be copied for the show").arg(path));
         copyPath_ = copy;
-        Sequence<beans::PropertyValue> args = seq({
-            prop("Hidden", Any(false)),
-            prop("MacroExecutionMode", Any(sal_Int16(0))),
-            prop("UpdateDocMode", Any(sal_Int16(0))),
-            prop("FilterName", Any(OUString::createFromAscii(kind.filter))),
-        });
-        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
-        Reference<css::lang::XComponent> c = loader->loadComponentFromURL(ou(fileUrl(copy)), OUString("_blank"), 0, args);
+        Reference<css::lang::XComponent> c = loadDocument(desktop_, copy, false, kind.filter);
         if (!c.is() || !Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is()) {
             doc_ = c;
             closeDocument();

@@ -1,20 +1,36 @@
 #pragma once
-// Small conversions between Qt and UNO types used by the LibreOffice engine.
+// Small conversions between Qt and UNO types, and the UNO names, used by the LibreOffice engine.
 #include <QString>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/uno/Any.hxx>
+#include <com/sun/star/uno/Reference.hxx>
 #include <com/sun/star/uno/Sequence.hxx>
 #include <rtl/ustring.hxx>
 
 #include <initializer_list>
 #include <vector>
 
+namespace com::sun::star::drawing {}
+namespace com::sun::star::frame {}
+namespace com::sun::star::presentation {}
+
 namespace tv::office::lo {
 
 namespace css = ::com::sun::star;
 using ::rtl::OUString;
+
+// The names every file of the engine uses.
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+namespace beans = css::beans;
+namespace drawing = css::drawing;
+namespace frame = css::frame;
+namespace pres = css::presentation;
 
 inline OUString ou(const QString& s) { return OUString(reinterpret_cast<const sal_Unicode*>(s.utf16()), s.size()); }
 inline QString qs(const OUString& s) { return QString(reinterpret_cast<const QChar*>(s.getStr()), s.getLength()); }

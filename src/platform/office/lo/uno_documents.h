@@ -1,0 +1,36 @@
+#pragma once
+// Documents in an office process, as the document engine and the slide-show process both handle
+// them: the import filter a file needs, loading a file, closing a document.
+#include "platform/office/engine.h"
+#include "platform/office/lo/uno_util.h"
+
+#include <QString>
+
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+
+#include <initializer_list>
+
+namespace tv::office::lo {
+
+// The import filter for a presentation file, read from its content: working copies and companion
+// files carry names that say nothing about what they hold. `filter` is null when the file is no
+// presentation format we read.
+struct SniffedFile {
+    const char* filter = nullptr;
+    SaveFormat format = SaveFormat::Ppt;
+    const char* extension = nullptr;  // the extension that names the format: "ppt", "pptx", "odp"
+};
+SniffedFile sniffPresentation(const QString& path);
+
+// Loads a file into a new frame of the office. Macros never run and links are never updated on
+// load; `filter` names the import filter (null: the office detects the type itself); `extra`
+// comes after "Hidden" in the load arguments. Null when the office made nothing of the file.
+Reference<css::lang::XComponent> loadDocument(const Reference<frame::XDesktop2>& desktop, const QString& path,
+                                              bool hidden, const char* filter,
+                                              std::initializer_list<beans::PropertyValue> extra = {});
+
+// Closes a document, disposing of it when it cannot be closed or refuses to be.
+void closeComponent(const Reference<css::lang::XComponent>& c);
+
+}  // namespace tv::office::lo
