@@ -362,6 +362,14 @@ void LibraryCommands::drop(const QString& draggedKey, const QString& targetKey) 
 
 // ---- adding files ----------------------------------------------------------------------------
 
+QString storeTypeOf(const QString& fileName) {
+    const QString ext = fileName.right(4).toLower();
+    if (ext == QLatin1String(".doc")) return QStringLiteral("doc");
+    if (ext == QLatin1String(".xls")) return QStringLiteral("xls");
+    if (ext == QLatin1String(".kv3")) return QStringLiteral("htm");
+    return QStringLiteral("ppt");
+}
+
 AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QString& fileName, bool intoSelection) {
     Raised adding(adding_);
     AddOutcome out;
@@ -408,13 +416,17 @@ AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QStr
         }
     }
 
+    // The sweep walks the program's own store for the kind of work under way, never the folder
+    // the file went into: a user's folder keeps whatever presentations it holds.
     SweepContext sweep;
     sweep.engine = host_.officeEngine();
     sweep.scratchPath = services_.scratchPath;
     sweep.mediaStore = services_.appPath + QStringLiteral("/library/ppt");
     sweep.thumbnailIndex = services_.thumbnailIndex;
     sweep.adminAccess = host_.adminAccess();
-    sweepLibraryFolder(destFolder, sweep, services_.productName);
+    const QString storeType = importType_.isEmpty() ? storeTypeOf(fileName) : importType_;
+    const QString store = services_.appPath + QStringLiteral("/library/") + storeType;
+    if (QFileInfo(store).isDir()) sweepLibraryFolder(store, sweep, services_.productName);
     out.added = true;
     return out;
 }
@@ -511,9 +523,12 @@ void LibraryCommands::importDocuments(const QString& docType) {
     } else {
         host_.enableControls(false);
         AddOutcome outcome;
+        const QString previousType = importType_;
+        importType_ = docType;
         for (const QString& file : chosen) {
             outcome = addFileToLibrary(folderOfPath(file), QFileInfo(file).fileName(), true);
         }
+        importType_ = previousType;
         host_.enableControls(true);
         if (!outcome.added) return;
         imported = outcome.destination;

@@ -94,7 +94,8 @@ public:
     // Adds one file to the library: into the folder selected in the tree (`intoSelection`; with
     // an item selected, beside it), or where it lies (the file then stays as it is). Asks before
     // overwriting, copies it with its companion under the please-wait window when it is large,
-    // reports a failed copy, and sweeps the folder for expired presentations. Public so that
+    // reports a failed copy, and sweeps the program's own store (the application folder's
+    // "library/<type>") for expired presentations. Public so that
     // every producer of library files (captures too) adds through it.
     AddOutcome addFileToLibrary(const QString& folder, const QString& fileName, bool intoSelection);
 
@@ -127,7 +128,13 @@ private:
     LibraryServices services_;
     PictureImport pictureImport_;
     bool adding_ = false;
+    QString importType_;  // "ppt", "doc" or "xls" while an import of that kind adds its files
 };
+
+// The type folder of the program's store ("library/<type>" under the application folder) that
+// the sweep after adding `fileName` walks when no import names one: "doc" for a document, "xls"
+// for a spreadsheet, "htm" for a web capture, "ppt" for everything else.
+QString storeTypeOf(const QString& fileName);
 
 // Re-points the source links of a document's companion presentation: every slide of two shapes
 // whose second is a picture with a click action gets the tag "linkpath" = `documentPath`.

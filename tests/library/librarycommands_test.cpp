@@ -381,18 +381,25 @@ TEST_F(Commands, AddingAFile) {
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("src") + "/", "larger.ppt", true).added);
     EXPECT_EQ(busy.shown, 1);
     EXPECT_FALSE(tv::busyShown());
-    // The sweep that follows removes the expired presentations of that folder.
-    put("L/A/old.kvp", libtest::kvpFile("01012020", "31122020", true));
+    // The sweep that follows walks the program's own store for the kind of file added; the
+    // folder the file went into (or came from) keeps its presentations, expired or not.
+    const QByteArray expired = libtest::kvpFile("01012020", "31122020", true);
+    for (const char* place : {"L/A/old.kvp", "src/old.kvp", "app/library/ppt/old.kvp", "app/library/doc/old.kvp"})
+        put(place, expired);
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("src"), "exact.ppt", false).added);
-    EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));  // the source's folder was swept
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "exact.ppt", false).added);
-    EXPECT_FALSE(QFileInfo::exists(lib.at("L/A/old.kvp")));
+    EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));
+    EXPECT_TRUE(QFileInfo::exists(lib.at("src/old.kvp")));
+    EXPECT_FALSE(QFileInfo::exists(lib.at("app/library/ppt/old.kvp")));
+    EXPECT_TRUE(QFileInfo::exists(lib.at("app/library/doc/old.kvp")));
 
     // A document comes with its companion; with an item selected, it goes beside the item.
     select("L/A/here.ppt");
     const tv::AddOutcome doc = commands->addFileToLibrary(lib.at("src"), "Report.doc", true);
     EXPECT_EQ(doc.destination, lib.at("L/A/Report.doc"));
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/Report.ppw")), "companion");
+    EXPECT_FALSE(QFileInfo::exists(lib.at("app/library/doc/old.kvp")));  // the documents' store
+    EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));
 
     // Onto itself: no question, nothing written, the file intact.
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "here.ppt", false).added);
