@@ -1,5 +1,7 @@
 #include "presenting/consolecontroller.h"
 
+#include <iterator>
+
 namespace tv::presenting {
 
 ConsoleController::ConsoleController(ConsoleShow& show, SourceLinks& links, QRect showArea)
@@ -20,6 +22,8 @@ void ConsoleController::drawShowPreview() {
     }
     if (!model.beginRedraw(facts)) return;
     const int current = model.currentSlide();
+    prepareStep_ = 0;
+    preparedFor_ = 0;
     const QString notes = show_.notes(current);
     const QImage now = show_.picture(current, QSize(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH));
     if (!now.isNull()) currentPicture = now;
@@ -42,6 +46,13 @@ void ConsoleController::firstCycle() {
 
 bool ConsoleController::cycle() {
     if (finished_) return false;
+    if (inCycle_) return true;
+    struct Guard {
+        bool& b;
+        explicit Guard(bool& f) : b(f) { b = true; }
+        ~Guard() { b = false; }
+    } guard(inCycle_);
+    const int drawnBefore = model.lastDrawn;
     if (model.stopLoop) {
         finished_ = true;
         return false;
@@ -74,7 +85,30 @@ bool ConsoleController::cycle() {
     }
     lastFound_ = found;
     lastPosition_ = model.showPosition;
+    if (model.lastDrawn == drawnBefore) prepareAhead();
     return true;
+}
+
+void ConsoleController::prepareAhead() {
+    const int c = model.currentSlide();
+    if (model.showPosition < 1 || preparedFor_ == c) return;
+    const QSize large(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH);
+    const QSize small(ConsoleGeometry::kNextW, ConsoleGeometry::kNextH);
+    // A step forward shows c + 1 large and c + 2 small; a step back c - 1 large and c small.
+    struct Need {
+        int slide;
+        QSize size;
+    };
+    const Need needs[] = {{c + 1, large}, {c + 2, small}, {c - 1, large}, {c, small}};
+    for (int& step = prepareStep_; step < int(std::size(needs)); ++step) {
+        const Need& n = needs[step];
+        // Not the black lead-in: the console never steps back onto it.
+        if (n.slide <= model.S || n.slide > model.E) continue;
+        ++step;
+        show_.prepare(n.slide, n.size);
+        return;  // one picture a cycle keeps the console quick to answer
+    }
+    preparedFor_ = c;
 }
 
 void ConsoleController::placeOnTop(std::uint64_t id) { links_.place(id, showArea_); }

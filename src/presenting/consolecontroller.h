@@ -33,6 +33,12 @@ public:
     virtual QString linkAddress(int slide) = 0;
     // The slide's picture at exactly `size` (null when it could not be made).
     virtual QImage picture(int slide, QSize size) = 0;
+    // Makes what the console will ask of the slide (its picture at `size`, its notes and link)
+    // ready ahead of need, when the show keeps such things; nothing by default.
+    virtual void prepare(int slide, QSize size) {
+        (void)slide;
+        (void)size;
+    }
 };
 
 class ConsoleController {
@@ -64,6 +70,8 @@ public:
 
 private:
     QString currentAddress();
+    // In a cycle that drew nothing: one picture a step forward or back would need, made ready.
+    void prepareAhead();
     void placeOnTop(std::uint64_t id);
     void notify() {
         if (changed) changed();
@@ -73,6 +81,9 @@ private:
     SourceLinks& links_;
     QRect showArea_;
     bool finished_ = false;
+    bool inCycle_ = false;  // a cycle runs (a wait for the engine inside it lets the timer in again)
+    int preparedFor_ = 0;    // the slide whose neighbours are all prepared
+    int prepareStep_ = 0;    // the next of them to prepare
     std::uint64_t lastFound_ = 0;
     int lastPosition_ = 0;
 };

@@ -40,7 +40,7 @@ ConsoleWindow::ConsoleWindow(ConsoleController& controller, const QString& appPa
     notes_->setFocusPolicy(Qt::StrongFocus);
 
     controller_.changed = [this] { refresh(); };
-    timer_.setInterval(50);
+    timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
     refresh();
 

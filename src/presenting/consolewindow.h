@@ -21,6 +21,9 @@ public:
     ConsoleWindow(ConsoleController& controller, const QString& appPath, const QString& productName,
                   QWidget* parent = nullptr);
 
+    // How often the run loop looks at the show.
+    static constexpr int kTickMs = 50;
+
     // The first pass and the run loop on a timer; returns when the loop has ended.
     void run();
     QTextEdit* notesBox() const { return notes_; }

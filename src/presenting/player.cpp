@@ -4,6 +4,7 @@
 #include "platform/windowsearch.h"
 #include "presenting/consolecontroller.h"
 #include "presenting/consolewindow.h"
+#include "presenting/playedshow.h"
 #include "presenting/sourcelinks.h"
 
 #include <QColor>
@@ -47,86 +48,6 @@ struct Player::Prepared {
     int slideCount = 0;
     bool lost = false;       // the show's office process was lost during the show
     bool engineLost = false;  // the engine was lost during the show
-};
-
-// The running show as the console sees it.
-class PlayedShow : public ConsoleShow {
-public:
-    PlayedShow(office::OfficeEngine& engine, office::ShowOffice& shows, Player& player, int S, int count,
-               office::PresentationId copy, QString tempDir, bool& lost, bool& engineLost)
-        : engine_(engine), shows_(shows), S_(S), count_(count), copy_(copy), temp_(std::move(tempDir)),
-          lost_(lost), engineLost_(engineLost) {
-        (void)player;
-    }
-    std::optional<int> position() override {
-        if (lost_) return std::nullopt;
-        const office::Result<bool> running = shows_.running();
-        if (running.lost()) lost_ = true;
-        if (!running.ok() || !*running) return std::nullopt;
-        const office::Result<int> p = shows_.position();
-        if (p.lost()) lost_ = true;
-        if (!p.ok()) return std::nullopt;
-        return *p;
-    }
-    int slideCount() override { return count_; }
-    int firstSlide() override { return S_; }
-    void gotoPosition(int p) override { check(shows_.gotoPosition(p)); }
-    void next() override { check(shows_.next()); }
-    QString notes(int slide) override {
-        if (!notes_.count(slide)) {
-            const office::Result<QString> n = engine_.notesText(copy_, slide);
-            checkEngine(n);
-            notes_[slide] = n.valueOr(QString());
-        }
-        return notes_[slide];
-    }
-    int shapeCount(int slide) override {
-        if (!shapes_.count(slide)) {
-            const office::Result<int> n = engine_.shapeCount(copy_, slide);
-            checkEngine(n);
-            shapes_[slide] = n.valueOr(0);
-        }
-        return shapes_[slide];
-    }
-    QString linkAddress(int slide) override {
-        if (!links_.count(slide)) {
-            QString address;
-            if (shapeCount(slide) >= 2) {
-                const office::Result<office::ShapeInfo> s = engine_.shape(copy_, slide, 2);
-                checkEngine(s);
-                if (s.ok() && s->click.kind != office::ClickKind::None) address = s->click.address;
-            }
-            links_[slide] = address;
-        }
-        return links_[slide];
-    }
-    QImage picture(int slide, QSize size) override {
-        const bool current = size == QSize(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH);
-        const QString path = temp_ + (current ? QStringLiteral("/currentslide.jpg") : QStringLiteral("/nextslidepreview.jpg"));
-        const office::Result<> r = engine_.exportSlide(copy_, slide, path, size);
-        checkEngine(r);
-        QImage img;
-        if (!img.load(path)) return QImage();
-        return img;
-    }
-
-private:
-    void check(const office::Result<>& r) {
-        if (r.lost()) lost_ = true;
-    }
-    void checkEngine(const office::Result<>& r) {
-        if (r.lost()) engineLost_ = true;
-    }
-    office::OfficeEngine& engine_;
-    office::ShowOffice& shows_;
-    int S_, count_;
-    office::PresentationId copy_;
-    QString temp_;
-    bool& lost_;
-    bool& engineLost_;
-    std::map<int, QString> notes_;
-    std::map<int, int> shapes_;
-    std::map<int, QString> links_;
 };
 
 Player::Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
@@ -335,7 +256,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     SourceLinks links(desktop_);
     links.watchFromNow();
     if (monitorCount >= 2) {
-        PlayedShow show(engine_, *shows, *this, prepared.S, prepared.slideCount, prepared.copy,
+        PlayedShow show(engine_, *shows, prepared.S, prepared.slideCount, prepared.copy,
                         appPath_ + QStringLiteral("/temp"), prepared.lost, prepared.engineLost);
         ConsoleController controller(show, links, target);
         ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
@@ -357,7 +278,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
 
 void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
     office::ShowOffice& shows = *showOffice();
-    PlayedShow show(engine_, shows, *this, prepared.S, prepared.slideCount, prepared.copy, appPath_ + QStringLiteral("/temp"),
+    PlayedShow show(engine_, shows, prepared.S, prepared.slideCount, prepared.copy, appPath_ + QStringLiteral("/temp"),
                     prepared.lost, prepared.engineLost);
     SourceLinks links(desktop_);
     links.watchFromNow();

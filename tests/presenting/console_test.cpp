@@ -7,7 +7,9 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <utility>
 
 namespace tv::presenting {
 namespace {
@@ -104,10 +106,12 @@ public:
     QString linkAddress(int slide) override { return links.count(slide) ? links[slide] : QString(); }
     QImage picture(int slide, QSize size) override {
         exported.push_back(slide);
+        if (duringExport) std::exchange(duringExport, nullptr)();
         QImage img(size, QImage::Format_RGB32);
         img.fill(QColor(slide, 0, 0));
         return img;
     }
+    void prepare(int slide, QSize size) override { prepared.push_back({slide, size.width() == 322}); }
 
     int count;
     int S_;
@@ -117,6 +121,8 @@ public:
     std::map<int, QString> notesOf;
     std::map<int, QString> links;
     std::vector<int> exported;
+    std::vector<std::pair<int, bool>> prepared;  // (slide, the large size)
+    std::function<void()> duringExport;          // runs once, inside the next export
 };
 
 class FakeDesktop : public SourceDesktop {
@@ -209,6 +215,35 @@ TEST_F(ConsoleTest, ARedrawAtTheSamePositionDrawsNothing) {
     show.pos = 4;
     EXPECT_TRUE(console.cycle());
     EXPECT_EQ(show.exported.size(), exports + 2);
+}
+
+TEST_F(ConsoleTest, CyclesThatDrawNothingPrepareTheNeighboursOnce) {
+    using P = std::vector<std::pair<int, bool>>;
+    console.firstCycle();  // position 2: slide 2, the lead-in before it is never asked for again
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(show.prepared, (P{{3, true}, {4, false}, {2, false}}));
+    show.prepared.clear();
+    show.pos = 6;  // the last user slide: nothing lies ahead of it
+    EXPECT_TRUE(console.cycle());
+    EXPECT_TRUE(show.prepared.empty()) << "a cycle that drew prepares nothing";
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(show.prepared, (P{{5, true}, {6, false}}));
+}
+
+TEST_F(ConsoleTest, TheTimerWithinAnExportDoesNotDrawOverIt) {
+    // The engine's wait lets the console's timer in while a picture is exported; the show moves on
+    // meanwhile. The picture drawn must belong to the counter shown.
+    console.firstCycle();
+    show.pos = 3;
+    show.duringExport = [&] {
+        show.pos = 4;
+        EXPECT_TRUE(console.cycle());
+    };
+    EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(redColour(console.currentPicture), console.model.currentSlide());
+    EXPECT_TRUE(console.cycle());
+    EXPECT_EQ(console.model.counter, "3 of 5");
+    EXPECT_EQ(redColour(console.currentPicture), 4);
 }
 
 TEST_F(ConsoleTest, PlayedFromALaterSlideCountsFromIt) {
