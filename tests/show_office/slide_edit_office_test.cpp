@@ -1,0 +1,346 @@
+// Editing a bank slide in place over the real engine and the display-attached office process on a
+// private X server: the office window opens the library file at the slide with its menu bar
+// hidden; while it is open the slide's text is changed in that window's document (through the
+// office process's own UNO connection, as the user's typing would change it); the window is then
+// closed the way a window manager closes it. The file must hold the new text, and of the bank's
+// thumbnails exactly the edited one must change.
+#include "powerpoint/file_fixture.h"
+
+#include "platform/office/engine_factory.h"
+#include "platform/office/lo/uno_context.h"
+#include "platform/office/lo/uno_util.h"
+#include "platform/office/show_office.h"
+#include "platform/x11windows.h"
+#include "powerpoint/slideeditor.h"
+#include "support/xserver.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <functional>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XDrawView.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XLayoutManager.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+
+namespace {
+
+namespace css = ::com::sun::star;
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+using tv::office::lo::ou;
+using tv::office::lo::qs;
+using Outcome = tv::SlideEditor::Outcome;
+
+// The pipe the office process accepts UNO connections on, read from its command line.
+QString acceptPipeOf(qint64 pid) {
+    const QByteArray cmdline = tvtest::readAll(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    for (const QByteArray& arg : cmdline.split('\0')) {
+        if (!arg.startsWith("--accept=pipe,name=")) continue;
+        const QByteArray rest = arg.mid(int(qstrlen("--accept=pipe,name=")));
+        return QString::fromUtf8(rest.left(rest.indexOf(';')));
+    }
+    return {};
+}
+
+// What the test saw of the editor's document while its window was open.
+struct EditorSeen {
+    bool found = false;
+    int currentSlide = 0;      // the slide the window shows (1-based)
+    bool menuBarShown = true;
+    QString textBefore;        // the edited shape's text as the window opened
+    QString error;
+};
+
+// Connects to the office process `pid` and, in its document of the file `path`, replaces the text
+// of the first shape on slide `slide` by `text`, marking the document changed as typing does.
+EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const QString& text) {
+    EditorSeen seen;
+    QString error;
+    Reference<css::uno::XComponentContext> local =
+        tv::office::lo::localContext(QStringLiteral("/usr/lib/libreoffice/program"), error);
+    if (!local.is()) {
+        seen.error = error;
+        return seen;
+    }
+    try {
+        const QString pipe = acceptPipeOf(pid);
+        if (pipe.isEmpty()) {
+            seen.error = QStringLiteral("the office process names no pipe");
+            return seen;
+        }
+        Reference<css::uno::XComponentContext> remote(
+            css::bridge::UnoUrlResolver::create(local)->resolve(
+                ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe))),
+            UNO_QUERY_THROW);
+        Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(remote);
+        Reference<css::container::XEnumeration> docs = desktop->getComponents()->createEnumeration();
+        const QString url = tv::office::lo::fileUrl(QFileInfo(path).absoluteFilePath());
+        while (docs->hasMoreElements()) {
+            Reference<css::frame::XModel> model(docs->nextElement(), UNO_QUERY);
+            if (!model.is() || qs(model->getURL()) != url) continue;
+            seen.found = true;
+            Reference<css::frame::XController> controller = model->getCurrentController();
+            Reference<css::drawing::XDrawPages> pages =
+                Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
+            const Reference<css::drawing::XDrawPage> current =
+                Reference<css::drawing::XDrawView>(controller, UNO_QUERY_THROW)->getCurrentPage();
+            for (sal_Int32 i = 0; i < pages->getCount(); ++i)
+                if (Reference<css::drawing::XDrawPage>(pages->getByIndex(i), UNO_QUERY) == current)
+                    seen.currentSlide = int(i) + 1;
+            Reference<css::frame::XLayoutManager> layout(
+                Reference<css::beans::XPropertySet>(controller->getFrame(), UNO_QUERY_THROW)
+                    ->getPropertyValue("LayoutManager"),
+                UNO_QUERY_THROW);
+            seen.menuBarShown = layout->isElementVisible("private:resource/menubar/menubar");
+
+            Reference<css::drawing::XDrawPage> page(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
+            Reference<css::text::XTextRange> shape(page->getByIndex(0), UNO_QUERY_THROW);
+            seen.textBefore = qs(shape->getString());
+            shape->setString(ou(text));
+            Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+            break;
+        }
+    } catch (const css::uno::Exception& e) {
+        seen.error = qs(e.Message);
+    }
+    return seen;
+}
+
+// The editor host of the main window, over a real bank opener: the bank's presentation and its
+// pictures follow the edited file.
+class BankEditHost : public tv::SlideEditHost {
+public:
+    BankEditHost(tv::BankOpener& opener, tv::office::ShowOffice& office) : opener_(opener), office_(office) {}
+    bool controlsEnabled() override { return controls; }
+    void enableControls(bool enabled) override { controls = enabled; }
+    void rebuild() override { ++rebuilds; }
+    void redrawScreen() override {}
+    tv::office::ShowOffice* editorOffice() override { return &office_; }
+    tv::office::PresentationId panePresentation(tv::Pane) override { return opener_.bankPresentation(); }
+    void setPanePresentation(tv::Pane, tv::office::PresentationId p) override { opener_.setBankPresentation(p); }
+    void setPaneThumbnail(tv::Pane, int index, const QImage& picture) override { opener_.setPicture(index, picture); }
+    void setEditing(bool editing) override {
+        editingNow = editing;
+        if (editing && whileEditing) whileEditing();
+    }
+
+    bool controls = true;
+    bool editingNow = false;
+    int rebuilds = 0;
+    std::function<void()> whileEditing;  // runs once the program waits for the office window
+
+private:
+    tv::BankOpener& opener_;
+    tv::office::ShowOffice& office_;
+};
+
+class SlideEditOffice : public tvtest::XServerSuite<1280, 1024> {
+protected:
+    static void SetUpTestSuite() {
+        XServerSuite::SetUpTestSuite();
+        engineDir_ = new QTemporaryDir;
+        real_ = tv::office::createLibreOfficeEngine(engineDir_->path()).release();
+        const auto started = real_->start();
+        if (!started.ok()) startError_ = started.message();
+    }
+    static void TearDownTestSuite() {
+        if (real_) (void)real_->quit();
+        delete real_;
+        real_ = nullptr;
+        delete engineDir_;
+        engineDir_ = nullptr;
+        XServerSuite::TearDownTestSuite();
+    }
+
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(startError_.isEmpty()) << "the office engine did not start: " << qPrintable(startError_);
+        ASSERT_TRUE(appDir.isValid() && libDir.isValid());
+        ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+        tv::allocateModel(document);
+        const auto show = real_->add();
+        ASSERT_TRUE(show.ok());
+        bankHost.show = *show;
+        tv::setBusyHost(&bankHost);
+        opener = std::make_unique<tv::BankOpener>(*real_, document, settings, appDir.path(), bankHost);
+        bankHost.opener = opener.get();
+        session = std::make_unique<tv::ShowSession>(*real_, document, appDir.path(), fileHost);
+        session->setPresentation(*show);
+        files = std::make_unique<tv::FileCommands>(*real_, document, *session, settings, appDir.path(),
+                                                   QStringLiteral("Tessavue"), fileHost, fileHost, fileHost);
+        tv::office::ShowOfficeSettings s;
+        s.appPath = appDir.path();
+        s.display = server->display();
+        office = tv::office::createLibreOfficeShowOffice(s);
+        editHost = std::make_unique<BankEditHost>(*opener, *office);
+        editor = std::make_unique<tv::SlideEditor>(*real_, document, *files, appDir.path(), *editHost);
+        editor->setPollInterval(50);
+    }
+    void TearDown() override {
+        if (office) (void)office->quit();
+        if (opener) (void)opener->closeBankPresentation();
+        if (real_ && !bankHost.show.isNull()) (void)real_->close(bankHost.show);
+        tv::hidePleaseWait();
+        tv::setBusyHost(nullptr);
+    }
+
+    // A deck of `count` slides, each its own colour with its title in a text box, as .ppt.
+    void makeDeck(const QString& path, int count) {
+        const auto p = real_->add();
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        ASSERT_TRUE(real_->setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
+        for (int i = 1; i <= count; ++i) {
+            ASSERT_TRUE(real_->addSlide(*p, i).ok());
+            ASSERT_TRUE(real_->setSlideBackground(*p, i, banktest::slideColour(0, i)).ok());
+            ASSERT_TRUE(
+                real_->addTextBox(*p, i, QRectF(40, 40, 640, 200), QStringLiteral("Slide %1").arg(i)).ok());
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const auto saved = real_->saveAs(*p, path);
+        ASSERT_TRUE(saved.ok()) << qPrintable(saved.message());
+        ASSERT_TRUE(real_->close(*p).ok());
+    }
+
+    QStringList textsOf(tv::office::PresentationId p, int slide) {
+        QStringList texts;
+        for (const tv::office::ShapeInfo& s : real_->shapes(p, slide).valueOr({})) texts << s.text;
+        return texts;
+    }
+
+    // The office window of the edited document (its title names the file), 0 when none is mapped.
+    std::uint64_t editorWindow(const QString& fileName) {
+        tv::X11Windows windows(server->display());
+        for (const tv::TopWindow& w : windows.mappedTopWindows())
+            if (w.title.contains(fileName) && windows.processOf(w.id) == office->processId()) return w.id;
+        return 0;
+    }
+    // The titles of the office process's mapped windows.
+    QStringList officeWindowTitles() {
+        tv::X11Windows windows(server->display());
+        QStringList titles;
+        for (const tv::TopWindow& w : windows.mappedTopWindows())
+            if (windows.processOf(w.id) == office->processId()) titles << w.title;
+        return titles;
+    }
+
+    static inline QTemporaryDir* engineDir_ = nullptr;
+    static inline tv::office::OfficeEngine* real_ = nullptr;
+    static inline QString startError_;
+
+    QTemporaryDir appDir, libDir;
+    tv::DocumentState document;
+    tv::AppSettings settings;
+    banktest::RecordingHost bankHost;
+    filetest::FileHost fileHost;
+    tvtest::ScriptedMessages messages;
+    std::unique_ptr<tv::BankOpener> opener;
+    std::unique_ptr<tv::ShowSession> session;
+    std::unique_ptr<tv::FileCommands> files;
+    std::unique_ptr<tv::office::ShowOffice> office;
+    std::unique_ptr<BankEditHost> editHost;
+    std::unique_ptr<tv::SlideEditor> editor;
+};
+
+TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumbnailChanges) {
+    const QString deck = libDir.path() + "/Decks/titles.ppt";
+    makeDeck(deck, 3);
+    ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+    ASSERT_EQ(document.bank.pane.count, 3);
+    const std::vector<QImage> before = opener->view().pictures;
+    ASSERT_EQ(before.size(), 4u);
+    const QDateTime storedBefore = QFileInfo(deck).lastModified();
+
+    const QString mended = QStringLiteral("MENDED TITLE WITH A MUCH LONGER LINE OF TEXT");
+    EditorSeen seen;
+    bool windowSeen = false, closeAsked = false, timedOut = false;
+    QStringList stuckWindows;
+    // A window that does not close (a question of the office's own in the way) fails the test
+    // instead of waiting for ever: the office process is ended, which ends the program's wait.
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        timedOut = true;
+        stuckWindows = officeWindowTitles();
+        (void)office->quit();
+    });
+    editHost->whileEditing = [&] {
+        deadline.start(60000);
+        // The program waits in its own event loop now; act from there as the user would.
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer t;
+            t.start();
+            std::uint64_t window = 0;
+            while (!(window = editorWindow(QStringLiteral("titles"))) && t.elapsed() < 20000) {
+                QEventLoop pause;
+                QTimer::singleShot(100, &pause, &QEventLoop::quit);
+                pause.exec();
+            }
+            windowSeen = window != 0;
+            EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
+            seen = editInOfficeWindow(office->processId(), deck, 2, mended);
+            // Closed as a window manager closes it (the window's close box).
+            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
+            if (!closeAsked) (void)office->quit();  // ends the wait either way
+        });
+    };
+
+    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
+    deadline.stop();
+    ASSERT_FALSE(timedOut) << "the office window did not close; it shows: "
+                           << qPrintable(stuckWindows.join(QStringLiteral(", ")));
+    ASSERT_TRUE(windowSeen) << "no office window for the edited file";
+    ASSERT_TRUE(seen.error.isEmpty()) << qPrintable(seen.error);
+    ASSERT_TRUE(seen.found) << "the office window holds no document of the file";
+    ASSERT_TRUE(closeAsked);
+    EXPECT_EQ(outcome, Outcome::Edited);
+    EXPECT_EQ(seen.currentSlide, 2) << "the window does not open at the slide";
+    EXPECT_FALSE(seen.menuBarShown) << "the office's menus are shown";
+    EXPECT_EQ(seen.textBefore, QStringLiteral("Slide 2"));
+    EXPECT_TRUE(editHost->controls);
+    EXPECT_FALSE(editHost->editingNow);
+    EXPECT_EQ(editHost->rebuilds, 0);
+
+    // The file holds the new text; the bank follows the stored file.
+    EXPECT_GT(QFileInfo(deck).lastModified(), storedBefore) << "the file was not stored";
+    EXPECT_EQ(textsOf(opener->bankPresentation(), 2), QStringList{mended});
+    EXPECT_EQ(textsOf(opener->bankPresentation(), 1), QStringList{QStringLiteral("Slide 1")});
+    EXPECT_EQ(textsOf(opener->bankPresentation(), 3), QStringList{QStringLiteral("Slide 3")});
+    {
+        const auto fresh = real_->open(deck);
+        ASSERT_TRUE(fresh.ok()) << qPrintable(fresh.message());
+        EXPECT_EQ(textsOf(*fresh, 2), QStringList{mended}) << "the file on disk lacks the edit";
+        (void)real_->close(*fresh);
+    }
+
+    // Of the thumbnails, the edited slide's alone is made again; the others stay as they were.
+    const std::vector<QImage>& after = opener->view().pictures;
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[2].size(), before[2].size());
+    EXPECT_NE(after[2], before[2]) << "the edited slide's thumbnail did not change";
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[3], before[3]);
+
+    // The office window is gone and the office has not left its Start Center open.
+    EXPECT_FALSE(office->editorOpen().valueOr(true));
+    EXPECT_EQ(officeWindowTitles(), QStringList{});
+}
+
+}  // namespace
