@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libx11-dev xvfb xauth x11-utils xdotool openbox
   poppler-utils
+  python3-uno
 )
 missing=()
 for p in "${packages[@]}"; do

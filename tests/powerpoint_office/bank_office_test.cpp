@@ -1,5 +1,5 @@
 // Opening library items into the bank over a real headless LibreOffice. The decks are made
-// through the engine itself. When TESSAVUE_DECKS names a folder, every deck in it is opened too.
+// through the engine itself. (Decks from a folder: decks_run_test.cpp.)
 #include "support/counting_engine.h"
 #include "powerpoint/bank_fixture.h"
 
@@ -8,7 +8,6 @@
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
 
-#include <QDirIterator>
 #include <memory>
 
 namespace banktest {
@@ -211,24 +210,6 @@ TEST_F(BankOffice, DecksOfALibraryThatCannotBeWrittenOpenAndCopy) {
         EXPECT_EQ(tvtest::readAll(deck), before);
         EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
         for (int i = 3; i >= 1; --i) ASSERT_TRUE(engine->deleteSlide(host.show, i).ok());
-    }
-}
-
-// The decks of TESSAVUE_DECKS, when it is set: each opens, gets its thumbnails and is cached.
-TEST_F(BankOffice, DecksOfTheEnvironment) {
-    const QString folder = qEnvironmentVariable("TESSAVUE_DECKS");
-    if (folder.isEmpty()) GTEST_SKIP() << "TESSAVUE_DECKS is not set";
-    QDirIterator it(folder, {"*.ppt", "*.PPT"}, QDir::Files, QDirIterator::Subdirectories);
-    int decks = 0;
-    while (it.hasNext()) {
-        const QString source = it.next();
-        SCOPED_TRACE(qPrintable(source));
-        // A copy in the scratch library, so no sheet is written beside the user's file.
-        const QString copy = libDir.path() + QStringLiteral("/deck%1.ppt").arg(++decks);
-        ASSERT_TRUE(QFile::copy(source, copy));
-        const int made = exportsOf(copy);
-        EXPECT_EQ(made, document.bank.pane.count);
-        EXPECT_EQ(exportsOf(copy), 0);
     }
 }
 

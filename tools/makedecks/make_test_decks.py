@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+# Writes the folder of varied decks the decks run opens (tests/decks), made by LibreOffice itself
+# through its Python bridge (Debian package python3-uno; run with the system's /usr/bin/python3):
+#
+#   /usr/bin/python3 tools/makedecks/make_test_decks.py tests/decks
+#
+# Every deck is made from scratch or from one of LibreOffice's own templates, so the folder holds
+# nothing taken from elsewhere. Besides the decks LibreOffice opens, it holds what a library meets
+# in real life and the program must refuse cleanly: a password-protected deck, a deck cut short,
+# a zero-byte file and a text file named ".ppt". The large deck of the run is made at test time.
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+import uno
+from com.sun.star.awt import Point, Size
+from com.sun.star.beans import PropertyValue
+
+CM = 1000  # 1/100 mm per cm
+WIDE = (28000, 15750)  # 16:9
+SCREEN = (25400, 19050)  # 4:3, 10 x 7.5 inches
+TEMPLATES = "/usr/lib/libreoffice/share/template/common/presnt"
+
+
+def props(**kw):
+    out = []
+    for k, v in kw.items():
+        p = PropertyValue()
+        p.Name = k
+        p.Value = v
+        out.append(p)
+    return tuple(out)
+
+
+def png(path, w, h, pixel):
+    """A small PNG of w x h, pixel(x, y) -> (r, g, b)."""
+    raw = b"".join(b"\0" + bytes(c for x in range(w) for c in pixel(x, y)) for y in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+class Office:
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="decks-")
+        pipe = "decks%d" % os.getpid()
+        self.proc = subprocess.Popen(
+            ["/usr/lib/libreoffice/program/soffice.bin", "--headless", "--invisible", "--nologo", "--norestore",
+             "--nodefault", "--nolockcheck", "--accept=pipe,name=%s;urp;" % pipe,
+             "-env:UserInstallation=file://%s/profile" % self.dir],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        local = uno.getComponentContext()
+        resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+        for _ in range(600):
+            try:
+                self.ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                break
+            except Exception:
+                if self.proc.poll() is not None and self.proc.returncode != 81:
+                    raise
+                if self.proc.poll() == 81:  # a fresh profile restarts once
+                    self.proc = subprocess.Popen(self.proc.args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(0.1)
+        else:
+            raise RuntimeError("LibreOffice did not answer")
+        self.smgr = self.ctx.ServiceManager
+        self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
+
+    def new(self, template=None):
+        if template:
+            url = uno.systemPathToFileUrl(os.path.join(TEMPLATES, template))
+            return self.desktop.loadComponentFromURL(url, "_blank", 0, props(Hidden=True, AsTemplate=True))
+        return self.desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, props(Hidden=True))
+
+    def quit(self):
+        try:
+            self.desktop.terminate()
+        except Exception:
+            pass
+        try:
+            self.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+FILTERS = {".ppt": "MS PowerPoint 97", ".pptx": "Impress MS PowerPoint 2007 XML", ".odp": "impress8"}
+
+
+def save(doc, path, password=None):
+    extra = {"FilterName": FILTERS[os.path.splitext(path)[1]], "Overwrite": True}
+    if password:
+        extra["Password"] = password
+    doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(path)), props(**extra))
+    doc.close(True)
+
+
+def set_size(doc, size):
+    for pages in (doc.DrawPages, doc.MasterPages):
+        for i in range(pages.Count):
+            pages.getByIndex(i).Width, pages.getByIndex(i).Height = size
+
+
+def page(doc, index, layout):
+    """Slide `index` (0-based), made when missing, with an automatic layout (1 title, 0 title and text...)."""
+    pages = doc.DrawPages
+    while pages.Count <= index:
+        pages.insertNewByIndex(pages.Count)
+    p = pages.getByIndex(index)
+    p.Layout = layout
+    return p
+
+
+def placeholders(p):
+    return [p.getByIndex(i) for i in range(p.Count)]
+
+
+def notes(p, text):
+    np = p.NotesPage
+    for i in range(np.Count):
+        s = np.getByIndex(i)
+        if s.ShapeType == "com.sun.star.presentation.NotesShape":
+            s.String = text
+            return
+    raise RuntimeError("no notes shape")
+
+
+def shape(doc, p, kind, x, y, w, h):
+    s = doc.createInstance("com.sun.star.drawing." + kind)
+    p.add(s)
+    s.Position = Point(x, y)
+    s.Size = Size(w, h)
+    return s
+
+
+def title_and_text(doc, index, title, body, note=None, layout=1):
+    p = page(doc, index, layout)
+    shapes = placeholders(p)
+    if shapes:
+        shapes[0].String = title
+    if len(shapes) > 1:
+        shapes[1].String = body
+    if note:
+        notes(p, note)
+    return p
+
+
+def add_picture(office, doc, p, path, x, y, w, h):
+    provider = office.smgr.createInstanceWithContext("com.sun.star.graphic.GraphicProvider", office.ctx)
+    graphic = provider.queryGraphic(props(URL=uno.systemPathToFileUrl(path)))
+    g = shape(doc, p, "GraphicObjectShape", x, y, w, h)
+    g.Graphic = graphic
+    return g
+
+
+def colour(r, g, b):
+    return (r << 16) | (g << 8) | b
+
+
+def make(office, out, scratch):
+    made = []
+
+    # A deck from LibreOffice's own "Vivid" template: 16:9, titles, bullets and notes.
+    doc = office.new("Vivid.otp")
+    set_size(doc, WIDE)
+    topics = [("Spring planning", "Goals for the season\nWho does what\nDates to keep"),
+              ("Budget", "Travel within limits\nTwo new laptops\nTraining days"),
+              ("Timeline", "March: kick-off\nApril: first review\nJune: launch"),
+              ("Risks", "Late suppliers\nHolidays in May"),
+              ("Next steps", "Send the minutes\nBook the rooms")]
+    for i, (t, b) in enumerate(topics):
+        title_and_text(doc, i, t, b, "Notes for %s: keep it short." % t.lower(), layout=1 if i else 0)
+    save(doc, os.path.join(out, "Spring planning 16x9.pptx"))
+    made.append("Spring planning 16x9.pptx")
+
+    # Pictures and notes, 4:3, in the old binary format.
+    pics = []
+    for n, (r, g, b) in enumerate([(200, 60, 40), (40, 120, 200), (60, 170, 80)]):
+        path = os.path.join(scratch, "pic%d.png" % n)
+        png(path, 96, 72, lambda x, y, r=r, g=g, b=b: (r if (x // 12 + y // 12) % 2 else 255, g, b))
+        pics.append(path)
+    doc = office.new()
+    set_size(doc, SCREEN)
+    for i in range(4):
+        p = title_and_text(doc, i, "Field trip %d" % (i + 1), "", "Photo %d: say where it was taken." % (i + 1), layout=19)
+        add_picture(office, doc, p, pics[i % 3], 3 * CM, 4 * CM, 12 * CM, 9 * CM)
+        if i == 3:
+            add_picture(office, doc, p, pics[0], 16 * CM, 4 * CM, 6 * CM, 4500)
+    save(doc, os.path.join(out, "Field trip pictures 4x3.ppt"))
+    made.append("Field trip pictures 4x3.ppt")
+
+    # Many shapes: a grid of 240 coloured rectangles, a slide of groups and connectors.
+    doc = office.new()
+    set_size(doc, SCREEN)
+    p = title_and_text(doc, 0, "", "", "Two hundred and forty shapes.", layout=20)
+    for k in range(240):
+        s = shape(doc, p, "RectangleShape", 500 + (k % 20) * 1220, 600 + (k // 20) * 1500, 1000, 1200)
+        s.FillColor = colour((k * 37) % 256, (k * 91) % 256, (k * 53) % 256)
+        s.String = str(k + 1)
+    p = title_and_text(doc, 1, "Groups", "", "Shapes grouped in threes.", layout=19)
+    for gi in range(6):
+        coll = office.smgr.createInstanceWithContext("com.sun.star.drawing.ShapeCollection", office.ctx)
+        for j in range(3):
+            e = shape(doc, p, "EllipseShape", 1500 + gi * 3800 + j * 600, 6000 + j * 2500, 2500, 2000)
+            e.FillColor = colour(60 * j, 90 + 20 * gi, 200 - 25 * gi)
+            coll.add(e)
+        p.group(coll)
+    save(doc, os.path.join(out, "Many shapes.odp"))
+    made.append("Many shapes.odp")
+
+    # Tables and a chart, 16:9, OOXML.
+    doc = office.new("Focus.otp")
+    set_size(doc, WIDE)
+    p = title_and_text(doc, 0, "Sales by region", "", "Read the table row by row.", layout=19)
+    t = shape(doc, p, "TableShape", 2 * CM, 4 * CM, 20 * CM, 8 * CM)
+    model = t.Model
+    model.Rows.insertByIndex(0, 3)
+    model.Columns.insertByIndex(0, 2)
+    for c in range(3):
+        model.Columns.getByIndex(c).Width = 20 * CM // 3
+    cells = [["Region", "Q1", "Q2"], ["North", "120", "135"], ["South", "98", "110"], ["East", "143", "150"]]
+    for r, row in enumerate(cells):
+        for c, v in enumerate(row):
+            model.getCellByPosition(c, r).String = v
+    p = title_and_text(doc, 1, "The same as a chart", "", "Q2 beats Q1 everywhere.", layout=19)
+    chart = shape(doc, p, "OLE2Shape", 3 * CM, 4 * CM, 18 * CM, 10 * CM)
+    chart.CLSID = "12dcae26-281f-416f-a234-c3086127382e"
+    cdoc = chart.Model
+    if cdoc is not None:
+        cdoc.Diagram = cdoc.createInstance("com.sun.star.chart.BarDiagram")
+        data = cdoc.Data
+        data.setData(((120.0, 135.0), (98.0, 110.0), (143.0, 150.0)))
+        data.setRowDescriptions(("North", "South", "East"))
+        data.setColumnDescriptions(("Q1", "Q2"))
+    title_and_text(doc, 2, "Summary", "East leads\nSouth grows fastest", "End here.", layout=1)
+    save(doc, os.path.join(out, "Tables and chart 16x9.pptx"))
+    made.append("Tables and chart 16x9.pptx")
+
+    # East Asian and right-to-left text, named slides (an OpenDocument file keeps slide names).
+    doc = office.new("Blue_Curve.otp")
+    set_size(doc, SCREEN)
+    texts = [("会議の議題", "新製品の紹介\n来年度の計画", "日本語のノート"),
+             ("产品路线图", "第一季度：设计\n第二季度：测试", "中文备注"),
+             ("جدول الأعمال", "مقدمة\nالنتائج\nالأسئلة", "ملاحظات باللغة العربية"),
+             ("סדר היום", "פתיחה\nסיכום", "הערות בעברית")]
+    for i, (t, b, n) in enumerate(texts):
+        p = title_and_text(doc, i, t, b, n)
+        p.Name = ["Agenda JA", "Roadmap ZH", "Agenda AR", "Agenda HE"][i]
+    save(doc, os.path.join(out, "Scripts of the world.odp"))
+    made.append("Scripts of the world.odp")
+
+    # An empty deck: one blank slide and nothing on it.
+    doc = office.new()
+    set_size(doc, SCREEN)
+    page(doc, 0, 20)
+    save(doc, os.path.join(out, "Blank.odp"))
+    made.append("Blank.odp")
+
+    # A deck behind a password: LibreOffice cannot open it without one.
+    doc = office.new()
+    title_and_text(doc, 0, "Board only", "Salaries", "Confidential.", layout=1)
+    save(doc, os.path.join(out, "Password protected.odp"), password="board")
+    made.append("Password protected.odp")
+
+    # A deck cut short (a download that stopped half way).
+    doc = office.new()
+    set_size(doc, WIDE)
+    for i in range(3):
+        title_and_text(doc, i, "Half a deck %d" % (i + 1), "This file ends early.", layout=1)
+    whole = os.path.join(scratch, "whole.pptx")
+    save(doc, whole)
+    with open(whole, "rb") as f:
+        data = f.read()
+    with open(os.path.join(out, "Cut short.pptx"), "wb") as f:
+        f.write(data[: len(data) // 2])
+    made.append("Cut short.pptx")
+
+    # Not decks at all, named like one.
+    with open(os.path.join(out, "Shopping list.ppt"), "w") as f:
+        f.write("eggs\nmilk\nbread\n")
+    open(os.path.join(out, "Zero bytes.ppt"), "wb").close()
+    made += ["Shopping list.ppt", "Zero bytes.ppt"]
+    return made
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: make_test_decks.py <folder>", file=sys.stderr)
+        return 2
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="decks-pictures-")
+    office = Office()
+    try:
+        for name in make(office, out, scratch):
+            print("%8d  %s" % (os.path.getsize(os.path.join(out, name)), name))
+    finally:
+        office.quit()
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
