@@ -1,0 +1,368 @@
+// Paging and scrolling as a user does it: a 40-slide deck dragged whole into the show, a 60-slide
+// deck opened in the bank, then both panes moved with the pagers beside the counters, the scroll
+// bars' arrows, the wheel and the keys, and a drag held over a pager. After each move the page
+// counter on screen is read back: the test renders every counter text the pane can show in the
+// counter's font and takes the one the screen matches.
+//
+// Set TV_SCREENSHOTS to a folder to keep pictures of both panes on a middle page.
+#include "core/settings.h"
+#include "platform/x11windows.h"
+#include "support/test_util.h"
+#include "support/xserver.h"
+#include "workspace/gdi.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+using tv::gdi::Rect;
+using tv::gdi::TextStyle;
+
+// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
+// below are in its coordinates.
+constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+const QPoint kBankFirstSlide(433, 175);
+const QPoint kShowMiddle(550, 695);
+const QPoint kBankBackPager(779, 93), kBankForwardPager(905, 93);
+const QPoint kShowBackPager(737, 608), kShowForwardPager(864, 608);
+const QPoint kBankBarUp(1143, 90), kBankBarDown(1143, 591);
+const QPoint kShowBarUp(1143, 614), kShowBarDown(1143, 769);
+const QPoint kTreeSecondDeck(113, 201);
+// The areas of the window the counters are looked for in.
+const QRect kBankCounterArea(680, 75, 320, 40);
+const QRect kShowCounterArea(640, 590, 320, 35);
+
+// The counter's box colour in the skin the program ships.
+const QRgb kCounterBox = qRgb(26, 41, 64);
+
+// A counter's text as the program draws it (white "Arial" 8 points on the counter's box),
+// cut to the pixels the text touches with a pixel of margin.
+struct CounterPicture {
+    QString text;
+    QImage picture;  // Format_RGB32
+};
+
+CounterPicture counterPicture(const QString& text) {
+    QImage img(240, 30, QImage::Format_RGB32);
+    img.fill(kCounterBox);
+    TextStyle style;
+    style.fontName = QStringLiteral("Arial");
+    style.pointSize = 8;
+    style.colour = 0x00ffffff;
+    Rect r{5, 5, 235, 25};
+    tv::gdi::drawText(img, text, r, tv::gdi::dt::SingleLine, style);
+    QRect box;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != kCounterBox) box |= QRect(x, y, 1, 1);
+    return {text, img.copy(box.adjusted(-1, -1, 1, 1))};
+}
+
+// The least mean difference (green channel, 0 to 255) between the picture and the screen at any
+// place of the area; rows of the picture above `fromRow` are not compared (the show's counter
+// box starts below the top of its text, which stands on the panel's edge there).
+double bestDifference(const QImage& shot, const QRect& area, const CounterPicture& pic, int fromRow) {
+    const QImage& m = pic.picture;
+    const int compared = m.width() * (m.height() - fromRow);
+    long best = long(compared) * 255;
+    for (int oy = area.top(); oy + m.height() <= area.bottom() + 1; ++oy)
+        for (int ox = area.left(); ox + m.width() <= area.right() + 1; ++ox) {
+            long sum = 0;
+            for (int y = fromRow; y < m.height() && sum < best; ++y) {
+                const auto* have = reinterpret_cast<const QRgb*>(shot.constScanLine(oy + y)) + ox;
+                const auto* want = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+                for (int x = 0; x < m.width(); ++x) sum += std::abs(qGreen(have[x]) - qGreen(want[x]));
+            }
+            best = std::min(best, sum);
+        }
+    return double(best) / compared;
+}
+
+class PagingProgram : public tvtest::XServerSuite<1280, 900> {
+protected:
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(folder.isValid());
+        appDir = folder.path() + "/app";
+        QDir().mkpath(appDir + "/dat");
+        QDir().mkpath(folder.path() + "/home");
+        const QString staged = qEnvironmentVariable("TV_APP_DIR");
+        program = staged + "/tessavue";
+        ASSERT_TRUE(QFileInfo(program).isExecutable());
+        for (const QFileInfo& f : QDir(staged + "/dat").entryInfoList(QDir::Files))
+            QFile::copy(f.filePath(), appDir + "/dat/" + f.fileName());
+        const QString makedecks = qEnvironmentVariable("TV_MAKEDECKS");
+        ASSERT_TRUE(QFileInfo(makedecks).isExecutable()) << "the example deck maker is not built";
+        decks = appDir + "/library/Decks";
+        QDir().mkpath(decks);
+        // Two long decks, the only ones in the library: "Forty" first, then "Sixty".
+        for (const auto& [slides, name] : {std::pair{40, "Forty"}, std::pair{60, "Sixty"}}) {
+            const QString made = folder.path() + "/made" + QString::number(slides);
+            QProcess make;
+            make.setProcessChannelMode(QProcess::ForwardedChannels);
+            make.start(makedecks, {made, "--long", QString::number(slides)});
+            ASSERT_TRUE(make.waitForFinished(120000));
+            ASSERT_EQ(make.exitCode(), 0);
+            ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/" + name + ".ppt"));
+        }
+        ASSERT_EQ(tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, appDir + "/library"}),
+                  0);
+    }
+
+    struct Killer {
+        void operator()(QProcess* p) const {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+    };
+    using Process = std::unique_ptr<QProcess, Killer>;
+
+    Process start() {
+        Process p(new QProcess);
+        p->setWorkingDirectory(appDir);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->display());
+        env.insert("HOME", folder.path() + "/home");
+        env.insert("XDG_RUNTIME_DIR", folder.path());
+        env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
+        env.remove("QT_QPA_PLATFORM");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(program, {});
+        EXPECT_TRUE(p->waitForStarted(5000));
+        return p;
+    }
+
+    std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) {
+        tv::X11Windows x(server->display());
+        std::uint64_t id = 0;
+        waitFor(
+            [&] {
+                for (const tv::TopWindow& w : x.topLevelWindows())
+                    if (w.title == title) id = w.id;
+                return id != 0;
+            },
+            timeoutMs);
+        return id;
+    }
+
+    static bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < timeoutMs) QThread::msleep(100);
+        return condition();
+    }
+
+    bool xdotool(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->display());
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    bool moveTo(QPoint at) {
+        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
+    }
+    bool clickAt(QPoint at, const QString& button = "1") { return moveTo(at) && xdotool({"click", button}); }
+
+    QImage grab() {
+        QImage shot;
+        Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+        if (!d) return shot;
+        XWindowAttributes a;
+        if (XGetWindowAttributes(d, Window(window), &a))
+            if (XImage* img = XGetImage(d, Window(window), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
+                shot = QImage(a.width, a.height, QImage::Format_RGB32);
+                for (int y = 0; y < a.height; ++y) {
+                    auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
+                    for (int x = 0; x < a.width; ++x) line[x] = QRgb(XGetPixel(img, x, y)) | 0xff000000u;
+                }
+                XDestroyImage(img);
+            }
+        XCloseDisplay(d);
+        return shot;
+    }
+
+    // The counter texts a pane of `count` slides, `cols` a row and `perPage` a page can show.
+    static std::vector<CounterPicture> counterTexts(int count, int cols, int perPage) {
+        std::vector<CounterPicture> all;
+        for (int offset = 0; offset < count; offset += cols)
+            all.push_back(counterPicture(
+                QStringLiteral("%1-%2 of %3").arg(offset + 1).arg(std::min(offset + perPage, count)).arg(count)));
+        return all;
+    }
+
+    // The counter the pane shows: the candidate that matches the screen best, when it matches
+    // closely (the letters' edges may differ a little) and clearly better than any other.
+    QString readCounter(const QImage& shot, bool bank) {
+        if (shot.isNull()) return QStringLiteral("(no picture)");
+        const std::vector<CounterPicture>& candidates = bank ? bankTexts : showTexts;
+        QString best;
+        double bestDiff = 1e9, second = 1e9;
+        for (const CounterPicture& c : candidates) {
+            const double diff = bestDifference(shot, bank ? kBankCounterArea : kShowCounterArea, c, bank ? 0 : 4);
+            if (diff < bestDiff) {
+                second = bestDiff;
+                bestDiff = diff;
+                best = c.text;
+            } else {
+                second = std::min(second, diff);
+            }
+        }
+        const bool clear = bestDiff < 3 && second > bestDiff + 4;
+        return clear ? best
+                     : QStringLiteral("(unreadable: best %1 by %2, next by %3)").arg(best).arg(bestDiff).arg(second);
+    }
+
+    // Waits until the pane's counter reads `want`; returns what it read last.
+    QString counterBecomes(bool bank, const QString& want, int timeoutMs = 5000) {
+        QString read;
+        waitFor(
+            [&] {
+                read = readCounter(grab(), bank);
+                return read == want;
+            },
+            timeoutMs);
+        return read;
+    }
+
+    void keepShot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
+        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+    }
+
+    QTemporaryDir folder;
+    QString appDir, decks, program;
+    std::uint64_t window = 0;
+    std::vector<CounterPicture> bankTexts = counterTexts(60, 5, 20);
+    std::vector<CounterPicture> showTexts = counterTexts(40, 15, 30);
+};
+
+TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
+    auto p = start();
+    window = waitForWindow("Tessavue v.4.0.3");
+    ASSERT_NE(window, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+
+    // "Forty" into the bank, all of it selected and dragged into the show.
+    ASSERT_TRUE(clickAt({150, 420}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(decks + "/Forty.ppt.kvg"); }, 60000));
+    QThread::msleep(1000);
+    ASSERT_TRUE(clickAt(kBankFirstSlide));
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    QThread::msleep(300);
+    ASSERT_TRUE(moveTo(kBankFirstSlide));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int s = 1; s <= 8; ++s) {
+        QThread::msleep(100);
+        ASSERT_TRUE(moveTo(kBankFirstSlide + (kShowMiddle - kBankFirstSlide) * s / 8));
+    }
+    QThread::msleep(300);
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
+        << "the forty slides did not reach the show";
+    EXPECT_EQ(counterBecomes(false, "1-30 of 40", 10000), "1-30 of 40");
+
+    // "Sixty" into the bank.
+    ASSERT_TRUE(clickAt(kTreeSecondDeck));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, 60000));
+    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 10000), "1-20 of 60");
+
+    // The bank: five slides a row, four rows a page, 60 slides (positions 0 to 8).
+    struct Move {
+        const char* what;
+        std::function<bool()> act;
+        const char* counter;
+    };
+    const QPoint overBank(600, 400);
+    const std::vector<Move> bankMoves = {
+        {"the forward pager", [&] { return clickAt(kBankForwardPager); }, "6-25 of 60"},
+        {"the scroll bar's down arrow", [&] { return clickAt(kBankBarDown); }, "11-30 of 60"},
+        {"the wheel, one notch down", [&] { return clickAt(overBank, "5"); }, "16-35 of 60"},
+        {"the back pager", [&] { return clickAt(kBankBackPager); }, "11-30 of 60"},
+        {"Page Down", [&] { return moveTo(overBank) && xdotool({"key", "Next"}); }, "31-50 of 60"},
+        {"Page Down past the end", [&] { return xdotool({"key", "Next"}); }, "41-60 of 60"},
+        {"the forward pager on the last page", [&] { return clickAt(kBankForwardPager); }, "41-60 of 60"},
+        {"Up", [&] { return moveTo(overBank) && xdotool({"key", "Up"}); }, "36-55 of 60"},
+        {"the wheel, one notch up", [&] { return clickAt(overBank, "4"); }, "31-50 of 60"},
+        {"the scroll bar's up arrow", [&] { return clickAt(kBankBarUp); }, "26-45 of 60"},
+        {"Home", [&] { return moveTo(overBank) && xdotool({"key", "Home"}); }, "1-20 of 60"},
+        {"the back pager on the first page", [&] { return clickAt(kBankBackPager); }, "1-20 of 60"},
+        {"End", [&] { return xdotool({"key", "End"}); }, "41-60 of 60"},
+        {"Page Up", [&] { return xdotool({"key", "Prior"}); }, "21-40 of 60"},
+        {"Down", [&] { return xdotool({"key", "Down"}); }, "26-45 of 60"},
+    };
+    // The keys reach the picture once it has the focus: a click on the bank panel between slides.
+    ASSERT_TRUE(clickAt({508, 235}));
+    QString before = "1-20 of 60";
+    for (const Move& m : bankMoves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(m.act());
+        // A move that must change nothing is given time to show that it does not.
+        if (before == m.counter) QThread::msleep(600);
+        before = m.counter;
+        EXPECT_EQ(counterBecomes(true, m.counter), m.counter);
+        // The show does not move with the bank.
+        EXPECT_EQ(readCounter(grab(), false), "1-30 of 40");
+    }
+
+    // The show: fifteen slides a row, two rows a page, 40 slides (positions 0 and 1).
+    const std::vector<Move> showMoves = {
+        {"the forward pager", [&] { return clickAt(kShowForwardPager); }, "16-40 of 40"},
+        {"the forward pager at the end", [&] { return clickAt(kShowForwardPager); }, "16-40 of 40"},
+        {"the scroll bar's up arrow", [&] { return clickAt(kShowBarUp); }, "1-30 of 40"},
+        {"the wheel, one notch down", [&] { return clickAt(kShowMiddle, "5"); }, "16-40 of 40"},
+        {"the back pager", [&] { return clickAt(kShowBackPager); }, "1-30 of 40"},
+        {"the scroll bar's down arrow", [&] { return clickAt(kShowBarDown); }, "16-40 of 40"},
+        {"Home", [&] { return moveTo(kShowMiddle) && xdotool({"key", "Home"}); }, "1-30 of 40"},
+        {"End", [&] { return xdotool({"key", "End"}); }, "16-40 of 40"},
+        {"Page Up", [&] { return xdotool({"key", "Prior"}); }, "1-30 of 40"},
+        {"Page Down", [&] { return xdotool({"key", "Next"}); }, "16-40 of 40"},
+    };
+    before = "1-30 of 40";
+    for (const Move& m : showMoves) {
+        SCOPED_TRACE(m.what);
+        ASSERT_TRUE(m.act());
+        if (before == m.counter) QThread::msleep(600);
+        before = m.counter;
+        EXPECT_EQ(counterBecomes(false, m.counter), m.counter);
+        EXPECT_EQ(readCounter(grab(), true), "26-45 of 60");
+    }
+    keepShot("paging-middle-pages.png");
+
+    // A drag held over the bank's back pager pages on until the first page: one step at once,
+    // then more after the first wait while the button stays pressed.
+    ASSERT_TRUE(moveTo({600, 300}));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int s = 1; s <= 6; ++s) {
+        QThread::msleep(80);
+        ASSERT_TRUE(moveTo(QPoint(600, 300) + (kBankBackPager - QPoint(600, 300)) * s / 6));
+    }
+    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 15000), "1-20 of 60") << "the held drag did not page on";
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    QThread::msleep(500);
+    EXPECT_EQ(readCounter(grab(), false), "16-40 of 40") << "the drag changed the show";
+
+    p.reset();
+}
+
+}  // namespace
