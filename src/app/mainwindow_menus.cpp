@@ -154,9 +154,10 @@ void MainWindow::buildMenus() {
         if (workspace_.controlsEnabled) selectNone(doc_, *this);
     });
     // The Groups menu acts on the show's selection; a press on a slide gates Make Group and Ungroup.
+    // Whatever reaches the entries (the menu, its shortcuts), they act only with admin access.
     const auto groupCommand = [this](const char* name, auto command) {
         connect(actions_.value(name), &QAction::triggered, this, [this, command] {
-            if (!workspace_.controlsEnabled) return;
+            if (!workspace_.controlsEnabled || !doc_.access.adminAccess) return;
             command(PressedSlide{workspace_.drag.dragSource, workspace_.drag.dragSlot});
             redrawScreen();
         });

@@ -73,6 +73,14 @@ bool makeGroup(DocumentState& state, DocumentUi& ui, const PressedSlide& pressed
                             kAlreadyGroupedTitle, MsgIcon::Information);
                 return false;
             }
+            // The intro and ending slides open and close the presentation: a group holding one
+            // could carry it, or let other slides in, past its place.
+            if (i <= show.introCount || (show.endingCount > 0 && i >= show.endingCount)) {
+                showMessage(QStringLiteral("Intro and ending slides cannot be grouped. Please make a selection "
+                                           "of other slides."),
+                            QStringLiteral("INTRO OR ENDING SLIDES WITHIN SELECTION"), MsgIcon::Information);
+                return false;
+            }
             if (gapSeen) {
                 gapInSelection = true;
                 break;

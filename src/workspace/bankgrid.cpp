@@ -231,7 +231,10 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
     // Take the previous image away.
     d.dragImageLeft = std::max(0.0f, d.dragImageLeft);
     d.dragImageTop = std::max(0.0f, d.dragImageTop);
-    const QRect old(nearest(d.dragImageLeft), nearest(d.dragImageTop), nearest(d.dragImageWidth), nearest(d.dragImageHeight));
+    const QRect old = QRect(nearest(d.dragImageLeft), nearest(d.dragImageTop), nearest(d.dragImageWidth),
+                            nearest(d.dragImageHeight)) |
+                      d.dragImagePixels;
+    d.dragImagePixels = QRect();
     gdi::bitBlt(ws_.picOffscreen.image, old.x(), old.y(), old.width(), old.height(), ws_.picBackground.image, old.x(),
                 old.y());
 
@@ -243,6 +246,7 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
             const QImage& pic = (*source.pictures)[size_t(p.slide)];
             if (pic.isNull()) continue;
             gdi::stretchBlt(ws_.picOffscreen.image, px, py, iw, ih, pic, 0, 0, pic.width(), pic.height());
+            d.dragImagePixels |= QRect(px, py, iw, ih);
         } else {
             gdi::bitBlt(ws_.picOffscreen.image, px, py, iw, ih, ws_.picBackground.image, px, py);
         }
@@ -250,7 +254,7 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
 
     // On screen: the old and the new image together (the whole of both, so that an image that
     // grew, coming back up from the show, is not cut at the old one's size).
-    QRect changed = old;
+    QRect changed = old | d.dragImagePixels;
     if (!placed.empty()) changed |= QRect(nearest(minX), nearest(minY), nearest(extentW), nearest(extentH));
     changed &= QRect(QPoint(0, 0), ws_.picMain.image.size());
     if (!changed.isEmpty()) {

@@ -178,6 +178,7 @@ void PictureMouse::press(int button, double x, double y) {
     d.dragSlot = 0;
     d.dragSource.clear();
     d.dragImageLeft = d.dragImageTop = d.dragImageWidth = d.dragImageHeight = 0;
+    d.dragImagePixels = QRect();
     if (d.bankSlot > 0 && d.bankSlot <= pageSlots(Pane::Bank)) armOn(Pane::Bank, d.bankSlot, x, y);
     if (d.showSlot > 0 && d.dragSlot == 0 && d.showSlot <= pageSlots(Pane::Show)) armOn(Pane::Show, d.showSlot, x, y);
     ws_.mouseIsDown = true;
@@ -298,6 +299,23 @@ void PictureMouse::move(int buttons, double x, double y) {
 
 // ---- release --------------------------------------------------------------------------------------
 
+void PictureMouse::endDragOnScreen(double x, double y) {
+    DragState& d = ws_.drag;
+    if (d.dragSlot < 1 || d.dragMoved != 1) return;
+    const bool fromBank = d.dragSource == kBankWord;
+    if (!fromBank && d.dragSource != kShowWord) return;
+    const Pane pane = fromBank ? Pane::Bank : Pane::Show;
+    redrawPage(pane);
+    // With the drag off, the image's last place is restored from the clean copy.
+    if (fromBank)
+        bankGrid_.drawSlideBank(x, y, bank_);
+    else
+        ws_.host().drawSlideShow(x, y);
+    const QSize size = ws_.picMain.image.size();
+    gdi::bitBlt(ws_.picMain.image, 0, 0, size.width(), size.height(), ws_.picOffscreen.image, 0, 0);
+    ws_.host().mainPictureChanged(QRect(QPoint(0, 0), size));
+}
+
 void PictureMouse::selectionRules(Pane pane, double x, double y) {
     DragState& d = ws_.drag;
     PaneModel& m = model(pane);
@@ -360,7 +378,10 @@ void PictureMouse::release(int button, double x, double y) {
     ws_.mouseIsDown = false;
     d.dragging = false;
     if (overIntro) d.showSlot = 0;
-    if (d.showSlot >= 1) host.addToPresentation(x, y);
+    if (d.showSlot >= 1) {
+        endDragOnScreen(x, y);
+        host.addToPresentation(x, y);
+    }
 
     if (d.dragSlot >= 1 && d.dragSource == kBankWord) selectionRules(Pane::Bank, x, y);
     if (d.dragSlot >= 1 && d.dragSource == kShowWord) selectionRules(Pane::Show, x, y);

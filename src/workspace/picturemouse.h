@@ -82,6 +82,10 @@ private:
     void redrawPage(Pane pane);
     void armOn(Pane pane, int slot, double x, double y);
     void liftDraggedSlots(Pane pane);
+    // A moved drag ends on screen before the drop: the lifted slots hold their slides again and
+    // the drag image is taken away, so no question or progress window of the drop stands over
+    // a picture of the drag.
+    void endDragOnScreen(double x, double y);
     void selectionRules(Pane pane, double x, double y);
     void openPopup(double x, double y);
 

@@ -124,6 +124,9 @@ struct DragState {
     float dragImageTop = 0;
     float dragImageWidth = 0;
     float dragImageHeight = 0;
+    // The pixels the last drag image covered: each slide is placed on whole pixels rounded on
+    // its own, which can reach a pixel past the box above.
+    QRect dragImagePixels;
     int dragMoved = 0;      // 0 when a drag is armed, 1 once its first move has lifted the slides
     // The slot under the pointer at the last move (0: none); during a drag showSlot is the slot
     // the dragged slides would be inserted at.

@@ -123,6 +123,42 @@ TEST(MakeGroup, RefusesASelectionHoldingAGroupedSlide) {
     EXPECT_EQ(s, before);
 }
 
+// Intro slides (1..introCount) and ending slides (endingCount..n) are never grouped: a group
+// holding one could be moved with it, or take other slides in front of the intro.
+TEST(MakeGroup, RefusesASelectionHoldingAnIntroOrEndingSlide) {
+    struct Case {
+        const char* name;
+        int intro, ending;
+        std::vector<int> selected;
+        bool made;
+    };
+    const Case cases[] = {
+        {"the last intro slide", 2, 0, {2, 3, 4}, false},
+        {"the first ending slide", 0, 7, {5, 6, 7}, false},
+        {"an ending slide past a gap", 0, 7, {3, 4, 7}, false},
+        {"the run between them", 2, 7, {3, 4, 5, 6}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentState s = makeState(8);
+        s.show.introCount = c.intro;
+        s.show.endingCount = c.ending;
+        for (int i : c.selected) s.show.selected[i] = true;
+        const DocumentState before = s;
+        RecordingUi ui;
+        ScriptedMessages boxes;
+        if (!c.made) boxes.expect("INTRO OR ENDING SLIDES WITHIN SELECTION", MsgAnswer::Ok);
+        EXPECT_EQ(makeGroup(s, ui, showPress(3)), c.made);
+        if (c.made) {
+            EXPECT_EQ(liveGroups(s.show), (std::vector<std::pair<int, int>>{{3, 6}}));
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].icon, MsgIcon::Information);
+            EXPECT_EQ(s, before);
+        }
+    }
+}
+
 TEST(GroupCommands, ThePressedSlideGatesMakeAndUngroupSilently) {
     DocumentState s = makeState(8);
     appendGroup(s.show, 3, 4);

@@ -5,6 +5,8 @@
 #include "app/mainwindow.h"
 #include "library/librarytreewidget.h"
 #include "support/fake_engine.h"
+#include "ui/pleasewait.h"
+#include "workspace/mainpicture.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
@@ -341,6 +343,17 @@ TEST_F(MainWindowTest, TheGroupsMenuGroupsAndUngroupsTheShowSelection) {
     ungroup->trigger();
     EXPECT_EQ(doc.show.groupCount, 0);
     EXPECT_FALSE(doc.show.selected[2]);
+
+    // Without admin access the menu is hidden, and its entries group nothing, however reached.
+    doc.access.adminAccess = false;
+    w->applyAccessLevel();
+    ASSERT_FALSE(w->menuAction("menuGroups")->isVisible());
+    doc.show.selected[2] = doc.show.selected[3] = true;
+    make->trigger();
+    EXPECT_EQ(doc.show.groupCount, 0);
+    tv::appendGroup(doc.show, 2, 3);
+    ungroup->trigger();
+    EXPECT_EQ(doc.show.groupCount, 1);
 }
 
 TEST_F(MainWindowTest, AClickOnADeckOpensItIntoTheBankOnceAndCachesIt) {
@@ -519,6 +532,86 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
     EXPECT_EQ(*engine->slideCount(w->showPresentation()), 1);
     EXPECT_EQ(w->document().show.slides[1].slideIndex, 1);
     EXPECT_FALSE(QFileInfo::exists(removedThumbnail));
+}
+
+// The drop's question and its progress window stand over a window the drag has left: the
+// picture the window shows meanwhile has the dragged slides back in their bank slots and no drag
+// image over the show.
+TEST_F(MainWindowTest, TheDragHasLeftTheWindowBeforeTheDropAsksOrShowsItsProgress) {
+    const QString folder = appPath + "/library/Powerpoint Presentations";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two", "Three"}));
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->resize(1400, 900);
+    w->show();
+    QCoreApplication::processEvents();
+    w->firstActivationSetUp();
+    w->openPPT(folder + "/talk.ppt");
+    ASSERT_EQ(w->document().bank.pane.count, 3);
+    const auto& bankSlots = w->drawing().bankSlotRects;
+    const auto& showSlots = w->drawing().showSlotRects;
+    const auto centre = [](const tv::workspace::SlotRect& r) {
+        return std::pair<double, double>{r.x + r.width / 2.0, r.y + r.height / 2.0};
+    };
+    using Ev = tv::PictureInput::Event;
+    const auto drag = [&](int bankSlot) {
+        const auto [bx, by] = centre(bankSlots[std::size_t(bankSlot)]);
+        const auto [sx, sy] = centre(showSlots[1]);
+        w->pictureMoved(Ev{bx, by, tv::PictureInput::Button::None, false, false});
+        w->picturePressed(Ev{bx, by, tv::PictureInput::Button::Left, false, false});
+        w->pictureMoved(Ev{bx + 5, by + 5, tv::PictureInput::Button::Left, false, false});
+        w->pictureMoved(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+        w->pictureReleased(Ev{sx, sy, tv::PictureInput::Button::Left, false, false});
+    };
+    drag(1);  // the first slide into the empty show: no question
+    ASSERT_EQ(w->document().show.pane.count, 1);
+    w->openPPT(folder + "/talk.ppt");  // opened again: the template is offered with the next drop
+
+    const auto shown = [&] { return w->mainPicture()->grab().toImage(); };
+    const auto slot = [](const QImage& image, const tv::workspace::SlotRect& r) {
+        return image.copy(r.x, r.y, r.width, r.height);
+    };
+    w->document().bank.selected[2] = w->document().bank.selected[3] = true;
+    w->document().show.selected[1] = false;
+    w->document().activeWindow = "bank";
+    w->redrawScreen();
+    const QImage before = shown();
+    const auto expectDragGone = [&](const char* when) {
+        const QImage now = shown();
+        EXPECT_EQ(slot(now, bankSlots[2]), slot(before, bankSlots[2])) << when << ": a bank slot still lifted";
+        EXPECT_EQ(slot(now, bankSlots[3]), slot(before, bankSlots[3])) << when << ": a bank slot still lifted";
+        EXPECT_EQ(slot(now, showSlots[1]), slot(before, showSlots[1])) << when << ": the drag image over the show";
+        // Not a pixel of the image is left anywhere over the two panels.
+        for (int panel : {tv::workspace::kBankPanel, tv::workspace::kShowPanel}) {
+            const QRect r = tv::workspace::panelPixels(w->drawing().panelRects[std::size_t(panel)]);
+            EXPECT_EQ(now.copy(r), before.copy(r)) << when << ": panel " << panel;
+        }
+    };
+    bool asked = false, progressSeen = false;
+    class WatchingMessages : public tvtest::ScriptedMessages {
+    public:
+        std::function<void()> onShow;
+        tv::MsgAnswer show(const tv::MessageRequest& r) override {
+            if (onShow) onShow();
+            return ScriptedMessages::show(r);
+        }
+    } boxes;
+    boxes.expect("HINT", tv::MsgAnswer::No);
+    boxes.onShow = [&] {
+        asked = true;
+        expectDragGone("the question");
+    };
+    engine->onExport = [&] {
+        if (progressSeen || !tv::busyShown()) return;
+        progressSeen = true;
+        expectDragGone("the progress");
+    };
+    drag(2);
+    engine->onExport = nullptr;
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(progressSeen);
+    EXPECT_EQ(w->document().show.pane.count, 3);
 }
 
 TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {

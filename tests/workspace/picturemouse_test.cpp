@@ -282,6 +282,51 @@ TEST(PictureMouseDrag, ARightPressOverASlideDuringADragOpensThePopup) {
     EXPECT_TRUE(f.ws.drag.dragging);
 }
 
+// A drop may ask a question or show its progress, and the window freezes what the screen shows
+// then: by the drop the screen holds no drag image and every lifted slot holds its slide again.
+TEST(PictureMouseDrag, TheDragHasLeftTheScreenWhenTheDropBegins) {
+    struct Case {
+        const char* name;
+        Pane from;
+        int fromSlot, toSlot;  // toSlot is a show slot
+    };
+    const Case cases[] = {
+        {"bank slides into the show", Pane::Bank, 2, 4},
+        {"show slides within the show", Pane::Show, 2, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFixture f(8, 6);
+        f.select(c.from == Pane::Bank ? f.doc.bank : f.doc.show, {c.fromSlot, c.fromSlot + 1});
+        f.doc.activeWindow = c.from == Pane::Bank ? QStringLiteral("bank") : QStringLiteral("show");
+        const auto colour = [&](Pane pane, int slide) {
+            return pane == Pane::Bank ? PictureFixture::bankColour(slide) : PictureFixture::showColour(slide);
+        };
+        const auto& rects = c.from == Pane::Bank ? f.ws.bankSlotRects : f.ws.showSlotRects;
+        const QPointF target = f.centre(Pane::Show, c.toSlot);
+        bool dropped = false;
+        f.host.onDrop = [&] {
+            dropped = true;
+            const QImage& screen = f.ws.picMain.image;
+            for (int slide : {c.fromSlot, c.fromSlot + 1}) {
+                const auto& r = rects[size_t(slide)];
+                EXPECT_EQ(wstest::at(screen, r.x + 5, r.y + 5), colour(c.from, slide)) << "slot " << slide << " still lifted";
+            }
+            EXPECT_EQ(wstest::at(screen, int(target.x()), int(target.y())), PictureFixture::showColour(c.toSlot))
+                << "the drag image is still on the screen";
+        };
+        // Lifted and drawn at the pointer while the drag goes on.
+        const QPointF a = f.centre(c.from, c.fromSlot);
+        f.mouse.move(0, a.x(), a.y());
+        f.mouse.press(kLeftButton, a.x(), a.y());
+        f.mouse.move(kLeftButton, target.x(), target.y());
+        const auto& lifted = rects[size_t(c.fromSlot)];
+        ASSERT_NE(wstest::at(f.ws.picMain.image, lifted.x + 5, lifted.y + 5), colour(c.from, c.fromSlot));
+        f.mouse.release(kLeftButton, target.x(), target.y());
+        EXPECT_TRUE(dropped);
+    }
+}
+
 TEST(PictureMouseDrag, AMiddleButtonPressDuringADragChangesNothing) {
     PictureFixture f(8, 6);
     const QPointF a = f.centre(Pane::Bank, 1), b = f.centre(Pane::Bank, 4);

@@ -84,6 +84,7 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
     };
     tv::workspace::DragState* drag = nullptr;
     bool dropCompletes = false;
+    std::function<void()> onDrop;  // runs as the drop begins (where the window would ask or wait)
     std::vector<Drop> drops;
     struct Popup {
         QString source;
@@ -104,6 +105,7 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
     void endPagingWait() override { calls.push_back("endPagingWait"); }
     void addToPresentation(double x, double y) override {
         drops.push_back({x, y, drag ? drag->showSlot : -1, drag ? drag->dragSource : QString()});
+        if (onDrop) onDrop();
         if (dropCompletes && drag) drag->dragSlot = drag->showSlot = 0;
     }
     void drawSlideShow(double, double) override { calls.push_back("drawSlideShow"); }
