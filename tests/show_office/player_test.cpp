@@ -8,6 +8,7 @@
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 #include "support/xserver.h"
+#include "show_fixture.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,62 +18,13 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 using tv::presenting::Player;
+using tvtest::kSlideColours;
 
-QColor centrePixel(const QString& display) {
-    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!d) return {};
-    XImage* img = XGetImage(d, DefaultRootWindow(d), 512, 384, 1, 1, AllPlanes, ZPixmap);
-    QColor c;
-    if (img) {
-        const unsigned long p = XGetPixel(img, 0, 0);
-        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
-        XDestroyImage(img);
-    }
-    XCloseDisplay(d);
-    return c;
-}
-
-bool close(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
-}
-
-class Host : public tv::presenting::PlayerHost {
-public:
-    bool controlsEnabled() override { return controls; }
-    void enableControls(bool e) override {
-        controls = e;
-        ++(e ? enables : disables);
-    }
-    int showSlideCount() override { return 4; }
-    int bankSlideCount() override { return 4; }
-    tv::office::PresentationId showPresentation() override { return {}; }
-    tv::office::PresentationId bankPresentation() override { return {}; }
-    bool showSavedUnderName() override { return true; }
-    QString showFileName() override { return {}; }
-    bool saveShowForUse(bool) override { return true; }
-    void setWaitPointer(bool) override {}
-    void showPleaseWait() override {}
-    bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
-    void hidePleaseWait() override {}
-    void hatchMainWindow() override { ++hatched; }
-    void redrawScreen() override { ++redraws; }
-    void rebuild() override { ++rebuilds; }
-    std::vector<tv::MonitorInfo> monitors() override {
-        return {tv::MonitorInfo{}, tv::MonitorInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true}};
-    }
-    QWidget* consoleParent() override { return nullptr; }
-
-    bool controls = true;
-    int enables = 0, disables = 0, hatched = 0, redraws = 0, rebuilds = 0;
-};
-
-const QColor kColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
+QColor centrePixel(const QString& display) { return tvtest::screenPixel(display, 512, 384); }
 
 class PlayerTest : public tvtest::XServerSuite<1024, 768> {
 protected:
@@ -82,28 +34,12 @@ protected:
         qputenv("DISPLAY", server->display().toLocal8Bit());
         engine = tv::office::createLibreOfficeEngine(dir.path());
         ASSERT_TRUE(engine->start());
-        auto p = engine->add();
-        ASSERT_TRUE(p);
-        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
-        for (int i = 1; i <= 4; ++i) {
-            ASSERT_TRUE(engine->addSlide(*p, i));
-            ASSERT_TRUE(engine->setSlideBackground(*p, i, kColours[i - 1]));
-        }
         deck = dir.filePath("deck.ppt");
-        ASSERT_TRUE(engine->saveAs(*p, deck));
-        ASSERT_TRUE(engine->close(*p));
+        ASSERT_TRUE(tvtest::makeColouredDeck(*engine, deck));
+        host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true}};
         desktop = std::make_unique<tv::presenting::X11Desktop>(server->display());
-        player = std::make_unique<Player>(
-            *engine,
-            [this] {
-                tv::office::ShowOfficeSettings s;
-                s.appPath = dir.path();
-                s.display = server->display();
-                auto office = tv::office::createLibreOfficeShowOffice(s);
-                showOffice = office.get();
-                return office;
-            },
-            *desktop, *desktop, host, dir.path(), "Tessavue");
+        player = std::make_unique<Player>(*engine, tvtest::showOfficeMaker(dir.path(), server->display(), showOffice),
+                                          *desktop, *desktop, host, dir.path(), "Tessavue");
     }
     void TearDown() override {
         player.reset();
@@ -122,7 +58,7 @@ protected:
 
     QTemporaryDir dir;
     QString deck;
-    Host host;
+    tvtest::RecordingPlayerHost host;
     std::unique_ptr<tv::office::OfficeEngine> engine;
     std::unique_ptr<tv::presenting::X11Desktop> desktop;
     std::unique_ptr<Player> player;
@@ -137,12 +73,12 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     clock.start();
     whilePlaying([&] {
         const QColor c = centrePixel(server->display());
-        if (stage == 0 && close(c, kColours[1])) {  // the first slide asked for, past the black one
+        if (stage == 0 && tvtest::nearColour(c, kSlideColours[1])) {  // the first slide asked for, past the black one
             if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !shots.isEmpty())
                 QProcess::execute("import", {"-display", server->display(), "-window", "root", shots + "/15-one-monitor.png"});
             QProcess::execute("xdotool", {"key", "Right"});
             stage = 1;
-        } else if (stage == 1 && close(c, kColours[2])) {
+        } else if (stage == 1 && tvtest::nearColour(c, kSlideColours[2])) {
             stage = 2;  // on screen; the follower sees it within its interval
         } else if (stage == 2 && ++settled >= 3) {
             QProcess::execute("xdotool", {"key", "Escape"});
@@ -173,7 +109,7 @@ TEST_F(PlayerTest, AKilledShowProcessEndsTheShowWithAMessage) {
     boxes.expect("SLIDE SHOW", tv::MsgAnswer::Ok);
     bool killed = false;
     whilePlaying([&] {
-        if (showOffice && showOffice->processId() > 0 && close(centrePixel(server->display()), kColours[0])) {
+        if (showOffice && showOffice->processId() > 0 && tvtest::nearColour(centrePixel(server->display()), kSlideColours[0])) {
             ::kill(pid_t(showOffice->processId()), SIGKILL);
             killed = true;
             return true;

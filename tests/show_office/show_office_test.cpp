@@ -4,6 +4,7 @@
 #include "platform/x11windows.h"
 #include "support/test_util.h"
 #include "support/xserver.h"
+#include "show_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,42 +15,19 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
-// Xlib's macros clash with names in GoogleTest: include it last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
 using tv::office::ShowOffice;
 using tv::office::ShowSettings;
-
-const QColor kSlideColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
-
-// The colour of the display's pixel at (x, y).
-QColor pixelAt(const QString& display, int x, int y) {
-    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!d) return {};
-    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-    QColor c;
-    if (img) {
-        const unsigned long p = XGetPixel(img, 0, 0);
-        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
-        XDestroyImage(img);
-    }
-    XCloseDisplay(d);
-    return c;
-}
-
-bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
-}
+using tvtest::kSlideColours;
 
 // Waits (on a timer) until the centre of the screen shows `colour`; false after `ms`.
 bool screenShows(const QString& display, const QColor& colour, int ms = 3000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
-        if (near(pixelAt(display, 512, 384), colour)) return true;
+        if (tvtest::nearColour(tvtest::screenPixel(display, 512, 384), colour)) return true;
         QEventLoop loop;
         QTimer::singleShot(30, &loop, &QEventLoop::quit);
         loop.exec();
@@ -62,18 +40,10 @@ protected:
     static void SetUpTestSuite() {
         XServerSuite::SetUpTestSuite();
         dir = new QTemporaryDir;
-        // A deck of four plain slides, each of its own colour, made by the headless engine.
+        // The deck of four coloured slides, made by the headless engine.
         auto engine = tv::office::createLibreOfficeEngine(dir->path());
         if (!engine->start()) return;
-        auto p = engine->add();
-        if (!p) return;
-        (void)engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen);
-        for (int i = 1; i <= 4; ++i) {
-            (void)engine->addSlide(*p, i);
-            (void)engine->setSlideBackground(*p, i, kSlideColours[i - 1]);
-        }
-        deck = dir->filePath("deck.ppt");
-        if (!engine->saveAs(*p, deck)) deck.clear();
+        if (tvtest::makeColouredDeck(*engine, dir->filePath("deck.ppt"))) deck = dir->filePath("deck.ppt");
         (void)engine->quit();
     }
     static void TearDownTestSuite() {

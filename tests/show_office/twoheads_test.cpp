@@ -10,6 +10,8 @@
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
+#include "support/xserver.h"
+#include "show_fixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,59 +25,15 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#undef KeyPress  // Xlib names an event type so; Qt names one too
 
 namespace {
 
 using tv::presenting::Player;
+using tvtest::kSlideColours;
+using tvtest::nearColour;
+using tvtest::screenPixel;
 
-QColor pixelAt(const QString& display, int x, int y) {
-    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
-    if (!d) return {};
-    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-    QColor c;
-    if (img) {
-        const unsigned long p = XGetPixel(img, 0, 0);
-        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
-        XDestroyImage(img);
-    }
-    XCloseDisplay(d);
-    return c;
-}
-
-bool near(const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
-}
-
-const QColor kColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
 const QRect kLeft(0, 0, 1280, 800), kRight(1280, 0, 1280, 800);
-
-class Host : public tv::presenting::PlayerHost {
-public:
-    bool controlsEnabled() override { return controls; }
-    void enableControls(bool e) override { controls = e; }
-    int showSlideCount() override { return 4; }
-    int bankSlideCount() override { return 4; }
-    tv::office::PresentationId showPresentation() override { return {}; }
-    tv::office::PresentationId bankPresentation() override { return {}; }
-    bool showSavedUnderName() override { return true; }
-    QString showFileName() override { return {}; }
-    bool saveShowForUse(bool) override { return true; }
-    void setWaitPointer(bool) override {}
-    void showPleaseWait() override {}
-    bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
-    void hidePleaseWait() override {}
-    void hatchMainWindow() override {}
-    void redrawScreen() override {}
-    void rebuild() override {}
-    std::vector<tv::MonitorInfo> monitors() override {
-        return {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
-    }
-    QWidget* consoleParent() override { return nullptr; }
-    bool controls = true;
-};
 
 TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     tvtest::TwoHeadServer server;
@@ -89,34 +47,16 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     tvtest::ScriptedMessages boxes;  // none expected: an unexpected box fails the test instead of hanging it
     auto engine = tv::office::createLibreOfficeEngine(dir.path());
     ASSERT_TRUE(engine->start());
-    auto p = engine->add();
-    ASSERT_TRUE(p);
-    ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
-    for (int i = 1; i <= 4; ++i) {
-        ASSERT_TRUE(engine->addSlide(*p, i));
-        ASSERT_TRUE(engine->setSlideBackground(*p, i, kColours[i - 1]));
-    }
-    ASSERT_TRUE(engine->setNotesText(*p, 1, "Open with the question"));
-    ASSERT_TRUE(engine->setNotesText(*p, 3, "The numbers"));
     const QString deck = dir.filePath("deck.ppt");
-    ASSERT_TRUE(engine->saveAs(*p, deck));
-    ASSERT_TRUE(engine->close(*p));
+    ASSERT_TRUE(tvtest::makeColouredDeck(*engine, deck, {{1, "Open with the question"}, {3, "The numbers"}}));
     const QByteArray before = tvtest::readAll(deck);
 
     tv::presenting::X11Desktop desktop(server.display());
-    Host host;
+    tvtest::RecordingPlayerHost host;
+    host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
     tv::office::ShowOffice* shows = nullptr;
-    Player player(
-        *engine,
-        [&] {
-            tv::office::ShowOfficeSettings s;
-            s.appPath = dir.path();
-            s.display = server.display();
-            auto office = tv::office::createLibreOfficeShowOffice(s);
-            shows = office.get();
-            return office;
-        },
-        desktop, desktop, host, dir.path(), "Tessavue");
+    Player player(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), desktop, desktop, host, dir.path(),
+                  "Tessavue");
 
     const QString shots = qEnvironmentVariable("TV_SHOTS");
     int stage = 0;
@@ -144,7 +84,7 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
         const auto& m = console->model();
         switch (stage) {
         case 0: {
-            if (!near(pixelAt(server.display(), 1920, 400), kColours[0])) return;
+            if (!nearColour(screenPixel(server.display(), 1920, 400), kSlideColours[0])) return;
             tv::X11Windows x(server.display());
             for (const tv::TopWindow& w : x.mappedTopWindows()) {
                 if (w.title.startsWith("Presenting: ")) showGeometry = x.geometry(w.id);
@@ -154,8 +94,8 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
             counterAtStart = m.counter;
             notesAtStart = m.notes;
             largeAtStart = m.notesLarge;
-            rightAtStart = pixelAt(server.display(), 1920, 400);
-            leftDuringShow = pixelAt(server.display(), 640, 400);
+            rightAtStart = screenPixel(server.display(), 1920, 400);
+            leftDuringShow = screenPixel(server.display(), 640, 400);
             if (!shots.isEmpty()) {
                 QProcess::execute("import", {"-display", server.display(), "-window", "root", shots + "/15-two-heads.png"});
                 console->grab().save(shots + "/15-console-start.png");
@@ -168,8 +108,8 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
             if (m.counter != "2 of 4") return;
             counterAfterNext = m.counter;
             smallOnSlideWithoutNotes = !m.notesLarge && m.notes == "No notes available for this slide.";
-            if (!near(pixelAt(server.display(), 1920, 400), kColours[1])) return;
-            rightAfterNext = pixelAt(server.display(), 1920, 400);
+            if (!nearColour(screenPixel(server.display(), 1920, 400), kSlideColours[1])) return;
+            rightAfterNext = screenPixel(server.display(), 1920, 400);
             key(console->notesBox(), Qt::Key_PageDown);  // a key in the notes box acts once
             stage = 5;
             return;
@@ -202,13 +142,13 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     EXPECT_EQ(counterAtStart, "1 of 4");
     EXPECT_EQ(notesAtStart, "Open with the question");
     EXPECT_TRUE(largeAtStart);
-    EXPECT_TRUE(near(rightAtStart, kColours[0]));
-    EXPECT_FALSE(near(leftDuringShow, kColours[0])) << "the show spilled onto the first monitor";
+    EXPECT_TRUE(nearColour(rightAtStart, kSlideColours[0]));
+    EXPECT_FALSE(nearColour(leftDuringShow, kSlideColours[0])) << "the show spilled onto the first monitor";
     EXPECT_TRUE(officeWindowsOnFirst.isEmpty()) << "the office shows " << officeWindowsOnFirst.join(", ").toStdString()
                                                 << " beside the console";
     EXPECT_EQ(counterAfterNext, "2 of 4");
     EXPECT_TRUE(smallOnSlideWithoutNotes);
-    EXPECT_TRUE(near(rightAfterNext, kColours[1]));
+    EXPECT_TRUE(nearColour(rightAfterNext, kSlideColours[1]));
     EXPECT_TRUE(nextDisabledAtEnd);
     EXPECT_TRUE(endPictureAtEnd);
     EXPECT_TRUE(host.controls);

@@ -2,6 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tvtest {
 
@@ -39,6 +42,20 @@ XServer::~XServer() {
         if (!process_->waitForFinished(3000)) process_->kill();
         process_->waitForFinished(1000);
     }
+}
+
+QColor screenPixel(const QString& display, int x, int y) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return {};
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    QColor c;
+    if (img) {
+        const unsigned long p = XGetPixel(img, 0, 0);
+        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return c;
 }
 
 }  // namespace tvtest

@@ -1,9 +1,11 @@
 #pragma once
 // A private virtual X server for one test program: Xvfb on a free display number (-displayfd),
 // so suites running in parallel never collide. Ended with the fixture.
+#include <QColor>
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <memory>
 
 namespace tvtest {
@@ -37,5 +39,14 @@ protected:
 
     static inline XServer* server = nullptr;
 };
+
+// The colour of the display's pixel at (x, y) of its root window; invalid when it cannot be read.
+QColor screenPixel(const QString& display, int x, int y);
+
+// Whether two colours differ by less than 40 in each of red, green and blue: a slide's background
+// as the screen shows it.
+inline bool nearColour(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
 
 }  // namespace tvtest
