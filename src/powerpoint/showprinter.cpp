@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -138,8 +139,15 @@ office::Result<> ShowPrinter::print(const PrintRequest& request, QPagedPaintDevi
     }
     QFile::remove(scratch);
 
+    // Slides print on a page of their own shape; handouts, notes pages and the outline upright.
+    const bool wide = request.what == PrintWhat::Slides && aspect > 1.0;
+    device.setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+
     QPainter painter;
     if (!painter.begin(&device)) return office::Result<>::failure(QStringLiteral("the printer cannot be started"));
+    // The PDF engine writes nothing for a first stroke whose pen equals the painter's starting
+    // pen (the first handout frame went missing): start from no pen, so every pen set is new.
+    painter.setPen(Qt::NoPen);
     const QRectF page(QPointF(0, 0), QSizeF(painter.viewport().size()));
     const double unit = page.height() / 100.0;  // one hundredth of the page's height
     QFont body = painter.font();

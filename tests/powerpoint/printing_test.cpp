@@ -42,6 +42,22 @@ QString pdfText(const QString& pdf, int page = 0) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Page 1 of a PDF file as a picture, drawn without smoothing so that thin lines stay whole pixels.
+QImage firstPage(const QString& pdf) {
+    const QString base = pdf + QStringLiteral("-page1");
+    QProcess p;
+    p.start("pdftoppm", {"-r", "40", "-aa", "no", "-aaVector", "no", "-f", "1", "-l", "1", "-png", "-singlefile", pdf, base});
+    if (!p.waitForFinished(20000)) return {};
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Each slide of the fixture show is one plain colour, far from its neighbours and from paper.
+QColor slideColour(int i) { return QColor::fromHsv((i * 51) % 360, 200, 210); }
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
 class NoShowUi : public ShowUi {
 public:
     void redrawScreen() override {}
@@ -82,6 +98,7 @@ protected:
             ASSERT_TRUE(engine.setShapeText(show, i, 1, QStringLiteral("Heading%1").arg(i)).ok());
             ASSERT_TRUE(engine.setShapeText(show, i, 2, QStringLiteral("Point%1a\nPoint%1b").arg(i)).ok());
             ASSERT_TRUE(engine.setNotesText(show, i, QStringLiteral("Speaker%1 notes").arg(i)).ok());
+            ASSERT_TRUE(engine.setSlideBackground(show, i, slideColour(i)).ok());
         }
         session = std::make_unique<ShowSession>(engine, document, dir.path(), ui);
         session->setPresentation(show);
@@ -90,11 +107,11 @@ protected:
     }
 
     // Prints a request to a fresh PDF file and gives its path.
-    QString printToPdf(const PrintRequest& r) {
+    QString printToPdf(const PrintRequest& r, int dpi = 150) {
         const QString pdf = dir.filePath(QStringLiteral("out%1.pdf").arg(++jobs));
         command->printer().setOutputFormat(QPrinter::PdfFormat);
         command->printer().setOutputFileName(pdf);
-        command->printer().setResolution(150);  // keeps the files small; the pages are the same
+        command->printer().setResolution(dpi);  // keeps the files small; the pages are the same
         EXPECT_TRUE(command->print(r).ok());
         return pdf;
     }
@@ -124,6 +141,52 @@ TEST_F(PrintTest, EachKindGivesItsPagesForASevenSlideShow) {
     // The scratch picture is gone.
     EXPECT_EQ(QDir(dir.filePath("temp")).entryList(QDir::Files), QStringList{});
     EXPECT_TRUE(host.controls);
+}
+
+TEST_F(PrintTest, TheFirstPageOfEachKindShowsItsSlidesFramedWhereTheyBelong) {
+    // A place on the page (as parts of its width and height) and the slide seen there; 0 = paper.
+    struct Spot { double x, y; int slide; };
+    struct Case {
+        PrintWhat what;
+        bool landscape;
+        bool framed;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        {PrintWhat::Slides, true, false, {{0.5, 0.5, 1}, {0.2, 0.7, 1}}},
+        {PrintWhat::Handouts2, false, true, {{0.5, 0.28, 1}, {0.5, 0.72, 2}}},
+        {PrintWhat::Handouts3, false, true, {{0.28, 0.2, 1}, {0.28, 0.5, 2}, {0.28, 0.8, 3}, {0.75, 0.57, 0}}},
+        {PrintWhat::Handouts6, false, true,
+         {{0.28, 0.2, 1}, {0.72, 0.2, 2}, {0.28, 0.5, 3}, {0.72, 0.5, 4}, {0.28, 0.8, 5}, {0.72, 0.8, 6}}},
+        {PrintWhat::NotesPages, false, true, {{0.5, 0.3, 1}, {0.5, 0.8, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.what));
+        // At a low resolution a frame line is one device pixel wide, the painter's starting pen.
+        const QImage page = firstPage(printToPdf({c.what, 1, 7, 1}, 96));
+        ASSERT_FALSE(page.isNull());
+        EXPECT_EQ(page.width() > page.height(), c.landscape);
+        for (const Spot& spot : c.spots) {
+            SCOPED_TRACE(spot.slide);
+            const QPoint at(int(spot.x * page.width()), int(spot.y * page.height()));
+            const QColor seen = page.pixelColor(at);
+            if (spot.slide == 0) {
+                EXPECT_GT(colourDistance(seen, QColor(Qt::black)), 600) << "a slide where the paper belongs";
+                continue;
+            }
+            EXPECT_LT(colourDistance(seen, slideColour(spot.slide)), 60)
+                << qPrintable(seen.name()) << " instead of " << qPrintable(slideColour(spot.slide).name());
+            if (!c.framed) continue;
+            // Left from the slide's middle, a dark frame line comes before the paper.
+            bool dark = false;
+            int x = at.x();
+            while (x > 0 && colourDistance(page.pixelColor(x, at.y()), QColor(Qt::white)) > 30) {
+                dark = dark || colourDistance(page.pixelColor(x, at.y()), QColor(Qt::black)) < 150;
+                --x;
+            }
+            EXPECT_TRUE(dark) << "the slide has no frame";
+        }
+    }
 }
 
 TEST_F(PrintTest, TheOutlineHasEachSlidesTitleAndText) {
