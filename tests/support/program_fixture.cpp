@@ -55,13 +55,13 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return p;
 }
 
-::testing::AssertionResult ProgramSuite::makeDecks(const QString& into) {
+::testing::AssertionResult ProgramSuite::makeDecks(const QString& into, const QStringList& options) {
     const QString makedecks = qEnvironmentVariable("TV_MAKEDECKS");
     if (!QFileInfo(makedecks).isExecutable())
         return ::testing::AssertionFailure() << "the example deck maker is not built";
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedChannels);
-    make.start(makedecks, {into});
+    make.start(makedecks, QStringList{into} + options);
     if (!make.waitForFinished(120000)) return ::testing::AssertionFailure() << "the deck maker did not finish";
     if (make.exitCode() != 0)
         return ::testing::AssertionFailure() << "the deck maker ended with " << make.exitCode();
@@ -117,11 +117,10 @@ QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) cons
         if (XImage* img = XGetImage(d, window, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), AllPlanes,
                                     ZPixmap)) {
             picture = QImage(r.size(), QImage::Format_RGB32);
-            for (int y = 0; y < r.height(); ++y)
-                for (int x = 0; x < r.width(); ++x) {
-                    const unsigned long px = XGetPixel(img, x, y);
-                    picture.setPixel(x, y, qRgb(int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff)));
-                }
+            for (int y = 0; y < r.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+                for (int x = 0; x < r.width(); ++x) line[x] = QRgb(XGetPixel(img, x, y) & 0xffffff) | 0xff000000u;
+            }
             XDestroyImage(img);
         }
     }

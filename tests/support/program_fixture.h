@@ -63,8 +63,9 @@ protected:
     // Starts the program in appDir on the suite's display; failing to start fails the test.
     ProgramProcess start(const ProgramStart& how = {});
 
-    // The example decks made into `folder` by the deck maker (TV_MAKEDECKS).
-    ::testing::AssertionResult makeDecks(const QString& folder);
+    // The example decks made into `folder` by the deck maker (TV_MAKEDECKS), given `options`
+    // (such as "--long", "40").
+    ::testing::AssertionResult makeDecks(const QString& folder, const QStringList& options = {});
     // Writes the paths file that names `root` as the library root, so no first-run question asks.
     ::testing::AssertionResult useLibraryRoot(const QString& root);
 

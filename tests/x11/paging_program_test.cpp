@@ -5,24 +5,16 @@
 // counter's font and takes the one the screen matches.
 //
 // Set TV_SCREENSHOTS to a folder to keep pictures of both panes on a middle page.
-#include "core/settings.h"
-#include "platform/x11windows.h"
+#include "support/program_fixture.h"
 #include "support/test_util.h"
-#include "support/xserver.h"
 #include "workspace/gdi.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
-// Xlib's macros clash with names in GoogleTest: include it last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -89,115 +81,28 @@ double bestDifference(const QImage& shot, const QRect& area, const CounterPictur
     return double(best) / compared;
 }
 
-class PagingProgram : public tvtest::XServerSuite<1280, 900> {
+class PagingProgram : public tvtest::ProgramSuite {
 protected:
     void SetUp() override {
-        XServerSuite::SetUp();
+        ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(folder.isValid());
-        appDir = folder.path() + "/app";
-        QDir().mkpath(appDir + "/dat");
-        QDir().mkpath(folder.path() + "/home");
-        const QString staged = qEnvironmentVariable("TV_APP_DIR");
-        program = staged + "/tessavue";
-        ASSERT_TRUE(QFileInfo(program).isExecutable());
-        for (const QFileInfo& f : QDir(staged + "/dat").entryInfoList(QDir::Files))
-            QFile::copy(f.filePath(), appDir + "/dat/" + f.fileName());
-        const QString makedecks = qEnvironmentVariable("TV_MAKEDECKS");
-        ASSERT_TRUE(QFileInfo(makedecks).isExecutable()) << "the example deck maker is not built";
         decks = appDir + "/library/Decks";
         QDir().mkpath(decks);
         // Two long decks, the only ones in the library: "Forty" first, then "Sixty".
         for (const auto& [slides, name] : {std::pair{40, "Forty"}, std::pair{60, "Sixty"}}) {
             const QString made = folder.path() + "/made" + QString::number(slides);
-            QProcess make;
-            make.setProcessChannelMode(QProcess::ForwardedChannels);
-            make.start(makedecks, {made, "--long", QString::number(slides)});
-            ASSERT_TRUE(make.waitForFinished(120000));
-            ASSERT_EQ(make.exitCode(), 0);
+            ASSERT_TRUE(makeDecks(made, {"--long", QString::number(slides)}));
             ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/" + name + ".ppt"));
         }
-        ASSERT_EQ(tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, appDir + "/library"}),
-                  0);
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
 
-    struct Killer {
-        void operator()(QProcess* p) const {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-            delete p;
-        }
-    };
-    using Process = std::unique_ptr<QProcess, Killer>;
-
-    Process start() {
-        Process p(new QProcess);
-        p->setWorkingDirectory(appDir);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server->display());
-        env.insert("HOME", folder.path() + "/home");
-        env.insert("XDG_RUNTIME_DIR", folder.path());
-        env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
-        env.remove("QT_QPA_PLATFORM");
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(program, {});
-        EXPECT_TRUE(p->waitForStarted(5000));
-        return p;
-    }
-
-    std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) {
-        tv::X11Windows x(server->display());
-        std::uint64_t id = 0;
-        waitFor(
-            [&] {
-                for (const tv::TopWindow& w : x.topLevelWindows())
-                    if (w.title == title) id = w.id;
-                return id != 0;
-            },
-            timeoutMs);
-        return id;
-    }
-
-    static bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-        QElapsedTimer t;
-        t.start();
-        while (!condition() && t.elapsed() < timeoutMs) QThread::msleep(100);
-        return condition();
-    }
-
-    bool xdotool(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server->display());
-        p.setProcessEnvironment(env);
-        p.start("xdotool", args);
-        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
     bool moveTo(QPoint at) {
         return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
     }
     bool clickAt(QPoint at, const QString& button = "1") { return moveTo(at) && xdotool({"click", button}); }
 
-    QImage grab() {
-        QImage shot;
-        Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
-        if (!d) return shot;
-        XWindowAttributes a;
-        if (XGetWindowAttributes(d, Window(window), &a))
-            if (XImage* img = XGetImage(d, Window(window), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap)) {
-                shot = QImage(a.width, a.height, QImage::Format_RGB32);
-                for (int y = 0; y < a.height; ++y) {
-                    auto* line = reinterpret_cast<QRgb*>(shot.scanLine(y));
-                    for (int x = 0; x < a.width; ++x) line[x] = QRgb(XGetPixel(img, x, y)) | 0xff000000u;
-                }
-                XDestroyImage(img);
-            }
-        XCloseDisplay(d);
-        return shot;
-    }
+    QImage grab() { return windowPicture(window); }
 
     // The counter texts a pane of `count` slides, `cols` a row and `perPage` a page can show.
     static std::vector<CounterPicture> counterTexts(int count, int cols, int perPage) {
@@ -233,7 +138,7 @@ protected:
     // Waits until the pane's counter reads `want`; returns what it read last.
     QString counterBecomes(bool bank, const QString& want, int timeoutMs = 5000) {
         QString read;
-        waitFor(
+        tvtest::waitUntil(
             [&] {
                 read = readCounter(grab(), bank);
                 return read == want;
@@ -247,8 +152,7 @@ protected:
         if (!dir.isEmpty()) grab().save(dir + "/" + name);
     }
 
-    QTemporaryDir folder;
-    QString appDir, decks, program;
+    QString decks;
     std::uint64_t window = 0;
     std::vector<CounterPicture> bankTexts = counterTexts(60, 5, 20);
     std::vector<CounterPicture> showTexts = counterTexts(40, 15, 30);
@@ -256,7 +160,7 @@ protected:
 
 TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     auto p = start();
-    window = waitForWindow("Tessavue v.4.0.3");
+    window = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(window, 0u);
     QThread::msleep(1500);
     ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
@@ -264,7 +168,7 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // "Forty" into the bank, all of it selected and dragged into the show.
     ASSERT_TRUE(clickAt({150, 420}));
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(decks + "/Forty.ppt.kvg"); }, 60000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Forty.ppt.kvg"); }, 60000));
     QThread::msleep(1000);
     ASSERT_TRUE(clickAt(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
@@ -277,14 +181,14 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     }
     QThread::msleep(300);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
         << "the forty slides did not reach the show";
     EXPECT_EQ(counterBecomes(false, "1-30 of 40", 10000), "1-30 of 40");
 
     // "Sixty" into the bank.
     ASSERT_TRUE(clickAt(kTreeSecondDeck));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, 60000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, 60000));
     EXPECT_EQ(counterBecomes(true, "1-20 of 60", 10000), "1-20 of 60");
 
     // The bank: five slides a row, four rows a page, 60 slides (positions 0 to 8).
