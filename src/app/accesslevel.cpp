@@ -52,6 +52,42 @@ AccessLevel accessLevel(const DocumentState& state) {
     return a;
 }
 
+std::vector<CommandState> commandStates(const DocumentState& state) {
+    const AccessLevel a = accessLevel(state);
+    const bool bankHasSlides = state.bank.pane.count >= 1;
+    const bool showHasSlides = state.show.pane.count >= 1;
+    const bool anySelected = getFirstSelection(state, state.show.pane.count, Pane::Show) != 0 ||
+                             getFirstSelection(state, state.bank.pane.count, Pane::Bank) != 0;
+    return {
+        // Toolbar.
+        {"New", a.saveEmailNewEnabled},
+        {"Open", true},
+        {"SaveAs", a.saveEmailNewEnabled},
+        {"EMail", a.saveEmailNewEnabled},
+        {"Print", a.printEnabled},
+        {"PresentView", a.playBankEnabled},
+        {"PresentEdit", a.playShowEnabled},
+        // File.
+        {"menuFileNew", a.fileNewEnabled},
+        {"menuFileOpen", true},
+        {"menuFileSaveas", a.saveAsEnabled},
+        {"menuFileExport", a.exportEnabled},
+        {"menuFileSendTo", a.sendToEnabled},
+        {"menuFileMailRecipientAsAttachment", a.sendToEnabled},
+        {"menuFileMailRecipient", false},  // has no work of its own
+        {"menuFilePageSetup", false},      // has no work of its own
+        {"menuFilePrint", a.printEnabled},
+        // Edit and View.
+        {"menuEditSelectAllBank", bankHasSlides},
+        {"menuEditSelectAllShow", showHasSlides},
+        {"menuEditSelectNone", anySelected},
+        {"menuViewNotes", anySelected},
+        {"menuViewSlideShow", showHasSlides},
+        // Groups (shown with admin access only).
+        {"menuGroups", a.groupsEnabled},
+    };
+}
+
 MaskWindows::MaskWindows(std::vector<MonitorInfo> monitors, QWidget* mainWindow)
     : monitors_(std::move(monitors)), main_(mainWindow) {
     if (monitors_.empty()) monitors_.resize(1);

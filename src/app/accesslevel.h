@@ -34,6 +34,19 @@ struct AccessLevel {
 
 AccessLevel accessLevel(const DocumentState& state);
 
+// One command of the menus or the toolbar and whether it may be chosen: menu entries by their
+// object name, toolbar buttons by their key.
+struct CommandState {
+    const char* name;
+    bool enabled;
+};
+// Every command whose state follows the document: the access level, the slides in the two panes,
+// the selections and the print lock; commands whose work is not built are listed disabled. The
+// window applies the whole list after each change of access and each drawing of a pane. (File >
+// Save follows the engine's saved state and is set by the show's drawing; the import commands
+// follow the library tree.)
+std::vector<CommandState> commandStates(const DocumentState& state);
+
 // One blank, frameless, topmost window per monitor, slot i over monitor i (slot 1 the primary
 // monitor). At most five monitors are masked, and never more slots than there are monitors.
 class MaskWindows {

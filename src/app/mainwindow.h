@@ -123,6 +123,8 @@ public:
     void toolbarButtonClick(int index);
     QAction* toolbarButton(int index) const { return toolbarActions_[std::size_t(index)]; }
     QAction* menuAction(const QString& name) const { return actions_.value(name); }
+    // A menu entry by its object name or a toolbar button by its key.
+    QAction* commandAction(const QString& name) const;
 
     // LibraryItemOpener / LibraryTreeHost
     void openPPT(const QString& itemPath) override;
@@ -317,6 +319,8 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    // Every command the document decides is enabled or disabled as commandStates() says.
+    void applyCommandStates();
     void connectHelpMenu();
     void emailPresentation();
     void showPrintDialog();

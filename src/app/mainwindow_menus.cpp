@@ -194,10 +194,11 @@ void MainWindow::buildMenus() {
     connect(actions_.value("menuFilePrint"), &QAction::triggered, this, [this] { showPrintDialog(); });
     connectHelpMenu();
 
-    // Commands whose work is not part of this program yet stay visible but cannot be chosen.
+    // Nothing to act on yet: these follow the document from its first drawing on (commandStates);
+    // Mail Recipient and Page Setup have no work of their own and are never offered.
     const char* unavailable[] = {
         "menuFileNew", "menuFileSave", "menuFileSaveas", "menuFileExport",
-        "menuFileMailRecipient", "menuFilePageSetup",
+        "menuFileMailRecipient", "menuFilePageSetup", "menuViewSlideShow",
         "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
         "menuImportPPT", "menuImportWord", "menuImportExcel"};
     for (const char* name : unavailable) setAvailable(name, false);
@@ -242,8 +243,9 @@ void MainWindow::buildToolbar() {
         toolbarActions_[std::size_t(i)] = a;
         if (e.caption) connect(a, &QAction::triggered, this, [this, i] { toolbarButtonClick(i); });
     }
-    // Commands that come with later work: present, disabled.
-    for (int i : {kButtonNew, kButtonSaveAs, kButtonEmail, kButtonPrint})
+    // An empty show has nothing to save, mail, print or play, an empty bank nothing to play; the
+    // document's commands follow from then on.
+    for (int i : {kButtonNew, kButtonSaveAs, kButtonEmail, kButtonPrint, kButtonPresentView, kButtonPresentEdit})
         toolbarActions_[std::size_t(i)]->setEnabled(false);
     setImportButtonsEnabled(false);
 }
@@ -321,42 +323,35 @@ void MainWindow::listSkinTypes() {
     actions_.value("ToolsFileBreak1")->setVisible(usable > 0);
 }
 
+QAction* MainWindow::commandAction(const QString& name) const {
+    if (QAction* a = actions_.value(name)) return a;
+    for (QAction* a : toolbarActions_)
+        if (a && a->objectName() == name) return a;
+    return nullptr;
+}
+
+void MainWindow::applyCommandStates() {
+    for (const CommandState& c : commandStates(doc_))
+        if (QAction* a = commandAction(QString::fromLatin1(c.name))) a->setEnabled(c.enabled);
+}
+
 void MainWindow::applyAccessLevel() {
     const AccessLevel a = accessLevel(doc_);
     if (QAction* popupEdit = actions_.value("menuPopupEdit")) popupEdit->setVisible(a.adminEntriesVisible);
     menuGroups_->menuAction()->setVisible(a.adminEntriesVisible);
-    menuGroups_->menuAction()->setEnabled(a.groupsEnabled);
+    applyCommandStates();
     if (masks_) applyMasking(a, *masks_);
 }
 
-void MainWindow::bankCommandsChanged(bool anySelected, bool bankHasSlides) {
-    setAvailable("menuEditSelectAllBank", bankHasSlides);
-    setAvailable("menuViewNotes", anySelected);
-    setAvailable("menuEditSelectAllShow", doc_.show.pane.count >= 1);
-    setAvailable("menuEditSelectNone", anySelected);
-}
+// Each drawing of a pane brings every command in line with the document again.
+void MainWindow::bankCommandsChanged(bool, bool) { applyCommandStates(); }
 
 void MainWindow::showCommandsChanged(const workspace::ShowCommands& commands) {
-    // Only the commands that are part of the program follow the show; printing and presenting
-    // stay unavailable until their work arrives.
-    setAvailable("menuEditSelectAllShow", commands.showHasSlides);
     setAvailable("menuFileSave", commands.save);
-    setAvailable("menuFileSaveas", commands.showHasSlides);
-    setAvailable("menuFileExport", commands.exportShow);
-    toolbarActions_[kButtonSaveAs]->setEnabled(commands.showHasSlides);
-    setAvailable("menuFileSendTo", commands.showHasSlides);
-    setAvailable("menuFileMailRecipientAsAttachment", commands.showHasSlides);
-    toolbarActions_[kButtonEmail]->setEnabled(commands.showHasSlides);
-    toolbarActions_[kButtonNew]->setEnabled(commands.showHasSlides);
-    setAvailable("menuFileNew", commands.showHasSlides);
-    setAvailable("menuFilePrint", commands.print);
-    toolbarActions_[kButtonPrint]->setEnabled(commands.print);
-    setAvailable("menuEditSelectNone", commands.anySelected);
-    setAvailable("menuViewNotes", commands.anySelected);
-    menuGroups_->menuAction()->setEnabled(commands.groups);
+    applyCommandStates();
 }
 
-void MainWindow::groupsMenuChanged(bool enabled) { menuGroups_->menuAction()->setEnabled(enabled); }
+void MainWindow::groupsMenuChanged(bool) { applyCommandStates(); }
 
 void MainWindow::setGroupsMenuVisible(bool visible) { menuGroups_->menuAction()->setVisible(visible); }
 

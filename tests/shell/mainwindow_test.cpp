@@ -319,6 +319,68 @@ TEST_F(MainWindowTest, AccessLevelDrivesTheGroupsMenuAndTheMasks) {
     EXPECT_FALSE(w->masks()->shown());
 }
 
+// Every command of the menus and the toolbar that the document decides, per access level: right
+// after the access level is applied, and again after the panes are drawn.
+TEST_F(MainWindowTest, EveryCommandFollowsTheAccessLevelThePanesAndTheLocks) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    const QStringList commands = {
+        "New", "Open", "SaveAs", "EMail", "Print", "PresentView", "PresentEdit",
+        "menuFileNew", "menuFileOpen", "menuFileSaveas", "menuFileExport", "menuFileSendTo",
+        "menuFileMailRecipientAsAttachment", "menuFileMailRecipient", "menuFilePageSetup", "menuFilePrint",
+        "menuEditSelectAllBank", "menuEditSelectAllShow", "menuEditSelectNone", "menuViewNotes",
+        "menuViewSlideShow", "menuGroups"};
+    const QStringList showCommands = {"New", "SaveAs", "EMail", "PresentEdit", "menuFileNew", "menuFileSaveas",
+                                      "menuFileSendTo", "menuFileMailRecipientAsAttachment", "menuEditSelectAllShow",
+                                      "menuViewSlideShow"};
+    const QStringList printing = {"Print", "menuFilePrint"};
+    const QStringList selection = {"menuEditSelectNone", "menuViewNotes"};
+    struct Case {
+        const char* what;
+        bool admin;
+        int bank, show, selectedShow;
+        bool printLock;
+        QStringList enabled;
+    };
+    const Case cases[] = {
+        {"empty panes", true, 0, 0, 0, false, {"Open", "menuFileOpen"}},
+        {"a bank alone, locks change nothing", true, 3, 0, 0, true,
+         {"Open", "menuFileOpen", "PresentView", "menuEditSelectAllBank"}},
+        {"admin, a show with a selection", true, 0, 4, 2, false,
+         QStringList{"Open", "menuFileOpen", "menuFileExport", "menuGroups"} + showCommands + printing + selection},
+        {"user level: no export", false, 2, 4, 0, false,
+         QStringList{"Open", "menuFileOpen", "PresentView", "menuEditSelectAllBank"} + showCommands + printing},
+        // The Groups menu is hidden, which leaves it disabled too.
+        {"user level with the print lock", false, 0, 4, 1, true,
+         QStringList{"Open", "menuFileOpen"} + showCommands + selection},
+    };
+    tv::DocumentState& doc = w->document();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc.access.adminAccess = c.admin;
+        doc.presentationHeader.printLock = c.printLock;
+        doc.bank.pane.count = c.bank;
+        doc.show.pane.count = c.show;
+        for (int i = 1; i <= 4; ++i) {
+            doc.show.slides[std::size_t(i)].slideFlag = "1";
+            doc.show.selected[std::size_t(i)] = i <= c.selectedShow;
+        }
+        const auto check = [&](const char* when) {
+            for (const QString& name : commands) {
+                QAction* a = w->commandAction(name);
+                ASSERT_NE(a, nullptr) << name.toStdString();
+                EXPECT_EQ(a->isEnabled(), c.enabled.contains(name)) << when << ": " << name.toStdString();
+            }
+            EXPECT_EQ(w->menuAction("menuGroups")->isVisible(), c.admin) << when;
+        };
+        w->applyAccessLevel();
+        check("access applied");
+        w->redrawScreen();
+        check("panes drawn");
+        if (w->masks()) w->masks()->hide();
+    }
+}
+
 TEST_F(MainWindowTest, TheGroupsMenuGroupsAndUngroupsTheShowSelection) {
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
