@@ -1,0 +1,236 @@
+// The library as a user works it: files from outside brought in through the Import menu (a deck,
+// a custom presentation, a document with its companion, three pictures), each selected and opened
+// by the tree at once; then items dragged with the pointer onto another folder of the tree, their
+// thumbnail sheets and companions going with them, the program running on.
+#include "document/kvp_file.h"
+#include "support/program_fixture.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+class LibraryProgram : public tvtest::ProgramSuite {
+protected:
+    void SetUp() override {
+        ProgramSuite::SetUp();
+        if (HasFatalFailure()) return;
+        library = appDir + "/library";
+        ASSERT_TRUE(makeDecks(library + "/Decks"));
+        ASSERT_TRUE(QDir().mkpath(library + "/Inbox"));
+        ASSERT_TRUE(useLibraryRoot(library));
+
+        // The files to bring in lie outside the library.
+        from = folder.path() + "/from";
+        ASSERT_TRUE(QDir().mkpath(from));
+        const QStringList made = QDir(library + "/Decks").entryList({"*.ppt"}, QDir::Files, QDir::Name);
+        ASSERT_GE(made.size(), 2);
+        const QString deck = library + "/Decks/" + made[0];
+        ASSERT_TRUE(QFile::copy(deck, from + "/Sales.ppt"));
+        ASSERT_TRUE(QFile::copy(library + "/Decks/" + made[1], from + "/Report.ppw"));
+        ASSERT_TRUE(tvtest::writeAll(from + "/Report.doc", "a word-processor document"));
+        tv::PresentationHeader plain;
+        plain.name = "Author";
+        plain.adminPassword = tv::kNoAdminPassword;
+        tv::RecordBlock block;
+        block.header = tv::storedHeader(plain);
+        block.slides.resize(1);
+        block.groups.resize(1);
+        ASSERT_TRUE(tvtest::writeAll(from + "/Kept.kvp", tv::scramblePresentation(tv::writeRecordBlock(block),
+                                                                                   tvtest::readAll(deck))));
+        const struct { const char* name; QSize size; QRgb colour; } pictures[] = {
+            {"square.png", {300, 300}, qRgb(200, 30, 30)},
+            {"wide.png", {600, 150}, qRgb(30, 30, 200)},
+            {"tall.png", {150, 450}, qRgb(30, 160, 30)},
+        };
+        for (const auto& p : pictures) {
+            QImage image(p.size, QImage::Format_RGB32);
+            image.fill(p.colour);
+            ASSERT_TRUE(image.save(from + "/" + p.name));
+        }
+    }
+
+    QString id() const { return QString::number(main); }
+    bool click(int x, int y) const {
+        return xdotool({"mousemove", "--window", id(), QString::number(x), QString::number(y), "click", "1"});
+    }
+    bool keys(const QStringList& names) const {
+        QStringList args{"key", "--delay", "150"};
+        return xdotool(args + names);
+    }
+
+    // Into the tree (its empty part takes the click), then the visible row whose caption begins
+    // with `caption`, found by typing it as a user does.
+    void selectNode(const QString& caption) {
+        const QSize size = windowSize(main);
+        ASSERT_TRUE(click(size.width() * 13 / 100, size.height() * 60 / 100));
+        QThread::msleep(600);
+        ASSERT_TRUE(xdotool({"type", "--delay", "30", caption}));
+        QThread::msleep(400);
+    }
+    // The row of that node, in window coordinates.
+    int rowOf(const QString& caption) {
+        selectNode(caption);
+        const std::optional<int> row = selectedRow();
+        EXPECT_TRUE(row.has_value()) << "no row shown selected after typing " << qPrintable(caption);
+        return row.value_or(-1);
+    }
+    // Drags the item captioned `item` onto the folder captioned `onto`.
+    void dragItem(const QString& item, const QString& onto) {
+        const int target = rowOf(onto);
+        const int source = rowOf(item);
+        ASSERT_TRUE(target > 0 && source > 0 && target != source);
+        drag(source, target);
+    }
+    // After a move the tree is built again and the moved item selected; the next step waits for it.
+    static void settle() { QThread::msleep(1500); }
+
+    // The Import menu's entry `down` steps below its first, then the file dialog titled `title`,
+    // answered with `typed`.
+    void importThrough(int down, const QString& title, const QStringList& typed) {
+        ASSERT_TRUE(keys({"alt+i"}));
+        QThread::msleep(400);
+        QStringList steps;
+        for (int i = 0; i < down; ++i) steps << "Down";
+        ASSERT_TRUE(keys(steps << "Return"));
+        ASSERT_NE(waitForWindow(title, 15000), 0u) << qPrintable(title);
+        QThread::msleep(600);
+        for (const QString& text : typed) {
+            ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+            ASSERT_TRUE(keys({"Return"}));
+            QThread::msleep(600);
+        }
+    }
+
+    // The middle of the tree row drawn as selected, in window coordinates; nothing when no row is.
+    std::optional<int> selectedRow() const {
+        const QSize size = windowSize(main);
+        const int x = size.width() * 26 / 100;
+        const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+        const QImage column = windowPicture(main, QRect(x, y0, 1, y1 - y0));
+        if (column.isNull()) return std::nullopt;
+        int start = -1;
+        for (int y = 0; y < column.height(); ++y) {
+            const QRgb px = column.pixel(0, y);
+            const bool marked = qRed(px) < 225 || qGreen(px) < 225 || qBlue(px) < 225;
+            if (marked && start < 0) start = y;
+            if (!marked && start >= 0) {
+                if (y - start >= 10) return y0 + (start + y) / 2;
+                start = -1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Presses on the tree row at `fromY`, moves in small steps to the row at `toY` and lets go.
+    void drag(int fromY, int toY) {
+        const int x = windowSize(main).width() * 10 / 100;
+        ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(x), QString::number(fromY)}));
+        ASSERT_TRUE(xdotool({"mousedown", "1"}));
+        for (int s = 1; s <= 8; ++s) {
+            QThread::msleep(100);
+            ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(x + s),
+                                 QString::number(fromY + (toY - fromY) * s / 8)}));
+        }
+        QThread::msleep(300);
+        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    }
+
+    // The item at `path` was opened in the bank: its thumbnail sheet was written beside it.
+    bool opened(const QString& sheet) const {
+        return tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, 60000);
+    }
+
+    QString library;
+    QString from;
+    std::uint64_t main = 0;
+};
+
+TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
+    auto p = start();
+    main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    const QString inbox = library + "/Inbox";
+    const QString decks = library + "/Decks";
+
+    // A deck: copied into the selected folder, selected and opened.
+    selectNode("Inbox");
+    importThrough(0, "Import Powerpoint Presentation", {from + "/Sales.ppt"});
+    EXPECT_TRUE(opened(inbox + "/Sales.ppt.kvg")) << "the imported deck was not opened";
+    EXPECT_EQ(tvtest::readAll(inbox + "/Sales.ppt"), tvtest::readAll(from + "/Sales.ppt"));
+
+    // A custom presentation, by the same entry.
+    selectNode("Inbox");
+    importThrough(0, "Import Powerpoint Presentation", {from + "/Kept.kvp"});
+    EXPECT_TRUE(opened(inbox + "/Kept.kvp.kvg")) << "the imported custom presentation was not opened";
+    EXPECT_EQ(tvtest::readAll(inbox + "/Kept.kvp"), tvtest::readAll(from + "/Kept.kvp"));
+
+    // A document comes with its companion presentation, and is shown through it.
+    selectNode("Inbox");
+    importThrough(1, "Import Word Document", {from + "/Report.doc"});
+    EXPECT_TRUE(opened(inbox + "/Report.ppw.kvg")) << "the imported document was not opened";
+    EXPECT_EQ(tvtest::readAll(inbox + "/Report.doc"), tvtest::readAll(from + "/Report.doc"));
+    EXPECT_EQ(tvtest::readAll(inbox + "/Report.ppw"), tvtest::readAll(from + "/Report.ppw"));
+    ASSERT_EQ(p->state(), QProcess::Running);
+
+    // Dragged onto "Decks", the document moves there with its companion and its sheet.
+    dragItem("Report", "Decks");
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Report.doc"); }, 30000))
+        << "the dragged document did not move";
+    for (const char* name : {"Report.doc", "Report.ppw", "Report.ppw.kvg"}) {
+        EXPECT_TRUE(QFileInfo::exists(decks + "/" + name)) << name;
+        EXPECT_FALSE(QFileInfo::exists(inbox + "/" + name)) << name;
+    }
+    settle();
+    ASSERT_EQ(p->state(), QProcess::Running);
+
+    // Pictures: the destination dialog names the new picture presentation, then the file dialog
+    // takes three pictures; the new presentation is selected and opened.
+    selectNode("Inbox");
+    ASSERT_TRUE(keys({"alt+i"}));
+    QThread::msleep(400);
+    ASSERT_TRUE(keys({"Down", "Down", "Down", "Down", "Return"}));
+    const std::uint64_t destination = waitForWindow("Import Pictures", 15000);
+    ASSERT_NE(destination, 0u);
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "Holiday"}));
+    ASSERT_TRUE(keys({"Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow("Import Pictures", 0) != destination; }, 15000));
+    ASSERT_NE(waitForWindow("Import Pictures", 15000), 0u);
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", from + "/"}));
+    ASSERT_TRUE(keys({"Return"}));
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "\"square.png\" \"wide.png\" \"tall.png\""}));
+    ASSERT_TRUE(keys({"Return"}));
+    EXPECT_TRUE(opened(inbox + "/Holiday.kv4.kvg")) << "the picture presentation was not opened";
+
+    // Right after the import, the new presentation dragged onto "Decks", back, and there again:
+    // each move carries its sheet, and the program runs on.
+    for (const QString& onto : {QString("Decks"), QString("Inbox"), QString("Decks")}) {
+        const QString there = library + "/" + onto;
+        const QString here = onto == "Decks" ? inbox : decks;
+        dragItem("Holiday", onto);
+        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(there + "/Holiday.kv4"); }, 30000))
+            << "the picture presentation was not moved to " << qPrintable(onto);
+        EXPECT_TRUE(QFileInfo::exists(there + "/Holiday.kv4.kvg"));
+        EXPECT_FALSE(QFileInfo::exists(here + "/Holiday.kv4"));
+        EXPECT_FALSE(QFileInfo::exists(here + "/Holiday.kv4.kvg"));
+        settle();
+        ASSERT_EQ(p->state(), QProcess::Running) << "the program ended after a drag onto " << qPrintable(onto);
+    }
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+}  // namespace
