@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "powerpoint/bankopener.h"
 #include "workspace/caption.h"
+#include "workspace/dragimage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -199,74 +200,8 @@ void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
         gy = nearest(double(S.height) / F.height * d.dragOffsetY);
     }
 
-    // The dragged slots keep their arrangement, scaled like the thumbnails, with the pressed one
-    // under the pointer at its grab point.
-    struct Placed {
-        int slide;
-        double px, py;
-    };
-    std::vector<Placed> placed;
-    for (int k = 1; k <= n; ++k) {
-        const int s = bank.pane.offset + k;
-        const bool selected = s <= bank.pane.count && size_t(s) < bank.selected.size() && bank.selected[size_t(s)];
-        if (!selected && k != d.dragSlot) continue;
-        const SlotRect& r = ws_.bankSlotRects[size_t(k)];
-        placed.push_back({s, (x - gx) + std::floor(w / D.width * (r.x - D.x)), (y - gy) + std::floor(h / D.height * (r.y - D.y))});
-    }
-    double minX = 0, minY = 0;
-    if (!placed.empty()) {
-        minX = placed.front().px;
-        minY = placed.front().py;
-        for (const Placed& p : placed) {
-            minX = std::min(minX, p.px);
-            minY = std::min(minY, p.py);
-        }
-    }
-    double extentW = 0, extentH = 0;
-    for (const Placed& p : placed) {
-        extentW = std::max(extentW, w + p.px - minX);
-        extentH = std::max(extentH, h + p.py - minY);
-    }
-
-    // Take the previous image away.
-    d.dragImageLeft = std::max(0.0f, d.dragImageLeft);
-    d.dragImageTop = std::max(0.0f, d.dragImageTop);
-    const QRect old = QRect(nearest(d.dragImageLeft), nearest(d.dragImageTop), nearest(d.dragImageWidth),
-                            nearest(d.dragImageHeight)) |
-                      d.dragImagePixels;
-    d.dragImagePixels = QRect();
-    gdi::bitBlt(ws_.picOffscreen.image, old.x(), old.y(), old.width(), old.height(), ws_.picBackground.image, old.x(),
-                old.y());
-
-    const int iw = nearest(w), ih = nearest(h);
-    for (const Placed& p : placed) {
-        const int px = nearest(p.px), py = nearest(p.py);
-        if (d.dragging) {
-            if (!source.pictures || size_t(p.slide) >= source.pictures->size()) continue;
-            const QImage& pic = (*source.pictures)[size_t(p.slide)];
-            if (pic.isNull()) continue;
-            gdi::stretchBlt(ws_.picOffscreen.image, px, py, iw, ih, pic, 0, 0, pic.width(), pic.height());
-            d.dragImagePixels |= QRect(px, py, iw, ih);
-        } else {
-            gdi::bitBlt(ws_.picOffscreen.image, px, py, iw, ih, ws_.picBackground.image, px, py);
-        }
-    }
-
-    // On screen: the old and the new image together (the whole of both, so that an image that
-    // grew, coming back up from the show, is not cut at the old one's size).
-    QRect changed = old | d.dragImagePixels;
-    if (!placed.empty()) changed |= QRect(nearest(minX), nearest(minY), nearest(extentW), nearest(extentH));
-    changed &= QRect(QPoint(0, 0), ws_.picMain.image.size());
-    if (!changed.isEmpty()) {
-        gdi::bitBlt(ws_.picMain.image, changed.x(), changed.y(), changed.width(), changed.height(), ws_.picOffscreen.image,
-                    changed.x(), changed.y());
-        ws_.host().mainPictureChanged(changed);
-    }
-
-    d.dragImageLeft = float(minX);
-    d.dragImageTop = float(minY);
-    d.dragImageWidth = float(extentW);
-    d.dragImageHeight = float(extentH);
+    drawDragImage(ws_, {&ws_.bankSlotRects, n, bank.pane.offset, bank.pane.count, &bank.selected, source.pictures}, w,
+                  h, gx, gy, x, y);
 }
 
 }  // namespace tv::workspace

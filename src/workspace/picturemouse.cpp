@@ -284,7 +284,7 @@ void PictureMouse::move(int buttons, double x, double y) {
     if (d.dragging && d.dragSlot > 0) {
         const bool fromBank = d.dragSource == kBankWord;
         if (fromBank) bankGrid_.drawSlideBank(x, y, bank_);
-        if (d.dragSource == kShowWord) host.drawSlideShow(x, y);
+        if (d.dragSource == kShowWord) showGrid_.drawSlideShow(x, y, show_);
         // An empty show still takes a drop: the slot around the pointer, gaps included.
         if (fromBank && doc()->show.pane.count == 0) d.showSlot = showGrid_.getShowSlideEx(x, y, doc()->show.pane);
         const bool ownSlot = fromBank && d.bankSlot == d.dragSlot;
@@ -310,7 +310,7 @@ void PictureMouse::endDragOnScreen(double x, double y) {
     if (fromBank)
         bankGrid_.drawSlideBank(x, y, bank_);
     else
-        ws_.host().drawSlideShow(x, y);
+        showGrid_.drawSlideShow(x, y, show_);
     const QSize size = ws_.picMain.image.size();
     gdi::bitBlt(ws_.picMain.image, 0, 0, size.width(), size.height(), ws_.picOffscreen.image, 0, 0);
     ws_.host().mainPictureChanged(QRect(QPoint(0, 0), size));
@@ -324,7 +324,7 @@ void PictureMouse::selectionRules(Pane pane, double x, double y) {
     if (pane == Pane::Bank)
         bankGrid_.drawSlideBank(x, y, bank_);
     else
-        ws_.host().drawSlideShow(x, y);
+        showGrid_.drawSlideShow(x, y, show_);
 
     if (ws_.ctrlDown) setWithGroup(pane, s, !isSelected(pane, s), true);
     if (ws_.shiftDown) {

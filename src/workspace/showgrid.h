@@ -136,6 +136,12 @@ public:
     // One slot of the show drawn onto a picture, as the grid draws it.
     void drawSlot(gdi::Surface& target, int slot, const ShowSource& source);
 
+    // drawSlideShow: the drag image of the dragged show slides at the pointer (drawDragImage):
+    // bank size over the bank, show size over the show, and across the band between the grids a
+    // size moving from the one to the other. With no bank slots laid out the show's size is used
+    // everywhere. With the drag off, the last image is taken away.
+    void drawSlideShow(double x, double y, const ShowSource& source);
+
 private:
     SlotPane slotPane(const ShowSource& source) const;
 

@@ -39,7 +39,6 @@ void WorkspaceHost::highlightDocumentList() {}
 void WorkspaceHost::restHotSpots() {}
 void WorkspaceHost::endPagingWait() {}
 void WorkspaceHost::addToPresentation(double, double) {}
-void WorkspaceHost::drawSlideShow(double, double) {}
 void WorkspaceHost::previewOff() {}
 void WorkspaceHost::groupsMenuChanged(bool) {}
 

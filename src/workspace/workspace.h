@@ -104,8 +104,6 @@ public:
     // moved within the show, as drag.dragSource says). A drop that completes clears
     // drag.dragSlot and drag.showSlot.
     virtual void addToPresentation(double x, double y);
-    // The drag image of the dragged show slides at the pointer (taken away when the drag is off).
-    virtual void drawSlideShow(double x, double y);
     // The quick preview's state is switched off (its two hot spots disabled, no reopening).
     virtual void previewOff();
     // The Groups menu is offered exactly when a show slide is selected.

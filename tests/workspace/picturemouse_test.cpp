@@ -224,7 +224,20 @@ TEST(PictureMouseDrag, ShowSlidesDraggedOutOfTheShowStay) {
     EXPECT_TRUE(f.host.drops.empty());
     EXPECT_EQ(f.selected(f.doc.show), Slides{3});
     EXPECT_EQ(f.doc.show.pane.count, 6);
-    EXPECT_TRUE(f.host.called("drawSlideShow"));
+}
+
+TEST(PictureMouseDrag, AShowDragCarriesTheSlidesImageAtThePointer) {
+    PictureFixture f(8, 6);
+    const QPointF a = f.centre(Pane::Show, 3), b = f.centre(Pane::Bank, 2);
+    f.mouse.move(0, a.x(), a.y());
+    f.mouse.press(tv::workspace::kLeftButton, a.x(), a.y());
+    f.mouse.move(tv::workspace::kLeftButton, b.x(), b.y());
+    // Over the bank the show slide is drawn at the bank's size under the pointer.
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::showColour(3));
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, float(f.ws.bankSlotRects[1].width));
+    f.mouse.release(tv::workspace::kLeftButton, b.x(), b.y());
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::bankColour(2))
+        << "the release takes the image away";
 }
 
 TEST(PictureMouseDrag, AShowDragWithinTheShowDropsAtTheNewSlot) {

@@ -477,4 +477,83 @@ TEST(ShowCounter, TheTabMovesDownRatherThanReachTheBankSlots) {
     }
 }
 
+// A show of 7 slides laid out on all three pictures, a bank row of two 135 x 100 slots above it
+// (its bottom at 120, the show's first row at 212: a band of 92), and a drag out of show slot 1
+// grabbed 20, 10 from its top left.
+struct ShowDragFixture : ShowFixture {
+    ShowDragFixture() : ShowFixture(7) {
+        grid.drawShow(ws.picOffscreen, source);
+        grid.drawShow(ws.picBackground, source);
+        grid.drawShow(ws.picMain, source);
+        ws.bankCols = 2;
+        ws.bankRows = 1;
+        ws.bankSlotRects[1] = {8, 20, 135, 100};
+        ws.bankSlotRects[2] = {160, 20, 135, 100};
+        ws.drag.dragSource = QStringLiteral("show");
+        ws.drag.dragging = true;
+        ws.drag.dragSlot = 1;
+        ws.drag.dragOffsetX = 20;
+        ws.drag.dragOffsetY = 10;
+    }
+};
+
+TEST(ShowGridDrag, TheImageGrowsFromShowToBankSizeAcrossTheBand) {
+    const struct {
+        double y;
+        float left, top, w, h;
+        const char* what;
+    } cases[] = {
+        {100, 300 - 41, 100 - 20, 135, 100, "over the bank: the grab point scaled, 135 / 66 x 20 and 100 / 50 x 10"},
+        {120, 300 - 40, 120 - 20, 135, 100, "on the bank's last row's edge"},
+        {166, 300 - 30, 166 - 15, 101, 75, "halfway down the band: 135 - Int(0.5 x 69), 100 - Int(0.5 x 50)"},
+        {212, 280, 202, 66, 50, "on the show's first row's edge"},
+        {300, 280, 290, 66, 50, "over the show"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShowDragFixture f;
+        f.grid.drawSlideShow(300, c.y, f.source);
+        EXPECT_FLOAT_EQ(f.ws.drag.dragImageLeft, c.left);
+        EXPECT_FLOAT_EQ(f.ws.drag.dragImageTop, c.top);
+        EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, c.w);
+        EXPECT_FLOAT_EQ(f.ws.drag.dragImageHeight, c.h);
+        EXPECT_EQ(at(f.ws.picMain.image, int(c.left) + 2, int(c.top) + 2), slideColour(1)) << "the screen shows it";
+    }
+}
+
+TEST(ShowGridDrag, SelectedSlidesFollowAndTheReleaseTakesThemAway) {
+    ShowDragFixture f;
+    f.doc.show.selected[2] = true;  // the slide right of the pressed one, 74 pixels on
+    f.doc.show.selected[9] = true;  // a stale flag past the count: no image
+    f.grid.drawSlideShow(300, 300, f.source);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageLeft, 280);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, 74 + 66);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageHeight, 50);
+    EXPECT_EQ(at(f.ws.picMain.image, 281, 291), slideColour(1));
+    EXPECT_EQ(at(f.ws.picMain.image, 280 + 74 + 5, 291), slideColour(2));
+    ASSERT_FALSE(f.host.changed.empty());
+    EXPECT_EQ(f.host.changed.back(), QRect(280, 290, 74 + 66, 50));
+
+    // Up over the bank both grow, and so does the distance between them: Int(135 / 66 x 74).
+    f.grid.drawSlideShow(300, 100, f.source);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, 151 + 135);
+    EXPECT_EQ(at(f.ws.picMain.image, 259 + 151 + 5, 85), slideColour(2));
+    EXPECT_EQ(at(f.ws.picMain.image, 281, 291), at(f.ws.picBackground.image, 281, 291)) << "the old image is gone";
+
+    // The release: the image is taken away from the composition and the screen.
+    f.ws.drag.dragging = false;
+    f.grid.drawSlideShow(300, 100, f.source);
+    EXPECT_EQ(f.ws.picOffscreen.image, f.ws.picBackground.image);
+    EXPECT_EQ(f.ws.picMain.image, f.ws.picBackground.image);
+}
+
+TEST(ShowGridDrag, WithoutBankSlotsTheImageKeepsTheShowSize) {
+    ShowDragFixture f;
+    f.ws.bankCols = 0;
+    f.grid.drawSlideShow(300, 100, f.source);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, 66);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageHeight, 50);
+    EXPECT_FLOAT_EQ(f.ws.drag.dragImageLeft, 280);
+}
+
 }  // namespace

@@ -108,7 +108,6 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
         if (onDrop) onDrop();
         if (dropCompletes && drag) drag->dragSlot = drag->showSlot = 0;
     }
-    void drawSlideShow(double, double) override { calls.push_back("drawSlideShow"); }
     void previewOff() override { calls.push_back("previewOff"); }
     void groupsMenuChanged(bool enabled) override { groupsMenu.push_back(enabled); }
     bool called(const char* what) const {

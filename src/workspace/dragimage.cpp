@@ -1,0 +1,94 @@
+#include "workspace/dragimage.h"
+
+#include "core/numeric.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tv::workspace {
+
+namespace {
+int nearest(double v) { return clampToInt(v); }
+}  // namespace
+
+void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, double grabX, double grabY, double x,
+                   double y) {
+    DragState& d = ws.drag;
+    if (!from.rects) return;
+    const std::vector<SlotRect>& rects = *from.rects;
+    if (from.slotCount < 1 || size_t(from.slotCount) >= rects.size() || d.dragSlot < 1 || d.dragSlot > from.slotCount)
+        return;
+    const SlotRect D = rects[size_t(d.dragSlot)];
+    if (D.width < 1 || D.height < 1) return;
+
+    // The dragged slots keep their arrangement, scaled like the thumbnails, with the pressed one
+    // under the pointer at its grab point.
+    struct Placed {
+        int slide;
+        double px, py;
+    };
+    std::vector<Placed> placed;
+    for (int k = 1; k <= from.slotCount; ++k) {
+        const int s = from.offset + k;
+        const bool selected = s <= from.count && from.selected && size_t(s) < from.selected->size() && (*from.selected)[size_t(s)];
+        if (!selected && k != d.dragSlot) continue;
+        const SlotRect& r = rects[size_t(k)];
+        placed.push_back({s, (x - grabX) + std::floor(w / D.width * (r.x - D.x)), (y - grabY) + std::floor(h / D.height * (r.y - D.y))});
+    }
+    double minX = 0, minY = 0;
+    if (!placed.empty()) {
+        minX = placed.front().px;
+        minY = placed.front().py;
+        for (const Placed& p : placed) {
+            minX = std::min(minX, p.px);
+            minY = std::min(minY, p.py);
+        }
+    }
+    double extentW = 0, extentH = 0;
+    for (const Placed& p : placed) {
+        extentW = std::max(extentW, w + p.px - minX);
+        extentH = std::max(extentH, h + p.py - minY);
+    }
+
+    // Take the previous image away.
+    d.dragImageLeft = std::max(0.0f, d.dragImageLeft);
+    d.dragImageTop = std::max(0.0f, d.dragImageTop);
+    const QRect old = QRect(nearest(d.dragImageLeft), nearest(d.dragImageTop), nearest(d.dragImageWidth),
+                            nearest(d.dragImageHeight)) |
+                      d.dragImagePixels;
+    d.dragImagePixels = QRect();
+    gdi::bitBlt(ws.picOffscreen.image, old.x(), old.y(), old.width(), old.height(), ws.picBackground.image, old.x(),
+                old.y());
+
+    const int iw = nearest(w), ih = nearest(h);
+    for (const Placed& p : placed) {
+        const int px = nearest(p.px), py = nearest(p.py);
+        if (d.dragging) {
+            if (!from.pictures || size_t(p.slide) >= from.pictures->size()) continue;
+            const QImage& pic = (*from.pictures)[size_t(p.slide)];
+            if (pic.isNull()) continue;
+            gdi::stretchBlt(ws.picOffscreen.image, px, py, iw, ih, pic, 0, 0, pic.width(), pic.height());
+            d.dragImagePixels |= QRect(px, py, iw, ih);
+        } else {
+            gdi::bitBlt(ws.picOffscreen.image, px, py, iw, ih, ws.picBackground.image, px, py);
+        }
+    }
+
+    // On screen: the old and the new image together (the whole of both, so that an image that
+    // grew, coming back up from the show, is not cut at the old one's size).
+    QRect changed = old | d.dragImagePixels;
+    if (!placed.empty()) changed |= QRect(nearest(minX), nearest(minY), nearest(extentW), nearest(extentH));
+    changed &= QRect(QPoint(0, 0), ws.picMain.image.size());
+    if (!changed.isEmpty()) {
+        gdi::bitBlt(ws.picMain.image, changed.x(), changed.y(), changed.width(), changed.height(), ws.picOffscreen.image,
+                    changed.x(), changed.y());
+        ws.host().mainPictureChanged(changed);
+    }
+
+    d.dragImageLeft = float(minX);
+    d.dragImageTop = float(minY);
+    d.dragImageWidth = float(extentW);
+    d.dragImageHeight = float(extentH);
+}
+
+}  // namespace tv::workspace
