@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -44,6 +45,8 @@ int run(QApplication& app) {
         settings.appPath = appPath;
         const QString officeDir = qEnvironmentVariable("TESSAVUE_OFFICE_DIR");
         if (!officeDir.isEmpty()) settings.programDir = officeDir;
+        // A deliberately slow engine, for trying the window while the engine works.
+        settings.openDelayMs = std::clamp(qEnvironmentVariableIntValue("TESSAVUE_SLOW_OPEN_MS"), 0, 600000);
         return tv::office::createOfficeEngine(settings);
     });
     // Direct: the event loops end at once, so nothing the ending operation still shows waits

@@ -80,20 +80,24 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::formResize() {
     placeMessageLabel(picMain_->size());
-    if (!workspace_.firstActivation && workspace_.controlsEnabled) redrawScreen();
+    // A resize draws with what the engine last said of the show: it never waits for the engine.
+    if (!workspace_.firstActivation && workspace_.controlsEnabled)
+        redrawScreenWith(knownShowEngineState_ ? *knownShowEngineState_ : askShowEngineState());
 }
 
-void MainWindow::redrawScreen() {
+void MainWindow::redrawScreen() { redrawScreenWith(askShowEngineState()); }
+
+void MainWindow::redrawScreenWith(const ShowEngineState& state) {
     // The show is drawn into three pictures per repaint; its saved state is asked once.
-    showEngineState_ = askShowEngineState();
+    showEngineState_ = state;
     workspace_.resizeAndRedraw(picMain_->size());
     showEngineState_.reset();
     picMain_->setPicture(&workspace_.screen());
 }
 
 ShowEngineState MainWindow::askShowEngineState() {
-    if (!show_ || shutDown_) return {};
-    return show_->engineState();
+    knownShowEngineState_ = (!show_ || shutDown_) ? ShowEngineState() : show_->engineState();
+    return *knownShowEngineState_;
 }
 
 void MainWindow::enableControls(bool flag) {

@@ -312,6 +312,10 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The window's thread waits for an engine call (and runs events meanwhile).
+    bool waitingForEngine() const;
+    // Takes up a close that arrived during an engine wait once no wait runs.
+    void deliverHeldClose();
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -369,7 +373,9 @@ private:
     workspace::PictureKeys keys_{workspace_, *this};
     // What the engine says of the show's presentation, asked once for a whole repaint.
     ShowEngineState askShowEngineState();
+    void redrawScreenWith(const ShowEngineState& state);
     std::optional<ShowEngineState> showEngineState_;
+    std::optional<ShowEngineState> knownShowEngineState_;  // the last answer, for repaints of a resize
     std::unique_ptr<MaskWindows> masks_;
     std::unique_ptr<WidgetLibraryDialogs> libraryDialogs_;
     std::unique_ptr<LibraryCommands> library_;
@@ -380,6 +386,7 @@ private:
     QMenu* menuSkinType_ = nullptr;
     bool resetHover_ = false;
     bool shutDown_ = false;
+    bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
 

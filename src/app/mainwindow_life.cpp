@@ -16,6 +16,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <exception>
 #include <new>
@@ -25,6 +26,8 @@ namespace {
 
 // The scratch files of the program's own naming in "temp"; nothing else there is deleted.
 const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpa6.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
+// How often a close held back during an engine wait looks whether the wait has ended.
+constexpr int kHeldCloseRetryMs = 20;
 
 const QString kInstallMissing = QStringLiteral("Installation directory missing. Please re-install.");
 const QString kEngineMissing = QStringLiteral(
@@ -311,6 +314,20 @@ void MainWindow::closeUpPPT() {
     letEventsRun(true);
 }
 
+bool MainWindow::waitingForEngine() const {
+    const auto* threaded = dynamic_cast<const office::ThreadedEngine*>(engine_.get());
+    return threaded && threaded->guiWaiting();
+}
+
+void MainWindow::deliverHeldClose() {
+    if (waitingForEngine()) {
+        QTimer::singleShot(kHeldCloseRetryMs, this, &MainWindow::deliverHeldClose);
+        return;
+    }
+    closeHeld_ = false;
+    close();
+}
+
 void MainWindow::deleteScratchFiles() {
     for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
     // The bank's export scratch file, left behind when a close cut an opening short.
@@ -318,6 +335,17 @@ void MainWindow::deleteScratchFiles() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The window manager's close is held back during an engine wait, as clicks and keys are, and
+    // taken up when the call has returned: the shut-down would otherwise end the engine under the
+    // operation that waits for it.
+    if (waitingForEngine()) {
+        event->ignore();
+        if (!closeHeld_) {
+            closeHeld_ = true;
+            QTimer::singleShot(kHeldCloseRetryMs, this, &MainWindow::deliverHeldClose);
+        }
+        return;
+    }
     // A cancelled save keeps the window open rather than leaving a program without a window.
     if (closeUp()) {
         event->accept();

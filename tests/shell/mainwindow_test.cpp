@@ -25,6 +25,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include "platform/office/threaded_engine.h"
+
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -34,6 +38,7 @@ struct EngineWatch {
     bool quit = false;
     bool destroyed = false;
     int startCalls = 0;
+    int savedAsks = 0;  // isSaved() calls
 };
 
 class WatchedEngine : public tvtest::FakeOfficeEngine {
@@ -52,6 +57,15 @@ public:
         if (onAdd) onAdd();
         return FakeOfficeEngine::add();
     }
+    tv::office::Result<tv::office::PresentationId> open(const QString& path,
+                                                        const tv::office::OpenOptions& options = {}) override {
+        if (onOpen) onOpen();
+        return FakeOfficeEngine::open(path, options);
+    }
+    tv::office::Result<bool> isSaved(tv::office::PresentationId p) override {
+        ++watch_.savedAsks;
+        return FakeOfficeEngine::isSaved(p);
+    }
     tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
                                      QSize pixels) override {
         if (onExport) onExport();
@@ -61,6 +75,7 @@ public:
     // What happens when the window gets to these calls: events it lets run, or a failure.
     std::function<void()> onAdd;
     std::function<void()> onExport;
+    std::function<void()> onOpen;
 
 private:
     EngineWatch& watch_;
@@ -726,6 +741,80 @@ TEST_F(MainWindowTest, ACloseWhileADeckOpensEndsTheProgramUnderTheRunningOpening
     EXPECT_EQ(watch.startCalls, 1) << "a stopped engine is no lost one";
     EXPECT_TRUE(QFileInfo::exists(appPath + "/prefs3.0.dat"));
     EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpbank.jpg"));
+}
+
+// The window manager's close that arrives while the window waits for the engine is held back
+// like a click: the shut-down, which ends the engine, never runs under the call the window waits
+// for, and it is taken up once the call has returned.
+TEST_F(MainWindowTest, ACloseDuringAnEngineWaitIsTakenUpWhenTheCallHasReturned) {
+    const QString deck = appPath + "/library/Powerpoint Presentations/talk.ppt";
+    QDir().mkpath(QFileInfo(deck).path());
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One", "Two", "Three"}));
+    std::atomic<bool> closeSent{false};
+    bool shutDownDuringTheWait = true;
+    tv::MainWindow* window = nullptr;
+    auto w = std::make_unique<tv::MainWindow>(context, [&](const QString&) {
+        auto e = std::make_unique<WatchedEngine>(watch);
+        engine = e.get();
+        // On the engine's thread, while the window waits for the open: the window manager's
+        // close reaches the window, and the open lasts until it was sent.
+        e->onOpen = [&] {
+            QMetaObject::invokeMethod(
+                window,
+                [&] {
+                    window->close();
+                    shutDownDuringTheWait = window->shutDownDone();
+                    closeSent = true;
+                },
+                Qt::QueuedConnection);
+            QElapsedTimer t;
+            t.start();
+            while (!closeSent && t.elapsed() < 5000) QThread::msleep(1);
+        };
+        return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tv::office::ThreadedEngine>(std::move(e)));
+    });
+    window = w.get();
+    w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+    const std::vector<int>& ended = endings(*w);
+    ASSERT_TRUE(w->load());
+    w->firstActivationSetUp();
+    tvtest::ScriptedMessages boxes;  // none expected
+
+    w->openPPT(deck);
+    ASSERT_TRUE(closeSent) << "the open did not wait in an event loop";
+    EXPECT_FALSE(shutDownDuringTheWait);
+
+    QElapsedTimer t;
+    t.start();
+    while (!w->shutDownDone() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(w->shutDownDone()) << "the held close was never taken up";
+    EXPECT_EQ(ended, std::vector<int>{0});
+    EXPECT_TRUE(watch.quit);
+    EXPECT_EQ(watch.startCalls, 1) << "a stopped engine is no lost one";
+}
+
+// Resizing repaints with what the engine last said of the show: a resize never waits for a call.
+TEST_F(MainWindowTest, AResizeRepaintsWithoutAskingTheEngine) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    w->resize(1200, 800);
+    w->show();
+    QCoreApplication::processEvents();
+    w->firstActivationSetUp();
+    const tv::office::PresentationId show = w->showPresentation();
+    ASSERT_TRUE(engine->addSlide(show, 1));
+    w->document().show.pane.count = 1;  // only a show with slides has a saved state to ask
+    w->redrawScreen();
+    const int asked = watch.savedAsks;
+    ASSERT_GT(asked, 0);
+    for (const QSize size : {QSize(1000, 700), QSize(1300, 900), QSize(1100, 750)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(watch.savedAsks, asked);
+    w->redrawScreen();  // a full repaint asks again
+    EXPECT_GT(watch.savedAsks, asked);
+    w->document().show.pane.count = 0;
 }
 
 // The set-up lets events run; the window's activation, or the showing's own call, that arrives

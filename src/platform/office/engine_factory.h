@@ -1,6 +1,7 @@
 #pragma once
 // Creating the real office engine: a private headless LibreOffice, started by start().
 #include "platform/office/engine.h"
+#include "platform/office/slowed_engine.h"
 #include "platform/office/threaded_engine.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ struct LibreOfficeSettings {
     // A single call that takes longer than this is taken for a hung engine: the process is
     // killed and the call (and every later one) reports a lost engine.
     int callTimeoutMs = 120000;
+    // Every open() takes this much longer (0: no delay). Only for trying the program with a slow
+    // engine; see slowed_engine.h.
+    int openDelayMs = 0;
 };
 
 // The engine is created stopped; call start(). Destroying it ends the office process.
@@ -38,7 +42,9 @@ inline std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const QString& appP
 // The program's engine: the LibreOffice engine on a worker thread of its own, so that the window
 // keeps painting (and the please-wait window's Cancel keeps working) during every call.
 inline std::unique_ptr<OfficeEngine> createOfficeEngine(const LibreOfficeSettings& settings) {
-    return std::make_unique<ThreadedEngine>(createLibreOfficeEngine(settings));
+    std::unique_ptr<OfficeEngine> engine = createLibreOfficeEngine(settings);
+    if (settings.openDelayMs > 0) engine = std::make_unique<SlowedEngine>(std::move(engine), settings.openDelayMs);
+    return std::make_unique<ThreadedEngine>(std::move(engine));
 }
 
 }  // namespace tv::office

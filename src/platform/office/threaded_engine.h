@@ -38,6 +38,9 @@ public:
     // asked at the start of each wait. Without a policy input is held back.
     void setInputPolicy(std::function<bool()> letInputIn) { letInputIn_ = std::move(letInputIn); }
 
+    // The GUI thread is waiting for a call now (it runs events inside that wait).
+    bool guiWaiting() const { return guiWaits_ > 0; }
+
     // The worker thread (for checks and tests).
     QThread* workerThread() const { return worker_; }
 

@@ -1,0 +1,137 @@
+// The program with an engine made slow on purpose (TESSAVUE_SLOW_OPEN_MS): what is on the screen
+// while the engine still works.
+#include "support/program_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xlib.h>
+
+namespace {
+
+class SlowEngineProgramTest : public tvtest::ProgramSuite {
+protected:
+    // The mean difference of two pictures of one size, from 0 (the same) to 255 (black and white).
+    static double difference(const QImage& a, const QImage& b) {
+        if (a.isNull() || a.size() != b.size()) return 255;
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
+    }
+
+    // Into the library tree (its empty part), then these keys.
+    bool treeKeys(std::uint64_t main, const QStringList& keys) {
+        return xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}) &&
+               xdotool(QStringList{"key", "--delay", "150"} + keys);
+    }
+
+    // Covers `area` of the window with a red window of another client for a moment, then takes it
+    // away; returns what the area showed while covered.
+    QImage coverForAMoment(std::uint64_t window, const QRect& area) {
+        Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+        if (!d) return {};
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d, window, DefaultRootWindow(d), area.x(), area.y(), &x, &y, &child);
+        XSetWindowAttributes cover;
+        cover.override_redirect = True;
+        cover.background_pixel = 0xff0000;
+        const Window over =
+            XCreateWindow(d, DefaultRootWindow(d), x, y, unsigned(area.width()), unsigned(area.height()), 0,
+                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &cover);
+        XMapRaised(d, over);
+        XSync(d, False);
+        QThread::msleep(150);
+        const QImage covered = windowPicture(window, area);
+        XUnmapWindow(d, over);
+        XDestroyWindow(d, over);
+        XSync(d, False);
+        XCloseDisplay(d);
+        return covered;
+    }
+};
+
+// A deck whose thumbnails are cached is on screen at once (bank and caption) although the
+// engine takes seconds to open it, and the window repaints what another window uncovered while
+// the engine is still busy with that open.
+TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhileTheEngineOpensIt) {
+    const QString folder = appDir + "/library/Powerpoint Presentations";
+    ASSERT_TRUE(makeDecks(folder));
+    const QStringList decks = QDir(folder).entryList({"*.ppt"}, QDir::Files, QDir::Name);
+    ASSERT_GE(decks.size(), 2);
+    ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+    const auto sheetMade = [&](int deck) {
+        return tvtest::waitUntil([&] { return QFileInfo::exists(folder + "/" + decks[deck] + ".kvg"); }, 60000);
+    };
+
+    constexpr int kOpenDelayMs = 4000;
+    auto p = start({{"TESSAVUE_SLOW_OPEN_MS=" + QString::number(kOpenDelayMs)}});
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    const QSize size = windowSize(main);
+    ASSERT_FALSE(size.isEmpty());
+    // The bank's slides, and the strip above them with the caption and the slide counter.
+    const QRect bank(size.width() * 35 / 100, size.height() * 20 / 100, size.width() * 60 / 100,
+                     size.height() * 40 / 100);
+    const QRect caption(size.width() * 28 / 100, size.height() * 10 / 100, size.width() * 67 / 100,
+                        size.height() * 3 / 100);
+
+    // The first two decks, each opened for the first time (slowly); then the first again.
+    ASSERT_TRUE(treeKeys(main, {"Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(sheetMade(0));
+    QThread::msleep(800);
+    const QImage firstBank = windowPicture(main, bank), firstCaption = windowPicture(main, caption);
+    ASSERT_FALSE(firstBank.isNull());
+    ASSERT_TRUE(treeKeys(main, {"Down", "Return"}));
+    ASSERT_TRUE(sheetMade(1));
+    QThread::msleep(800);
+    ASSERT_GT(difference(windowPicture(main, bank), firstBank), 5) << "the two decks' banks look alike";
+    ASSERT_GT(difference(windowPicture(main, caption), firstCaption), 0.5) << "the two decks' captions look alike";
+
+    ASSERT_TRUE(treeKeys(main, {"Up"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    QElapsedTimer sinceKey;
+    sinceKey.start();
+    qint64 shownAfter = -1;
+    while (sinceKey.elapsed() < kOpenDelayMs / 2) {
+        if (difference(windowPicture(main, bank), firstBank) < 3 &&
+            difference(windowPicture(main, caption), firstCaption) < 0.5) {
+            shownAfter = sinceKey.elapsed();
+            break;
+        }
+        QThread::msleep(2);
+    }
+    ASSERT_GE(shownAfter, 0) << "the cached deck's bank and caption did not appear while the engine opened it";
+    EXPECT_LT(shownAfter, 100) << "the cached bank took " << shownAfter << " ms to appear";
+
+    // Another window over the bank, then away: the bank is painted again before the engine's
+    // open (kOpenDelayMs after the key at the least) can have returned.
+    const QImage covered = coverForAMoment(main, bank);
+    EXPECT_GT(difference(covered, firstBank), 20) << "the covering window did not cover the bank";
+    qint64 repaintedAfter = -1;
+    while (sinceKey.elapsed() < kOpenDelayMs - 500) {
+        if (difference(windowPicture(main, bank), firstBank) < 3) {
+            repaintedAfter = sinceKey.elapsed();
+            break;
+        }
+        QThread::msleep(5);
+    }
+    EXPECT_GE(repaintedAfter, 0) << "the uncovered bank was not repainted while the engine was busy";
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+}  // namespace
