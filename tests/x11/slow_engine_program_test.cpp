@@ -20,13 +20,16 @@ protected:
     // The mean difference of two pictures of one size, from 0 (the same) to 255 (black and white).
     static double difference(const QImage& a, const QImage& b) {
         if (a.isNull() || a.size() != b.size()) return 255;
+        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
         double sum = 0;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x) {
-                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-            }
-        return sum / (3.0 * a.width() * a.height());
+        for (int row = 0; row < x.height(); ++row) {
+            const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+            const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+            for (int col = 0; col < x.width(); ++col)
+                sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
+                       std::abs(qBlue(p[col]) - qBlue(q[col]));
+        }
+        return sum / (3.0 * x.width() * x.height());
     }
 
     // Into the library tree (its empty part), then these keys.
@@ -75,7 +78,9 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
     };
 
     constexpr int kOpenDelayMs = 4000;
-    auto p = start({{"TESSAVUE_SLOW_OPEN_MS=" + QString::number(kOpenDelayMs)}});
+    tvtest::ProgramStart how;
+    how.env << "TESSAVUE_SLOW_OPEN_MS=" + QString::number(kOpenDelayMs);
+    auto p = start(how);
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
@@ -105,13 +110,16 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
     sinceKey.start();
     qint64 shownAfter = -1;
     while (sinceKey.elapsed() < kOpenDelayMs / 2) {
-        if (difference(windowPicture(main, bank), firstBank) < 3 &&
-            difference(windowPicture(main, caption), firstCaption) < 0.5) {
-            shownAfter = sinceKey.elapsed();
+        // The time the screen was read, not the time the comparison ended.
+        const qint64 readAt = sinceKey.elapsed();
+        const QImage nowBank = windowPicture(main, bank), nowCaption = windowPicture(main, caption);
+        if (difference(nowBank, firstBank) < 3 && difference(nowCaption, firstCaption) < 0.5) {
+            shownAfter = readAt;
             break;
         }
-        QThread::msleep(2);
+        QThread::msleep(1);
     }
+    RecordProperty("cachedBankShownAfterMs", int(shownAfter));
     ASSERT_GE(shownAfter, 0) << "the cached deck's bank and caption did not appear while the engine opened it";
     EXPECT_LT(shownAfter, 100) << "the cached bank took " << shownAfter << " ms to appear";
 
