@@ -160,8 +160,10 @@ bool LibraryTreeWidget::selectTag(const QString& path) {
 }
 
 void LibraryTreeWidget::focusInEvent(QFocusEvent* event) {
-    // A click that follows turns them on again for a folder.
-    if (host_) host_->setImportButtonsEnabled(false);
+    // A click that follows turns them on again for a folder. The focus that comes back with the
+    // window's activation is not the tree taking it: when the click that activated the window
+    // was on a folder, that activation arrives after the click and must leave the buttons on.
+    if (host_ && event->reason() != Qt::ActiveWindowFocusReason) host_->setImportButtonsEnabled(false);
     QTreeWidget::focusInEvent(event);
 }
 

@@ -167,6 +167,26 @@ TEST_F(LibraryTreeWidgetTest, ClickingAFolderOrTheRootOpensNothingAndEnablesImpo
     EXPECT_EQ(host.calls, std::vector<QString>{"import on"});
 }
 
+// The tree taking the focus turns the buttons off for the click that follows; the focus coming
+// back with the window's activation does not (a first click into an inactive window activates it
+// after the click itself, which must leave a folder's buttons on).
+TEST_F(LibraryTreeWidgetTest, TheFocusTurnsTheImportsOffUnlessItComesWithTheWindow) {
+    struct Case {
+        Qt::FocusReason reason;
+        std::vector<QString> calls;
+    };
+    for (const Case& c : {Case{Qt::MouseFocusReason, {"import on", "import off"}},
+                          Case{Qt::TabFocusReason, {"import on", "import off"}},
+                          Case{Qt::ActiveWindowFocusReason, {"import on"}}}) {
+        SCOPED_TRACE(int(c.reason));
+        host.calls.clear();
+        click("n001");
+        QFocusEvent focus(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(&tree, &focus);
+        EXPECT_EQ(host.calls, c.calls);
+    }
+}
+
 // Opening an item lets events run (progress, the please-wait window): a click that arrives
 // meanwhile must not start a second, nested opening; nor does a double click open twice.
 TEST_F(LibraryTreeWidgetTest, AClickWhileAnItemIsOpeningOrADoubleClickOpensOnce) {
