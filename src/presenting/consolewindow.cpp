@@ -3,6 +3,7 @@
 #include "core/picturecodec.h"
 #include "platform/messagebox.h"
 #include "presenting/consoleart.h"
+#include "presenting/showlog.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -58,7 +59,9 @@ void ConsoleWindow::run() {
         timer_.start();
         setFocus();
     });
+    qCInfo(showLog, "console: open");
     exec();
+    qCInfo(showLog, "console: closed");
     timer_.stop();
     controller_.changed = nullptr;
     controller_.letEventsRun = nullptr;
@@ -77,6 +80,16 @@ void ConsoleWindow::refresh() {
     notes_->setGeometry(G::kNotesX, l.notesTop, G::kNotesW, l.notesHeight);
     if (notes_->toPlainText() != m.notes) notes_->setPlainText(m.notes);
     update();
+    if (showLog().isInfoEnabled() && !m.counter.isEmpty()) {
+        const QString state =
+            QStringLiteral("console: \"%1\" %2, next %3, %4, notes \"%5\"")
+                .arg(m.counter, m.notesLarge ? QStringLiteral("notes-large") : QStringLiteral("notes-small"),
+                     m.enabled[kNext] ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                     m.nextIsEnd ? QStringLiteral("end picture")
+                                 : controller_.nextPicture.isNull() ? QStringLiteral("no next picture") : QStringLiteral("next picture"),
+                     m.notes);
+        if (state != logged_) qCInfo(showLog).noquote() << (logged_ = state);
+    }
     if (controller_.finished() && isVisible()) {
         timer_.stop();
         accept();

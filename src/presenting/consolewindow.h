@@ -54,6 +54,7 @@ private:
     int pressed_ = -1;
     bool forwarding_ = false;
     int loadError_ = 0;
+    QString logged_;  // the state last written to the show's log
 };
 
 }  // namespace tv::presenting

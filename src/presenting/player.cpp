@@ -5,6 +5,7 @@
 #include "presenting/consolecontroller.h"
 #include "presenting/consolewindow.h"
 #include "presenting/playedshow.h"
+#include "presenting/showlog.h"
 #include "presenting/sourcelinks.h"
 
 #include <QColor>
@@ -196,6 +197,8 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     host_.redrawScreen();
     host_.enableControls(true);
     playing_ = false;
+    static const char* const kOutcomes[] = {"played", "cancelled", "failed", "engine lost", "show lost"};
+    qCInfo(showLog, "show: ended, %s", kOutcomes[int(outcome)]);
     switch (outcome) {
     case Outcome::Failed:
         showMessage(QStringLiteral("Your presentation could not be prepared for playing."), kShowTitle,
@@ -248,6 +251,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
     host_.hidePleaseWait();
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
+    qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
     // From the black lead-in slide to the first slide asked for.
     if (failed(shows->next())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     host_.hatchMainWindow();
@@ -294,6 +298,7 @@ void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
             loop.quit();
             return;
         }
+        if (*p != showPosition_) qCInfo(showLog, "follow: position %d", *p);
         showPosition_ = *p;
         if (showPosition_ > lastShowPosition_) {
             loop.quit();
@@ -314,6 +319,7 @@ void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
     });
     timer.start();
     loop.exec();
+    qCInfo(showLog, "follow: ended");
 }
 
 }  // namespace tv::presenting

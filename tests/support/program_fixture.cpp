@@ -41,7 +41,7 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     ProgramProcess p(new QProcess);
     p->setWorkingDirectory(appDir);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", server->display());
+    env.insert("DISPLAY", display());
     env.insert("HOME", home);
     env.insert("XDG_RUNTIME_DIR", folder.path());
     env.insert("TESSAVUE_INSTANCE_LOCK", folder.path() + "/instance.lock");
@@ -75,30 +75,31 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
 }
 
 std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) const {
-    tv::X11Windows x(server->display());
+    tv::X11Windows x(display());
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < timeoutMs) {
+    // Looks at least once, also with no time to wait.
+    while (true) {
         for (const tv::TopWindow& w : x.topLevelWindows())
             if (w.title == title) return w.id;
+        if (t.elapsed() >= timeoutMs) return 0;
         QThread::msleep(100);
     }
-    return 0;
 }
 
-bool ProgramSuite::closeWindow(std::uint64_t id) const { return tv::X11Windows(server->display()).closeWindow(id); }
+bool ProgramSuite::closeWindow(std::uint64_t id) const { return tv::X11Windows(display()).closeWindow(id); }
 
 bool ProgramSuite::xdotool(const QStringList& args) const {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", server->display());
+    env.insert("DISPLAY", display());
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 QSize ProgramSuite::windowSize(std::uint64_t window) const {
-    Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
     if (!d) return {};
     XWindowAttributes a;
     QSize size;
@@ -108,7 +109,7 @@ QSize ProgramSuite::windowSize(std::uint64_t window) const {
 }
 
 QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) const {
-    Display* d = XOpenDisplay(server->display().toLocal8Bit().constData());
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
     if (!d) return {};
     QImage picture;
     XWindowAttributes a;

@@ -59,6 +59,9 @@ class ProgramSuite : public XServerSuite<1280, 900> {
 protected:
     // Makes the folder: appDir with the staged skin in appDir/dat, and home; finds the program.
     void SetUp() override;
+    // The X display the program runs on: the suite's server; a suite with a server of its own
+    // (two monitors) names that one.
+    virtual QString display() const { return server->display(); }
 
     // Starts the program in appDir on the suite's display; failing to start fails the test.
     ProgramProcess start(const ProgramStart& how = {});

@@ -1,0 +1,5 @@
+#include "presenting/showlog.h"
+
+namespace tv::presenting {
+Q_LOGGING_CATEGORY(showLog, "tessavue.show", QtWarningMsg)
+}

@@ -1,0 +1,323 @@
+// Giving the talk, as a user does it in the program: a show of five slides assembled from the
+// library (four slides of a deck, two of them with notes, and a captured web page with its link)
+// by dragging them from the bank, saved, then presented. On two monitors the show covers the
+// second and the presenter console on the first follows and steers it; on one monitor the show
+// runs full screen and is followed until it ends; a show whose office process is killed ends with
+// a message and the show stays. The console's state is read from the program's show log
+// (the "tessavue.show" logging category), the show from the screen.
+#include "library/capturewriter.h"
+#include "platform/office/engine_factory.h"
+#include "platform/x11windows.h"
+#include "support/program_fixture.h"
+#include "support/test_util.h"
+#include "support/twoheads.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+const QColor kColours[] = {QColor(200, 30, 30), QColor(30, 160, 40), QColor(40, 60, 210), QColor(230, 200, 20)};
+const QColor kWebColour(150, 40, 170);
+const QString kNoNotes = "No notes available for this slide.";
+
+bool near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 && std::abs(a.blue() - b.blue()) < 40;
+}
+
+class PresentProgram : public tvtest::ProgramSuite {
+protected:
+    void SetUp() override {
+        ProgramSuite::SetUp();
+        if (HasFatalFailure()) return;
+        decks = appDir + "/library/Decks";
+        kvp = appDir + "/library/talk.kvp";
+        ASSERT_TRUE(QDir().mkpath(decks));
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        makeLibrary();
+    }
+
+    // talk.ppt: four coloured slides, notes on the first and the third; web.kv3: one captured page
+    // (the page's picture over the slide, the link picture in its corner, the page's address).
+    void makeLibrary() {
+        auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/maker");
+        ASSERT_TRUE(engine->start());
+        auto p = engine->add();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(engine->addSlide(*p, i));
+            ASSERT_TRUE(engine->setSlideBackground(*p, i, kColours[i - 1]));
+        }
+        ASSERT_TRUE(engine->setNotesText(*p, 1, "Open with the question"));
+        ASSERT_TRUE(engine->setNotesText(*p, 3, "The numbers"));
+        ASSERT_TRUE(engine->saveAs(*p, decks + "/talk.ppt"));
+        ASSERT_TRUE(engine->close(*p));
+
+        QImage page(1024, 768, QImage::Format_RGB32);
+        page.fill(kWebColour);
+        QImage icon(167, 29, QImage::Format_RGB32);
+        icon.fill(Qt::white);
+        ASSERT_TRUE(page.save(folder.path() + "/page.png"));
+        ASSERT_TRUE(icon.save(folder.path() + "/icon.png"));
+        tv::capture::CaptureSlide capture;
+        capture.target = decks + "/web.kv3";
+        capture.picture = folder.path() + "/page.png";
+        capture.linkIcon = folder.path() + "/icon.png";
+        capture.source = "http://127.0.0.1:9/talk.htm";
+        ASSERT_TRUE(tv::capture::appendCaptureSlide(*engine, capture));
+        (void)engine->quit();
+    }
+
+    tvtest::ProgramProcess startLogging() {
+        log.clear();
+        logFrom = 0;
+        return start({{"QT_LOGGING_RULES=tessavue.show.info=true"}, {}, QProcess::SeparateChannels});
+    }
+
+    // Waits for a line of the show log after the one found last that contains `text`.
+    bool waitForLog(QProcess& p, const QString& text, int timeoutMs = 20000) {
+        QElapsedTimer t;
+        t.start();
+        while (true) {
+            p.waitForReadyRead(50);
+            log += QString::fromLocal8Bit(p.readAllStandardError());
+            const qsizetype at = log.indexOf(text, logFrom);
+            if (at >= 0) {
+                logFrom = at + text.size();
+                return true;
+            }
+            if (t.elapsed() > timeoutMs) {
+                ADD_FAILURE() << "not in the show log: " << text.toStdString() << "\nlog since the last match:\n"
+                              << log.mid(logFrom).toStdString();
+                return false;
+            }
+        }
+    }
+
+    // Presses the left button at `from` in the window, moves in steps to `to` and lets go.
+    bool drag(const QString& window, QPoint from, QPoint to) {
+        if (!xdotool({"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())}) ||
+            !xdotool({"mousedown", "1"}))
+            return false;
+        for (int s = 1; s <= 8; ++s) {
+            QThread::msleep(120);
+            const QPoint at = from + (to - from) * s / 8;
+            if (!xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())})) return false;
+        }
+        QThread::msleep(300);
+        return xdotool({"mouseup", "1"});
+    }
+
+    // The five slides into the show: all of talk.ppt's, then the captured page keeping its link;
+    // saved as talk.kvp. Places are the main window's at its first size (1180 x 700).
+    void assembleAndSave(std::uint64_t main) {
+        const QString id = QString::number(main);
+        ASSERT_EQ(windowSize(main), QSize(1180, 700));
+        const QPoint tree(150, 420), firstBankSlot(433, 188), firstShowSlot(100, 578), fifthShowSlot(352, 578);
+        ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(tree.x()), QString::number(tree.y()), "click", "1"}));
+        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, 30000));
+        QThread::msleep(1500);
+        // Every bank slide selected (Edit > Select All Library Slides) and dragged at once.
+        ASSERT_TRUE(xdotool({"mousemove", "--window", id, "433", "188", "click", "1"}));
+        QThread::msleep(300);
+        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+        QThread::msleep(300);
+        ASSERT_TRUE(drag(id, firstBankSlot, firstShowSlot));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, 30000))
+            << "the deck's slides did not reach the show";
+        QThread::msleep(1000);
+        // The captured page, from the tree's next item.
+        ASSERT_TRUE(xdotool({"mousemove", "--window", id, "110", "201", "click", "1"}));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/web.kv3.kvg"); }, 30000));
+        QThread::msleep(1500);
+        ASSERT_TRUE(drag(id, firstBankSlot, fifthShowSlot));
+        ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
+        QThread::msleep(500);
+        ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail5.jpg"); }, 30000))
+            << "the captured page did not reach the show";
+        QThread::msleep(1000);
+        // Save As on the toolbar: no protection, the name typed in the dialog.
+        ASSERT_TRUE(xdotool({"mousemove", "--window", id, "129", "45", "click", "1"}));
+        ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
+        ASSERT_TRUE(xdotool({"key", "n"}));
+        ASSERT_NE(waitForWindow("Save Custom Presentation", 15000), 0u);
+        QThread::msleep(500);
+        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+        ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
+        QThread::msleep(1000);
+    }
+
+    void presentShow(std::uint64_t main) {
+        ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "770", "45", "click", "1"}));  // Present Show
+    }
+
+    QColor pixel(QPoint at) {
+        Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+        if (!d) return {};
+        QColor c;
+        if (XImage* img = XGetImage(d, DefaultRootWindow(d), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap)) {
+            const unsigned long px = XGetPixel(img, 0, 0);
+            c = QColor(int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff));
+            XDestroyImage(img);
+        }
+        XCloseDisplay(d);
+        return c;
+    }
+    bool waitForColour(QPoint at, const QColor& c, int timeoutMs = 10000) {
+        return tvtest::waitUntil([&] { return near(pixel(at), c); }, timeoutMs);
+    }
+
+    // The running show's window ("Presenting: ..."), 0 when none is on screen.
+    std::uint64_t showWindow() {
+        tv::X11Windows x(display());
+        for (const tv::TopWindow& w : x.mappedTopWindows())
+            if (w.title.startsWith("Presenting: ")) return w.id;
+        return 0;
+    }
+    QRect geometryOf(std::uint64_t window) { return tv::X11Windows(display()).geometry(window); }
+
+    void shot(const QString& name) {
+        const QString shots = qEnvironmentVariable("TV_SHOTS");
+        if (!shots.isEmpty())
+            QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/15-" + name + ".png"});
+    }
+
+    // The show's own office process (its profile lives in the program's temp/showoffice).
+    QList<qint64> showOfficeProcesses() {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", appDir + "/temp/showoffice"});
+        pgrep.waitForFinished(5000);
+        QList<qint64> pids;
+        for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
+        return pids;
+    }
+
+    QString decks, kvp;
+    QString log;
+    qsizetype logFrom = 0;
+};
+
+class PresentOnTwoMonitors : public PresentProgram {
+protected:
+    static void SetUpTestSuite() {
+        ProgramSuite::SetUpTestSuite();
+        heads = new tvtest::TwoHeadServer;
+    }
+    static void TearDownTestSuite() {
+        delete heads;
+        heads = nullptr;
+        ProgramSuite::TearDownTestSuite();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(heads->started()) << heads->error().toStdString();
+        PresentProgram::SetUp();
+    }
+    QString display() const override { return heads->display(); }
+
+    static inline tvtest::TwoHeadServer* heads = nullptr;
+};
+
+const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
+const QPoint kOnSecond(1920, 400);
+
+TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWithAMessage) {
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    assembleAndSave(main);
+    if (HasFatalFailure()) return;
+    const QByteArray saved = tvtest::readAll(kvp);
+
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
+    const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+    ASSERT_NE(console, 0u);
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-large, next enabled, next picture, notes \"Open with the question\""));
+    EXPECT_TRUE(waitForColour(kOnSecond, kColours[0]));
+    const std::uint64_t show = showWindow();
+    ASSERT_NE(show, 0u);
+    EXPECT_EQ(geometryOf(show), kSecond) << "the show does not cover the second monitor exactly";
+    EXPECT_TRUE(kFirst.contains(geometryOf(console))) << "the console is not on the first monitor";
+    // Beside the console only the program's own windows: the office's window of the played copy
+    // is out of sight.
+    for (const tv::TopWindow& w : tv::X11Windows(display()).mappedTopWindows())
+        EXPECT_FALSE(w.title.endsWith("LibreOffice Impress") && geometryOf(w.id).intersects(kFirst))
+            << w.title.toStdString() << " is seen on the first monitor";
+    shot("program-two-monitors");
+
+    // Forward with Space, Right, Page Down and Enter; the slide without notes turns to
+    // notes-small, and the layout stays so.
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+    struct Step {
+        const char* key;
+        QString state;
+        QColor shown;
+    };
+    const Step forward[] = {
+        {"space", "\"2 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[1]},
+        {"Right", "\"3 of 5\" notes-small, next enabled, next picture, notes \"The numbers\"", kColours[2]},
+        {"Next", "\"4 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[3]},
+        // The last slide: the end picture, and next disabled.
+        {"Return", "\"5 of 5\" notes-small, next disabled, end picture, notes \"" + kNoNotes + "\"", kWebColour},
+        // Back with B, Left and Page Up.
+        {"b", "\"4 of 5\" notes-small, next enabled, next picture", kColours[3]},
+        {"Left", "\"3 of 5\" notes-small, next enabled, next picture", kColours[2]},
+        {"Prior", "\"2 of 5\" notes-small, next enabled, next picture", kColours[1]},
+    };
+    for (const Step& s : forward) {
+        ASSERT_TRUE(xdotool({"key", s.key}));
+        ASSERT_TRUE(waitForLog(*p, "console: " + s.state)) << "after " << s.key;
+        EXPECT_TRUE(waitForColour(kOnSecond, s.shown)) << "the show after " << s.key;
+        if (s.shown == kWebColour) shot("program-last-slide");
+    }
+    // X ends the show: the console closes, the main window comes back, the file is as it was.
+    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(waitForLog(*p, "console: closed"));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+    EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
+    EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
+
+    // Again, and the show's office process killed mid-show.
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", 90000));
+    const QList<qint64> office = showOfficeProcesses();
+    ASSERT_FALSE(office.isEmpty());
+    for (qint64 pid : office) ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(waitForLog(*p, "console: closed"));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, show lost"));
+    const std::uint64_t message = waitForWindow("SLIDE SHOW", 15000);
+    ASSERT_NE(message, 0u) << "the program did not say the show stopped";
+    shot("program-show-lost");
+    ASSERT_TRUE(closeWindow(message));
+    // The show stays: its five slides are still in the show pane.
+    QThread::msleep(1000);
+    const QImage fifth = windowPicture(main, QRect(352, 578, 1, 1));
+    ASSERT_FALSE(fifth.isNull());
+    EXPECT_TRUE(near(QColor(fifth.pixel(0, 0)), kWebColour)) << "the show lost its slides";
+    EXPECT_EQ(tvtest::readAll(kvp), saved);
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+}  // namespace
