@@ -1,0 +1,223 @@
+// The show as a user builds it: a deck on a read-only share opened into the bank and dragged
+// into the show, a run of show slides chosen with Shift and one taken out with Ctrl, the chosen
+// slides removed, then a slide of another deck added with its template and every show picture
+// made again at the show's size.
+//
+// Set TV_SCREENSHOTS to a folder to keep pictures of the window at each step.
+#include "support/program_fixture.h"
+#include "support/small_volume.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
+// below are in its coordinates.
+constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+const QPoint kTree(150, 420);
+const QPoint kBankFirstSlide(433, 178), kBankSecondSlide(585, 178);
+const QPoint kShowFirstRowEnd(550, 661);  // an empty slot of the show's first row
+const QPoint kShowBelowTheSlots(550, 695);
+// The show's slots: 66 x 50, the first at (27, 636), 73 pixels apart.
+constexpr int kShowSlotWidth = 66, kShowSlotHeight = 50;
+QRect showSlot(int k) { return QRect(27 + 73 * (k - 1), 636, kShowSlotWidth, kShowSlotHeight); }
+// The bank's area, where slide pictures are bright and the empty panel is dark.
+const QRect kBankArea(360, 120, 770, 480);
+// The selection frame.
+const QRgb kFrameRed = qRgb(255, 0, 0);
+
+int brightPixels(const QImage& picture) {
+    int bright = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb px = picture.pixel(x, y);
+            if (qRed(px) > 220 && qGreen(px) > 220 && qBlue(px) > 220) ++bright;
+        }
+    return bright;
+}
+
+// The mean difference of the three channels over the left part of the two pictures (the right
+// part of a slot carries the lock picture the show draws over the thumbnail).
+double meanDifference(const QImage& a, const QImage& b) {
+    const int w = std::min(a.width(), b.width()) * 3 / 5, h = std::min(a.height(), b.height());
+    if (w < 1 || h < 1) return 255;
+    long sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * w * h);
+}
+
+class ShowProgram : public tvtest::ProgramSuite {
+protected:
+    void SetUp() override {
+        ProgramSuite::SetUp();
+        if (HasFatalFailure()) return;
+        decks = appDir + "/library/Decks";
+        archive = appDir + "/library/Archive";
+        ASSERT_TRUE(makeDecks(decks));
+        ASSERT_TRUE(QDir().mkpath(archive));
+        // A share the user may read and not write: a read-only mount (file permissions do not
+        // stop root).
+        share = std::make_unique<tvtest::SmallVolume>(4096, archive);
+        if (!share->available()) GTEST_SKIP() << "mounting a read-only share needs root";
+        ASSERT_TRUE(QFile::copy(decks + "/Product Tour.ppt", archive + "/Product Tour.ppt"));
+        ASSERT_TRUE(share->makeReadOnly());
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+    }
+    void TearDown() override {
+        process.reset();  // the program lets go of the share before it is unmounted
+        share.reset();
+        ProgramSuite::TearDown();
+    }
+
+    bool moveTo(QPoint at) {
+        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
+    }
+    bool clickAt(QPoint at, const QString& modifier = {}) {
+        if (!moveTo(at)) return false;
+        if (modifier.isEmpty()) return xdotool({"click", "1"});
+        return xdotool({"keydown", modifier, "click", "1", "keyup", modifier});
+    }
+    // Press on `from`, move there in steps, release on `to`.
+    bool dragTo(QPoint from, QPoint to) {
+        if (!moveTo(from) || !xdotool({"mousedown", "1"})) return false;
+        for (int s = 1; s <= 8; ++s) {
+            QThread::msleep(100);
+            if (!moveTo(from + (to - from) * s / 8)) return false;
+        }
+        QThread::msleep(300);
+        return xdotool({"mouseup", "1"});
+    }
+    QImage grab() { return windowPicture(window).convertToFormat(QImage::Format_RGB32); }
+    void keepShot(const QString& name) {
+        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
+        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+    }
+    QStringList showPictures() const {
+        return QDir(appDir + "/thumbnails/custom").entryList({"*.jpg"}, QDir::Files, QDir::Name);
+    }
+
+    QString decks, archive;
+    std::unique_ptr<tvtest::SmallVolume> share;
+    tvtest::ProgramProcess process;
+    std::uint64_t window = 0;
+};
+
+TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATemplate) {
+    QFile original(decks + "/Product Tour.ppt");
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray deckBytes = original.readAll();
+
+    process = start();
+    window = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(window, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+    ASSERT_LT(brightPixels(grab().copy(kBankArea)), 200) << "the bank is not empty at the start";
+
+    // The deck on the read-only share (the tree: the root, "Archive", opened, its deck).
+    ASSERT_TRUE(clickAt(kTree));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return brightPixels(grab().copy(kBankArea)) > 20000; }, 60000))
+        << "the read-only deck's slides are not in the bank";
+    EXPECT_FALSE(windowShown("INVALID PRESENTATION"));
+    keepShot("show-readonly-deck-in-bank.png");
+    QFile shared(archive + "/Product Tour.ppt");
+    ASSERT_TRUE(shared.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shared.readAll(), deckBytes) << "the deck on the share changed";
+
+    // All six of its slides into the show.
+    ASSERT_TRUE(clickAt(kBankFirstSlide));
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    QThread::msleep(300);
+    ASSERT_TRUE(dragTo(kBankFirstSlide, kShowBelowTheSlots));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showPictures().size() == 6; }, 60000))
+        << "the six slides did not reach the show: " << showPictures().join(", ").toStdString();
+    QThread::msleep(1000);
+
+    // Slide 1, Shift on slide 4 (the run 1 to 4), Ctrl on slide 2 (taken out again).
+    ASSERT_TRUE(clickAt(showSlot(1).center()));
+    QThread::msleep(300);
+    ASSERT_TRUE(clickAt(showSlot(4).center(), "shift"));
+    QThread::msleep(300);
+    ASSERT_TRUE(clickAt(showSlot(2).center(), "ctrl"));
+    const auto framed = [&](const QImage& shot, int k) {
+        const QRect r = showSlot(k);
+        return shot.pixel(r.left(), r.center().y()) == kFrameRed && shot.pixel(r.center().x(), r.top()) == kFrameRed;
+    };
+    std::vector<bool> frames;
+    tvtest::waitUntil(
+        [&] {
+            const QImage shot = grab();
+            frames.clear();
+            for (int k = 1; k <= 6; ++k) frames.push_back(framed(shot, k));
+            return frames == std::vector<bool>{true, false, true, true, false, false};
+        },
+        5000);
+    EXPECT_EQ(frames, (std::vector<bool>{true, false, true, true, false, false}))
+        << "the show's selection frames after a click, Shift and Ctrl";
+    keepShot("show-shift-and-ctrl.png");
+
+    // Delete removes the three chosen slides, and only them.
+    ASSERT_TRUE(moveTo(showSlot(5).center()));
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    const std::uint64_t remove = waitForWindow("REMOVE SLIDES", 15000);
+    ASSERT_NE(remove, 0u);
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("REMOVE SLIDES"); }, 15000));
+    EXPECT_TRUE(tvtest::waitUntil(
+        [&] { return showPictures() == QStringList({"thumbnail2.jpg", "thumbnail5.jpg", "thumbnail6.jpg"}); }, 30000))
+        << showPictures().join(", ").toStdString();
+
+    // A slide of another deck: the tree's "Decks" (below the open "Archive"), its first deck.
+    ASSERT_TRUE(clickAt(kTree));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Down", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Company Overview.ppt.kvg"); }, 60000))
+        << "the second deck was not opened";
+    QThread::msleep(1000);
+    ASSERT_TRUE(dragTo(kBankSecondSlide, kShowFirstRowEnd));
+    // The template is offered; the drag has left the window by then.
+    const std::uint64_t hint = waitForWindow("HINT", 30000);
+    ASSERT_NE(hint, 0u);
+    {
+        const QImage asked = grab();
+        EXPECT_LT(brightPixels(asked.copy(QRect(kShowFirstRowEnd - QPoint(20, 20), QSize(40, 40)))), 100)
+            << "the drag image still stands over the show";
+        EXPECT_GT(brightPixels(asked.copy(QRect(kBankSecondSlide - QPoint(40, 30), QSize(80, 60)))), 1500)
+            << "the dragged bank slot is still empty";
+        keepShot("show-template-question.png");
+    }
+    ASSERT_TRUE(xdotool({"key", "Return"}));  // Yes
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showPictures().size() == 4; }, 60000))
+        << showPictures().join(", ").toStdString();
+    QThread::msleep(1500);
+    keepShot("show-after-template.png");
+
+    // Every picture of the show, made again after the template, is at the show's size and is
+    // the one the show's slot shows: the whole slide, not a corner of a larger picture.
+    const QImage shot = grab();
+    const QStringList pictures = showPictures();
+    for (const QString& name : pictures) {
+        const QImage picture = QImage(appDir + "/thumbnails/custom/" + name).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(picture.size(), QSize(kShowSlotWidth, kShowSlotHeight)) << name.toStdString();
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const QImage onScreen = shot.copy(showSlot(k));
+        double best = 255;
+        for (const QString& name : pictures)
+            best = std::min(best, meanDifference(onScreen, QImage(appDir + "/thumbnails/custom/" + name)
+                                                               .convertToFormat(QImage::Format_RGB32)));
+        EXPECT_LT(best, 6) << "show slot " << k << " shows none of the show's pictures";
+    }
+}
+
+}  // namespace
