@@ -11,6 +11,7 @@
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
+#include "support/xserver.h"
 
 #include <QColor>
 #include <QDir>
@@ -22,9 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-// Xlib's macros clash with names in GoogleTest and Qt: include it last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace {
 
@@ -167,18 +165,7 @@ protected:
         ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "770", "45", "click", "1"}));  // Present Show
     }
 
-    QColor pixel(QPoint at) {
-        Display* d = XOpenDisplay(display().toLocal8Bit().constData());
-        if (!d) return {};
-        QColor c;
-        if (XImage* img = XGetImage(d, DefaultRootWindow(d), at.x(), at.y(), 1, 1, AllPlanes, ZPixmap)) {
-            const unsigned long px = XGetPixel(img, 0, 0);
-            c = QColor(int((px >> 16) & 0xff), int((px >> 8) & 0xff), int(px & 0xff));
-            XDestroyImage(img);
-        }
-        XCloseDisplay(d);
-        return c;
-    }
+    QColor pixel(QPoint at) { return tvtest::screenPixel(display(), at.x(), at.y()); }
     bool waitForColour(QPoint at, const QColor& c, int timeoutMs = 10000) {
         return tvtest::waitUntil([&] { return near(pixel(at), c); }, timeoutMs);
     }
@@ -314,6 +301,65 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     ASSERT_FALSE(fifth.isNull());
     EXPECT_TRUE(near(QColor(fifth.pixel(0, 0)), kWebColour)) << "the show lost its slides";
     EXPECT_EQ(tvtest::readAll(kvp), saved);
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+// One monitor of the two-monitor test's size, so the window is laid out the same.
+class PresentOnOneMonitor : public PresentProgram {
+protected:
+    static void SetUpTestSuite() {
+        ProgramSuite::SetUpTestSuite();
+        screen = new tvtest::XServer(1280, 800);
+    }
+    static void TearDownTestSuite() {
+        delete screen;
+        screen = nullptr;
+        ProgramSuite::TearDownTestSuite();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(screen->started()) << screen->error().toStdString();
+        PresentProgram::SetUp();
+    }
+    QString display() const override { return screen->display(); }
+
+    static inline tvtest::XServer* screen = nullptr;
+};
+
+TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    assembleAndSave(main);
+    if (HasFatalFailure()) return;
+    const QByteArray saved = tvtest::readAll(kvp);
+
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "show: running on 1 monitor(s)", 90000));
+    ASSERT_TRUE(waitForLog(*p, "follow: position 2"));
+    const QPoint centre(640, 400);
+    EXPECT_TRUE(waitForColour(centre, kColours[0]));
+    const std::uint64_t show = showWindow();
+    ASSERT_NE(show, 0u);
+    EXPECT_EQ(geometryOf(show), QRect(0, 0, 1280, 800)) << "the show is not full screen";
+    EXPECT_FALSE(windowShown("Slideshow Controller")) << "one monitor has no console";
+    shot("program-one-monitor");
+
+    // Keys in the show move it on; the follower sees each slide.
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(show)}));
+    ASSERT_TRUE(xdotool({"key", "space"}));
+    ASSERT_TRUE(waitForLog(*p, "follow: position 3"));
+    EXPECT_TRUE(waitForColour(centre, kColours[1]));
+    // Esc ends the show: the follower ends with it and the window comes back unchanged.
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitForLog(*p, "follow: ended"));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return showWindow() == 0; }, 10000));
+    EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
+    EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
 
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
