@@ -20,6 +20,7 @@
 #include "powerpoint/printcommand.h"
 #include "powerpoint/slideeditor.h"
 #include "powerpoint/showsession.h"
+#include "workspace/animations.h"
 #include "workspace/bankgrid.h"
 #include "workspace/picturekeys.h"
 #include "workspace/mainpicture.h"
@@ -198,6 +199,7 @@ public:
     int showRows() override { return workspace_.showRows; }
     int showCols() override { return workspace_.showCols; }
     void redrawAfterClearing() override;
+    void wipeShowSlots() override;
     bool linkSlides(const QString& docType) override;
     QSize showThumbnailSize() override;
 
@@ -412,6 +414,11 @@ private:
     workspace::QtWaitTimer pagingTimer_;
     workspace::Paging paging_{workspace_, *this, pagingTimer_};
     QPointF lastPointer_{-1, -1};
+    // The wipe of the show's slots and the library panel's reveal (mainwindow_workspace.cpp).
+    // The window's controls are off while they run.
+    void revealLibraryPanel();
+    void runAnimation(workspace::FrameAnimation& animation, int frameMs);
+    workspace::EventLoopFrameTimer frameTimer_;
     // Last, so that it goes first: playing holds on to the engine.
     std::unique_ptr<PresentingGlue, PresentingGlueDeleter> presenting_;
 };

@@ -140,4 +140,31 @@ bool MainWindow::pagingKey(int qtKey) {
     }
 }
 
+void MainWindow::runAnimation(workspace::FrameAnimation& animation, int frameMs) {
+    if (shutDown_) return;
+    const bool enabled = workspace_.controlsEnabled;
+    enableControls(false);
+    frameTimer_.run(animation, frameMs);
+    enableControls(enabled);
+}
+
+void MainWindow::wipeShowSlots() {
+    workspace::ShowWipe wipe(workspace_, showThumbnails(), doc_.show.pane.offset, doc_.show.pane.count);
+    runAnimation(wipe, workspace::ShowWipe::kFrameMs);
+}
+
+void MainWindow::revealLibraryPanel() {
+    // The window is composed anew; the library panel keeps its old look on the screen until the
+    // reveal opens the new one from its middle.
+    const QImage before = workspace_.picMain.image.copy();
+    redrawScreen();
+    if (shutDown_ || before.size() != workspace_.picMain.image.size()) return;
+    const workspace::PanelRect panel = workspace_.panelRects[workspace::kLibraryPanel];
+    const QRect strip = workspace::panelPixels({panel.left - 7, panel.top - 5, panel.width + 12, panel.height + 11});
+    gdi::bitBlt(workspace_.picMain.image, strip.x(), strip.y(), strip.width(), strip.height(), before, strip.x(),
+                strip.y());
+    workspace::PanelReveal reveal(workspace_, panel);
+    runAnimation(reveal, workspace::PanelReveal::kFrameMs);
+}
+
 }  // namespace tv

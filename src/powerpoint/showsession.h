@@ -38,6 +38,9 @@ public:
     virtual bool linkSlides(const QString& docType) = 0;
     // The show's thumbnail size of the preferences, whole pixels.
     virtual QSize showThumbnailSize() = 0;
+    // Clearing's first look: the visible show slots wiped away on the screen (the window is
+    // drawn again after the clearing).
+    virtual void wipeShowSlots() { redrawScreen(); }
 };
 
 // What the engine says of the show's presentation, as a repaint needs it.
@@ -107,7 +110,7 @@ private:
     int showCols() override { return ui_.showCols(); }
     void redrawAfterRemoval() override { ui_.redrawScreen(); }
     void pageShowBack() override;
-    void blankShowSlots() override { ui_.redrawScreen(); }
+    void blankShowSlots() override { ui_.wipeShowSlots(); }
     void redrawAfterClearing() override { ui_.redrawAfterClearing(); }
 
     office::OfficeEngine& engine_;
