@@ -1,4 +1,5 @@
-// The show as a user builds it: a deck on a read-only share opened into the bank and dragged
+// The show as a user builds it: a first click on a folder offering the Add buttons, a deck on a
+// read-only share opened into the bank and dragged
 // into the show, a run of show slides chosen with Shift and one taken out with Ctrl, the chosen
 // slides removed, then a slide of another deck added with its template and every show picture
 // made again at the show's size.
@@ -21,6 +22,9 @@ namespace {
 // below are in its coordinates.
 constexpr int kWindowWidth = 1180, kWindowHeight = 800;
 const QPoint kTree(150, 420);
+const QPoint kTreeFirstFolder(100, 165);
+const QRect kAddPptPicture(287, 28, 20, 20);
+const QPoint kAddWord(367, 45);
 const QPoint kBankFirstSlide(433, 178), kBankSecondSlide(585, 178);
 const QPoint kShowFirstRowEnd(550, 661);  // an empty slot of the show's first row
 const QPoint kShowBelowTheSlots(550, 695);
@@ -40,6 +44,17 @@ int brightPixels(const QImage& picture) {
             if (qRed(px) > 220 && qGreen(px) > 220 && qBlue(px) > 220) ++bright;
         }
     return bright;
+}
+
+// Pixels of the red "Add PPT" picture: drawn grey while the button is disabled.
+int redPixels(const QImage& picture) {
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb px = picture.pixel(x, y);
+            if (qRed(px) > 180 && qGreen(px) < 120 && qBlue(px) < 120) ++red;
+        }
+    return red;
 }
 
 // The mean difference of the three channels over the left part of the two pictures (the right
@@ -123,6 +138,24 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     QThread::msleep(1500);
     ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
     ASSERT_LT(brightPixels(grab().copy(kBankArea)), 200) << "the bank is not empty at the start";
+
+    // The first click into the window, on a folder, offers the Add buttons; an import dialog
+    // closed again leaves them offered.
+    ASSERT_EQ(redPixels(grab().copy(kAddPptPicture)), 0) << "Add PPT is offered before a folder is chosen";
+    ASSERT_TRUE(clickAt(kTreeFirstFolder));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return redPixels(grab().copy(kAddPptPicture)) > 20; }, 5000))
+        << "a first click on a folder did not offer the Add buttons";
+    QThread::msleep(500);
+    EXPECT_GT(redPixels(grab().copy(kAddPptPicture)), 20) << "the window's activation took the Add buttons back";
+    ASSERT_TRUE(clickAt(kAddWord));
+    const std::uint64_t importWord = waitForWindow("Import Word Document", 15000);
+    EXPECT_NE(importWord, 0u) << "Add Word did not act";
+    if (importWord) {
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Import Word Document"); }, 10000));
+        QThread::msleep(500);
+        EXPECT_GT(redPixels(grab().copy(kAddPptPicture)), 20) << "closing the import dialog took the Add buttons back";
+    }
 
     // The deck on the read-only share (the tree: the root, "Archive", opened, its deck).
     ASSERT_TRUE(clickAt(kTree));
