@@ -2,6 +2,8 @@
 // the entries that follow the state of the panes and the access level.
 #include "app/mainwindow.h"
 
+#include <QActionGroup>
+
 #include "app/aboutbox.h"
 #include "app/helpwindow.h"
 #include "app/recommend.h"
@@ -11,6 +13,7 @@
 #include "library/libraryroot.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -306,16 +309,24 @@ void MainWindow::listSkinTypes() {
     int usable = 0;
     const QDir dat(ctx_.file("dat"));
     const QStringList folders = dat.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // One item checked at a time: the skin type last chosen.
+    auto* choice = new QActionGroup(menuSkinType_);
+    choice->setExclusive(true);
     for (const QString& folder : folders) {
         QAction* a = menuSkinType_->addAction(folder);
+        a->setCheckable(true);
+        a->setChecked(folder == ctx_.settings.prefs.skinName);
+        choice->addAction(a);
         const int pictures = countFiles(dat.filePath(folder), "*.kvg");
         a->setVisible(pictures >= kUsableSkinPictures);
         if (pictures >= kUsableSkinPictures) ++usable;
         ++shell_.skinMenuCount;
-        connect(a, &QAction::triggered, this, [this, folder] {
-            // The pictures are always read from "dat" itself; the choice is remembered and the
-            // window painted again.
+        connect(a, &QAction::triggered, this, [this, a, folder] {
+            // The pictures are always read from "dat" itself: they are read again, the choice
+            // is remembered and the window painted again.
+            a->setChecked(true);
             ctx_.settings.prefs.skinName = folder;
+            workspace_.loadSkin(ctx_.appPath);
             redrawScreen();
         });
     }

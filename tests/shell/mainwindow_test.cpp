@@ -12,6 +12,8 @@
 #include "support/test_util.h"
 
 #include <QAction>
+#include <QMap>
+#include <QMenu>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -980,6 +982,33 @@ TEST_F(MainWindowTest, ALostEngineUnderAShowOffersToRebuildIt) {
         }
         if (recover) boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
         EXPECT_TRUE(w->closeUp());
+    }
+}
+
+TEST_F(MainWindowTest, TheSkinTypeMenuChecksTheChosenTypeAndRemembersIt) {
+    // Two skin folders with pictures enough to be offered, and one without.
+    for (const char* folder : {"Blue", "Green", "Sparse"}) QDir().mkpath(appPath + "/dat/" + folder);
+    for (const char* folder : {"Blue", "Green"})
+        for (int i = 0; i < 118; ++i)
+            ASSERT_TRUE(tvtest::writeAll(QString("%1/dat/%2/p%3.kvg").arg(appPath, folder).arg(i), "kvg"));
+    context.settings.prefs.skinName = "Green";
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    QAction* menu = w->commandAction("menuToolsSkin");
+    ASSERT_TRUE(menu && menu->menu());
+    ASSERT_TRUE(menu->isVisible());
+    QMap<QString, QAction*> items;
+    for (QAction* a : menu->menu()->actions()) items.insert(a->text(), a);
+    ASSERT_EQ(items.keys(), QStringList({"Blue", "Green", "Sparse"}));
+    EXPECT_FALSE(items["Sparse"]->isVisible());
+    EXPECT_TRUE(items["Green"]->isChecked()) << "the type of the settings";
+    EXPECT_FALSE(items["Blue"]->isChecked());
+
+    for (const char* chosen : {"Blue", "Blue", "Green"}) {
+        SCOPED_TRACE(chosen);
+        items[chosen]->trigger();
+        EXPECT_EQ(context.settings.prefs.skinName, chosen);
+        for (const char* other : {"Blue", "Green"}) EXPECT_EQ(items[other]->isChecked(), QString(other) == chosen);
     }
 }
 
