@@ -88,10 +88,7 @@ public:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         appPath = dir.path();
-        const QString staged = qEnvironmentVariable("TV_APP_DIR") + "/dat";
-        QDir().mkpath(appPath + "/dat");
-        for (const QFileInfo& f : QDir(staged).entryInfoList(QDir::Files))
-            QFile::copy(f.filePath(), appPath + "/dat/" + f.fileName());
+        tvtest::stageSkin(appPath);
         ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
         context = tv::makeAppContext(appPath);
     }

@@ -41,9 +41,7 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     qputenv("DISPLAY", server.display().toLocal8Bit());
     QTemporaryDir dir;
     // The console's pictures, as the program ships them.
-    const QString staged = qEnvironmentVariable("TV_APP_DIR") + "/dat";
-    ASSERT_TRUE(QDir().mkpath(dir.filePath("dat")));
-    for (const QString& name : QDir(staged).entryList(QDir::Files)) QFile::copy(staged + "/" + name, dir.filePath("dat/" + name));
+    ASSERT_TRUE(tvtest::stageSkin(dir.path()));
     tvtest::ScriptedMessages boxes;  // none expected: an unexpected box fails the test instead of hanging it
     auto engine = tv::office::createLibreOfficeEngine(dir.path());
     ASSERT_TRUE(engine->start());

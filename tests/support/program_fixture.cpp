@@ -1,4 +1,5 @@
 #include "support/program_fixture.h"
+#include "support/test_util.h"
 
 #include "core/settings.h"
 #include "platform/x11windows.h"
@@ -27,14 +28,12 @@ void ProgramSuite::SetUp() {
     ASSERT_TRUE(folder.isValid());
     appDir = folder.path() + "/app";
     home = folder.path() + "/home";
-    QDir().mkpath(appDir + "/dat");
     QDir().mkpath(home);
     const QString staged = qEnvironmentVariable("TV_APP_DIR");
     ASSERT_FALSE(staged.isEmpty()) << "TV_APP_DIR does not name the staged program";
     program = staged + "/tessavue";
     ASSERT_TRUE(QFileInfo(program).isExecutable());
-    for (const QFileInfo& f : QDir(staged + "/dat").entryInfoList(QDir::Files))
-        QFile::copy(f.filePath(), appDir + "/dat/" + f.fileName());
+    tvtest::stageSkin(appDir);
 }
 
 ProgramProcess ProgramSuite::start(const ProgramStart& how) {

@@ -1,7 +1,9 @@
 #pragma once
 // Small helpers shared by the suites.
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,6 +21,16 @@ inline bool writeAll(const QString& path, const QByteArray& bytes) {
 
 // Where the source tree is (set by CTest), for fixtures kept in the repository.
 inline QString sourceDir() { return qEnvironmentVariable("TV_SOURCE_DIR"); }
+
+// Copies the skin staged beside the built program (TV_APP_DIR/dat, set by CTest) into
+// `appPath`/dat, as the program finds it in its own folder. False when that folder cannot be made.
+inline bool stageSkin(const QString& appPath) {
+    if (!QDir().mkpath(appPath + "/dat")) return false;
+    const QString staged = qEnvironmentVariable("TV_APP_DIR") + "/dat";
+    for (const QFileInfo& f : QDir(staged).entryInfoList(QDir::Files))
+        QFile::copy(f.filePath(), appPath + "/dat/" + f.fileName());
+    return true;
+}
 
 }  // namespace tvtest
 
