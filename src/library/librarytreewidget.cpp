@@ -163,7 +163,9 @@ void LibraryTreeWidget::focusInEvent(QFocusEvent* event) {
     // A click that follows turns them on again for a folder. The focus that comes back with the
     // window's activation is not the tree taking it: when the click that activated the window
     // was on a folder, that activation arrives after the click and must leave the buttons on.
-    if (host_ && event->reason() != Qt::ActiveWindowFocusReason) host_->setImportButtonsEnabled(false);
+    // Nor is the focus that comes back when a node's popup menu closes.
+    if (host_ && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        host_->setImportButtonsEnabled(false);
     QTreeWidget::focusInEvent(event);
 }
 
@@ -178,6 +180,9 @@ void LibraryTreeWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         if (dragKey_.isEmpty()) return;
         setCurrentItem(items_.value(dragKey_));
+        // The node is chosen as by a click: the import buttons follow it (on for a folder).
+        const LibraryNode* n = model_.node(dragKey_);
+        if (host_ && n) host_->setImportButtonsEnabled(n->isFolder());
         if (popupHandler_) popupHandler_(dragKey_, event->globalPosition().toPoint());
         return;
     }

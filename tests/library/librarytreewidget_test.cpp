@@ -81,6 +81,20 @@ protected:
 
     // A real press and release of the left button on the item's row; a double click sends a
     // second press, the double-click event and a second release, as the platform does.
+    // A press of the right button on the item's row, the tree taking the focus first as the
+    // platform gives it; the popup handler stands for the node's menu.
+    void rightPress(const QString& key) {
+        QTreeWidgetItem* item = tree.itemForKey(key);
+        ASSERT_NE(item, nullptr);
+        tree.scrollToItem(item);
+        const QPoint at = tree.visualItemRect(item).center();
+        QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(&tree, &focus);
+        QMouseEvent e(QEvent::MouseButtonPress, at, tree.viewport()->mapToGlobal(at), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(tree.viewport(), &e);
+    }
+
     void click(const QString& key, bool twice = false) {
         QTreeWidgetItem* item = tree.itemForKey(key);
         ASSERT_NE(item, nullptr);
@@ -167,6 +181,33 @@ TEST_F(LibraryTreeWidgetTest, ClickingAFolderOrTheRootOpensNothingAndEnablesImpo
     EXPECT_EQ(host.calls, std::vector<QString>{"import on"});
 }
 
+// A right-click chooses the node as a left click does, without opening an item: the import
+// buttons are on for a folder (the menu's Add entries and the toolbar's agree), off for an item,
+// and stay so when the menu closes and gives the focus back.
+TEST_F(LibraryTreeWidgetTest, ARightClickSetsTheImportsForTheNodeItChooses) {
+    std::vector<QString> popups;
+    tree.setPopupHandler([&](const QString& key, const QPoint&) {
+        popups.push_back(key);
+        QFocusEvent back(QEvent::FocusIn, Qt::PopupFocusReason);
+        QApplication::sendEvent(&tree, &back);
+    });
+    struct Case {
+        QString key;
+        QString lastCall;
+    };
+    for (const Case& c : {Case{"n001", "import on"}, Case{"root_f001", "import off"}, Case{"root", "import on"}}) {
+        SCOPED_TRACE(qPrintable(c.key));
+        host.calls.clear();
+        popups.clear();
+        rightPress(c.key);
+        ASSERT_FALSE(host.calls.empty());
+        EXPECT_EQ(host.calls.back(), c.lastCall);
+        EXPECT_EQ(host.opens(), 0);
+        EXPECT_EQ(popups, std::vector<QString>{c.key});
+        EXPECT_EQ(tree.selectedKey(), c.key);
+    }
+}
+
 // The tree taking the focus turns the buttons off for the click that follows; the focus coming
 // back with the window's activation does not (a first click into an inactive window activates it
 // after the click itself, which must leave a folder's buttons on).
@@ -177,7 +218,8 @@ TEST_F(LibraryTreeWidgetTest, TheFocusTurnsTheImportsOffUnlessItComesWithTheWind
     };
     for (const Case& c : {Case{Qt::MouseFocusReason, {"import on", "import off"}},
                           Case{Qt::TabFocusReason, {"import on", "import off"}},
-                          Case{Qt::ActiveWindowFocusReason, {"import on"}}}) {
+                          Case{Qt::ActiveWindowFocusReason, {"import on"}},
+                          Case{Qt::PopupFocusReason, {"import on"}}}) {
         SCOPED_TRACE(int(c.reason));
         host.calls.clear();
         click("n001");
