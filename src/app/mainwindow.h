@@ -333,6 +333,9 @@ private:
     void setUpLibrary();
     void loadToolbarPictures();
     void listSkinTypes();
+    // File > Open, then the broken-links window when links of the opened show point at files that
+    // are gone.
+    void openShow();
     void placeWindow();
     bool loadSteps(const std::function<void()>& closeSplash);
     // Starting the engine: empty on success, else the text of the message that ends the program.

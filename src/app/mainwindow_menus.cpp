@@ -11,6 +11,7 @@
 #include "core/fileutil.h"
 #include "document/commands.h"
 #include "library/libraryroot.h"
+#include "powerpoint/brokenlinks.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -179,7 +180,7 @@ void MainWindow::buildMenus() {
     fileCommand("menuFileSaveas", [](FileCommands& f) { f.saveCustomPresentation(); });
     fileCommand("menuFileExport", [](FileCommands& f) { f.exportPresentation(); });
     fileCommand("menuFileNew", [](FileCommands& f) { f.newPresentation(); });
-    fileCommand("menuFileOpen", [](FileCommands& f) { f.openCustomPresentation(); });
+    connect(actions_.value("menuFileOpen"), &QAction::triggered, this, [this] { openShow(); });
     // Presenting.
     connect(actions_.value("menuViewSlideShow"), &QAction::triggered, this, [this] { startShow(1); });
     connect(actions_.value("menuViewNotes"), &QAction::triggered, this, [this] { showNotes(); });
@@ -281,7 +282,7 @@ void MainWindow::toolbarButtonClick(int index) {
         if (files_ && !shutDown_) files_->newPresentation();
         return;
     case kButtonOpen:
-        if (files_ && !shutDown_) files_->openCustomPresentation();
+        openShow();
         return;
     case kButtonPrint:
         showPrintDialog();
@@ -301,6 +302,27 @@ void MainWindow::toolbarButtonClick(int index) {
 void MainWindow::setImportButtonsEnabled(bool enabled) {
     for (int i = kButtonAddPpt; i <= kButtonAddPic; ++i) toolbarActions_[std::size_t(i)]->setEnabled(enabled);
     toolbarActions_[kButtonAddHtm]->setEnabled(enabled && webCaptureAvailable());
+}
+
+void MainWindow::openShow() {
+    if (!files_ || shutDown_) return;
+    if (files_->openCustomPresentation() != FileCommands::Outcome::Done || shutDown_ || !engine_) return;
+    // Links of the opened show to files that are gone: the user may point them at others.
+    const office::PresentationId show = showPresentation();
+    const auto found = findBrokenLinks(*engine_, show, doc_.show.pane.count);
+    if (found.ok() && found->isEmpty()) return;
+    office::Result<int> fixed = office::Result<int>(found);
+    if (found.ok()) {
+        BrokenLinksDialog dialog(this);
+        fixed = fixBrokenLinks(*engine_, show, *found, dialog);
+    }
+    if (fixed.lost()) {
+        rebuild();
+    } else if (!fixed.ok()) {
+        showMessage(QStringLiteral("The links of the presentation could not be checked.") + QChar(13) + QChar(13) +
+                        fixed.message(),
+                    QStringLiteral("ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+    }
 }
 
 void MainWindow::listSkinTypes() {
