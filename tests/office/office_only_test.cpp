@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QUrl>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -84,6 +85,49 @@ namespace {
 // A .ppt from elsewhere carries no records of this program: hyperlink click actions, which the
 // .ppt filter reads back as "run program", are set back to hyperlinks all the same, and slides
 // get names of their own.
+// LibreOffice disposes the GStreamer pipeline of a media shape whose file it cannot read while
+// GStreamer's threads still use it, writing freed memory, and the office goes down later in some
+// other call. The engine's office runs without the media backend: loading, copying and exporting
+// media shapes (linked to an empty file and to a missing one) never loads GStreamer, and the
+// slides still export.
+TEST(OfficeProcess, MediaShapesNeverLoadGStreamer) {
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("empty.wav");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QList<int> before = officeChildren();
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    QList<int> mine;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) mine << pid;
+    ASSERT_EQ(mine.size(), 1);
+
+    const auto p = engine->add();
+    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(engine->addSlide(*p, 1).ok());
+    ASSERT_TRUE(engine->addMediaLink(*p, 1, empty, QRectF(50, 50, 200, 150)).ok());
+    ASSERT_TRUE(engine->addMediaLink(*p, 1, dir.filePath("missing.avi"), QRectF(300, 50, 200, 150)).ok());
+    const QString deck = dir.filePath("media.ppt");
+    ASSERT_TRUE(engine->saveAs(*p, deck).ok());
+    const auto q = engine->open(deck, OpenOptions{true, false});
+    ASSERT_TRUE(q.ok()) << q.message().toStdString();
+    ASSERT_TRUE(engine->copySlides(*q, 1, 1, *p, 2).ok());
+    for (PresentationId id : {*p, *q}) {
+        const QString jpg = dir.filePath(QStringLiteral("media%1.jpg").arg(id.value));
+        ASSERT_TRUE(engine->exportSlide(id, 1, jpg, {320, 240}).ok());
+        EXPECT_EQ(QImage(jpg).size(), QSize(320, 240));
+    }
+    ASSERT_EQ(engine->shapeCount(*p, 2).valueOr(-1), 2);
+    EXPECT_EQ(engine->shape(*p, 2, 1).value().type, ShapeType::Media);
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(mine[0]));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    EXPECT_FALSE(loaded.contains("libgstreamer")) << "the office loaded GStreamer";
+    EXPECT_FALSE(loaded.contains("libavmediagst")) << "the office loaded its GStreamer media backend";
+    EXPECT_TRUE(engine->isAlive());
+}
+
 TEST(OfficeRecords, PptWithoutRecordsStillReadsHyperlinksAsHyperlinks) {
     QTemporaryDir dir;
     auto engine = createLibreOfficeEngine(dir.path());

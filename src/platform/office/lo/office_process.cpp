@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <csignal>
@@ -97,6 +98,40 @@ void removeStaleProfiles(const QString& scratchDir) {
     }
 }
 
+// LibreOffice's component lists without its GStreamer media backend, written into `folder`, and
+// the bootstrap setting that makes the office read them instead of its own (and no extensions':
+// the engine's fresh profile has none it needs). Empty when the lists cannot be made (the office
+// then starts with its own).
+//
+// Why: the headless engine never plays media, yet LibreOffice builds a GStreamer pipeline for a
+// media shape it loads, copies or exports (for a frame to draw and for the size). For a linked
+// file that is missing, empty or not media, it disposes that pipeline while GStreamer's threads
+// still use it ("invalid unclassed pointer in cast to 'GObject'" in its log): freed memory is
+// written, and the process can go down later in whatever it does next. Without the backend no pipeline is built, and a media shape is drawn with
+// LibreOffice's media symbol, as for any file GStreamer cannot read.
+QString servicesWithoutMedia(const QString& programDir, const QString& folder) {
+    const QDir source(programDir + QStringLiteral("/services"));
+    const QStringList files = source.entryList({QStringLiteral("*.rdb")}, QDir::Files);
+    if (files.isEmpty() || !QDir().mkpath(folder)) return {};
+    static const QRegularExpression mediaBackend(
+        QStringLiteral("<component [^>]*libavmediagst[^>]*>.*?</component>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    bool removed = false;
+    for (const QString& name : files) {
+        QFile in(source.filePath(name));
+        if (!in.open(QIODevice::ReadOnly)) return {};
+        QString text = QString::fromUtf8(in.readAll());
+        const qsizetype before = text.size();
+        text.remove(mediaBackend);
+        removed = removed || text.size() != before;
+        QFile out(folder + '/' + name);
+        const QByteArray bytes = text.toUtf8();
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) return {};
+    }
+    if (!removed) return {};
+    return QStringLiteral("<%1>*").arg(QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded));
+}
+
 }  // namespace
 
 OfficeProcess::~OfficeProcess() { kill(); }
@@ -123,6 +158,8 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 
     binary_ = binary;
+    // The headless engine goes without LibreOffice's media backend (see servicesWithoutMedia).
+    services_ = display_.isEmpty() ? servicesWithoutMedia(programDir, profileDir_ + QStringLiteral("/services")) : QString();
     return spawn();
 }
 
@@ -148,6 +185,7 @@ QString OfficeProcess::spawn() {
         ("--accept=pipe,name=" + pipe_ + ";urp;StarOffice.ComponentContext").toUtf8(),
         ("-env:UserInstallation=" + profileUrl).toUtf8(),
     };
+    if (!services_.isEmpty()) args.push_back(("-env:URE_MORE_SERVICES=" + services_).toUtf8());
     if (!display_.isEmpty()) {
         // Display-attached: no --headless and no --invisible (documents are shown).
         args.erase(args.begin() + 1, args.begin() + 3);

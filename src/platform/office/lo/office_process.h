@@ -56,6 +56,7 @@ private:
     QString ipcPipe_;  // the office's own single-instance pipe for this profile
     QString profileDir_;
     QString display_;
+    QString services_;  // the office's component list, when not its own (-env:URE_MORE_SERVICES)
 };
 
 // Kills the process group when a call runs past its deadline, so that the call blocked on the
