@@ -295,7 +295,16 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
             }
             windowSeen = window != 0;
             EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
-            seen = editInOfficeWindow(office->processId(), deck, 2, mended);
+            // The window can be mapped a moment before its document answers over UNO; a user
+            // would wait for it too.
+            t.restart();
+            for (;;) {
+                seen = editInOfficeWindow(office->processId(), deck, 2, mended);
+                if ((seen.error.isEmpty() && seen.found) || t.elapsed() > 10000) break;
+                QEventLoop pause;
+                QTimer::singleShot(200, &pause, &QEventLoop::quit);
+                pause.exec();
+            }
             // Closed as a window manager closes it (the window's close box).
             closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
             if (!closeAsked) (void)office->quit();  // ends the wait either way
