@@ -157,9 +157,9 @@ int main(int argc, char** argv) {
     const double thumbsPerSlide =
         ms(making - engine.openNanoseconds - engine.recordNanoseconds) / slides;
     std::printf("first opening: %.1f ms in all (engine: open and close %.1f ms, names and notes %.1f ms, "
-                "%d exports %.1f ms)\n",
-                ms(making), ms(engine.openNanoseconds), ms(engine.recordNanoseconds), engine.exports,
-                ms(engine.exportNanoseconds));
+                "shapes %.1f ms, %d exports %.1f ms)\n",
+                ms(making), ms(engine.openNanoseconds), ms(engine.recordNanoseconds), ms(engine.shapeNanoseconds),
+                engine.exports, ms(engine.exportNanoseconds));
     std::printf("making thumbnails: %.2f ms a slide against the engine's export of %.2f ms a slide: "
                 "ratio %.2f (budget 1.2)\n",
                 thumbsPerSlide, exportPerSlide, thumbsPerSlide / exportPerSlide);

@@ -43,37 +43,55 @@ MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, cons
     if (counted.lost()) return Outcome::EngineLost;
     const int n = counted.valueOr(0);
     if (!ui_.busyShown()) ui_.showPleaseWait();
-    for (int i = 1; i <= n; ++i) {
-        if (ui_.updatePleaseWait(QStringLiteral("Scanning for external media..."),
-                                 QStringLiteral("Slide %1 of %2").arg(i).arg(n), i, n)) {
-            if (ui_.busyShown()) ui_.hidePleaseWait();
-            showMessage(QStringLiteral("Import cancelled"), QStringLiteral("CANCELLED"), MsgIcon::Information,
-                        MsgButtons::Ok);
-            return end(true);
+    const auto scanCancelled = [&](int slide) {
+        if (!ui_.updatePleaseWait(QStringLiteral("Scanning for external media..."),
+                                  QStringLiteral("Slide %1 of %2").arg(slide).arg(n), slide, n))
+            return false;
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        showMessage(QStringLiteral("Import cancelled"), QStringLiteral("CANCELLED"), MsgIcon::Information,
+                    MsgButtons::Ok);
+        return true;
+    };
+
+    // The media shapes of all slides in one engine call; should the engine refuse it, slide by
+    // slide.
+    QList<office::MediaShapeLink> links;
+    if (n > 0) {
+        if (scanCancelled(1)) return end(true);
+        const office::Result<QList<office::MediaShapeLink>> all = engine_.mediaShapes(presentation);
+        if (all.lost()) return Outcome::EngineLost;
+        if (all.ok()) {
+            links = *all;
+            if (scanCancelled(n)) return end(true);
+        } else {
+            for (int i = 1; i <= n; ++i) {
+                if (i > 1 && scanCancelled(i)) return end(true);
+                const auto shapes = engine_.shapes(presentation, i);
+                if (shapes.lost()) return Outcome::EngineLost;
+                if (!shapes.ok()) continue;
+                for (int j = 1; j <= shapes->size(); ++j)
+                    if ((*shapes)[j - 1].type == office::ShapeType::Media)
+                        links.append({i, j, (*shapes)[j - 1].mediaSource});
+            }
         }
-        const auto shapes = engine_.shapes(presentation, i);
-        if (shapes.lost()) return Outcome::EngineLost;
-        if (!shapes.ok()) continue;
-        for (int j = 1; j <= shapes->size(); ++j) {
-            const office::ShapeInfo& s = (*shapes)[j - 1];
-            if (s.type != office::ShapeType::Media) continue;
-            mediaFound_ = true;
-            if (s.mediaSource.isEmpty()) continue;  // stored inside the presentation
-            QString link = s.mediaSource;
-            if (missing(link)) {
-                const QString found = fromAddFolder(link);
-                if (!found.isEmpty()) {
-                    const auto set = engine_.setMediaSource(presentation, i, j, found);
-                    if (set.lost()) return Outcome::EngineLost;
-                    if (set.ok()) {
-                        link = found;
-                        changed = true;
-                    }
+    }
+    for (const office::MediaShapeLink& m : links) {
+        mediaFound_ = true;
+        if (m.source.isEmpty()) continue;  // stored inside the presentation
+        QString link = m.source;
+        if (missing(link)) {
+            const QString found = fromAddFolder(link);
+            if (!found.isEmpty()) {
+                const auto set = engine_.setMediaSource(presentation, m.slide, m.shape, found);
+                if (set.lost()) return Outcome::EngineLost;
+                if (set.ok()) {
+                    link = found;
+                    changed = true;
                 }
             }
-            media.push_back({i, j, link});
-            total += MediaCopies::fileLength(link).value_or(0);
         }
+        media.push_back({m.slide, m.shape, link});
+        total += MediaCopies::fileLength(link).value_or(0);
     }
 
     if (mediaFound_ && total > 0) {

@@ -259,6 +259,18 @@ TEST_F(EngineContract, ShapesKeepTypeVisibilityLinksAndClicksThroughSaveAndReloa
         EXPECT_FALSE(four->at(3).visible);
         EXPECT_TRUE(four->at(2).visible);
 
+        // The media shapes of the whole deck in one call: where shapes() finds them, and their link.
+        QList<MediaShapeLink> media;
+        for (int i = 1; i <= e().slideCount(p).valueOr(0); ++i) {
+            const QList<ShapeInfo> all = e().shapes(p, i).valueOr({});
+            for (int j = 1; j <= all.size(); ++j)
+                if (all[j - 1].type == ShapeType::Media) media.append({i, j, all[j - 1].mediaSource});
+        }
+        ASSERT_EQ(media.size(), 1);
+        const Result<QList<MediaShapeLink>> found = e().mediaShapes(p);
+        ASSERT_TRUE(found.ok()) << found.message().toStdString();
+        EXPECT_TRUE(*found == media);
+
         auto next = e().shape(p, 5, 3);
         ASSERT_TRUE(next.ok());
         EXPECT_EQ(next->click.kind, ClickKind::NextSlide);
@@ -309,6 +321,7 @@ TEST_F(EngineContract, DeletingEverySlideLeavesAnEmptyPresentationThatStaysEmpty
     ASSERT_FALSE(r.isNull());
     EXPECT_EQ(e().slideCount(r).valueOr(-1), 0);
     EXPECT_TRUE(e().slideNamesAndNotes(r).valueOr({{"?", "?"}}).isEmpty());
+    EXPECT_TRUE(e().mediaShapes(r).valueOr({{0, 0, "?"}}).isEmpty()) << "the stand-in slide shows no shapes";
     ASSERT_TRUE(e().addSlide(r, 1).ok());
     EXPECT_EQ(e().slideCount(r).valueOr(-1), 1);
     EXPECT_EQ(e().shapeCount(r, 1).valueOr(-1), 0) << "the new slide is blank, nothing of the deleted one";
@@ -318,6 +331,7 @@ TEST_F(EngineContract, DeletingEverySlideLeavesAnEmptyPresentationThatStaysEmpty
     EXPECT_EQ(one[0].notes, QString()) << "a slide without notes";
     ASSERT_TRUE(e().close(r).ok());
     EXPECT_TRUE(e().slideNamesAndNotes(r).failed()) << "a closed presentation";
+    EXPECT_TRUE(e().mediaShapes(r).failed()) << "a closed presentation";
 }
 
 TEST_F(EngineContract, AddSlidePlacesNewSlidesAndNamesThemUniquely) {

@@ -107,3 +107,25 @@ TEST_F(MediaImportTest, AMissingFileIsTakenFromTheFolderTheItemIsAddedFrom) {
     ASSERT_EQ(plain.run(q, item), MediaImport::Outcome::Continue);
     EXPECT_EQ(linkOf(q, 1), user("gone/other.mpg"));
 }
+
+// The media of all slides come from one engine call; from an engine that refuses it they are read
+// slide by slide. Either way the broken link of slide 2 is the one set again.
+TEST_F(MediaImportTest, MediaAreFoundInOneCallOrSlideBySlide) {
+    QDir().mkpath(user("source"));
+    ASSERT_TRUE(tvtest::writeAll(user("source/movie.mpg"), QByteArray(3000, 'm')));
+    ASSERT_TRUE(tvtest::writeAll(user("sound.wav"), QByteArray(2000, 's')));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "slide by slide" : "one call");
+        office::PresentationId p = makeItem({user("sound.wav"), user("gone/movie.mpg")});
+        engine.resetCounters();
+        if (refused) engine.failNext("mediaShapes");
+        boxes.expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::No);
+        MediaImport import(engine, host, "Tessavue", user("source"));
+        ASSERT_EQ(import.run(p, item), MediaImport::Outcome::Continue);
+        EXPECT_EQ(engine.calls("shapes") > 0, refused);
+        EXPECT_TRUE(import.mediaFound());
+        EXPECT_EQ(linkOf(p, 1), user("sound.wav"));
+        EXPECT_EQ(QFileInfo(linkOf(p, 2)).absoluteFilePath(), QFileInfo(user("source/movie.mpg")).absoluteFilePath());
+        ASSERT_TRUE(engine.close(p).ok());
+    }
+}

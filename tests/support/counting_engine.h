@@ -25,9 +25,10 @@ public:
     qint64 exportNanoseconds = 0;  // time spent inside the inner engine's exports
     qint64 openNanoseconds = 0;    // ... in opening and closing presentations
     qint64 recordNanoseconds = 0;  // ... in reading slide names and notes
+    qint64 shapeNanoseconds = 0;   // ... in reading the shapes of slides
     void reset() {
         exports = 0;
-        exportNanoseconds = openNanoseconds = recordNanoseconds = 0;
+        exportNanoseconds = openNanoseconds = recordNanoseconds = shapeNanoseconds = 0;
     }
 
     using Result0 = tv::office::Result<>;
@@ -116,7 +117,9 @@ public:
     Result<ShapeInfo> shape(PresentationId p, int slide, int shape) override {
         return inner_.shape(p, slide, shape);
     }
-    Result<QList<ShapeInfo>> shapes(PresentationId p, int slide) override { return inner_.shapes(p, slide); }
+    Result<QList<ShapeInfo>> shapes(PresentationId p, int slide) override {
+        return timed(shapeNanoseconds, [&] { return inner_.shapes(p, slide); });
+    }
     Result0 setShapeVisible(PresentationId p, int slide, int shape, bool visible) override {
         return inner_.setShapeVisible(p, slide, shape, visible);
     }
@@ -144,6 +147,9 @@ public:
     Result<int> addMediaLink(PresentationId p, int slide, const QString& path,
                              const QRectF& points) override {
         return inner_.addMediaLink(p, slide, path, points);
+    }
+    Result<QList<tv::office::MediaShapeLink>> mediaShapes(PresentationId p) override {
+        return timed(shapeNanoseconds, [&] { return inner_.mediaShapes(p); });
     }
 
 private:

@@ -768,6 +768,18 @@ Result<int> FakeOfficeEngine::addMediaLink(PresentationId p, int slide, const QS
     return addShape("addMediaLink", p, slide, std::move(sh));
 }
 
+Result<QList<tv::office::MediaShapeLink>> FakeOfficeEngine::mediaShapes(PresentationId p) {
+    auto d = deckFor("mediaShapes", p);
+    if (!d) return Result<QList<tv::office::MediaShapeLink>>(d);
+    QList<tv::office::MediaShapeLink> out;
+    for (int i = 1; i <= (*d)->slides.size(); ++i) {
+        const FakeSlide& s = (*d)->slides[i - 1];
+        for (int j = 1; j <= int(s.shapes.size()); ++j)
+            if (s.shapes[j - 1].info.type == ShapeType::Media) out.append({i, j, s.shapes[j - 1].info.mediaSource});
+    }
+    return out;
+}
+
 bool FakeOfficeEngine::writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes) {
     FakeOfficeEngine e;
     if (!e.start()) return false;

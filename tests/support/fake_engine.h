@@ -158,6 +158,7 @@ public:
                                        const QString& text) override;
     tv::office::Result<int> addMediaLink(tv::office::PresentationId p, int slide, const QString& path,
                                          const QRectF& points) override;
+    tv::office::Result<QList<tv::office::MediaShapeLink>> mediaShapes(tv::office::PresentationId p) override;
 
     // Renders a slide as the exports do (public so tests can compare without a file).
     QImage render(const FakeDeck& deck, int index, QSize pixels) const;

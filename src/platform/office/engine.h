@@ -186,6 +186,15 @@ struct SlideNameAndNotes {
     friend bool operator==(const SlideNameAndNotes&, const SlideNameAndNotes&) = default;
 };
 
+// A media shape of a presentation: its slide, its number on that slide, and the file it links to
+// ("" when the media is stored inside the presentation), as shapes() tells them.
+struct MediaShapeLink {
+    int slide = 0;
+    int shape = 0;
+    QString source;
+    friend bool operator==(const MediaShapeLink&, const MediaShapeLink&) = default;
+};
+
 // The object model's on-screen slide size (ppSlideSizeOnScreen): 10 x 7.5 inches, 4:3.
 inline constexpr QSizeF kSlideSizeOnScreen{720.0, 540.0};
 
@@ -292,6 +301,9 @@ public:
     virtual Result<int> addTextBox(PresentationId p, int slide, const QRectF& points, const QString& text) = 0;
     // Adds a media shape linked (not embedded) to the file at `path`.
     virtual Result<int> addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) = 0;
+    // Every media shape of every slide, in slide order and each slide's shape order, in one call
+    // (the media shapes that shapes() gives slide by slide).
+    virtual Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) = 0;
 };
 
 }  // namespace tv::office

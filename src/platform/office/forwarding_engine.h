@@ -153,6 +153,9 @@ public:
     Result<int> addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) override {
         return pass([&](OfficeEngine& e) { return e.addMediaLink(p, slide, path, points); });
     }
+    Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) override {
+        return pass([&](OfficeEngine& e) { return e.mediaShapes(p); });
+    }
 
 protected:
     // Runs one call of the inner engine. The default runs it here and now.

@@ -229,6 +229,7 @@ public:
     Result<int> addRectangle(PresentationId p, int slide, const QRectF& points, const QColor& fill) override;
     Result<int> addTextBox(PresentationId p, int slide, const QRectF& points, const QString& text) override;
     Result<int> addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) override;
+    Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) override;
 
 private:
     // Runs one call: refuses when not running, arms the watchdog, and turns exceptions into
@@ -1405,6 +1406,35 @@ ShapeInfo LibreOfficeEngine::info(const Reference<drawing::XShape>& shape) {
     }
     if (psi->hasPropertyByName(OUString("OnClick"))) out.click = clickOf(ps);
     return out;
+}
+
+Result<QList<MediaShapeLink>> LibreOfficeEngine::mediaShapes(PresentationId p) {
+    using List = QList<MediaShapeLink>;
+    return run<List>([&]() -> Result<List> {
+        Doc& d = doc(p);
+        const int n = count(d);
+        List out;
+        if (n == 0) return out;
+        // Only the kind of each shape is asked (one round trip a shape), and the link of the
+        // media shapes: not the whole description shapes() reads.
+        Reference<drawing::XDrawPages> all = pages(d);
+        const OUString media(".MediaShape");
+        for (int i = 0; i < n; ++i) {
+            Reference<drawing::XDrawPage> page(all->getByIndex(i), UNO_QUERY_THROW);
+            const int shapes = page->getCount();
+            for (int k = 0; k < shapes; ++k) {
+                Reference<drawing::XShape> s(page->getByIndex(k), UNO_QUERY);
+                if (!s.is() || !shapeTypeOf(s).endsWith(media)) continue;
+                OUString url;
+                Reference<beans::XPropertySet> ps(s, UNO_QUERY_THROW);
+                if (ps->getPropertySetInfo()->hasPropertyByName(OUString("MediaURL")))
+                    ps->getPropertyValue(OUString("MediaURL")) >>= url;
+                const QUrl u(qs(url));
+                out.append({i + 1, k + 1, u.isLocalFile() ? u.toLocalFile() : QString()});
+            }
+        }
+        return out;
+    });
 }
 
 Result<int> LibreOfficeEngine::shapeCount(PresentationId p, int slideIndex) {
