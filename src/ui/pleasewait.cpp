@@ -20,6 +20,9 @@ BusyHost* g_host = nullptr;
 QPointer<PleaseWaitWindow> g_window;
 bool g_busy = false;
 bool g_cancelled = false;
+// updatePleaseWait has told the operation of the last Cancel. A Cancel pressed while the
+// operation waited elsewhere (for an engine call) closed the window before any update saw it.
+bool g_cancelReported = false;
 bool g_arrowPointer = false;  // the busy state put the arrow over whatever pointer was set
 
 void onCancel();
@@ -59,6 +62,7 @@ void leaveBusy(bool play) {
 
 void onCancel() {
     g_cancelled = true;
+    g_cancelReported = false;
     hidePleaseWait();
 }
 
@@ -122,11 +126,16 @@ void showPleaseWait() {
 }
 
 int updatePleaseWait(const QString& message, const QString& progressText, int done, int total) {
+    // A Cancel that closed the window while the operation waited for the engine counts once,
+    // although loading the window again clears the flag.
+    const bool missed = g_cancelled && !g_cancelReported && !g_window;
     PleaseWaitWindow* w = loadWindow();  // after a cancel this loads it again, hidden
     w->setTexts(message, progressText);
     if (total > 0) w->setPercent(static_cast<int>(intFloor(double(done) / double(total) * 100.0)));
     letEventsRun(true);  // this is where a click on Cancel is handled
-    return g_cancelled ? 1 : 0;
+    const bool cancelled = g_cancelled || missed;
+    if (cancelled) g_cancelReported = true;
+    return cancelled ? 1 : 0;
 }
 
 void hidePleaseWait() {

@@ -5,11 +5,18 @@
 #include "support/small_volume.h"
 #include "support/test_util.h"
 
+#include "platform/office/threaded_engine.h"
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QLabel>
 #include <QTimer>
+#include <atomic>
 #include <limits>
 
 namespace banktest {
@@ -714,4 +721,92 @@ TEST_F(BankTest, TheSelectedNodeOfTheTreeIsOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fake engine whose export of one slide lasts until the please-wait window's Cancel was pressed
+// (the engine keeps working on its own thread while the window waits).
+class HeldExportEngine : public tvtest::FakeOfficeEngine {
+public:
+    tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
+                                     QSize pixels) override {
+        if (index == heldSlide) {
+            QElapsedTimer t;
+            t.start();
+            while (!released && t.elapsed() < 10000) QThread::msleep(1);
+        }
+        return FakeOfficeEngine::exportSlide(p, index, path, pixels);
+    }
+    int heldSlide = 0;
+    std::atomic<bool> released{false};
+};
+
+}  // namespace
+
+// The first opening of a 60-slide deck with the engine on its own thread: while the engine exports
+// a slide, the please-wait window still repaints and its Cancel works; the opening stops before
+// the next slide and leaves the bank empty, the show and the cache untouched.
+TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) {
+    QTemporaryDir appDir, libDir;
+    ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+    const QString deck = libDir.path() + "/sixty.ppt";
+    writeDeck(deck, 60);
+    auto fake = std::make_unique<HeldExportEngine>();
+    HeldExportEngine& held = *fake;
+    held.heldSlide = 3;
+    tv::office::ThreadedEngine engine(std::move(fake));
+    ASSERT_TRUE(engine.start().ok());
+    const auto show = engine.add();
+    ASSERT_TRUE(show.ok() && engine.addSlide(*show, 1).ok());
+    tv::DocumentState document;
+    tv::allocateModel(document);
+    tv::AppSettings settings;
+    RecordingHost host;
+    host.show = *show;
+    tv::setBusyHost(&host);
+    tvtest::ScriptedMessages messages;  // none expected
+    tv::BankOpener opener(engine, document, settings, appDir.path(), host);
+    host.opener = &opener;
+
+    // While slide 3 is exported: the window is asked to repaint, and once it has painted, Cancel.
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    int paintsBefore = -1;
+    bool clicked = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        if (clicked || !w || w->progressLabel()->text() != "Thumbnail 3 of 60") return;
+        if (paintsBefore < 0) {
+            w->installEventFilter(&paints);
+            paintsBefore = paints.count;
+            w->update();
+        } else if (paints.count > paintsBefore) {
+            clicked = true;
+            w->cancelButton()->click();
+            held.released = true;
+        }
+    });
+    clicker.start(1);
+    EXPECT_EQ(opener.open(deck), tv::BankOpener::Outcome::Cancelled);
+    clicker.stop();
+    held.released = true;
+    EXPECT_TRUE(clicked) << "the please-wait window did not repaint while the engine exported";
+    EXPECT_EQ(held.exportCount(), 3) << "the work stops before the next slide";
+    EXPECT_TRUE(opener.view().importCancelled);
+    EXPECT_EQ(document.bank.pane.count, 0);
+    EXPECT_TRUE(opener.bankPresentation().isNull());
+    EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{*show});
+    EXPECT_EQ(engine.slideCount(*show).valueOr(-1), 1);
+    EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
+    EXPECT_FALSE(tv::busyShown());
+    tv::setBusyHost(nullptr);
+}
+
 }  // namespace banktest
