@@ -117,7 +117,7 @@ void PrintDialog::printerSetupClicked() {
     if (setup_) {
         setup_(printer_);
     } else {
-        QPrintDialog dialog(&printer_, parentWidget());
+        QPrintDialog dialog(&printer_, this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
         dialog.exec();
     }

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -277,6 +279,33 @@ TEST_F(PrintTest, TheDialogOffersTheShowsSlidesAndPrintsWhatWasChosen) {
     EXPECT_FALSE(locked.printerSetupButton()->isEnabled());
     EXPECT_EQ(locked.fromSlide()->count(), 1);
     EXPECT_EQ(locked.toSlide()->count(), 1);
+}
+
+// The system's printer dialog belongs to the print dialog, so the window manager keeps it over
+// that one: a dialog of the main window would open under the modal print dialog, out of sight,
+// and leave the user with a print dialog that answers nothing.
+TEST_F(PrintTest, PrinterSetupOpensTheSystemDialogOverThePrintDialog) {
+    QPrinter printer;
+    QWidget mainWindow;
+    PrintDialog dialog(3, false, printer, {}, &mainWindow);
+    dialog.show();
+    QWidget* asked = nullptr;
+    QWidget* askedParent = nullptr;
+    bool askedIsPrintDialog = false;
+    QTimer::singleShot(0, [&] {
+        asked = QApplication::activeModalWidget();
+        if (asked && asked != &dialog) {
+            askedParent = asked->parentWidget();
+            askedIsPrintDialog = asked->inherits("QPrintDialog");
+            QMetaObject::invokeMethod(asked, "reject", Qt::QueuedConnection);
+        }
+    });
+    dialog.printerSetupButton()->click();
+    ASSERT_NE(asked, nullptr);  // gone now: compared, never read
+    EXPECT_NE(asked, &dialog);
+    EXPECT_TRUE(askedIsPrintDialog);
+    EXPECT_EQ(askedParent, &dialog);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 TEST_F(PrintTest, TheDialogOpensOnlyForASlideShowWithTheControlsOnAndNoPrintLock) {
