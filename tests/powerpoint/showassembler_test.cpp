@@ -5,13 +5,21 @@
 #include "core/fileutil.h"
 #include "ui/pleasewait.h"
 #include "bank_fixture.h"
+#include "support/counting_engine.h"
 #include "support/fake_engine.h"
+#include "platform/office/threaded_engine.h"
 #include "support/scripted_messages.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <atomic>
 #include <set>
 
 namespace {
@@ -535,3 +543,76 @@ TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fake engine passed through, with one slide copy that lasts until it is released (the engine
+// keeps working on its own thread while the window waits).
+class HeldCopyEngine : public banktest::CountingEngine {
+public:
+    using CountingEngine::CountingEngine;
+    Result0 copySlides(PresentationId from, int first, int last, PresentationId into, int at) override {
+        if (++copies == heldCopy) {
+            QElapsedTimer t;
+            t.start();
+            while (!released && t.elapsed() < 10000) QThread::msleep(1);
+        }
+        return CountingEngine::copySlides(from, first, last, into, at);
+    }
+    int heldCopy = 0;
+    std::atomic<int> copies{0};
+    std::atomic<bool> released{false};
+};
+
+}  // namespace
+
+// A 60-slide drop with the engine on its own thread: while the engine copies a slide, the
+// please-wait window still repaints and its Cancel works; the drop stops before the next slide
+// and the show keeps the slides added so far, engine, records and thumbnails in step.
+TEST_F(AssemblerTest, ThePleaseWaitWindowRepaintsAndCancelsADropDuringAnEngineCall) {
+    openBank(60);
+    openShow(0);
+    for (int i = 1; i <= 60; ++i) doc.bank.selected[i] = true;
+    auto passing = std::make_unique<HeldCopyEngine>(engine);
+    HeldCopyEngine& held = *passing;
+    held.heldCopy = 3;
+    tv::office::ThreadedEngine threaded(std::move(passing));
+
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++count;
+            return false;
+        }
+    } paints;
+    int paintsBefore = -1;
+    bool clicked = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        if (clicked || !w || held.copies < 3) return;
+        if (paintsBefore < 0) {
+            w->installEventFilter(&paints);
+            paintsBefore = paints.count;
+            w->update();
+        } else if (paints.count > paintsBefore) {
+            clicked = true;
+            w->cancelButton()->click();
+            held.released = true;
+        }
+    });
+    clicker.start(1);
+    ShowAssembler assembler(threaded, doc, pictures, app, host);
+    DropState state{"bank", 1, 1};
+    EXPECT_EQ(assembler.addToPresentation(state, bank), Outcome::Cancelled);
+    clicker.stop();
+    held.released = true;
+    EXPECT_TRUE(clicked) << "the please-wait window did not repaint while the engine copied";
+    EXPECT_EQ(int(held.copies), 3) << "the work stops before the next slide";
+    EXPECT_EQ(doc.show.pane.count, 3);
+    EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 3);
+    EXPECT_EQ(recordNotes(), engineNotes());
+    expectThumbnailsInStep();
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(host.log.last(), "controlsOn");
+}
