@@ -45,6 +45,19 @@ const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
 </oor:items>
 )";
 
+// For the headless engine only: Impress's sidebar stays hidden. LibreOffice builds the sidebar of
+// every document it loads, hidden or not, later, from a timer of its main loop; building the
+// panels of a presentation in the middle of the engine's own calls (a document closed, or its
+// view turned to the slide sorter, a moment before) went through freed memory and took the office
+// down (SIGSEGV in the slide panels under SidebarController::CreatePanels, seen under load in the
+// copies between slide sizes). The engine never shows a sidebar, so it is never built.
+const char* const kHeadlessRegistry =
+    R"(<item oor:path="/org.openoffice.Office.Views/Windows"><node oor:name="simpress/10336" oor:op="replace">)"
+    R"(<prop oor:name="Visible" oor:type="xs:boolean"><value>false</value></prop>)"
+    R"(<node oor:name="UserData"><prop oor:name="Data" oor:type="xs:string"><value>V2,H,0</value></prop></node>)"
+    R"(</node></item>
+)";
+
 std::atomic<int> g_counter{0};
 
 // The folders where LibreOffice puts the socket of a named pipe, "OSL_PIPE_<user>_<name>": it
@@ -147,8 +160,10 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     profileDir_ = QDir(scratchDir).absoluteFilePath(QStringLiteral("profile-%1-%2").arg(getpid()).arg(n));
     QDir(profileDir_).removeRecursively();
     if (!QDir().mkpath(profileDir_ + "/user")) return QStringLiteral("cannot create %1").arg(profileDir_);
+    QByteArray registry(kRegistry);
+    if (display_.isEmpty()) registry.insert(registry.lastIndexOf("</oor:items>"), kHeadlessRegistry);
     QFile reg(profileDir_ + "/user/registrymodifications.xcu");
-    if (!reg.open(QIODevice::WriteOnly) || reg.write(kRegistry) != qint64(std::strlen(kRegistry)) || !reg.flush())
+    if (!reg.open(QIODevice::WriteOnly) || reg.write(registry) != registry.size() || !reg.flush())
         return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
     reg.close();
 
