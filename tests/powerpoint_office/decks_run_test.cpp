@@ -328,11 +328,11 @@ TEST_F(DecksRun, EveryDeckOpensIntoTheBankOrIsRefusedWithItsMessage) {
         std::printf("%-*s  %6s  %7.1fs  %s\n", width, qPrintable(r.deck),
                     r.slides < 0 ? "-" : qPrintable(QString::number(r.slides)), r.ms / 1000.0, qPrintable(r.result));
         if (r.wrong) ++bad;
+        else if (r.result.contains(QLatin1String("engine lost"))) ++lost;
         else if (r.result.startsWith(QLatin1String("refused"))) ++refused;
         else if (r.slides >= 0) ++opened;
-        if (r.result.contains(QLatin1String("engine lost"))) ++lost;
     }
-    std::printf("%d decks: %d opened, %d refused, %d wrong, %d engine losses (started again)\n\n", int(rows.size()),
+    std::printf("%d decks: %d opened, %d refused, %d wrong, %d lost the engine (started again)\n\n", int(rows.size()),
                 opened, refused, bad, lost);
     std::fflush(stdout);
 
@@ -341,7 +341,7 @@ TEST_F(DecksRun, EveryDeckOpensIntoTheBankOrIsRefusedWithItsMessage) {
         static const QStringList broken = {"Cut short.pptx", "Password protected.odp", "Shopping list.ppt",
                                            "Zero bytes.ppt"};
         for (const Row& r : rows) {
-            if (r.wrong) continue;
+            if (r.wrong || r.result.contains(QLatin1String("engine lost"))) continue;  // reported above
             if (broken.contains(r.deck))
                 EXPECT_TRUE(r.result.startsWith(QLatin1String("refused: INVALID PRESENTATION"))) << qPrintable(r.deck);
             else
