@@ -108,7 +108,11 @@ QMenu* LibraryCommands::popupMenu(const QString& key, QWidget* parent) {
         a->setObjectName(e.name);
         a->setEnabled(e.enabled);
         const QString name = e.name;
-        QObject::connect(a, &QAction::triggered, menu, [this, name] { popupCommand(name); });
+        // The command runs from the event loop once the menu has finished with its click: a command
+        // lets events run (the repaint pumps them), which deletes the closed menu, and the menu's
+        // own handling of the click must not go on inside a deleted menu.
+        QObject::connect(a, &QAction::triggered, &tree_, [this, name] { popupCommand(name); },
+                         Qt::QueuedConnection);
     }
     return menu;
 }

@@ -11,6 +11,7 @@
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -203,9 +204,13 @@ TEST_F(Commands, TheMenuOfANodeRunsItsCommands) {
     QAction* root = menu->findChild<QAction*>("menuPopupTreeChangeRoot");
     ASSERT_NE(root, nullptr);
     EXPECT_FALSE(menu->findChild<QAction*>("menuPopupTreeNewFolder")->isEnabled());
+    // The command waits for the event loop, so the menu is done with its click first; it still
+    // runs when the menu is gone by then (a closed menu deletes itself when events are pumped).
     root->trigger();
-    EXPECT_EQ(host.calls, std::vector<QString>({"root"}));
+    EXPECT_TRUE(host.calls.empty());
     delete menu;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.calls, std::vector<QString>({"root"}));
 }
 
 // ---- new folder and rename -------------------------------------------------------------------
