@@ -29,6 +29,11 @@
 #include <QRegularExpression>
 
 #include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
+#include <com/sun/star/script/provider/XScriptProvider.hpp>
+#include <com/sun/star/script/provider/theMasterScriptProviderFactory.hpp>
 #include <com/sun/star/awt/Size.hpp>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/XPropertyContainer.hpp>
@@ -296,6 +301,16 @@ private:
     Reference<css::lang::XMultiComponentFactory> smgr_;
     Reference<frame::XDesktop2> desktop_;
     Reference<frame::XDispatchHelper> dispatcher_;
+    // The Basic function that reads every slide's notes and media shapes inside the office
+    // process, in one round trip instead of several a slide; null when the office cannot run it.
+    bool slideScriptTried_ = false;
+    Reference<css::script::provider::XScript> slideScript_;
+    Reference<css::script::provider::XScript> slideScript();
+    struct ScriptedSlides {
+        QStringList notes;
+        QList<MediaShapeLink> media;
+    };
+    std::optional<ScriptedSlides> readByScript(Doc& d, int count);
     std::map<int, Doc> docs_;
     int nextId_ = 1;
     int nextUntitled_ = 1;
@@ -362,6 +377,8 @@ void LibreOfficeEngine::dropReferences() {
     // Proxies of a dead bridge are released locally; nothing here reaches the process.
     try {
         docs_.clear();
+        slideScript_.clear();
+        slideScriptTried_ = false;
         dispatcher_.clear();
         desktop_.clear();
         smgr_.clear();
@@ -1234,6 +1251,134 @@ Result<QString> LibreOfficeEngine::notesText(PresentationId p, int index) {
     });
 }
 
+namespace {
+
+// Each slide's notes text (the last text frame of its notes page that is not the page's picture
+// of the slide), and its media shapes as (slide, shape, link) triples, both numbered from 1.
+const char* const kSlideScript = R"(
+Function ReadSlides(oDoc As Object) As Variant
+    Dim oPages As Object, oPage As Object, oNotes As Object, oShape As Object
+    Dim n As Long, i As Long, k As Long, m As Long
+    Dim sText As String
+    oPages = oDoc.getDrawPages()
+    n = oPages.getCount()
+    Dim aNotes() As String
+    Dim aMedia() As String
+    If n > 0 Then ReDim aNotes(n - 1) As String
+    m = 0
+    For i = 0 To n - 1
+        oPage = oPages.getByIndex(i)
+        oNotes = oPage.getNotesPage()
+        sText = ""
+        For k = oNotes.getCount() - 1 To 0 Step -1
+            oShape = oNotes.getByIndex(k)
+            If oShape.getShapeType() <> "com.sun.star.presentation.PageShape" Then
+                If HasUnoInterfaces(oShape, "com.sun.star.text.XText") Then
+                    sText = oShape.getString()
+                    Exit For
+                End If
+            End If
+        Next k
+        aNotes(i) = sText
+        For k = 0 To oPage.getCount() - 1
+            oShape = oPage.getByIndex(k)
+            If Right(oShape.getShapeType(), 11) = ".MediaShape" Then
+                ReDim Preserve aMedia(m + 2) As String
+                aMedia(m) = CStr(i + 1)
+                aMedia(m + 1) = CStr(k + 1)
+                aMedia(m + 2) = oShape.MediaURL
+                m = m + 3
+            End If
+        Next k
+    Next i
+    ReadSlides = Array(aNotes, aMedia)
+End Function
+)";
+
+QStringList stringsOf(const Any& any) {
+    QStringList out;
+    Sequence<OUString> strings;
+    if (any >>= strings) {
+        for (const OUString& s : strings) out << qs(s);
+        return out;
+    }
+    Sequence<Any> values;
+    if (any >>= values)
+        for (const Any& v : values) {
+            OUString s;
+            v >>= s;
+            out << qs(s);
+        }
+    return out;
+}
+
+QString plainLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'); }
+
+}  // namespace
+
+Reference<css::script::provider::XScript> LibreOfficeEngine::slideScript() {
+    if (slideScriptTried_) return slideScript_;
+    slideScriptTried_ = true;
+    try {
+        Reference<css::script::XLibraryContainer> libraries(
+            smgr_->createInstanceWithContext(OUString("com.sun.star.script.ApplicationScriptLibraryContainer"), ctx_),
+            UNO_QUERY_THROW);
+        const OUString library("TessavueEngine"), module("Slides");
+        if (!libraries->hasByName(library)) libraries->createLibrary(library);
+        Reference<css::container::XNameContainer> modules(libraries->getByName(library), UNO_QUERY_THROW);
+        const Any source(OUString::createFromAscii(kSlideScript));
+        if (modules->hasByName(module)) modules->replaceByName(module, source);
+        else modules->insertByName(module, source);
+        Reference<css::script::provider::XScriptProvider> provider =
+            css::script::provider::theMasterScriptProviderFactory::get(ctx_)->createScriptProvider(Any(OUString("user")));
+        slideScript_ = provider->getScript(
+            OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadSlides?language=Basic&location=application"));
+    } catch (const css::lang::DisposedException&) {
+        throw;
+    } catch (const css::uno::Exception&) {
+        slideScript_.clear();
+    }
+    return slideScript_;
+}
+
+std::optional<LibreOfficeEngine::ScriptedSlides> LibreOfficeEngine::readByScript(Doc& d, int count) {
+    Reference<css::script::provider::XScript> script = slideScript();
+    if (!script.is()) return std::nullopt;
+    try {
+        Sequence<sal_Int16> outIndex;
+        Sequence<Any> outArgs;
+        const Any document(d.comp);
+        const Any result = script->invoke(Sequence<Any>(&document, 1), outIndex, outArgs);
+        // Basic hands back an array of two string arrays.
+        QList<QStringList> parts;
+        Sequence<Sequence<OUString>> strings;
+        Sequence<Any> values;
+        if (result >>= strings) {
+            for (const Sequence<OUString>& part : strings) {
+                QStringList list;
+                for (const OUString& v : part) list << qs(v);
+                parts << list;
+            }
+        } else if (result >>= values) {
+            for (const Any& part : values) parts << stringsOf(part);
+        }
+        if (parts.size() != 2) return std::nullopt;
+        ScriptedSlides out;
+        for (const QString& n : parts[0]) out.notes << plainLines(n);
+        const QStringList& media = parts[1];
+        if (out.notes.size() != count || media.size() % 3 != 0) return std::nullopt;
+        for (int i = 0; i + 2 < media.size(); i += 3) {
+            const QUrl u(media[i + 2]);
+            out.media.append({media[i].toInt(), media[i + 1].toInt(), u.isLocalFile() ? u.toLocalFile() : QString()});
+        }
+        return out;
+    } catch (const css::lang::DisposedException&) {
+        throw;
+    } catch (const css::uno::Exception&) {
+        return std::nullopt;
+    }
+}
+
 Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(PresentationId p) {
     using List = QList<SlideNameAndNotes>;
     return run<List>([&]() -> Result<List> {
@@ -1242,6 +1387,10 @@ Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(Presentat
         List out;
         out.reserve(n);
         if (n == 0) return out;
+        if (const std::optional<ScriptedSlides> read = readByScript(d, n)) {
+            for (int i = 0; i < n; ++i) out.append({d.slides.value(i).name, read->notes[i]});
+            return out;
+        }
         // One pass over the pages, each notes page searched from its end: the notes text frame
         // is the last one, and the page's picture of the slide comes first.
         Reference<drawing::XDrawPages> all = pages(d);
@@ -1415,6 +1564,7 @@ Result<QList<MediaShapeLink>> LibreOfficeEngine::mediaShapes(PresentationId p) {
         const int n = count(d);
         List out;
         if (n == 0) return out;
+        if (const std::optional<ScriptedSlides> read = readByScript(d, n)) return read->media;
         // Only the kind of each shape is asked (one round trip a shape), and the link of the
         // media shapes: not the whole description shapes() reads.
         Reference<drawing::XDrawPages> all = pages(d);
