@@ -515,6 +515,21 @@ void LibraryCommands::importDocuments(const QString& docType) {
     }
     pictureWork = isPictureName(last);
 
+    // A name typed into the dialog can be of a kind the library never lists (a ".pptx", say):
+    // copied in, it would vanish from the user's sight. Refuse it before anything is touched.
+    if (!pictureWork) {
+        for (const QString& file : chosen) {
+            const QString name = QFileInfo(file).fileName();
+            if (isLibraryItemName(name)) continue;
+            showMessage(QStringLiteral("'%1' cannot be kept in the library. The library holds presentations "
+                                       "(.ppt), custom presentations (.kvp), documents (.doc) and "
+                                       "spreadsheets (.xls).")
+                            .arg(name),
+                        QStringLiteral("FILE NOT SUPPORTED"), MsgIcon::Warning);
+            return;
+        }
+    }
+
     QString imported;
     if (pictureWork) {
         if (target.isEmpty()) target = selectedFolder() + QStringLiteral("/") + QFileInfo(last).completeBaseName() +

@@ -462,13 +462,31 @@ TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
     EXPECT_EQ(paths.pptFolder, lib.at("decks"));
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Quarter.ppt"));
 
+    // A name of a kind the library never lists is refused before anything is copied or the
+    // bank is let go.
+    put("decks/Modern.pptx", "new deck");
+    host.shown = lib.at("L/A/Quarter.ppt");
+    const auto callsBefore = host.calls.size();
+    {
+        tvtest::ScriptedMessages messages;
+        messages.expect("FILE NOT SUPPORTED", MsgAnswer::Ok);
+        dialogs.files = {{lib.at("decks/Modern.pptx")}};
+        commands->importDocuments("ppt");
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.startsWith("'Modern.pptx' cannot be kept in the library"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/A/Modern.pptx")));
+    EXPECT_EQ(host.calls.size(), callsBefore) << "the bank or the tree was touched";
+    EXPECT_TRUE(host.controls);
+
     // Cancelled: nothing; while the controls are off: not even the dialog.
     dialogs.files = {{}};
     commands->importDocuments("doc");
     EXPECT_EQ(dialogs.captions.back(), "Import Word Document");
+    const auto dialogsShown = dialogs.captions.size();
     host.controls = false;
     commands->importDocuments("doc");
-    EXPECT_EQ(dialogs.captions.size(), 2u);
+    EXPECT_EQ(dialogs.captions.size(), dialogsShown);
 }
 
 }  // namespace
