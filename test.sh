@@ -9,6 +9,6 @@ cd build
 # The unit suites run side by side; the suites that drive a real LibreOffice or an X server run
 # one at a time, so that office processes never compete for the machine and time out.
 ctest --output-on-failure -j"$(nproc)" -L unit "$@"
-# LibreOffice itself still goes down now and then in a slide copy between slide sizes (the program
-# starts it again); such a suite gets two more tries, and a failure that repeats fails the run.
+# Should LibreOffice itself go down during a suite (the program starts it again), the suite gets two
+# more tries; a failure that repeats fails the run.
 ctest --output-on-failure -LE unit --repeat until-pass:3 "$@"
