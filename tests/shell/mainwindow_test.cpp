@@ -35,6 +35,10 @@
 
 namespace {
 
+std::pair<double, double> centre(const tv::workspace::SlotRect& r) {
+    return {r.x + r.width / 2.0, r.y + r.height / 2.0};
+}
+
 // The fake engine, watched after the window has let go of it.
 struct EngineWatch {
     bool quit = false;
@@ -106,6 +110,22 @@ public:
         });
         // The library-root question: take the suggestion.
         w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+        return w;
+    }
+
+    // A window on screen with "talk.ppt" of three slides open in the bank.
+    QString talkDeck() const { return appPath + "/library/Powerpoint Presentations/talk.ppt"; }
+    std::unique_ptr<tv::MainWindow> windowWithTalkInTheBank() {
+        QDir().mkpath(QFileInfo(talkDeck()).path());
+        EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(talkDeck(), {"One", "Two", "Three"}));
+        auto w = makeWindow();
+        EXPECT_TRUE(w->load());
+        w->resize(1400, 900);
+        w->show();
+        QCoreApplication::processEvents();
+        w->firstActivationSetUp();
+        w->openPPT(talkDeck());
+        EXPECT_EQ(w->document().bank.pane.count, 3);
         return w;
     }
 
@@ -499,25 +519,14 @@ TEST_F(MainWindowTest, AnEngineLostWhileOpeningIsStartedAgainAndTheBankIsEmpty) 
 }
 
 TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
-    const QString folder = appPath + "/library/Powerpoint Presentations";
-    QDir().mkpath(folder);
-    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two", "Three"}));
-    auto w = makeWindow();
-    ASSERT_TRUE(w->load());
-    w->resize(1400, 900);
-    w->show();
-    QCoreApplication::processEvents();
-    w->firstActivationSetUp();
-    w->openPPT(folder + "/talk.ppt");
+    const QString folder = QFileInfo(talkDeck()).path();
+    auto w = windowWithTalkInTheBank();
     ASSERT_EQ(w->document().bank.pane.count, 3);
 
     const auto& bankSlots = w->drawing().bankSlotRects;
     const auto& showSlots = w->drawing().showSlotRects;
     ASSERT_GT(bankSlots.size(), 2u);
     ASSERT_GT(showSlots.size(), 1u);
-    const auto centre = [](const tv::workspace::SlotRect& r) {
-        return std::pair<double, double>{r.x + r.width / 2.0, r.y + r.height / 2.0};
-    };
     using Ev = tv::PictureInput::Event;
     const auto [bx, by] = centre(bankSlots[2]);  // the second slide
     const auto [sx, sy] = centre(showSlots[1]);
@@ -614,22 +623,11 @@ TEST_F(MainWindowTest, DraggingABankSlideIntoTheShowCopiesItThere) {
 // picture the window shows meanwhile has the dragged slides back in their bank slots and no drag
 // image over the show.
 TEST_F(MainWindowTest, TheDragHasLeftTheWindowBeforeTheDropAsksOrShowsItsProgress) {
-    const QString folder = appPath + "/library/Powerpoint Presentations";
-    QDir().mkpath(folder);
-    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/talk.ppt", {"One", "Two", "Three"}));
-    auto w = makeWindow();
-    ASSERT_TRUE(w->load());
-    w->resize(1400, 900);
-    w->show();
-    QCoreApplication::processEvents();
-    w->firstActivationSetUp();
-    w->openPPT(folder + "/talk.ppt");
+    const QString folder = QFileInfo(talkDeck()).path();
+    auto w = windowWithTalkInTheBank();
     ASSERT_EQ(w->document().bank.pane.count, 3);
     const auto& bankSlots = w->drawing().bankSlotRects;
     const auto& showSlots = w->drawing().showSlotRects;
-    const auto centre = [](const tv::workspace::SlotRect& r) {
-        return std::pair<double, double>{r.x + r.width / 2.0, r.y + r.height / 2.0};
-    };
     using Ev = tv::PictureInput::Event;
     const auto drag = [&](int bankSlot) {
         const auto [bx, by] = centre(bankSlots[std::size_t(bankSlot)]);
