@@ -10,6 +10,7 @@
 //     times; the thumbnails alone 1.2 times);
 //   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
 //     done, and their export count (must be 0).
+#include "bench_decks.h"
 #include "support/counting_engine.h"
 
 #include "ui/pleasewait.h"
@@ -68,21 +69,8 @@ public:
     std::function<void()> onRedraw;
 };
 
-bool makeDeck(OfficeEngine& engine, const QString& path, int count) {
-    const auto p = engine.add();
-    if (!p || !engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen)) return false;
-    for (int i = 1; i <= count; ++i) {
-        if (!engine.addSlide(*p, i, tv::office::SlideLayout::TitleAndText)) return false;
-        if (!engine.setShapeText(*p, i, 1, QStringLiteral("Slide %1").arg(i))) return false;
-        if (!engine.setSlideBackground(*p, i, QColor::fromHsv((i * 37) % 360, 120, 240))) return false;
-        if (!engine.addRectangle(*p, i, QRectF(420, 250, 200, 150), QColor::fromHsv((i * 53) % 360, 200, 200)))
-            return false;
-        if (!engine.setNotesText(*p, i, QStringLiteral("Notes %1").arg(i))) return false;
-    }
-    return engine.saveAs(*p, path).ok() && engine.close(*p).ok();
-}
-
-double ms(qint64 ns) { return double(ns) / 1e6; }
+using tvbench::makeDeck;
+using tvbench::ms;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 // R slide changes (30 by default) is made in the show; the time runs from the change until the
 // console holds the new current and next pictures. The yardstick is the engine's own export of
 // the same two pictures; the budget is 150 ms for nine changes in ten (the worst is printed too).
+#include "bench_decks.h"
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "presenting/consolecontroller.h"
@@ -34,22 +35,8 @@ using tv::office::OfficeEngine;
 
 constexpr double kBudgetMs = 150.0;
 
-bool makeDeck(OfficeEngine& engine, const QString& path, int count) {
-    const auto p = engine.add();
-    if (!p || !engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen)) return false;
-    for (int i = 1; i <= count; ++i) {
-        if (!engine.addSlide(*p, i, tv::office::SlideLayout::TitleAndText)) return false;
-        if (!engine.setShapeText(*p, i, 1, QStringLiteral("Slide %1").arg(i))) return false;
-        if (!engine.setShapeText(*p, i, 2, QStringLiteral("The point of slide %1, made plainly").arg(i))) return false;
-        if (!engine.setSlideBackground(*p, i, QColor::fromHsv((i * 37) % 360, 120, 240))) return false;
-        if (!engine.addRectangle(*p, i, QRectF(420, 250, 200, 150), QColor::fromHsv((i * 53) % 360, 200, 200)))
-            return false;
-        if (!engine.setNotesText(*p, i, QStringLiteral("Notes %1").arg(i))) return false;
-    }
-    return engine.saveAs(*p, path).ok() && engine.close(*p).ok();
-}
-
-double ms(qint64 ns) { return double(ns) / 1e6; }
+using tvbench::makeDeck;
+using tvbench::ms;
 
 struct Spread {
     double median = 0, p90 = 0, best = 0, worst = 0;
@@ -103,7 +90,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<OfficeEngine> engine = tv::office::createOfficeEngine(officeSettings);
     if (!engine->start()) return fail("the engine did not start");
     const QString deck = appDir.path() + "/bench.ppt";
-    if (!makeDeck(*engine, deck, slides)) return fail("could not make the deck");
+    if (!makeDeck(*engine, deck, slides, /*withBody=*/true)) return fail("could not make the deck");
 
     // The played copy, as the player prepares it: opened untitled, written as the show's file.
     tv::office::OpenOptions open;

@@ -8,6 +8,7 @@
 // already holds slides. Each drop is set against the engine's raw copy of the same slides into
 // a scratch presentation plus one export a slide at the show's thumbnail size (the budget is 1.5
 // times).
+#include "bench_decks.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
 #include "document/model.h"
@@ -56,21 +57,8 @@ public:
     }
 };
 
-bool makeDeck(OfficeEngine& engine, const QString& path, int count) {
-    const auto p = engine.add();
-    if (!p || !engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen)) return false;
-    for (int i = 1; i <= count; ++i) {
-        if (!engine.addSlide(*p, i, tv::office::SlideLayout::TitleAndText)) return false;
-        if (!engine.setShapeText(*p, i, 1, QStringLiteral("Slide %1").arg(i))) return false;
-        if (!engine.setSlideBackground(*p, i, QColor::fromHsv((i * 37) % 360, 120, 240))) return false;
-        if (!engine.addRectangle(*p, i, QRectF(420, 250, 200, 150), QColor::fromHsv((i * 53) % 360, 200, 200)))
-            return false;
-        if (!engine.setNotesText(*p, i, QStringLiteral("Notes %1").arg(i))) return false;
-    }
-    return engine.saveAs(*p, path).ok() && engine.close(*p).ok();
-}
-
-double ms(qint64 ns) { return double(ns) / 1e6; }
+using tvbench::makeDeck;
+using tvbench::ms;
 
 // The engine's own work for n slides: one copy of them into a scratch presentation, then one
 // export a slide at the show's thumbnail size.
