@@ -2,6 +2,7 @@
 
 #include "core/picturecodec.h"
 #include "document/kvp_file.h"
+#include "support/cancel_after_repaint.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
 
@@ -769,34 +770,12 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     host.opener = &opener;
 
     // While slide 3 is exported: the window is asked to repaint, and once it has painted, Cancel.
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } paints;
-    int paintsBefore = -1;
-    bool clicked = false;
-    QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
-        if (clicked || !w || w->progressLabel()->text() != "Thumbnail 3 of 60") return;
-        if (paintsBefore < 0) {
-            w->installEventFilter(&paints);
-            paintsBefore = paints.count;
-            w->update();
-        } else if (paints.count > paintsBefore) {
-            clicked = true;
-            w->cancelButton()->click();
-            held.released = true;
-        }
-    });
-    clicker.start(1);
+    tvtest::CancelAfterRepaint canceller(
+        [&] { return tv::pleaseWaitWindow()->progressLabel()->text() == "Thumbnail 3 of 60"; },
+        [&] { held.released = true; });
     EXPECT_EQ(opener.open(deck), tv::BankOpener::Outcome::Cancelled);
-    clicker.stop();
     held.released = true;
-    EXPECT_TRUE(clicked) << "the please-wait window did not repaint while the engine exported";
+    EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine exported";
     EXPECT_EQ(held.exportCount(), 3) << "the work stops before the next slide";
     EXPECT_TRUE(opener.view().importCancelled);
     EXPECT_EQ(document.bank.pane.count, 0);

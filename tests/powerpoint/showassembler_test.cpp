@@ -5,6 +5,7 @@
 #include "core/fileutil.h"
 #include "ui/pleasewait.h"
 #include "bank_fixture.h"
+#include "support/cancel_after_repaint.h"
 #include "support/counting_engine.h"
 #include "support/fake_engine.h"
 #include "platform/office/threaded_engine.h"
@@ -578,36 +579,12 @@ TEST_F(AssemblerTest, ThePleaseWaitWindowRepaintsAndCancelsADropDuringAnEngineCa
     held.heldCopy = 3;
     tv::office::ThreadedEngine threaded(std::move(passing));
 
-    struct Paints : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Paint) ++count;
-            return false;
-        }
-    } paints;
-    int paintsBefore = -1;
-    bool clicked = false;
-    QTimer clicker;
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
-        if (clicked || !w || held.copies < 3) return;
-        if (paintsBefore < 0) {
-            w->installEventFilter(&paints);
-            paintsBefore = paints.count;
-            w->update();
-        } else if (paints.count > paintsBefore) {
-            clicked = true;
-            w->cancelButton()->click();
-            held.released = true;
-        }
-    });
-    clicker.start(1);
+    tvtest::CancelAfterRepaint canceller([&] { return held.copies >= 3; }, [&] { held.released = true; });
     ShowAssembler assembler(threaded, doc, pictures, app, host);
     DropState state{"bank", 1, 1};
     EXPECT_EQ(assembler.addToPresentation(state, bank), Outcome::Cancelled);
-    clicker.stop();
     held.released = true;
-    EXPECT_TRUE(clicked) << "the please-wait window did not repaint while the engine copied";
+    EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine copied";
     EXPECT_EQ(int(held.copies), 3) << "the work stops before the next slide";
     EXPECT_EQ(doc.show.pane.count, 3);
     EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 3);
