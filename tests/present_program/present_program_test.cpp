@@ -201,25 +201,41 @@ protected:
     qsizetype logFrom = 0;
 };
 
-class PresentOnTwoMonitors : public PresentProgram {
+// The program on an X server of its own for the suite: two monitors, or one of the same size.
+template <class Server>
+class PresentOn : public PresentProgram {
 protected:
+    static Server* makeServer();
     static void SetUpTestSuite() {
         ProgramSuite::SetUpTestSuite();
-        heads = new tvtest::TwoHeadServer;
+        server = makeServer();
     }
     static void TearDownTestSuite() {
-        delete heads;
-        heads = nullptr;
+        delete server;
+        server = nullptr;
         ProgramSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        ASSERT_TRUE(heads->started()) << heads->error().toStdString();
+        ASSERT_TRUE(server->started()) << server->error().toStdString();
         PresentProgram::SetUp();
     }
-    QString display() const override { return heads->display(); }
+    QString display() const override { return server->display(); }
 
-    static inline tvtest::TwoHeadServer* heads = nullptr;
+    static inline Server* server = nullptr;
 };
+
+template <>
+tvtest::TwoHeadServer* PresentOn<tvtest::TwoHeadServer>::makeServer() {
+    return new tvtest::TwoHeadServer;
+}
+// One monitor of the two-monitor test's size, so the window is laid out the same.
+template <>
+tvtest::XServer* PresentOn<tvtest::XServer>::makeServer() {
+    return new tvtest::XServer(1280, 800);
+}
+
+using PresentOnTwoMonitors = PresentOn<tvtest::TwoHeadServer>;
+using PresentOnOneMonitor = PresentOn<tvtest::XServer>;
 
 const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
 const QPoint kOnSecond(1920, 400);
@@ -306,27 +322,6 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
     EXPECT_EQ(p->exitCode(), 0);
 }
-
-// One monitor of the two-monitor test's size, so the window is laid out the same.
-class PresentOnOneMonitor : public PresentProgram {
-protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        screen = new tvtest::XServer(1280, 800);
-    }
-    static void TearDownTestSuite() {
-        delete screen;
-        screen = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(screen->started()) << screen->error().toStdString();
-        PresentProgram::SetUp();
-    }
-    QString display() const override { return screen->display(); }
-
-    static inline tvtest::XServer* screen = nullptr;
-};
 
 TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     auto p = startLogging();
