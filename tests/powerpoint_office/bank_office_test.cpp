@@ -1,5 +1,6 @@
 // Opening library items into the bank over a real headless LibreOffice. The decks are made
 // through the engine itself. (Decks from a folder: decks_run_test.cpp.)
+#include "support/suite_office.h"
 #include "support/counting_engine.h"
 #include "powerpoint/bank_fixture.h"
 
@@ -38,17 +39,14 @@ void makeDeck(tv::office::OfficeEngine& engine, const QString& path, int count) 
 class BankOffice : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engineDir_ = new QTemporaryDir;
-        real_ = tv::office::createLibreOfficeEngine(engineDir_->path()).release();
-        const auto started = real_->start();
-        if (!started.ok()) startError_ = started.message();
+        office_ = new tvtest::SuiteOffice;
+        real_ = office_->engine.get();
+        startError_ = office_->error;
     }
     static void TearDownTestSuite() {
-        if (real_) (void)real_->quit();
-        delete real_;
+        delete office_;
+        office_ = nullptr;
         real_ = nullptr;
-        delete engineDir_;
-        engineDir_ = nullptr;
     }
 
     void SetUp() override {
@@ -77,7 +75,7 @@ protected:
         return engine->exports;
     }
 
-    static inline QTemporaryDir* engineDir_ = nullptr;
+    static inline tvtest::SuiteOffice* office_ = nullptr;
     static inline tv::office::OfficeEngine* real_ = nullptr;
     static inline QString startError_;
 

@@ -12,6 +12,7 @@
 #include "platform/office/show_office.h"
 #include "platform/x11windows.h"
 #include "powerpoint/slideeditor.h"
+#include "support/suite_office.h"
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
@@ -155,17 +156,14 @@ class SlideEditOffice : public tvtest::XServerSuite<1280, 1024> {
 protected:
     static void SetUpTestSuite() {
         XServerSuite::SetUpTestSuite();
-        engineDir_ = new QTemporaryDir;
-        real_ = tv::office::createLibreOfficeEngine(engineDir_->path()).release();
-        const auto started = real_->start();
-        if (!started.ok()) startError_ = started.message();
+        office_ = new tvtest::SuiteOffice;
+        real_ = office_->engine.get();
+        startError_ = office_->error;
     }
     static void TearDownTestSuite() {
-        if (real_) (void)real_->quit();
-        delete real_;
+        delete office_;
+        office_ = nullptr;
         real_ = nullptr;
-        delete engineDir_;
-        engineDir_ = nullptr;
         XServerSuite::TearDownTestSuite();
     }
 
@@ -241,7 +239,7 @@ protected:
         return titles;
     }
 
-    static inline QTemporaryDir* engineDir_ = nullptr;
+    static inline tvtest::SuiteOffice* office_ = nullptr;
     static inline tv::office::OfficeEngine* real_ = nullptr;
     static inline QString startError_;
 
