@@ -126,8 +126,12 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
         host_.rebuild();
         return Outcome::EngineLost;
     }
+    // The edit itself is stored; only its picture is missing. Say so, and keep the old picture.
     QImage picture;
     if (exported.ok() && picture.load(target, "JPEG")) host_.setPaneThumbnail(pane, index, picture);
+    else
+        reportEditFailure(QStringLiteral("Your changes were saved, but the slide's picture could not be made again."),
+                          exported.ok() ? QStringLiteral("The picture could not be read.") : exported.message());
     if (pane == Pane::Bank) QFile::remove(target);
     return Outcome::Edited;
 }

@@ -197,6 +197,27 @@ TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheFileReopenedAsItI
     EXPECT_TRUE(host.controls);
 }
 
+TEST_F(SlideEditTest, AStoredEditWhosePictureCannotBeMadeIsSaidAndKeepsTheOldPicture) {
+    const QString deck = user("library.ppt");
+    banktest::writeDeck(deck, 4, 10);
+    const auto bank = engine.open(deck);
+    ASSERT_TRUE(bank.ok());
+    editHost->bank = *bank;
+    document.bank.pane.count = 4;
+    office.edit = [&](const QString& path) {
+        writeOnSlide(path, 2, "Stored anyway");
+        engine.failNext("exportSlide", "no room for the picture");
+    };
+    boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+    EXPECT_EQ(editor->editSlide(Pane::Bank, 2), Outcome::Edited);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "Your changes were saved, but the slide's picture could not be made again.\r\rno room for the picture");
+    EXPECT_TRUE(textsOf(engine, editHost->bank, 2).contains("Stored anyway"));
+    EXPECT_TRUE(editHost->thumbnails.empty());
+    EXPECT_TRUE(host.controls);
+}
+
 TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {
     makeShow(2);
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
