@@ -154,6 +154,9 @@ void place(const Reference<drawing::XShape>& s, const QRectF& points) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 OUString shapeTypeOf(const Reference<drawing::XShape>& s) { return s->getShapeType(); }
+
+// Office text breaks lines with "\r" or "\r\n"; the program keeps "\n".
+QString plainLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'); }
 #pragma GCC diagnostic pop
 
 // ---- the engine -----------------------------------------------------------------------------
@@ -1245,9 +1248,7 @@ Result<QString> LibreOfficeEngine::notesText(PresentationId p, int index) {
     return run<QString>([&]() -> Result<QString> {
         Reference<drawing::XShape> s = notesShape(doc(p), index, false);
         if (!s.is()) return QString();
-        QString text = qs(Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->getString());
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
-        return text;
+        return plainLines(qs(Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->getString()));
     });
 }
 
@@ -1312,7 +1313,6 @@ QStringList stringsOf(const Any& any) {
     return out;
 }
 
-QString plainLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'); }
 
 }  // namespace
 
@@ -1404,8 +1404,7 @@ Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(Presentat
                 if (!s.is() || shapeTypeOf(s) == pageShape) continue;
                 Reference<css::text::XText> frame(s, UNO_QUERY);
                 if (!frame.is()) continue;
-                text = qs(frame->getString());
-                text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+                text = plainLines(qs(frame->getString()));
                 break;
             }
             out.append({d.slides.value(i).name, text});
@@ -1545,7 +1544,7 @@ ShapeInfo LibreOfficeEngine::info(const Reference<drawing::XShape>& shape) {
     Reference<css::text::XTextRange> text(shape, UNO_QUERY);
     if (textKind && text.is()) {
         out.hasText = true;
-        out.text = qs(text->getString()).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n');
+        out.text = plainLines(qs(text->getString()));
     }
     if (out.type == ShapeType::Media && psi->hasPropertyByName(OUString("MediaURL"))) {
         OUString url;
