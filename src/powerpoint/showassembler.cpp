@@ -203,28 +203,21 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     }
 
     // Insert position.
-    const int pos = insertPosition(document_, drop.showSlot);
+    const int pos = std::clamp(insertPosition(document_, drop.showSlot), 1, document_.show.pane.count + 1);
     QDir().mkpath(appPath_ + QStringLiteral("/thumbnails/custom"));
 
     Outcome outcome = Outcome::Added;
     int lastBankGroup = 0;
     int lastShowGroup = 0;
-    if (n > 1 && !busyShown()) showPleaseWait();
-    for (int k = 1; k <= n; ++k) {
-        if (n > 1 && updatePleaseWait(QStringLiteral("Adding slides to presentation..."),
-                                      QStringLiteral("Slide %1 of %2").arg(k).arg(n), k, n) == 1) {
-            outcome = Outcome::Cancelled;
-            break;
-        }
-        const int j = chosen[at(k - 1)];
-        const int dest = pos + k - 1;
-        const Step step = insertSlide(bank, j, dest, false);
-        if (step == Step::Lost) return lost(drop);
-        if (step == Step::Failed) {
-            outcome = Outcome::Failed;
-            break;
-        }
-        if (hideLinkIcons && hideLinkIcon(dest) == Step::Lost) return lost(drop);
+    int taken = 0;  // chosen slides taken into the records so far; the next lands at pos + taken
+    // Takes the engine's copy of the next chosen slide into the records.
+    const auto takeNext = [&]() -> Step {
+        const int j = chosen[at(taken)];
+        const int dest = pos + taken;
+        const Step step = insertSlide(j, dest, false);
+        if (step == Step::Lost) return step;
+        ++taken;
+        if (hideLinkIcons && hideLinkIcon(dest) == Step::Lost) return Step::Lost;
 
         // A bank group becomes one show group of the same colour over the slides added from it.
         const int bg = getBankGroup(document_, j);
@@ -240,20 +233,52 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
             show.groups[at(g)] = GroupRecord{dest, dest, bankPane.groups[at(bg)].colour};
             lastShowGroup = g;
         }
+        return Step::Ok;
+    };
+
+    if (n > 1 && !busyShown()) showPleaseWait();
+    shown_.invalidate();
+    while (taken < n && outcome == Outcome::Added) {
+        if (cancelRequested(taken + 1, n)) {
+            outcome = Outcome::Cancelled;
+            break;
+        }
+        // The run of slides that follow each other in the bank, at most one chunk of it.
+        const int first = chosen[at(taken)];
+        int len = 1;
+        while (len < kCopyChunk && taken + len < n && chosen[at(taken + len)] == first + len) ++len;
+        const Step copied = copyRun(bank, first, len, pos + taken);
+        if (copied == Step::Lost) return lost(drop);
+        if (copied == Step::Failed) {
+            outcome = Outcome::Failed;
+            break;
+        }
+        for (int i = 0; i < len; ++i) {
+            if (cancelRequested(taken + 1, n)) {
+                outcome = Outcome::Cancelled;
+                if (dropUntaken(pos + taken, len - i, takeNext) == Step::Lost) return lost(drop);
+                break;
+            }
+            if (takeNext() == Step::Lost) return lost(drop);
+        }
     }
 
     // Intro slides carried along.
     if (outcome == Outcome::Added && document_.show.introCount == 0 && bankPane.introCount > 0) {
         const int intro = std::min(bankPane.introCount, bankCount);
         int added = 0;
-        for (int i = 1; i <= intro; ++i) {
-            const Step step = insertSlide(bank, i, i, true);
-            if (step == Step::Lost) return lost(drop);
-            if (step == Step::Failed) {
+        while (added < intro && outcome == Outcome::Added) {
+            const int len = std::min(kCopyChunk, intro - added);
+            const Step copied = copyRun(bank, added + 1, len, added + 1);
+            if (copied == Step::Lost) return lost(drop);
+            if (copied == Step::Failed) {
                 outcome = Outcome::Failed;
                 break;
             }
-            ++added;
+            for (int i = 0; i < len; ++i) {
+                if (insertSlide(added + 1, added + 1, true) == Step::Lost) return lost(drop);
+                ++added;
+            }
         }
         document_.show.introCount = added;
     }
@@ -285,17 +310,53 @@ QString ShowAssembler::freeThumbnailPath(int position, bool intro) const {
     }
 }
 
-ShowAssembler::Step ShowAssembler::insertSlide(const BankSide& bank, int bankIndex, int dest, bool intro) {
+bool ShowAssembler::cancelRequested(int k, int n) {
+    if (n <= 1) return false;
+    // A Cancel pressed while an engine call ran is already known; otherwise the window is
+    // brought up to date (which also lets a waiting click through) about as often as the eye
+    // follows a moving bar, not for every slide.
+    constexpr qint64 kRepaintMs = 40;
+    if (!pleaseWaitCancelled() && shown_.isValid() && shown_.elapsed() < kRepaintMs) return false;
+    shown_.start();
+    return updatePleaseWait(QStringLiteral("Adding slides to presentation..."),
+                            QStringLiteral("Slide %1 of %2").arg(k).arg(n), k, n) == 1;
+}
+
+ShowAssembler::Step ShowAssembler::copyRun(const BankSide& bank, int first, int count, int dest) {
+    const int before = document_.show.pane.count;
+    const auto copied = engine_.copySlides(bank.presentation, first, first + count - 1, show_, dest);
+    if (copied.lost()) return Step::Lost;
+    if (copied.ok()) return Step::Ok;
+    failure_ = copied.message();
+    // A failed copy must leave the show presentation as it was; should some copies have stayed
+    // all the same, only the rebuild from the records brings the two back into step.
+    const auto now = engine_.slideCount(show_);
+    if (now.lost() || (now.ok() && *now != before)) return Step::Lost;
+    return Step::Failed;
+}
+
+template <class TakeIn>
+ShowAssembler::Step ShowAssembler::dropUntaken(int first, int count, TakeIn takeIn) {
+    for (int s = first + count - 1; s >= first; --s) {
+        const auto removed = engine_.deleteSlide(show_, s);
+        if (removed.lost()) return Step::Lost;
+        if (!removed.ok()) {
+            problems_ << QStringLiteral("%1 slide(s) copied before Cancel could not be taken out again and stay in "
+                                        "the presentation: %2")
+                             .arg(s - first + 1)
+                             .arg(removed.message());
+            for (int t = first; t <= s; ++t)
+                if (takeIn() == Step::Lost) return Step::Lost;
+            return Step::Ok;
+        }
+    }
+    return Step::Ok;
+}
+
+ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool intro) {
     PaneModel& show = document_.show;
     const int count = show.pane.count;
     dest = std::clamp(dest, 1, count + 1);
-
-    const auto copied = engine_.copySlides(bank.presentation, bankIndex, bankIndex, show_, dest);
-    if (copied.lost()) return Step::Lost;
-    if (!copied.ok()) {
-        failure_ = copied.message();
-        return Step::Failed;
-    }
 
     // The record.
     SlideRecord record = document_.bank.slides[at(bankIndex)];
@@ -326,7 +387,8 @@ ShowAssembler::Step ShowAssembler::insertSlide(const BankSide& bank, int bankInd
     const QSize showSize = host_.showThumbnailSize();
     if (pictures_.size() < at(count + 1)) pictures_.resize(at(count + 1));
     QImage picture;
-    const auto exported = engine_.exportSlide(show_, dest, record.thumbnailPath, bank.thumbnailSize);
+    // Exported at the show's own size: the file only ever gives this picture.
+    const auto exported = engine_.exportSlide(show_, dest, record.thumbnailPath, showSize);
     if (exported.lost()) {
         pictures_.insert(pictures_.begin() + dest, QImage());
         return Step::Lost;
@@ -334,7 +396,7 @@ ShowAssembler::Step ShowAssembler::insertSlide(const BankSide& bank, int bankInd
     QImage file;
     if (exported.ok()) file.load(record.thumbnailPath);
     if (!file.isNull()) {
-        picture = file.scaled(showSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        picture = file.size() == showSize ? file : file.scaled(showSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     } else {
         picture = QImage(showSize, QImage::Format_RGB32);
         picture.fill(Qt::black);

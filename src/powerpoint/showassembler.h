@@ -4,11 +4,19 @@
 // records are inserted into the show pane, their thumbnails exported and drawn, and their bank
 // groups recreated as show groups.
 //
-// Consistency: slides are added one at a time, and a slide's record, picture and group shift are
-// made only after the engine has copied it. Whatever stops the adding (Cancel in the please-wait
-// window, an ordinary engine failure, a lost engine), the show's records, pictures, groups and
-// the engine's slides describe the same slides in the same order: records behind the insert
-// position are never left shifted over a gap.
+// Copying: slides that follow each other in the bank are copied by one engine call, up to
+// kCopyChunk of them at a time (each engine call costs about as much as copying several slides;
+// the limit keeps Cancel answering within one short call). The slides of a chunk are then taken
+// into the records one at a time.
+//
+// Consistency: a slide's record, picture and group shift are made only after the engine has
+// copied it. Whatever stops the adding (Cancel in the please-wait window, an ordinary engine
+// failure, a lost engine), the show's records, pictures, groups and the engine's slides describe
+// the same slides in the same order: records behind the insert position are never left shifted
+// over a gap. Cancel stops before the next slide is taken: copies of the current chunk not yet
+// taken are deleted from the show presentation again (should the engine refuse a delete, the
+// copies left are taken in after all and the refusal is reported). A chunk whose copy fails is
+// not taken at all.
 //
 // Thumbnail files: a new slide's file is "thumbnail<N>.jpg" in appPath/thumbnails/custom, where N
 // is the slide's position when no live show record uses that name, else the next number that no
@@ -20,6 +28,7 @@
 #include "document/model.h"
 #include "platform/office/engine.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -102,6 +111,9 @@ public:
 
     // The drop handler of the show: called by the main picture's mouse release when showSlot > 0.
     // x and y (the release position) are handed on to the moving road.
+    // At most this many bank slides go into one engine copy.
+    static constexpr int kCopyChunk = 8;
+
     Outcome addToPresentation(DropState& drop, const BankSide& bank, int x = 0, int y = 0);
 
     // The common ending of a drop (also for the moving road): repaint, controls back on, the
@@ -118,9 +130,19 @@ private:
     enum class Step { Ok, Failed, Lost };
     Outcome addFromBank(DropState& drop, const BankSide& bank);
     bool otherOwnerDeclined(const BankSide& bank, bool& lost);
-    // Copies bank slide `bankIndex` to show position `dest` and brings records, pictures, groups
-    // and the thumbnail file into step with it.
-    Step insertSlide(const BankSide& bank, int bankIndex, int dest, bool intro);
+    // Copies bank slides first..first+count-1 to show positions dest.. in one engine call
+    // (Failed: reported through failure_; the show presentation is as it was).
+    Step copyRun(const BankSide& bank, int first, int count, int dest);
+    // Takes the engine's copy of bank slide `bankIndex`, now show slide `dest`, into the records:
+    // the record, the shifted groups and ending marker, the thumbnail file and picture.
+    Step insertSlide(int bankIndex, int dest, bool intro);
+    // Deletes the copies at show positions first..first+count-1 that were not taken in. Whatever
+    // the engine refuses to delete is taken in (via `takeIn`) and reported among the problems.
+    template <class TakeIn>
+    Step dropUntaken(int first, int count, TakeIn takeIn);
+    // Cancel pressed: the please-wait window is brought up to date (texts, bar, pending events)
+    // when a Cancel is waiting or the eye would notice, else left alone.
+    bool cancelRequested(int k, int n);
     QString freeThumbnailPath(int position, bool intro) const;
     // Hides the link picture of a slide from a document, workbook or web page (Failed: reported
     // among the problems; the slide stays).
@@ -136,6 +158,7 @@ private:
     office::PresentationId show_;
     QString failure_;        // the ordinary failure that stopped the adding
     QStringList problems_;   // failures that did not stop it (thumbnails, link icons, template)
+    QElapsedTimer shown_;    // since the please-wait window was last brought up to date
 };
 
 }  // namespace tv

@@ -554,6 +554,8 @@ public:
     using CountingEngine::CountingEngine;
     Result0 copySlides(PresentationId from, int first, int last, PresentationId into, int at) override {
         if (++copies == heldCopy) {
+            heldAt = at;
+            heldCount = last - first + 1;
             QElapsedTimer t;
             t.start();
             while (!released && t.elapsed() < 10000) QThread::msleep(1);
@@ -561,15 +563,18 @@ public:
         return CountingEngine::copySlides(from, first, last, into, at);
     }
     int heldCopy = 0;
+    std::atomic<int> heldAt{0};     // where the held copy put its first slide
+    std::atomic<int> heldCount{0};  // how many slides it copied
     std::atomic<int> copies{0};
     std::atomic<bool> released{false};
 };
 
 }  // namespace
 
-// A 60-slide drop with the engine on its own thread: while the engine copies a slide, the
-// please-wait window still repaints and its Cancel works; the drop stops before the next slide
-// and the show keeps the slides added so far, engine, records and thumbnails in step.
+// A 60-slide drop with the engine on its own thread: while the engine copies a chunk of slides,
+// the please-wait window still repaints and its Cancel works; the drop stops before the next
+// slide is taken, the copies of the held chunk go again, and the show keeps the slides added so
+// far, engine, records and thumbnails in step.
 TEST_F(AssemblerTest, ThePleaseWaitWindowRepaintsAndCancelsADropDuringAnEngineCall) {
     openBank(60);
     openShow(0);
@@ -586,10 +591,231 @@ TEST_F(AssemblerTest, ThePleaseWaitWindowRepaintsAndCancelsADropDuringAnEngineCa
     held.released = true;
     EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine copied";
     EXPECT_EQ(int(held.copies), 3) << "the work stops before the next slide";
-    EXPECT_EQ(doc.show.pane.count, 3);
-    EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 3);
+    ASSERT_GT(int(held.heldAt), 1) << "the slides of the first two copies were taken";
+    EXPECT_GT(int(held.heldCount), 1) << "slides next to each other in the bank are copied together";
+    EXPECT_EQ(doc.show.pane.count, held.heldAt - 1) << "no slide of the held copy is taken after Cancel";
+    EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), doc.show.pane.count);
+    EXPECT_EQ(engine.calls("deleteSlide"), int(held.heldCount));
+    EXPECT_EQ(int(pictures.size()), doc.show.pane.count + 1);
     EXPECT_EQ(recordNotes(), engineNotes());
     expectThumbnailsInStep();
     EXPECT_FALSE(tv::busyShown());
     EXPECT_EQ(host.log.last(), "controlsOn");
 }
+
+// ---- copying slides in chunks -----------------------------------------------------------------
+
+namespace {
+
+// The fake engine passed through, with scripted trouble: the Nth copy fails (leaving the show as
+// it was, or with the copies made all the same), or the please-wait window's Cancel is pressed
+// during the Nth export.
+class ScriptedEngine : public banktest::CountingEngine {
+public:
+    using CountingEngine::CountingEngine;
+    int failCopy = 0;
+    bool failedCopyLeavesSlides = false;
+    int cancelOnExport = 0;
+    int copies = 0;
+    int exported = 0;
+
+    Result0 copySlides(PresentationId from, int first, int last, PresentationId into, int at) override {
+        if (++copies == failCopy) {
+            if (failedCopyLeavesSlides) (void)CountingEngine::copySlides(from, first, last, into, at);
+            return Result0::failure("the slides could not be pasted");
+        }
+        return CountingEngine::copySlides(from, first, last, into, at);
+    }
+    Result0 exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
+        const Result0 r = CountingEngine::exportSlide(p, index, jpegPath, pixels);
+        if (++exported == cancelOnExport) {
+            tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+            EXPECT_TRUE(w && w->cancelButton()->isEnabled()) << "no Cancel to press";
+            if (w) w->cancelButton()->click();
+        }
+        return r;
+    }
+};
+
+// The bank: 24 slides with groups over slides 6..10 and 14..15. The show: three slides, its
+// slides 2..3 a group and slide 3 the ending marker. Drops land in front of show slide 2.
+class ChunkTest : public AssemblerTest {
+protected:
+    static constexpr int kBankSlides = 24;
+    static constexpr tv::GroupRecord kShowGroup{2, 3, 0x11};
+
+    void SetUp() override {
+        AssemblerTest::SetUp();
+        openBank(kBankSlides);
+        tv::ensureGroupCapacity(doc.bank, 2);
+        doc.bank.groups[1] = tv::GroupRecord{6, 10, 0xAA};
+        doc.bank.groups[2] = tv::GroupRecord{14, 15, 0xBB};
+        doc.bank.groupCount = 2;
+        openShow(3);
+        tv::ensureGroupCapacity(doc.show, 1);
+        doc.show.groups[1] = kShowGroup;
+        doc.show.groupCount = 1;
+        doc.show.endingCount = 3;
+        host.pending = false;  // the template question is not these tests'
+    }
+
+    Outcome dropThrough(tv::office::OfficeEngine& through, const std::vector<int>& selection) {
+        for (int s : selection) doc.bank.selected[s] = true;
+        ShowAssembler assembler(through, doc, pictures, app, host);
+        DropState state{"bank", selection.front(), 2};
+        return assembler.addToPresentation(state, bank);
+    }
+
+    // Show slides, records and pictures describe the same slides: the show's own three with the
+    // `taken` bank slides between its first and second, the show group and the ending marker
+    // shifted behind them.
+    void expectShowHolds(const std::vector<int>& taken) {
+        QStringList want{"Show 1"};
+        for (int s : taken) want << QString("Notes %1").arg(s);
+        want << "Show 2" << "Show 3";
+        EXPECT_EQ(engineNotes(), want);
+        EXPECT_EQ(recordNotes(), want);
+        EXPECT_EQ(int(pictures.size()), doc.show.pane.count + 1);
+        expectThumbnailsInStep();
+        const int n = int(taken.size());
+        ASSERT_GE(doc.show.groupCount, 1);
+        EXPECT_EQ(doc.show.groups[1], (tv::GroupRecord{kShowGroup.firstSlide + n, kShowGroup.lastSlide + n, 0x11}));
+        EXPECT_EQ(doc.show.endingCount, 3 + n);
+        for (int i = 1; i <= doc.show.pane.count; ++i) EXPECT_FALSE(doc.show.selected[i]) << i;
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_EQ(host.log.last(), "controlsOn");
+    }
+};
+
+std::vector<int> range(int first, int last) {
+    std::vector<int> out;
+    for (int i = first; i <= last; ++i) out.push_back(i);
+    return out;
+}
+
+struct ChunkCase {
+    const char* name;
+    std::vector<int> selection;
+    int copies;                              // engine copy calls the drop makes
+    std::vector<tv::GroupRecord> newGroups;  // show groups made from bank groups, behind the show's own
+};
+
+class ChunkedDrop : public ChunkTest, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(ChunkedDrop, RunsOfTheBankAreCopiedTogetherAndTakenInOrder) {
+    const ChunkCase& c = GetParam();
+    EXPECT_EQ(dropThrough(engine, c.selection), Outcome::Added);
+    expectShowHolds(c.selection);
+    EXPECT_EQ(engine.calls("copySlides"), c.copies);
+    EXPECT_EQ(engine.calls("deleteSlide"), 0);
+    ASSERT_EQ(doc.show.groupCount, 1 + int(c.newGroups.size()));
+    for (std::size_t g = 0; g < c.newGroups.size(); ++g) EXPECT_EQ(doc.show.groups[g + 2], c.newGroups[g]) << g;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChunkedDrop,
+    ::testing::Values(
+        ChunkCase{"OneRun", {3, 4, 5}, 1, {}},
+        ChunkCase{"SeveralRuns", {2, 3, 6, 7, 8, 14}, 3, {{4, 6, 0xAA}, {7, 7, 0xBB}}},
+        ChunkCase{"NothingNextToEachOther", {1, 3, 5, 7}, 4, {{5, 5, 0xAA}}},
+        // 8 + 8 + 4: the bank group 6..10 straddles the first two copies.
+        ChunkCase{"LongerThanAChunk", range(1, 20), 3, {{7, 11, 0xAA}, {15, 16, 0xBB}}},
+        ChunkCase{"LongRunAfterAGap", [] { auto s = range(5, 22); s.insert(s.begin(), 1); return s; }(), 4,
+                  {{4, 8, 0xAA}, {12, 13, 0xBB}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+static_assert(ShowAssembler::kCopyChunk == 8, "the cases above count copies of 8 slides");
+
+struct CancelCase {
+    const char* name;
+    int cancelOnExport;  // Cancel pressed while this slide's picture was made
+    bool deleteRefused;  // the engine refuses to take the first leftover copy out again
+    int taken;           // slides the show keeps
+    int copies;
+    int deletes;
+};
+
+class CancelledChunk : public ChunkTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelledChunk, StopsBeforeTheNextSlideAndLeavesNoCopyUntaken) {
+    const CancelCase& c = GetParam();
+    ScriptedEngine through(engine);
+    through.cancelOnExport = c.cancelOnExport;
+    if (c.deleteRefused) engine.failNext("deleteSlide", "the slide is locked");
+    tvtest::ScriptedMessages messages;
+    if (c.deleteRefused) messages.expect("WARNING", tv::MsgAnswer::Ok);
+    EXPECT_EQ(dropThrough(through, range(1, 20)), Outcome::Cancelled);
+    expectShowHolds(range(1, c.taken));
+    EXPECT_EQ(through.copies, c.copies);
+    EXPECT_EQ(engine.calls("deleteSlide"), c.deletes);
+    // The bank group 6..10 covers what was kept of it.
+    if (c.taken >= 6) {
+        ASSERT_EQ(doc.show.groupCount, 2);
+        EXPECT_EQ(doc.show.groups[2], (tv::GroupRecord{7, std::min(c.taken, 10) + 1, 0xAA}));
+    } else {
+        EXPECT_EQ(doc.show.groupCount, 1);
+    }
+    if (c.deleteRefused) {
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains("the slide is locked"));
+    }
+    for (int i = 1; i <= kBankSlides; ++i) EXPECT_FALSE(doc.bank.selected[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CancelledChunk,
+    ::testing::Values(CancelCase{"InTheMiddleOfTheFirstChunk", 5, false, 5, 1, 3},
+                      CancelCase{"OnTheLastSlideOfAChunk", 8, false, 8, 1, 0},
+                      CancelCase{"InTheSecondChunk", 11, false, 11, 2, 5},
+                      // The last copy cannot go: the copies left are taken in after all.
+                      CancelCase{"DeleteRefused", 5, true, 8, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChunkTest, AFailedChunkIsReportedAndNoneOfItTaken) {
+    ScriptedEngine through(engine);
+    through.failCopy = 2;
+    tvtest::ScriptedMessages messages;
+    messages.expect("ERROR", tv::MsgAnswer::Ok);
+    EXPECT_EQ(dropThrough(through, range(1, 20)), Outcome::Failed);
+    expectShowHolds(range(1, 8));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("The slide could not be added to your custom presentation."));
+    EXPECT_TRUE(messages.shown()[0].text.contains("the slides could not be pasted"));
+    EXPECT_EQ(messages.shown()[0].icon, tv::MsgIcon::Critical);
+    EXPECT_FALSE(host.log.contains("rebuild"));
+}
+
+// An engine that says a copy failed but left copies behind: only the rebuild from the records
+// brings the show presentation back into step; the records hold the slides taken before.
+TEST_F(ChunkTest, AFailedChunkThatLeftCopiesGoesToTheRebuild) {
+    ScriptedEngine through(engine);
+    through.failCopy = 2;
+    through.failedCopyLeavesSlides = true;
+    tvtest::ScriptedMessages none;
+    EXPECT_EQ(dropThrough(through, range(1, 20)), Outcome::EngineLost);
+    EXPECT_EQ(host.log.count("rebuild"), 1);
+    EXPECT_EQ(host.log.last(), "controlsOn");
+    QStringList want{"Show 1"};
+    for (int s = 1; s <= 8; ++s) want << QString("Notes %1").arg(s);
+    want << "Show 2" << "Show 3";
+    EXPECT_EQ(recordNotes(), want);
+    EXPECT_EQ(int(pictures.size()), doc.show.pane.count + 1);
+    EXPECT_FALSE(tv::busyShown());
+}
+
+TEST_F(ChunkTest, IntroSlidesComeAlongInFrontInOneCopy) {
+    doc.show.introCount = 0;
+    doc.bank.introCount = 3;
+    EXPECT_EQ(dropThrough(engine, {12, 13}), Outcome::Added);
+    const QStringList want{"Notes 1", "Notes 2", "Notes 3", "Show 1", "Notes 12", "Notes 13", "Show 2", "Show 3"};
+    EXPECT_EQ(engineNotes(), want);
+    EXPECT_EQ(recordNotes(), want);
+    expectThumbnailsInStep();
+    EXPECT_EQ(doc.show.introCount, 3);
+    EXPECT_EQ(engine.calls("copySlides"), 2);
+    EXPECT_EQ(doc.show.groups[1], (tv::GroupRecord{7, 8, 0x11}));
+    EXPECT_EQ(doc.show.endingCount, 8);
+    for (int i = 1; i <= 3; ++i) EXPECT_TRUE(doc.show.slides[i].thumbnailPath.endsWith("i.jpg")) << i;
+}
+
+}  // namespace
