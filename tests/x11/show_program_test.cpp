@@ -216,7 +216,11 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Down", "Down", "Right", "Down", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Company Overview.ppt.kvg"); }, 60000))
         << "the second deck was not opened";
-    QThread::msleep(1000);
+    // Its sheet is written just before the bank is drawn: the drag starts from a painted slot.
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] { return brightPixels(grab().copy(QRect(kBankSecondSlide - QPoint(40, 30), QSize(80, 60)))) > 1500; },
+        30000))
+        << "the second deck's slides are not in the bank";
     ASSERT_TRUE(dragTo(kBankSecondSlide, kShowFirstRowEnd));
     // The template is offered; the drag has left the window by then.
     const std::uint64_t hint = waitForWindow("HINT", 30000);
