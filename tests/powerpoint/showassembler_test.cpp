@@ -6,6 +6,7 @@
 #include "ui/pleasewait.h"
 #include "bank_fixture.h"
 #include "support/cancel_after_repaint.h"
+#include "support/cancel_on_export.h"
 #include "support/counting_engine.h"
 #include "support/fake_engine.h"
 #include "platform/office/threaded_engine.h"
@@ -610,14 +611,12 @@ namespace {
 // The fake engine passed through, with scripted trouble: the Nth copy fails (leaving the show as
 // it was, or with the copies made all the same), or the please-wait window's Cancel is pressed
 // during the Nth export.
-class ScriptedEngine : public banktest::CountingEngine {
+class ScriptedEngine : public tvtest::CancelOnExport {
 public:
-    using CountingEngine::CountingEngine;
+    using CancelOnExport::CancelOnExport;
     int failCopy = 0;
     bool failedCopyLeavesSlides = false;
-    int cancelOnExport = 0;
     int copies = 0;
-    int exported = 0;
 
     Result0 copySlides(PresentationId from, int first, int last, PresentationId into, int at) override {
         if (++copies == failCopy) {
@@ -625,15 +624,6 @@ public:
             return Result0::failure("the slides could not be pasted");
         }
         return CountingEngine::copySlides(from, first, last, into, at);
-    }
-    Result0 exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
-        const Result0 r = CountingEngine::exportSlide(p, index, jpegPath, pixels);
-        if (++exported == cancelOnExport) {
-            tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
-            EXPECT_TRUE(w && w->cancelButton()->isEnabled()) << "no Cancel to press";
-            if (w) w->cancelButton()->click();
-        }
-        return r;
     }
 };
 
