@@ -5,9 +5,11 @@
 // Makes a deck of N slides (100 by default) through the engine (the real headless LibreOffice,
 // or the in-memory fake with --fake), then reports:
 // Makes the deck through the program's own engine (LibreOffice on its worker thread), then:
-//   - the first opening, which makes every thumbnail: its time per slide, names and notes
-//     included, against the time the engine spent exporting each slide (the budget is 1.3
-//     times; the thumbnails alone 1.2 times);
+//   - the first opening, which makes every thumbnail: its time per slide, from the click to the
+//     bank on screen (the engine's open, names and notes, media scan included), against the
+//     engine's plain export per slide (exportSlide of every slide of the same deck at the same
+//     size, one call after the other, through the same engine, measured in the same round); the
+//     budget is 1.3 times. Each of the R rounds forgets the sheet first; the median is printed;
 //   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
 //     done, and their export count (must be 0).
 #include "bench_decks.h"
@@ -17,12 +19,14 @@
 #include "core/settings.h"
 #include "document/model.h"
 #include "platform/office/engine_factory.h"
+#include "powerpoint/bankitem.h"
 #include "powerpoint/bankopener.h"
 #include "support/fake_engine.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -129,31 +133,86 @@ int main(int argc, char** argv) {
     std::printf("engine: %s, deck: %d slides, thumbnails %dx%d\n", fake ? "fake" : "LibreOffice", slides,
                 opener.thumbnailSize().width(), opener.thumbnailSize().height());
 
-    // The first opening makes every thumbnail.
-    engine.reset();
+    // The yardstick: the engine's plain export of every slide of the deck at the bank's
+    // thumbnail size, one exportSlide call after the other through the same engine, timed call
+    // by call. It runs after each first opening, so it finds the office as warm as the opening did.
+    const QString yardstickJpeg = appDir.path() + "/temp/yardstick.jpg";
+    const auto plainExportPerSlide = [&]() -> double {
+        tv::office::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const auto p = engine.open(deck, readOnly);
+        if (!p) return -1;
+        engine.reset();
+        for (int i = 1; i <= slides; ++i)
+            if (!engine.exportSlide(*p, i, yardstickJpeg, opener.thumbnailSize())) return -1;
+        const double perSlide = ms(engine.exportNanoseconds) / engine.exports;
+        if (!engine.close(*p)) return -1;
+        QFile::remove(yardstickJpeg);
+        return perSlide;
+    };
+
+    // The first opening makes every thumbnail; each round forgets the sheet and its entry first.
+    // Everything from the click to the bank on screen counts: the engine's open, the names and
+    // notes, the media scan, the exports and the sheet.
+    struct FirstOpening {
+        double total = 0, perSlide = 0, plain = 0;
+        qint64 open = 0, records = 0, shapes = 0, exportWait = 0, exportCalls = 0;
+        int exports = 0, started = 0;
+    };
+    std::vector<FirstOpening> firsts;
     QElapsedTimer t;
-    t.start();
-    if (opener.open(deck) != tv::BankOpener::Outcome::Opened) {
-        std::fprintf(stderr, "bench_bank: the first opening failed\n");
-        return 1;
+    for (int r = 0; r < rounds; ++r) {
+        settings.thumbnailIndex.clear();
+        QFile::remove(tv::thumbnailSheetPath(deck));
+        (void)opener.clearBank();
+        engine.reset();
+        t.start();
+        if (opener.open(deck) != tv::BankOpener::Outcome::Opened) {
+            std::fprintf(stderr, "bench_bank: the first opening failed\n");
+            return 1;
+        }
+        FirstOpening f;
+        const qint64 making = t.nsecsElapsed();
+        f.total = ms(making);
+        f.perSlide = f.total / slides;
+        f.open = engine.openNanoseconds;
+        f.records = engine.recordNanoseconds;
+        f.shapes = engine.shapeNanoseconds;
+        f.exportWait = engine.takeNanoseconds;
+        f.exportCalls = engine.exportNanoseconds;
+        f.exports = engine.exports;
+        f.started = engine.startedExports;
+        if (settings.thumbnailIndex.count() != 1) {
+            std::fprintf(stderr, "bench_bank: the first opening cached no sheet\n");
+            return 1;
+        }
+        (void)opener.clearBank();
+        f.plain = plainExportPerSlide();
+        if (f.plain <= 0) {
+            std::fprintf(stderr, "bench_bank: the plain exports failed\n");
+            return 1;
+        }
+        firsts.push_back(f);
+        std::printf("  round %d: first opening %.1f ms (%.2f ms a slide), plain export %.2f ms a slide: ratio %.2f\n",
+                    r + 1, f.total, f.perSlide, f.plain, f.perSlide / f.plain);
     }
-    const qint64 making = t.nsecsElapsed();
-    const double perSlide = ms(making) / slides;
-    const double exportPerSlide = ms(engine.exportNanoseconds) / std::max(1, engine.exports);
-    // The thumbnails alone: the opening less the engine's open and close and its reading of the
-    // slide records (names and notes), which every opening pays, cached or not.
-    const double thumbsPerSlide =
-        ms(making - engine.openNanoseconds - engine.recordNanoseconds) / slides;
-    std::printf("first opening: %.1f ms in all (engine: open and close %.1f ms, names and notes %.1f ms, "
-                "shapes %.1f ms, %d exports %.1f ms)\n",
-                ms(making), ms(engine.openNanoseconds), ms(engine.recordNanoseconds), ms(engine.shapeNanoseconds),
-                engine.exports, ms(engine.exportNanoseconds));
-    std::printf("making thumbnails: %.2f ms a slide against the engine's export of %.2f ms a slide: "
-                "ratio %.2f (budget 1.2)\n",
-                thumbsPerSlide, exportPerSlide, thumbsPerSlide / exportPerSlide);
-    std::printf("first opening, names and notes included: %.2f ms a slide against the engine's export of "
-                "%.2f ms a slide: ratio %.2f (budget 1.3)\n",
-                perSlide, exportPerSlide, perSlide / exportPerSlide);
+    const FirstOpening& f0 = firsts.front();
+    std::printf("first opening (round 1): %.1f ms in all (engine: open and close %.1f ms, names and notes %.1f ms, "
+                "media scan %.1f ms, %d exports (%d started ahead): waited for %.1f ms)\n",
+                f0.total, ms(f0.open), ms(f0.records), ms(f0.shapes), f0.exports, f0.started,
+                ms(f0.exportWait + f0.exportCalls));
+    const auto ratioOf = [](const FirstOpening& f) { return f.perSlide / f.plain; };
+    std::printf("first opening (round 1): %.2f ms a slide against the engine's plain export of %.2f ms a slide: "
+                "ratio %.2f (budget 1.3)\n",
+                f0.perSlide, f0.plain, ratioOf(f0));
+    std::vector<FirstOpening> byRatio = firsts;
+    std::sort(byRatio.begin(), byRatio.end(),
+              [&](const FirstOpening& a, const FirstOpening& b) { return ratioOf(a) < ratioOf(b); });
+    const FirstOpening& median = byRatio[byRatio.size() / 2];
+    std::printf("first opening, names and notes included: %.2f ms a slide against the engine's plain export of "
+                "%.2f ms a slide: ratio %.2f (median of %d rounds; best %.2f, worst %.2f; budget 1.3)\n",
+                median.perSlide, median.plain, ratioOf(median), rounds, ratioOf(byRatio.front()),
+                ratioOf(byRatio.back()));
 
     // The cached openings: when the bank is first painted, and when the opening is done.
     std::vector<double> times, painted;

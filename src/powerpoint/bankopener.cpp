@@ -386,25 +386,58 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     SheetBuilder builder(slideCount, cell);
     // The records first, so a slide whose picture fails still has its source, name and notes.
     if (!completeRecords(item, slideCount, stamp)) return engineLost();
+
+    // The engine exports slide i + 1 while this thread decodes the picture of slide i, puts it
+    // in the sheet and updates the please-wait window; the please-wait window names the slide
+    // being exported. One export runs at a time, into the one scratch file: slide i's file is
+    // read before slide i + 1's export starts.
     const QString progress = QStringLiteral("Thumbnail %1 of %2");
-    for (int i = 1; i <= slideCount; ++i) {
-        if (updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(i).arg(slideCount), i, slideCount)) {
-            // Cancelled: nothing is kept, the index and any older sheet stay as they were.
-            hideBusy();
-            view_.importCancelled = true;
-            QFile::remove(scratch);
-            if (closeBankPresentation().lost()) return engineLost();
-            resetBank();
-            if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
-            host_.redrawScreen();
-            return Outcome::Cancelled;
-        }
+    const auto cancelPressed = [&](int slide) {
+        return updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(slide).arg(slideCount), slide,
+                                slideCount) != 0;
+    };
+    const auto startExport = [&](int slide) {
         QFile::remove(scratch);  // a failed export must not leave the previous slide's picture
-        const Result<> exported = engine_.exportSlide(bankPresentation_, i, scratch, cell);
+        return engine_.exportSlideLater(bankPresentation_, slide, scratch, cell);
+    };
+    std::optional<office::Pending<>> running;
+    const auto cancel = [&]() -> Outcome {
+        // Cancelled: nothing is kept, the index and any older sheet stay as they were. The
+        // export still running ends before the presentation is closed.
+        if (running && running->take().lost()) return engineLost();
+        running.reset();
+        hideBusy();
+        view_.importCancelled = true;
+        QFile::remove(scratch);
+        if (closeBankPresentation().lost()) return engineLost();
+        resetBank();
+        if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
+        host_.redrawScreen();
+        return Outcome::Cancelled;
+    };
+
+    if (slideCount > 0) {
+        if (cancelPressed(1)) return cancel();
+        running.emplace(startExport(1));
+    }
+    for (int i = 1; i <= slideCount; ++i) {
+        const Result<> exported = running->take();
+        running.reset();
         if (exported.lost()) return engineLost();
+        QByteArray jpeg;
+        if (exported.ok()) {
+            QFile file(scratch);
+            if (file.open(QIODevice::ReadOnly)) jpeg = file.readAll();
+        }
+        if (i < slideCount) {
+            // A Cancel pressed while the engine exported stops the work before the next slide.
+            if (pleaseWaitCancelled() && cancelPressed(i)) return cancel();
+            running.emplace(startExport(i + 1));
+        }
         QImage picture;
-        if (exported.ok() && !picture.load(scratch, "JPG")) picture = QImage();
+        if (!jpeg.isEmpty() && !picture.loadFromData(jpeg, "JPG")) picture = QImage();
         builder.setCell(i, picture);  // a null picture leaves the cell black
+        if (i < slideCount && cancelPressed(i + 1)) return cancel();
     }
     QFile::remove(scratch);
 

@@ -508,6 +508,41 @@ TEST_F(EngineContract, ExportsAreJpegFilesOfExactlyTheAskedSize) {
     EXPECT_TRUE(e().isSaved(p).valueOr(false)) << "exporting changes nothing";
 }
 
+// Exports started ahead and taken later give what exportSlide gives, each its own Result, and
+// run in the order of the calls: a change made after the start does not reach the picture.
+TEST_F(EngineContract, StartedExportsAreTakenLaterAndRunInCallOrder) {
+    const PresentationId p = openDeck("Alpha");
+    ASSERT_FALSE(p.isNull());
+    const QSize size(200, 150);
+    const QImage plainOne = exported(p, 1, size);
+    const QImage plainTwo = exported(p, 2, size);
+    const QString one = fixturePath("later-1.jpg"), two = fixturePath("later-2.jpg"),
+                  bad = fixturePath("later-bad.jpg"), dropped = fixturePath("later-dropped.jpg");
+    for (const QString& f : {one, two, bad, dropped}) QFile::remove(f);
+
+    Pending<> first = e().exportSlideLater(p, 1, one, size);
+    Pending<> second = e().exportSlideLater(p, 2, two, size);
+    Pending<> outOfRange = e().exportSlideLater(p, 9, bad, size);
+    // Made after the starts: the pictures of the started exports do not show it.
+    ASSERT_TRUE(e().setSlideBackground(p, 1, QColor(Qt::black)).ok());
+    const Result<> takenOne = first.take();
+    const Result<> takenTwo = second.take();
+    EXPECT_TRUE(takenOne.ok()) << takenOne.message().toStdString();
+    EXPECT_TRUE(takenTwo.ok()) << takenTwo.message().toStdString();
+    EXPECT_TRUE(first.take().ok()) << "taken again, the same Result";
+    EXPECT_TRUE(outOfRange.take().failed());
+    EXPECT_FALSE(QFileInfo::exists(bad));
+    EXPECT_EQ(QImage(one).size(), size);
+    EXPECT_LT(pixelDifference(QImage(one), plainOne), kSamePixels);
+    EXPECT_LT(pixelDifference(QImage(two), plainTwo), kSamePixels);
+    EXPECT_GT(pixelDifference(exported(p, 1, size), plainOne), 20.0) << "the change was made after all";
+
+    // One dropped untaken has run all the same once it is gone.
+    { (void)e().exportSlideLater(p, 2, dropped, size); }
+    EXPECT_LT(pixelDifference(QImage(dropped), plainTwo), kSamePixels);
+    EXPECT_TRUE(e().exportSlideLater(PresentationId{9999}, 1, bad, size).take().failed());
+}
+
 TEST_F(EngineContract, ExportShowsTheSlidesLook) {
     const PresentationId p = openDeck("Alpha");
     ASSERT_FALSE(p.isNull());

@@ -6,14 +6,18 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -218,6 +222,47 @@ TEST(ThreadedEngine, ACallFromInsideAWaitQueuesBehindTheRunningOne) {
     EXPECT_TRUE(added.ok());
     ASSERT_TRUE(nested.has_value());
     EXPECT_EQ(nested->valueOr(-1), 2);  // it saw the slide the first call added
+    EXPECT_FALSE(s.probe->gateTimedOut);
+    EXPECT_EQ(s.probe->mostInFlight, 1);
+}
+
+// A started export returns while the worker still runs it; taking it waits with the GUI
+// thread's events running, and a call made meanwhile runs after it.
+TEST(ThreadedEngine, AStartedExportRunsOnTheWorkerWhileTheCallerGoesOn) {
+    QTemporaryDir dir;
+    const QString deck = dir.filePath("talk.ppt");
+    ASSERT_TRUE(FakeOfficeEngine::writeDeckFile(deck, {"One", "Two"}));
+    Stack s = makeStack();
+    ASSERT_TRUE(s.engine->start().ok());
+    const Result<PresentationId> p = s.engine->open(deck);
+    ASSERT_TRUE(p.ok());
+
+    s.probe->gated = true;
+    const QString one = dir.filePath("one.jpg");
+    Pending<> started = s.engine->exportSlideLater(*p, 1, one, QSize(40, 30));
+    EXPECT_FALSE(QFileInfo::exists(one)) << "the export waits at the gate on the worker";
+    EXPECT_EQ(s.fake->exportCount(), 0);
+
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] {
+        timerRan = true;
+        s.probe->gate.release();
+    });
+    const Result<> taken = started.take();
+    EXPECT_TRUE(taken.ok()) << taken.message().toStdString();
+    EXPECT_TRUE(timerRan) << "taking the export let the GUI thread's events run";
+    EXPECT_EQ(QImage(one).size(), QSize(40, 30));
+    EXPECT_EQ(s.probe->lastThread.load(), s.engine->workerThread());
+
+    // Two started, then a synchronous call: it comes back only after both ran.
+    s.probe->gate.release(3);
+    Pending<> second = s.engine->exportSlideLater(*p, 2, dir.filePath("two.jpg"), QSize(40, 30));
+    Pending<> third = s.engine->exportSlideLater(*p, 9, dir.filePath("none.jpg"), QSize(40, 30));
+    EXPECT_EQ(s.engine->slideCount(*p).valueOr(-1), 2);
+    EXPECT_EQ(s.fake->exportCount(), 2);
+    EXPECT_TRUE(second.take().ok());
+    EXPECT_TRUE(third.take().failed());
+    s.probe->gated = false;
     EXPECT_FALSE(s.probe->gateTimedOut);
     EXPECT_EQ(s.probe->mostInFlight, 1);
 }

@@ -551,7 +551,8 @@ TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWa
     ASSERT_FALSE(oldSheet.isEmpty());
     touch(deck);
 
-    // Cancel is pressed once the third thumbnail is on its way.
+    // Cancel is pressed once the third thumbnail is on its way: that export ends (its picture
+    // is thrown away) and no further one starts.
     bool clicked = false;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
@@ -567,7 +568,7 @@ TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWa
     EXPECT_EQ(open(deck, &exports), Outcome::Cancelled);
     clicker.stop();
     EXPECT_TRUE(clicked);
-    EXPECT_EQ(exports, 2);
+    EXPECT_EQ(exports, 3);
     EXPECT_GE(host.pleaseWaitShown, 1);
 
     EXPECT_TRUE(view().importCancelled);
@@ -743,6 +744,89 @@ public:
 };
 
 }  // namespace
+
+namespace {
+
+// A fake engine whose export of one slide fails, or loses the engine, when it runs.
+class SlideFaultEngine : public tvtest::FakeOfficeEngine {
+public:
+    tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
+                                     QSize pixels) override {
+        if (index == faultySlide) {
+            if (loses) loseEngineOn("exportSlide");
+            else failNext("exportSlide", "cannot render");
+        }
+        return FakeOfficeEngine::exportSlide(p, index, path, pixels);
+    }
+    int faultySlide = 0;
+    bool loses = false;
+};
+
+}  // namespace
+
+// While the engine exports the next slide the opener works on the picture before: a fault in the
+// middle of a first opening still reaches the right slide, over the plain engine and over the
+// engine on its own thread. A failed export leaves its cell black (the others keep their own
+// pictures, in order) and the sheet uncached; a lost engine goes to the rebuild and keeps nothing.
+TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
+    struct Case {
+        bool threaded;
+        bool loses;
+    };
+    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::string(c.threaded ? "threaded" : "plain") + (c.loses ? ", lost" : ", failed"));
+        QTemporaryDir appDir, libDir;
+        ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+        const QString deck = libDir.path() + "/seven.ppt";
+        writeDeck(deck, 7, 40);
+        auto owned = std::make_unique<SlideFaultEngine>();
+        SlideFaultEngine& fake = *owned;
+        fake.faultySlide = 4;
+        fake.loses = c.loses;
+        std::unique_ptr<tv::office::OfficeEngine> threaded;
+        if (c.threaded) threaded = std::make_unique<tv::office::ThreadedEngine>(std::move(owned));
+        tv::office::OfficeEngine& engine = c.threaded ? *threaded : static_cast<tv::office::OfficeEngine&>(fake);
+        ASSERT_TRUE(engine.start().ok());
+        const auto show = engine.add();
+        ASSERT_TRUE(show.ok());
+        tv::DocumentState document;
+        tv::allocateModel(document);
+        tv::AppSettings settings;
+        RecordingHost host;
+        host.show = *show;
+        tv::setBusyHost(&host);
+        tv::BankOpener opener(engine, document, settings, appDir.path(), host);
+        host.opener = &opener;
+
+        const tv::BankOpener::Outcome outcome = opener.open(deck);
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
+        EXPECT_FALSE(QFileInfo::exists(opener.exportScratchPath()));
+        if (c.loses) {
+            EXPECT_EQ(outcome, Outcome::EngineLost);
+            EXPECT_EQ(host.rebuildCalls, 1);
+            EXPECT_EQ(document.bank.pane.count, 0);
+            EXPECT_TRUE(opener.view().pictures.empty());
+            EXPECT_TRUE(opener.bankPresentation().isNull());
+        } else {
+            ASSERT_EQ(outcome, Outcome::Opened);
+            EXPECT_EQ(host.rebuildCalls, 0);
+            EXPECT_EQ(fake.calls("exportSlide"), 7);
+            ASSERT_EQ(document.bank.pane.count, 7);
+            ASSERT_EQ(opener.view().pictures.size(), 8u);
+            for (int i = 1; i <= 7; ++i) {
+                SCOPED_TRACE(i);
+                const QColor seen = averageColour(opener.view().pictures[std::size_t(i)]);
+                if (i == 4) EXPECT_EQ(seen, QColor(Qt::black));
+                else EXPECT_LT(colourDistance(seen, slideColour(40, i)), 24);
+                EXPECT_EQ(document.bank.slides[std::size_t(i)].notes, QStringLiteral("Notes %1").arg(i));
+            }
+            (void)opener.closeBankPresentation();
+        }
+        tv::setBusyHost(nullptr);
+    }
+}
 
 // The first opening of a 60-slide deck with the engine on its own thread: while the engine exports
 // a slide, the please-wait window still repaints and its Cancel works; the opening stops before

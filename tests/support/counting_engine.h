@@ -3,6 +3,8 @@
 // exports, so a test or a benchmark over the real engine can tell whether thumbnails were made.
 #include <QElapsedTimer>
 
+#include <memory>
+
 #include "platform/office/engine.h"
 
 namespace banktest {
@@ -21,14 +23,16 @@ class CountingEngine : public tv::office::OfficeEngine {
 public:
     explicit CountingEngine(tv::office::OfficeEngine& inner) : inner_(inner) {}
 
-    int exports = 0;
-    qint64 exportNanoseconds = 0;  // time spent inside the inner engine's exports
+    int exports = 0;               // exports, started ones included
+    int startedExports = 0;        // exports started with exportSlideLater()
+    qint64 exportNanoseconds = 0;  // time spent inside the inner engine's exports (exportSlide)
+    qint64 takeNanoseconds = 0;    // time spent waiting for started exports
     qint64 openNanoseconds = 0;    // ... in opening and closing presentations
     qint64 recordNanoseconds = 0;  // ... in reading slide names and notes
     qint64 shapeNanoseconds = 0;   // ... in reading the shapes of slides
     void reset() {
-        exports = 0;
-        exportNanoseconds = openNanoseconds = recordNanoseconds = shapeNanoseconds = 0;
+        exports = startedExports = 0;
+        exportNanoseconds = takeNanoseconds = openNanoseconds = recordNanoseconds = shapeNanoseconds = 0;
     }
 
     using Result0 = tv::office::Result<>;
@@ -112,6 +116,18 @@ public:
     Result0 exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
         ++exports;
         return timed(exportNanoseconds, [&] { return inner_.exportSlide(p, index, jpegPath, pixels); });
+    }
+    // Started exports are counted; their time is the time the caller waited to take them (the
+    // engine may have exported meanwhile), so it is not the export's own time.
+    tv::office::Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath,
+                                           QSize pixels) override {
+        ++exports;
+        ++startedExports;
+        auto started = std::make_shared<tv::office::Pending<>>(inner_.exportSlideLater(p, index, jpegPath, pixels));
+        return tv::office::Pending<>([this, started](bool letEventsRun) -> Result0 {
+            if (!letEventsRun) return Result0::success();  // dropped: `started` waits as it goes
+            return timed(takeNanoseconds, [&] { return started->take(); });
+        });
     }
     Result<int> shapeCount(PresentationId p, int slide) override { return inner_.shapeCount(p, slide); }
     Result<ShapeInfo> shape(PresentationId p, int slide, int shape) override {

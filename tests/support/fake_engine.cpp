@@ -185,7 +185,19 @@ FakeDeck* FakeOfficeEngine::find(PresentationId p) {
     return it == decks_.end() ? nullptr : &it->second;
 }
 
+void FakeOfficeEngine::runStartedExports() {
+    if (runningStarted_) return;  // the exports run through exportSlide, which enters here again
+    runningStarted_ = true;
+    while (!started_.empty()) {
+        const StartedExport e = started_.front();
+        started_.pop_front();
+        e.result->emplace(exportSlide(e.presentation, e.slide, e.path, e.pixels));
+    }
+    runningStarted_ = false;
+}
+
 Result<> FakeOfficeEngine::enter(const QString& call) {
+    runStartedExports();
     calls_[call] += 1;
     if (lost_) return Result<>::lostEngine(QStringLiteral("the office engine is gone"));
     if (!running_) return Result<>::failure(QStringLiteral("the office engine is not running"));
@@ -236,6 +248,7 @@ QStringList FakeOfficeEngine::slideNames(const FakeDeck& d) const {
 // ---- application ----------------------------------------------------------------------------
 
 Result<> FakeOfficeEngine::start() {
+    runStartedExports();
     calls_["start"] += 1;
     if (running_) return {};
     if (startFails_) return Result<>::failure(QStringLiteral("the office engine cannot be started"));
@@ -246,11 +259,13 @@ Result<> FakeOfficeEngine::start() {
 }
 
 bool FakeOfficeEngine::isAlive() {
+    runStartedExports();
     calls_["isAlive"] += 1;
     return running_;
 }
 
 Result<> FakeOfficeEngine::quit() {
+    runStartedExports();
     calls_["quit"] += 1;
     decks_.clear();
     running_ = false;
@@ -259,6 +274,7 @@ Result<> FakeOfficeEngine::quit() {
 }
 
 QList<PresentationId> FakeOfficeEngine::presentations() {
+    runStartedExports();
     calls_["presentations"] += 1;
     QList<PresentationId> out;
     if (!running_) return out;
@@ -646,6 +662,18 @@ Result<> FakeOfficeEngine::exportSlide(PresentationId p, int index, const QStrin
     if (!render(*find(p), index, pixels).save(path, "JPEG", 90))
         return Result<>::failure(QStringLiteral("cannot write %1").arg(path));
     return {};
+}
+
+Pending<> FakeOfficeEngine::exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
+    // Kept until its result is taken or the next call comes, as a worker thread would run it
+    // meanwhile: a caller that reads the picture before taking the result sees no file.
+    calls_["exportSlideLater"] += 1;
+    auto result = std::make_shared<std::optional<Result<>>>();
+    started_.push_back({p, index, jpegPath, pixels, result});
+    return Pending<>([this, result](bool) -> Result<> {
+        runStartedExports();
+        return **result;
+    });
 }
 
 // ---- shapes ---------------------------------------------------------------------------------

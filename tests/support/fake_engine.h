@@ -17,8 +17,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 
 namespace tvtest {
 
@@ -136,6 +139,9 @@ public:
     tv::office::Result<> setSlideBackground(tv::office::PresentationId p, int index, const QColor& colour) override;
     tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& jpegPath,
                                      QSize pixels) override;
+    // Started exports run, in order, when their result is taken or before the next call.
+    tv::office::Pending<> exportSlideLater(tv::office::PresentationId p, int index, const QString& jpegPath,
+                                           QSize pixels) override;
 
     tv::office::Result<QList<tv::office::SlideNameAndNotes>> slideNamesAndNotes(tv::office::PresentationId p) override;
     tv::office::Result<int> shapeCount(tv::office::PresentationId p, int slide) override;
@@ -183,6 +189,18 @@ private:
     tv::office::Result<int> addShape(const QString& call, tv::office::PresentationId p, int slide, FakeShape shape);
     tv::office::Result<> writeFile(const FakeDeck& d, const QString& path, bool embedFonts);
     QStringList slideNames(const FakeDeck& d) const;
+
+    // Exports started with exportSlideLater() that have not run yet.
+    struct StartedExport {
+        tv::office::PresentationId presentation;
+        int slide = 0;
+        QString path;
+        QSize pixels;
+        std::shared_ptr<std::optional<tv::office::Result<>>> result;
+    };
+    void runStartedExports();
+    std::deque<StartedExport> started_;
+    bool runningStarted_ = false;
 
     bool running_ = false;
     bool lost_ = false;

@@ -6,7 +6,8 @@
 // contract suite (tests/office/) looks.
 //
 // Conventions, for every call:
-// - Calls are synchronous and meant for the GUI thread. None pumps the event loop.
+// - Calls are synchronous and meant for the GUI thread. None pumps the event loop. The one
+//   exception, exportSlideLater(), returns before its work is done (see Pending).
 // - Slides and shapes are numbered from 1, in the order of the presentation's slides and of a
 //   slide's shape list (z-order, bottom first), as the callers' steps count them.
 // - Paths are local file paths with "/" separators; a "\" is accepted as well.
@@ -38,6 +39,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -97,6 +99,51 @@ public:
 
 private:
     std::optional<T> value_;
+};
+
+// The Result of a call that may still be running (a call started with a "...Later" call). take()
+// waits for the call as a synchronous call waits (on the GUI thread the windows keep painting)
+// and hands its Result back; taking it again gives the same Result. Dropped untaken, it still
+// waits for the call to end (without letting events run), so a call never outlives the code
+// that started it. It must be taken or dropped before its engine is destroyed.
+template <class T = void>
+class [[nodiscard]] Pending {
+public:
+    // A call that has run already.
+    Pending(Result<T> done) : result_(std::move(done)) {}  // NOLINT: implicit so `return call(...);` works
+    // A call still running: `wait` waits for it and gives its Result; it is called once, with
+    // whether events may run meanwhile.
+    explicit Pending(std::function<Result<T>(bool letEventsRun)> wait) : wait_(std::move(wait)) {}
+    Pending(Pending&& other) noexcept
+        : result_(std::move(other.result_)), wait_(std::exchange(other.wait_, nullptr)) {}
+    Pending& operator=(Pending&& other) noexcept {
+        if (this != &other) {
+            drop();
+            result_ = std::move(other.result_);
+            wait_ = std::exchange(other.wait_, nullptr);
+        }
+        return *this;
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    ~Pending() { drop(); }
+
+    Result<T> take() {
+        if (wait_) result_.emplace(std::exchange(wait_, nullptr)(true));
+        return *result_;
+    }
+
+private:
+    void drop() noexcept {
+        if (!wait_) return;
+        try {
+            (void)std::exchange(wait_, nullptr)(false);
+        } catch (...) {
+        }
+    }
+
+    std::optional<Result<T>> result_;
+    std::function<Result<T>(bool)> wait_;
 };
 
 // A presentation open in the engine. Plain value; 0 is "none". Ids are never reused within one
@@ -276,6 +323,11 @@ public:
     virtual Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) = 0;
     // Writes the slide as a JPEG file of exactly `pixels` (the whole slide stretched to it).
     virtual Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
+    // exportSlide, started now and taken later (Pending::take), so the caller can go on with other
+    // work (the picture of the slide before) while the engine exports. Calls made meanwhile run
+    // after it, in order, as for any call, and see what it did. An engine without a thread of its
+    // own may run it at once.
+    virtual Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
     // The name and the notes text of every slide, in slide order, in one call (what slideName()
     // and notesText() give slide by slide).
     virtual Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) = 0;

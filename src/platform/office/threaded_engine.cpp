@@ -12,6 +12,7 @@ namespace tv::office {
 // One call handed to the worker. The caller keeps the call alive: it waits until it has run.
 struct ThreadedEngine::Job {
     const std::function<void()>* call = nullptr;
+    std::function<void()> owned;  // a call started for later keeps its own copy here
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
@@ -84,16 +85,37 @@ void ThreadedEngine::invoke(const std::function<void()>& call) {
     auto job = std::make_shared<Job>();
     job->call = &call;
     enqueue(job);
+    await(*job, true);
+}
 
+Pending<> ThreadedEngine::exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
+    // The inner engine's plain export, run on the worker in the queue's order. It is taken by
+    // reference now: a job still queued when this engine ends runs before the inner engine goes.
+    OfficeEngine& engine = inner();
+    if (QThread::currentThread() == worker_) return engine.exportSlide(p, index, jpegPath, pixels);
+    auto result = std::make_shared<std::optional<Result<>>>();
+    auto job = std::make_shared<Job>();
+    job->owned = [&engine, result, p, index, path = jpegPath, pixels] {
+        result->emplace(engine.exportSlide(p, index, path, pixels));
+    };
+    job->call = &job->owned;
+    enqueue(job);
+    return Pending<>([this, job, result](bool letEventsRun) -> Result<> {
+        await(*job, letEventsRun);
+        return std::move(**result);
+    });
+}
+
+void ThreadedEngine::await(Job& job, bool letEventsRun) {
     const QCoreApplication* app = QCoreApplication::instance();
     const bool guiThread = app && QThread::currentThread() == app->thread();
-    if (guiThread && guiWaits_ == 0) {
+    if (letEventsRun && guiThread && guiWaits_ == 0) {
         QEventLoop loop;
         bool wait = false;
         {
-            std::lock_guard lock(job->mutex);
-            wait = !job->finished;
-            if (wait) job->loop = &loop;
+            std::lock_guard lock(job.mutex);
+            wait = !job.finished;
+            if (wait) job.loop = &loop;
         }
         if (wait) {
             ++guiWaits_;
@@ -101,15 +123,15 @@ void ThreadedEngine::invoke(const std::function<void()>& call) {
             // Returns early only when the application is quitting; the wait below covers it.
             loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
             --guiWaits_;
-            std::lock_guard lock(job->mutex);
-            job->loop = nullptr;
+            std::lock_guard lock(job.mutex);
+            job.loop = nullptr;
         }
     }
     {
-        std::unique_lock lock(job->mutex);
-        job->done.wait(lock, [&job] { return job->finished; });
+        std::unique_lock lock(job.mutex);
+        job.done.wait(lock, [&job] { return job.finished; });
     }
-    if (job->error) std::rethrow_exception(job->error);
+    if (job.error) std::rethrow_exception(job.error);
 }
 
 }  // namespace tv::office

@@ -11,6 +11,9 @@
 // program lets it in while its please-wait window is up, when the main window is disabled and
 // only the please-wait window takes input.
 //
+// exportSlideLater() hands the export to the worker and returns at once; the GUI thread waits
+// for it (as above) only when it takes the result.
+//
 // A call made on the GUI thread from inside such a wait (a timer, a repaint that asks the engine)
 // queues behind the running call and waits for it without an event loop of its own, so waits
 // never nest. A call made from the worker thread itself runs at once.
@@ -44,12 +47,17 @@ public:
     // The worker thread (for checks and tests).
     QThread* workerThread() const { return worker_; }
 
+    Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
+
 protected:
     void invoke(const std::function<void()>& call) override;
 
 private:
     struct Job;
     void enqueue(const std::shared_ptr<Job>& job);
+    // Waits until the job has run (in a local event loop on the GUI thread when `letEventsRun`
+    // and no other wait runs) and passes on what it threw.
+    void await(Job& job, bool letEventsRun);
     void work();
 
     QThread* worker_ = nullptr;

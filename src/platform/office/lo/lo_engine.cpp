@@ -223,6 +223,10 @@ public:
     Result<> deleteSlideTag(PresentationId p, int index, const QString& tagName) override;
     Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) override;
     Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
+    // The engine has no thread of its own: the export runs here and now.
+    Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
+        return exportSlide(p, index, jpegPath, pixels);
+    }
     Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override;
 
     Result<int> shapeCount(PresentationId p, int slide) override;
