@@ -82,7 +82,7 @@ void SheetBuilder::setCell(int slide, const QImage& picture) {
 namespace {
 
 const QByteArray kSheetMagic = QByteArrayLiteral("TVSHEET1");
-constexpr qsizetype kFooterSize = 4 + 8;  // block length, magic
+constexpr qsizetype kFooterSize = kPackedFooterSize;  // block length, magic
 
 void putUInt32(QByteArray& out, quint32 v) {
     char b[4];
@@ -148,6 +148,11 @@ UnpackedSheet unpackSheet(const QByteArray& plain) {
     sheet.pictureFile = plain.left(blockStart);
     sheet.slides = std::move(slides);
     return sheet;
+}
+
+qint64 packedTailLength(QByteArrayView footer) {
+    if (footer.size() != kFooterSize || !footer.endsWith(kSheetMagic)) return 0;
+    return qint64(qFromLittleEndian<quint32>(footer.data())) + kFooterSize;
 }
 
 int slideNumberFromName(const QString& slideName, int current) {

@@ -2,7 +2,8 @@
 // The bank's thumbnail cache: one sheet picture per library item holding the thumbnails of all
 // its slides ten to a row, and the index (AppSettings::thumbnailIndex) that tells for which file
 // time and slide count each item's sheet was made. Pure logic: geometry, lookup, the fit test,
-// cutting and composing sheets in memory. Reading and writing sheet files is the caller's.
+// cutting and composing sheets in memory. Reading and writing sheet files is the caller's (a
+// cached opening reads them through SheetReader, sheetreader.h).
 #include "core/fileutil.h"
 #include "core/settings.h"
 
@@ -19,8 +20,6 @@ namespace tv {
 constexpr int kSheetColumns = 10;
 // Sheets of up to this many slides are stored as JPEG (quality 100), larger ones as bitmaps.
 constexpr int kJpegSheetMaxSlides = 80;
-// Reusing the sheet of more slides than this shows the please-wait window.
-constexpr int kQuietReuseMaxSlides = 50;
 
 // Rows of the sheet of n slides: Int(n / 10) + 1, so ten slides take two rows (the second
 // black) and an item without slides still has one row.
@@ -82,6 +81,10 @@ struct UnpackedSheet {
     std::optional<std::vector<SheetSlide>> slides;  // nothing when the file carries none (or they are damaged)
 };
 UnpackedSheet unpackSheet(const QByteArray& plain);
+// The last bytes of a packed sheet that hold its names and notes, footer included, told from its
+// last kPackedFooterSize bytes: 0 when they carry no footer (a sheet without names and notes).
+constexpr qsizetype kPackedFooterSize = 4 + 8;
+qint64 packedTailLength(QByteArrayView footer);
 
 // The informational slide number of a slide name: the text before the name's first "_", when
 // it is a number, cut to its whole part ("12_Intro" gives 12). Otherwise `current` is kept.
