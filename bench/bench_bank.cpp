@@ -47,6 +47,7 @@ public:
     void redrawScreen() override {
         if (onRedraw) onRedraw();
     }
+    int bankPageSlots() override { return pageSlots; }
     void applyAccessLevel() override {}
     void rebuild() override { std::fprintf(stderr, "bench_bank: the engine was lost\n"); }
     void addFileToLibrary(const QString&, const QString&) override {}
@@ -71,6 +72,9 @@ public:
 
     tv::office::PresentationId show;
     std::function<void()> onRedraw;
+    // The bank of a maximised window on a 1920 x 1080 screen at the default thumbnail size:
+    // seven columns of five rows.
+    int pageSlots = 35;
 };
 
 using tvbench::makeDeck;

@@ -159,6 +159,7 @@ public:
     QString selectedLibraryPath() override;
     void setWaitPointer(bool on) override;
     void bankCleared() override;
+    int bankPageSlots() override { return int(workspace_.bankCols) * workspace_.bankRows; }
     void rebuild() override;
     void addFileToLibrary(const QString& folder, const QString& fileName) override;
     office::PresentationId showPresentation() override { return show_ ? show_->presentation() : office::PresentationId{}; }

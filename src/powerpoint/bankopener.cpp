@@ -13,6 +13,8 @@
 #include "powerpoint/thumbcache.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -237,19 +239,8 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     const int entry = findThumbnailEntry(settings_.thumbnailIndex, item.filePath, stamp, item.wasteBin);
     CachedSheet cached;
     if (entry > 0) cached = loadSheet(entry);
-    if (cached.usable) {
-        prepareRecords(item, cached.slideCount);
-        view_.pictures = std::move(cached.pictures);
-        view_.fromCache = true;
-        if (cached.slides) {
-            for (int i = 1; i <= cached.slideCount; ++i)
-                fillRecord(item, i, stamp, (*cached.slides)[std::size_t(i - 1)]);
-            bank.pane.count = cached.slideCount;
-            hideBusy();
-            applyAccess(item);
-            host_.redrawScreen();
-        }
-    }
+    if (cached.usable) cached.usable = showCachedSheet(item, cached, stamp);
+    cached.reader.reset();  // the sheet file is closed before a miss writes it again
     hideBusy();
     if (!previousClosed && !closePrevious()) return engineLost();
 
@@ -353,26 +344,53 @@ bool BankOpener::completeRecord(const BankItem& item, int slide, const FileStamp
 BankOpener::CachedSheet BankOpener::loadSheet(int entry) {
     CachedSheet cached;
     const MediaBankRecord& e = settings_.thumbnailIndex[entry];
-    const QString sheetPath = thumbnailSheetPath(e.itemPath);
-    if (!hasContent(sheetPath) || e.slideCount < 0) return cached;
+    if (e.slideCount < 0) return cached;
     cached.slideCount = e.slideCount;
-    if (cached.slideCount > kQuietReuseMaxSlides) {
+    cached.reader = std::make_unique<SheetReader>();
+    cached.reader->onSlowRead(slowSheetReadMs_, [] {
+        if (busyShown()) return;
         showPleaseWait();
         updatePleaseWait(QStringLiteral("Please wait... importing thumbnails"), QString(), 0, 0);
-    }
-    qint32 error = kErrNone;
-    const QByteArray encoded = readWholeFile(sheetPath, error);
-    if (error != kErrNone) return cached;
-    UnpackedSheet unpacked = unpackSheet(reverseBytes(encoded));
-    QImage sheet;
-    const QSize cell = thumbnailSize();
-    // A sheet that does not decode whole (cut short, damaged) is a miss and is made again.
-    if (decodeWholePicture(unpacked.pictureFile, sheet) != kErrNone || !sheetFits(sheet.size(), cell, cached.slideCount))
-        return cached;
-    cached.pictures = cutSheet(sheet, cached.slideCount, cell);
-    if (unpacked.slides && int(unpacked.slides->size()) == cached.slideCount) cached.slides = std::move(unpacked.slides);
+    });
+    // A sheet that does not fit, or whose first page does not decode, is a miss and is made again.
+    if (!cached.reader->open(thumbnailSheetPath(e.itemPath), cached.slideCount, thumbnailSize())) return cached;
+    // The bank's first page first; a bank never drawn yet waits for them all.
+    const int page = host_.bankPageSlots();
+    if (!cached.reader->readUpTo(page > 0 ? page : cached.slideCount)) return cached;
+    cached.slides = std::move(cached.reader->slides);
     cached.usable = true;
     return cached;
+}
+
+bool BankOpener::showCachedSheet(const BankItem& item, CachedSheet& cached, const FileStamp& stamp) {
+    PaneModel& bank = document_.bank;
+    SheetReader& reader = *cached.reader;
+    prepareRecords(item, cached.slideCount);
+    view_.pictures = reader.pictures();
+    view_.fromCache = true;
+    if (cached.slides) {
+        for (int i = 1; i <= cached.slideCount; ++i)
+            fillRecord(item, i, stamp, (*cached.slides)[std::size_t(i - 1)]);
+        bank.pane.count = cached.slideCount;
+        hideBusy();
+        applyAccess(item);
+        host_.redrawScreen();
+    }
+    if (reader.slidesRead() == cached.slideCount) return true;
+    // The first page reaches the screen before the rest is decoded (no input is let in). The
+    // rest lies beyond the page: the screen needs no second repaint.
+    if (cached.slides) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (reader.readAll()) {
+        view_.pictures = reader.pictures();
+        return true;
+    }
+    // Damaged further on: the bank the first page showed goes, and the thumbnails are made.
+    hideBusy();
+    bank.pane.count = 0;
+    view_.pictures.clear();
+    view_.fromCache = false;
+    host_.bankCleared();
+    return false;
 }
 
 BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount, const FileStamp& stamp) {

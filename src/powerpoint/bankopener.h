@@ -7,10 +7,12 @@
 // that says for which file time and slide count the sheet was made. A sheet is reused only when
 // its entry matches the file's time (the waste bin: its path alone), the sheet is ten of today's
 // thumbnails wide and tall enough, and the presentation still has the entry's slide count; the
-// bank is then painted from the sheet before the engine has even opened the file. Anything else
-// is a miss: every slide is exported through the engine, and a complete sheet is written and
-// recorded (replacing the item's entry in place). A slide whose export fails gets a black
-// thumbnail and the sheet is not kept, so it is made again next time.
+// bank is then painted from the sheet before the engine has even opened the file, its first page
+// (the slides the bank shows at its present size) before the rest is decoded. Anything else is
+// a miss (also a sheet whose rest proves damaged after its first page was shown): every slide
+// is exported through the engine, and a complete sheet is written and recorded (replacing the
+// item's entry in place). A slide whose export fails gets a black thumbnail and the sheet is not
+// kept, so it is made again next time.
 //
 // The opener owns the bank presentation (the engine id behind the bank) and closes only that
 // one: never the show's presentation or any other. It deletes only the bank's own scratch files
@@ -26,11 +28,13 @@
 #include "library/librarytreehost.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankitem.h"
+#include "powerpoint/sheetreader.h"
 #include "powerpoint/thumbcache.h"
 
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -48,6 +52,8 @@ public:
     virtual void bankCleared() = 0;
     // The full repaint of the window.
     virtual void redrawScreen() = 0;
+    // The slots one page of the bank shows at its present size (0 while it was never drawn).
+    virtual int bankPageSlots() = 0;
     // Menus and toolbar by the access level and the header's lock flags.
     virtual void applyAccessLevel() = 0;
     // The office engine was lost: start it again and offer to rebuild the show.
@@ -91,6 +97,9 @@ public:
 
     // Files larger than this show the please-wait window while they are opened.
     static constexpr qint64 kLargeItemBytes = 2000000;
+    // Reading a cached sheet shows the please-wait window only once it has taken this long (a
+    // slow disk or share): a sheet read from a local disk is on screen sooner than the window.
+    static constexpr qint64 kSlowSheetReadMs = 250;
 
     BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings, QString appPath,
                BankHost& host);
@@ -126,20 +135,26 @@ public:
     // are exported to: the only files of the temp folder the bank ever deletes.
     QString tempBitmapB() const;
     QString exportScratchPath() const;
+    // How long reading a sheet may take before the please-wait window shows (kSlowSheetReadMs).
+    void setSlowSheetReadMs(qint64 ms) { slowSheetReadMs_ = ms; }
 
 private:
     // Resets the bank's records, counts, groups, markers and thumbnails.
     void resetBank();
     Outcome engineLost();
     Outcome cannotOpen(const BankItem& item, const QString& path, bool missing);
-    // A sheet of the cache that fits today's thumbnail size and its entry's slide count.
+    // A sheet of the cache that fits today's thumbnail size and its entry's slide count; its
+    // thumbnails of the bank's first page are decoded, the rest follow from the reader.
     struct CachedSheet {
         bool usable = false;
         int slideCount = 0;
-        std::vector<QImage> pictures;
+        std::unique_ptr<SheetReader> reader;
         std::optional<std::vector<SheetSlide>> slides;  // names and notes, when the sheet has them
     };
     CachedSheet loadSheet(int entry);
+    // Shows the cached bank: its first page at once, then every thumbnail. False when the rest
+    // of the sheet proves damaged: the bank is emptied again and the sheet is a miss.
+    bool showCachedSheet(const BankItem& item, CachedSheet& cached, const FileStamp& stamp);
     qint32 writeSheet(const QString& path, const QImage& sheet, int slideCount) const;
     // Records 1..slideCount as an opening prepares them (a custom presentation's come from its file).
     void prepareRecords(const BankItem& item, int slideCount);
@@ -162,6 +177,7 @@ private:
     office::PresentationId bankPresentation_;
     bool opening_ = false;
     int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count
+    qint64 slowSheetReadMs_ = kSlowSheetReadMs;
     BankView view_;
 };
 

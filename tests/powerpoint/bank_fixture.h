@@ -93,6 +93,7 @@ public:
         ++redrawCalls;
         if (onRedraw) onRedraw();
     }
+    int bankPageSlots() override { return pageSlots; }
     void applyAccessLevel() override { ++accessCalls; }
     void rebuild() override { ++rebuildCalls; }
     void addFileToLibrary(const QString& folder, const QString& fileName) override {
@@ -142,6 +143,7 @@ public:
     bool groupsMenu = false;
     int bankClearedCalls = 0, redrawCalls = 0, accessCalls = 0, rebuildCalls = 0, passwordQuestions = 0;
     int pleaseWaitShown = 0;
+    int pageSlots = 12;  // a bank of four columns of three rows
     QStringList addedFiles;
 };
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <limits>
 
@@ -136,6 +137,57 @@ TEST_F(BankTest, ACachedOpeningPaintsTheBankBeforeTheEngineOpensTheFile) {
     EXPECT_EQ(bank().slides[3].slideNumber, 3);
     EXPECT_EQ(bank().slides[3].sourcePath, deck);
     expectThumbnailsOf(70, 30);
+}
+
+// A sheet of many slides is stored as a bitmap and read page first: the bank's first page is on
+// screen (counter, caption, names) before the other thumbnails are decoded. Should the rest of
+// the sheet then prove unreadable, the bank is emptied again and the thumbnails are made.
+TEST_F(BankTest, ALongSheetPaintsTheBanksFirstPageFirst) {
+    const QString deck = lib("long.ppt");
+    const QString sheet = deck + ".kvg";
+    const int slides = 95;
+    writeDeck(deck, slides, 40);
+    ASSERT_EQ(exportsOf(deck), slides);
+    struct Case {
+        const char* what;
+        int pageSlots;
+        bool shortenAtFirstPaint;
+        int decodedAtFirstPaint;
+        int exports;
+    } cases[] = {
+        {"a page of 12", 12, false, 20, 0},
+        {"a page of 35", 35, false, 40, 0},
+        {"a bank never drawn", 0, false, slides, 0},
+        {"the sheet shortened once the first page shows", 12, true, 20, slides},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.pageSlots = c.pageSlots;
+        int decodedAtFirstPaint = -1;
+        int cleared = 0;
+        host.onRedraw = [&] {
+            if (decodedAtFirstPaint >= 0 || bank().pane.count != slides) return;
+            decodedAtFirstPaint = int(std::count_if(view().pictures.begin(), view().pictures.end(),
+                                                    [](const QImage& p) { return !p.isNull(); }));
+            EXPECT_EQ(bank().slides[slides].notes, QStringLiteral("Notes %1").arg(slides));
+            EXPECT_EQ(opener->caption(), "long");
+            cleared = host.bankClearedCalls;
+            if (c.shortenAtFirstPaint) {
+                QFile file(sheet);
+                ASSERT_TRUE(file.resize(file.size() / 2));
+            }
+        };
+        EXPECT_EQ(exportsOf(deck), c.exports);
+        host.onRedraw = nullptr;
+        EXPECT_EQ(decodedAtFirstPaint, c.decodedAtFirstPaint);
+        EXPECT_EQ(host.bankClearedCalls > cleared, c.shortenAtFirstPaint) << "the bank emptied again";
+        EXPECT_EQ(view().fromCache, !c.shortenAtFirstPaint);
+        EXPECT_EQ(bank().pane.count, slides);
+        expectThumbnailsOf(40, slides);
+        EXPECT_EQ(bank().slides[slides].notes, QStringLiteral("Notes %1").arg(slides));
+        // Made again when it was spoilt, the sheet serves the next opening whole.
+        EXPECT_EQ(exportsOf(deck), 0);
+    }
 }
 
 TEST_F(BankTest, ASheetWithoutNamesAndNotesIsReusedWithTheEnginesOnes) {
@@ -514,27 +566,35 @@ TEST_F(BankTest, ALargeItemGrowsTheBankCapacityByFifty) {
 
 // ---- the please-wait window ------------------------------------------------------------------
 
-TEST_F(BankTest, ThePleaseWaitWindowShowsForLargeFilesAndLongSheets) {
-    // On the cached road it shows only for a file over 2,000,000 bytes or more than 50 slides.
-    // Making the thumbnails always shows it; a large file shows it while it is opened as well.
+TEST_F(BankTest, ThePleaseWaitWindowShowsForLargeFilesAndSlowSheets) {
+    // On the cached road it shows for a file over 2,000,000 bytes while the engine opens it, and
+    // for a sheet whose reading takes long (a slow disk or share; here any reading counts as
+    // slow), however many slides it holds. Making the thumbnails always shows it; a large file
+    // shows it while it is opened as well.
     struct Case {
         int slides;
         qint64 bytes;
+        bool slowSheet;
         int shownMaking;
         int shownReusing;
-    } cases[] = {{10, 2000000, 1, 0}, {10, 2000001, 2, 1}, {50, 0, 1, 0}, {51, 0, 1, 1}};
+    } cases[] = {{10, 2000000, false, 1, 0}, {10, 2000001, false, 2, 1}, {50, 0, false, 1, 0},
+                 {51, 0, false, 1, 0},       {120, 0, false, 1, 0},      {10, 0, true, 1, 1},
+                 {120, 0, true, 1, 1},       {10, 2000001, true, 2, 2}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slides);
         SCOPED_TRACE(c.bytes);
+        SCOPED_TRACE(c.slowSheet ? "slow sheet" : "quick sheet");
         const QString deck = lib(QStringLiteral("deck%1.ppt").arg(++n));
         writeDeck(deck, c.slides, 0, c.bytes);
         if (c.bytes) {
             ASSERT_EQ(QFileInfo(deck).size(), c.bytes);
         }
+        opener->setSlowSheetReadMs(tv::BankOpener::kSlowSheetReadMs);
         host.pleaseWaitShown = 0;
         ASSERT_EQ(exportsOf(deck), c.slides);
         EXPECT_EQ(host.pleaseWaitShown, c.shownMaking);
+        if (c.slowSheet) opener->setSlowSheetReadMs(0);
         host.pleaseWaitShown = 0;
         ASSERT_EQ(exportsOf(deck), 0);
         EXPECT_EQ(host.pleaseWaitShown, c.shownReusing);
