@@ -180,9 +180,14 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     // The previous item goes: its records, its thumbnails and its presentation (only the bank's
     // own presentation is closed), then the bank's scratch files. A custom presentation's
     // working copy is written again below, so its predecessor goes first; otherwise the engine
-    // closes it after a cached bank is on screen.
+    // closes it after a cached bank is on screen. The emptied bank is shown before a custom
+    // presentation is decoded and before thumbnails are made, but not before a cached bank,
+    // whose own repaint replaces the previous one.
     resetBank();
-    host_.bankCleared();
+    bool shownEmpty = false;
+    const auto showEmpty = [&] {
+        if (!std::exchange(shownEmpty, true)) host_.bankCleared();
+    };
     const auto closePrevious = [this] {
         const bool lost = closeBankPresentation().lost();
         QFile::remove(tempBitmapB());
@@ -191,6 +196,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     };
     bool previousClosed = false;
     if (item.kind == BankItemKind::Custom) {
+        showEmpty();
         if (!closePrevious()) return engineLost();
         previousClosed = true;
     }
@@ -239,6 +245,9 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     const int entry = findThumbnailEntry(settings_.thumbnailIndex, item.filePath, stamp, item.wasteBin);
     CachedSheet cached;
     if (entry > 0) cached = loadSheet(entry);
+    // A sheet without names and notes shows its bank only once the engine has given them.
+    const bool painted = cached.usable && cached.slides;
+    if (!painted) showEmpty();
     if (cached.usable) cached.usable = showCachedSheet(item, cached, stamp);
     cached.reader.reset();  // the sheet file is closed before a miss writes it again
     hideBusy();

@@ -164,14 +164,14 @@ TEST_F(BankTest, ALongSheetPaintsTheBanksFirstPageFirst) {
         SCOPED_TRACE(c.what);
         host.pageSlots = c.pageSlots;
         int decodedAtFirstPaint = -1;
-        int cleared = 0;
+        int cleared = host.bankClearedCalls;
         host.onRedraw = [&] {
             if (decodedAtFirstPaint >= 0 || bank().pane.count != slides) return;
             decodedAtFirstPaint = int(std::count_if(view().pictures.begin(), view().pictures.end(),
                                                     [](const QImage& p) { return !p.isNull(); }));
             EXPECT_EQ(bank().slides[slides].notes, QStringLiteral("Notes %1").arg(slides));
             EXPECT_EQ(opener->caption(), "long");
-            cleared = host.bankClearedCalls;
+            EXPECT_EQ(host.bankClearedCalls, cleared) << "the window was repainted with an empty bank first";
             if (c.shortenAtFirstPaint) {
                 QFile file(sheet);
                 ASSERT_TRUE(file.resize(file.size() / 2));
@@ -315,11 +315,17 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
     for (const Spoiler& s : spoilers) {
         SCOPED_TRACE(s.what);
         s.spoil();
+        // A miss shows the emptied bank while its thumbnails are made; a hit goes straight from
+        // the previous bank to its own.
+        int cleared = host.bankClearedCalls;
         EXPECT_EQ(exportsOf(deck), 12);
+        EXPECT_EQ(host.bankClearedCalls, cleared + 1);
+        cleared = host.bankClearedCalls;
         expectThumbnailsOf(200, 12);
         EXPECT_EQ(settings.thumbnailIndex.count(), 1);
         EXPECT_EQ(settings.thumbnailIndex[1].slideCount, 12);
         EXPECT_EQ(exportsOf(deck), 0);
+        EXPECT_EQ(host.bankClearedCalls, cleared);
     }
     EXPECT_EQ(opener->thumbnailSize(), QSize(120, 100));
 }
