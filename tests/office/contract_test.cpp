@@ -2,6 +2,7 @@
 // and against LibreOffice. The fixture decks are made through the engine itself.
 #include "office/contract_support.h"
 #include "office/engine_backend.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdio>
 #include <memory>
 
@@ -276,6 +278,55 @@ TEST_F(EngineContract, ShapesKeepTypeVisibilityLinksAndClicksThroughSaveAndReloa
         EXPECT_EQ(next->click.kind, ClickKind::NextSlide);
         EXPECT_EQ(e().shape(p, 1, 1).value().click.kind, ClickKind::None);
         EXPECT_TRUE(e().close(p).ok());
+    }
+}
+
+// The whole-deck reads (names and notes, media shapes) agree with the slide-by-slide ones after
+// every kind of change, however often they were read before it.
+TEST_F(EngineContract, WholeDeckReadsFollowEveryChange) {
+    const PresentationId p = openDeck("Alpha");
+    ASSERT_FALSE(p.isNull());
+    const QString otherMedia = fixturePath("other-media.mp4");
+    ASSERT_TRUE(tvtest::writeAll(otherMedia, QByteArray(64, 'm')));
+    const auto slideBySlide = [&] {
+        std::pair<QList<SlideNameAndNotes>, QList<MediaShapeLink>> out;
+        for (int i = 1; i <= e().slideCount(p).valueOr(0); ++i) {
+            out.first.append({e().slideName(p, i).valueOr("?"), e().notesText(p, i).valueOr("?")});
+            const QList<ShapeInfo> all = e().shapes(p, i).valueOr({});
+            for (int j = 1; j <= all.size(); ++j)
+                if (all[j - 1].type == ShapeType::Media) out.second.append({i, j, all[j - 1].mediaSource});
+        }
+        return out;
+    };
+    struct Change {
+        const char* what;
+        std::function<Result<>()> make;
+    };
+    const Change changes[] = {
+        {"nothing", [] { return Result<>::success(); }},
+        {"notes", [&] { return e().setNotesText(p, 2, "Changed notes"); }},
+        {"name", [&] { return e().setSlideName(p, 1, "Renamed"); }},
+        {"media link", [&] { return e().setMediaSource(p, 4, 3, otherMedia); }},
+        {"new media", [&] { return e().addMediaLink(p, 2, g->media, QRectF(10, 10, 100, 80)).ok() ? Result<>() : Result<>::failure("addMediaLink"); }},
+        {"slide added", [&] { return e().addSlide(p, 1); }},
+        {"slide moved", [&] { return e().moveSlides(p, 1, 1, 3); }},
+        {"slides copied", [&] { return e().copySlides(p, 4, 5, p, 1); }},
+        {"slide deleted", [&] { return e().deleteSlide(p, 2); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        // Read once before, so a reading kept from then would show.
+        (void)e().slideNamesAndNotes(p);
+        (void)e().mediaShapes(p);
+        const Result<> made = c.make();
+        ASSERT_TRUE(made.ok()) << made.message().toStdString();
+        const auto expected = slideBySlide();
+        const Result<QList<SlideNameAndNotes>> names = e().slideNamesAndNotes(p);
+        const Result<QList<MediaShapeLink>> media = e().mediaShapes(p);
+        ASSERT_TRUE(names.ok() && media.ok());
+        EXPECT_TRUE(*names == expected.first);
+        EXPECT_TRUE(*media == expected.second);
+        EXPECT_FALSE(expected.second.isEmpty());
     }
 }
 

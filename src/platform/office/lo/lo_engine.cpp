@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -85,6 +86,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -179,7 +181,23 @@ struct Doc {
     bool inSorter = false;   // the slide sorter is the document's current view
     QString masterTag;       // prefix that makes this document's master names unique
     QList<SlideMeta> slides; // one per visible slide
+    int revision = 0;        // counts the changes made through the engine (see changed())
+    // What the slide script read last, and at which revision: every slide's notes text and the
+    // media shapes, shared by slideNamesAndNotes() and mediaShapes() while nothing changed.
+    struct Scripted {
+        int revision = 0;
+        QStringList notes;
+        QList<MediaShapeLink> media;
+    };
+    std::optional<Scripted> scripted;
 };
+
+// Every change made through the engine: the document is no longer saved, and what was read of
+// it before is stale.
+void changed(Doc& d) {
+    d.modified = true;
+    ++d.revision;
+}
 
 class LibreOfficeEngine final : public OfficeEngine {
 public:
@@ -312,12 +330,26 @@ private:
     // process, in one round trip instead of several a slide; null when the office cannot run it.
     bool slideScriptTried_ = false;
     Reference<css::script::provider::XScript> slideScript_;
+    Reference<css::script::provider::XScript> pagesScript_;
     Reference<css::script::provider::XScript> slideScript();
-    struct ScriptedSlides {
-        QStringList notes;
-        QList<MediaShapeLink> media;
+    Reference<css::script::provider::XScript> pagesScript() {
+        slideScript();
+        return pagesScript_;
+    }
+    // Runs a script function that answers with an array of string arrays; null when it cannot.
+    std::optional<QList<QStringList>> runScript(const Reference<css::script::provider::XScript>& script,
+                                                const Sequence<Any>& args);
+    // What ReadPages tells of every page, for readRecords().
+    struct PageFacts {
+        QStringList names;
+        QList<int> shapeCounts;
+        bool clicksRead = false;
+        QHash<int, QList<std::pair<int, QString>>> programClicks;  // slide -> (shape, target)
     };
-    std::optional<ScriptedSlides> readByScript(Doc& d, int count);
+    std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
+    // The slide script's reading of the document, run again only after a change; null when the
+    // office cannot run it or its answer does not fit.
+    const Doc::Scripted* readByScript(Doc& d, int count);
     std::map<int, Doc> docs_;
     int nextId_ = 1;
     int nextUntitled_ = 1;
@@ -385,6 +417,7 @@ void LibreOfficeEngine::dropReferences() {
     try {
         docs_.clear();
         slideScript_.clear();
+        pagesScript_.clear();
         slideScriptTried_ = false;
         dispatcher_.clear();
         desktop_.clear();
@@ -640,37 +673,53 @@ void LibreOfficeEngine::readRecords(Doc& d) {
         return;
     }
     const bool useRecords = records && records->slides.size() == n;
+    // Every page's name and shape count (and, for a .ppt without records of ours, the shapes
+    // whose click runs a program) in one run inside the office; page by page should it fail.
+    const std::optional<PageFacts> facts = readPagesByScript(d, n, d.format == SaveFormat::Ppt && !useRecords);
     QStringList taken;
     for (int i = 0; i < n; ++i) {
         SlideMeta m;
-        Reference<drawing::XDrawPage> page = loPage(d, i);
+        Reference<drawing::XDrawPage> page;  // asked for only when a page needs more than the facts
+        const auto pageAt = [&] {
+            if (!page.is()) page = loPage(d, i);
+            return page;
+        };
         const SlideRecord* r = useRecords ? &records->slides[i] : nullptr;
         if (r) {
             m.name = r->name;
             m.tags = r->tags;
-        } else if (Reference<css::container::XNamed> named{page, UNO_QUERY}; named.is()) {
+        } else {
             // A name the document itself holds (an .odp keeps them); LibreOffice's automatic
             // "pageN" names are no names.
+            QString own;
+            if (facts) own = facts->names[i];
+            else if (Reference<css::container::XNamed> named{pageAt(), UNO_QUERY}; named.is()) own = qs(named->getName());
             static const QRegularExpression automatic(QStringLiteral("^page\\d+$"));
-            const QString own = qs(named->getName());
             if (!automatic.match(own).hasMatch()) m.name = own;
         }
         m.name = uniqueSlideName(m.name, taken);
         taken << m.name;
         d.slides.append(m);
 
-        const int shapes = page->getCount();
+        const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
         if (r && r->shapeCount == shapes) {
             for (int h : r->hiddenShapes)
                 if (h <= shapes)
-                    Reference<beans::XPropertySet>(page->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
+                    Reference<beans::XPropertySet>(pageAt()->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
             for (const auto& [s, action] : r->clicks)
-                if (s <= shapes) setClick(Reference<beans::XPropertySet>(page->getByIndex(s - 1), UNO_QUERY_THROW), action);
+                if (s <= shapes) setClick(Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW), action);
         } else if (d.format == SaveFormat::Ppt) {
             // No records of ours: the .ppt filter reads a hyperlink click action back as "run
             // program", which the next .ppt save drops. Set it back to a hyperlink.
+            if (facts && facts->clicksRead) {
+                for (const auto& [s, target] : facts->programClicks.value(i + 1))
+                    if (s >= 1 && s <= shapes && looksLikeHyperlinkTarget(target))
+                        Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW)
+                            ->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
+                continue;
+            }
             for (int s = 0; s < shapes; ++s) {
-                Reference<beans::XPropertySet> ps(page->getByIndex(s), UNO_QUERY);
+                Reference<beans::XPropertySet> ps(pageAt()->getByIndex(s), UNO_QUERY);
                 if (!ps.is() || !ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) continue;
                 pres::ClickAction a = pres::ClickAction_NONE;
                 ps->getPropertyValue(OUString("OnClick")) >>= a;
@@ -822,7 +871,7 @@ Result<> LibreOfficeEngine::setSlideSize(PresentationId p, QSizeF points) {
         if (pageSize100(d) != want) {
             // The page only: shapes keep their positions and sizes, as the interface says.
             resizePages(d, want, false);
-            d.modified = true;
+            changed(d);
         }
         return {};
     });
@@ -854,7 +903,7 @@ Result<> LibreOfficeEngine::setMasterBackground(PresentationId p, const QColor& 
             bg->setPropertyValue(OUString("FillColor"), Any(rgb(colour)));
             Reference<beans::XPropertySet>(masters->getByIndex(i), UNO_QUERY_THROW)->setPropertyValue(OUString("Background"), Any(bg));
         }
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -903,7 +952,7 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
             Reference<drawing::XDrawPage> m(masters->getByIndex(i), UNO_QUERY_THROW);
             if (Reference<css::container::XNamed>(m, UNO_QUERY_THROW)->getName() != keep) masters->remove(m);
         }
-        d.modified = true;
+        changed(d);
         return {};
     }, settings_.callTimeoutMs);
 }
@@ -1101,7 +1150,7 @@ Result<> LibreOfficeEngine::addSlide(PresentationId p, int index, SlideLayout la
         if (loPage(d, index - 1) != page) fail(QStringLiteral("the slide could not be placed"));
         Reference<beans::XPropertySet>(page, UNO_QUERY_THROW)->setPropertyValue(OUString("Layout"), Any(autoLayout(layout)));
         d.slides.insert(index - 1, SlideMeta{newSlideName(taken), {}});
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1124,7 +1173,7 @@ Result<> LibreOfficeEngine::deleteSlide(PresentationId p, int index) {
             if (loCount(d) != before - 1) fail(QStringLiteral("the slide could not be deleted"));
         }
         d.slides.removeAt(index - 1);
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1143,7 +1192,7 @@ Result<> LibreOfficeEngine::moveSlides(PresentationId p, int first, int last, in
         const QList<SlideMeta> moved = d.slides.mid(first - 1, len);
         d.slides.remove(first - 1, len);
         for (int i = 0; i < len; ++i) d.slides.insert(to - 1 + i, moved[i]);
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1175,7 +1224,7 @@ Result<> LibreOfficeEngine::copySlides(PresentationId from, int first, int last,
             taken << meta.name;
             dst.slides.insert(at - 1 + i, meta);
         }
-        dst.modified = true;
+        changed(dst);
         return {};
     }, settings_.callTimeoutMs);
 }
@@ -1196,7 +1245,7 @@ Result<> LibreOfficeEngine::setSlideName(PresentationId p, int index, const QStr
         for (int i = 0; i < d.slides.size(); ++i)
             if (i != index - 1 && d.slides[i].name == name) fail(QStringLiteral("another slide is already called %1").arg(name));
         d.slides[index - 1].name = name;
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1215,7 +1264,7 @@ Result<> LibreOfficeEngine::setSlideTag(PresentationId p, int index, const QStri
         slide(d, index);
         if (tagName.isEmpty()) fail(QStringLiteral("a tag needs a name"));
         setTag(d.slides[index - 1].tags, tagName, value);
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1224,7 +1273,7 @@ Result<> LibreOfficeEngine::deleteSlideTag(PresentationId p, int index, const QS
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         slide(d, index);
-        if (removeTag(d.slides[index - 1].tags, tagName)) d.modified = true;
+        if (removeTag(d.slides[index - 1].tags, tagName)) changed(d);
         return {};
     });
 }
@@ -1258,8 +1307,11 @@ Result<QString> LibreOfficeEngine::notesText(PresentationId p, int index) {
 
 namespace {
 
-// Each slide's notes text (the last text frame of its notes page that is not the page's picture
-// of the slide), and its media shapes as (slide, shape, link) triples, both numbered from 1.
+// ReadSlides: each slide's notes text (the last text frame of its notes page that is not the
+// page's picture of the slide), and its media shapes as (slide, shape, link) triples, both
+// numbered from 1.
+// ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
+// runs a program as (slide, shape, target) triples.
 const char* const kSlideScript = R"(
 Function ReadSlides(oDoc As Object) As Variant
     Dim oPages As Object, oPage As Object, oNotes As Object, oShape As Object
@@ -1297,6 +1349,42 @@ Function ReadSlides(oDoc As Object) As Variant
         Next k
     Next i
     ReadSlides = Array(aNotes, aMedia)
+End Function
+
+Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
+    Dim oPages As Object, oPage As Object, oShape As Object
+    Dim n As Long, i As Long, k As Long, m As Long, nShapes As Long
+    oPages = oDoc.getDrawPages()
+    n = oPages.getCount()
+    Dim aNames() As String
+    Dim aCounts() As String
+    Dim aClicks() As String
+    If n > 0 Then
+        ReDim aNames(n - 1) As String
+        ReDim aCounts(n - 1) As String
+    End If
+    m = 0
+    For i = 0 To n - 1
+        oPage = oPages.getByIndex(i)
+        aNames(i) = oPage.getName()
+        nShapes = oPage.getCount()
+        aCounts(i) = CStr(nShapes)
+        If bClicks Then
+            For k = 0 To nShapes - 1
+                oShape = oPage.getByIndex(k)
+                If oShape.getPropertySetInfo().hasPropertyByName("OnClick") Then
+                    If oShape.OnClick = com.sun.star.presentation.ClickAction.PROGRAM Then
+                        ReDim Preserve aClicks(m + 2) As String
+                        aClicks(m) = CStr(i + 1)
+                        aClicks(m + 1) = CStr(k + 1)
+                        aClicks(m + 2) = oShape.Bookmark
+                        m = m + 3
+                    End If
+                End If
+            Next k
+        End If
+    Next i
+    ReadPages = Array(aNames, aCounts, aClicks)
 End Function
 )";
 
@@ -1337,23 +1425,43 @@ Reference<css::script::provider::XScript> LibreOfficeEngine::slideScript() {
             css::script::provider::theMasterScriptProviderFactory::get(ctx_)->createScriptProvider(Any(OUString("user")));
         slideScript_ = provider->getScript(
             OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadSlides?language=Basic&location=application"));
+        pagesScript_ = provider->getScript(
+            OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadPages?language=Basic&location=application"));
     } catch (const css::lang::DisposedException&) {
         throw;
     } catch (const css::uno::Exception&) {
         slideScript_.clear();
+        pagesScript_.clear();
     }
     return slideScript_;
 }
 
-std::optional<LibreOfficeEngine::ScriptedSlides> LibreOfficeEngine::readByScript(Doc& d, int count) {
-    Reference<css::script::provider::XScript> script = slideScript();
+const Doc::Scripted* LibreOfficeEngine::readByScript(Doc& d, int count) {
+    if (d.scripted && d.scripted->revision == d.revision && d.scripted->notes.size() == count) return &*d.scripted;
+    d.scripted.reset();
+    const Any document(d.comp);
+    const std::optional<QList<QStringList>> parts = runScript(slideScript(), Sequence<Any>(&document, 1));
+    if (!parts || parts->size() != 2) return nullptr;
+    Doc::Scripted out;
+    out.revision = d.revision;
+    for (const QString& n : (*parts)[0]) out.notes << plainLines(n);
+    const QStringList& media = (*parts)[1];
+    if (out.notes.size() != count || media.size() % 3 != 0) return nullptr;
+    for (int i = 0; i + 2 < media.size(); i += 3) {
+        const QUrl u(media[i + 2]);
+        out.media.append({media[i].toInt(), media[i + 1].toInt(), u.isLocalFile() ? u.toLocalFile() : QString()});
+    }
+    d.scripted = std::move(out);
+    return &*d.scripted;
+}
+
+std::optional<QList<QStringList>> LibreOfficeEngine::runScript(const Reference<css::script::provider::XScript>& script,
+                                                               const Sequence<Any>& args) {
     if (!script.is()) return std::nullopt;
     try {
         Sequence<sal_Int16> outIndex;
         Sequence<Any> outArgs;
-        const Any document(d.comp);
-        const Any result = script->invoke(Sequence<Any>(&document, 1), outIndex, outArgs);
-        // Basic hands back an array of two string arrays.
+        const Any result = script->invoke(args, outIndex, outArgs);
         QList<QStringList> parts;
         Sequence<Sequence<OUString>> strings;
         Sequence<Any> values;
@@ -1365,22 +1473,33 @@ std::optional<LibreOfficeEngine::ScriptedSlides> LibreOfficeEngine::readByScript
             }
         } else if (result >>= values) {
             for (const Any& part : values) parts << stringsOf(part);
+        } else {
+            return std::nullopt;
         }
-        if (parts.size() != 2) return std::nullopt;
-        ScriptedSlides out;
-        for (const QString& n : parts[0]) out.notes << plainLines(n);
-        const QStringList& media = parts[1];
-        if (out.notes.size() != count || media.size() % 3 != 0) return std::nullopt;
-        for (int i = 0; i + 2 < media.size(); i += 3) {
-            const QUrl u(media[i + 2]);
-            out.media.append({media[i].toInt(), media[i + 1].toInt(), u.isLocalFile() ? u.toLocalFile() : QString()});
-        }
-        return out;
+        return parts;
     } catch (const css::lang::DisposedException&) {
         throw;
     } catch (const css::uno::Exception&) {
         return std::nullopt;
     }
+}
+
+std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript(Doc& d, int count, bool clicks) {
+    const std::optional<QList<QStringList>> parts =
+        runScript(pagesScript(), Sequence<Any>(std::array<Any, 2>{Any(d.comp), Any(clicks)}.data(), 2));
+    if (!parts || parts->size() != 3) return std::nullopt;
+    PageFacts out;
+    out.names = (*parts)[0];
+    for (const QString& c : (*parts)[1]) {
+        bool ok = false;
+        out.shapeCounts << c.toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    const QStringList& found = (*parts)[2];
+    if (out.names.size() != count || out.shapeCounts.size() != count || found.size() % 3 != 0) return std::nullopt;
+    out.clicksRead = clicks;
+    for (int i = 0; i + 2 < found.size(); i += 3) out.programClicks[found[i].toInt()].append({found[i + 1].toInt(), found[i + 2]});
+    return out;
 }
 
 Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(PresentationId p) {
@@ -1391,7 +1510,7 @@ Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(Presentat
         List out;
         out.reserve(n);
         if (n == 0) return out;
-        if (const std::optional<ScriptedSlides> read = readByScript(d, n)) {
+        if (const Doc::Scripted* read = readByScript(d, n)) {
             for (int i = 0; i < n; ++i) out.append({d.slides.value(i).name, read->notes[i]});
             return out;
         }
@@ -1422,7 +1541,7 @@ Result<> LibreOfficeEngine::setNotesText(PresentationId p, int index, const QStr
         Doc& d = doc(p);
         Reference<drawing::XShape> s = notesShape(d, index, true);
         Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->setString(ou(text));
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1436,7 +1555,7 @@ Result<> LibreOfficeEngine::setSlideBackground(PresentationId p, int index, cons
         bg->setPropertyValue(OUString("FillStyle"), Any(drawing::FillStyle_SOLID));
         bg->setPropertyValue(OUString("FillColor"), Any(rgb(colour)));
         page->setPropertyValue(OUString("Background"), Any(bg));
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1567,7 +1686,7 @@ Result<QList<MediaShapeLink>> LibreOfficeEngine::mediaShapes(PresentationId p) {
         const int n = count(d);
         List out;
         if (n == 0) return out;
-        if (const std::optional<ScriptedSlides> read = readByScript(d, n)) return read->media;
+        if (const Doc::Scripted* read = readByScript(d, n)) return read->media;
         // Only the kind of each shape is asked (one round trip a shape), and the link of the
         // media shapes: not the whole description shapes() reads.
         Reference<drawing::XDrawPages> all = pages(d);
@@ -1612,7 +1731,7 @@ Result<> LibreOfficeEngine::setShapeVisible(PresentationId p, int slideIndex, in
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         Reference<beans::XPropertySet>(shapeOf(d, slideIndex, shapeIndex), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(visible));
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1623,7 +1742,7 @@ Result<> LibreOfficeEngine::setShapeGeometry(PresentationId p, int slideIndex, i
         Doc& d = doc(p);
         Reference<drawing::XShape> s = shapeOf(d, slideIndex, shapeIndex);
         place(s, r);
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1634,7 +1753,7 @@ Result<> LibreOfficeEngine::setShapeText(PresentationId p, int slideIndex, int s
         Reference<drawing::XShape> s = shapeOf(d, slideIndex, shapeIndex);
         if (!info(s).hasText) fail(QStringLiteral("the shape has no text frame"));
         Reference<css::text::XTextRange>(s, UNO_QUERY_THROW)->setString(ou(text));
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1646,7 +1765,7 @@ Result<> LibreOfficeEngine::setMediaSource(PresentationId p, int slideIndex, int
         if (!shapeTypeOf(s).endsWith(OUString(".MediaShape"))) fail(QStringLiteral("the shape is not a media shape"));
         const QString abs = QFileInfo(QString(path).replace('\\', '/')).absoluteFilePath();
         Reference<beans::XPropertySet>(s, UNO_QUERY_THROW)->setPropertyValue(OUString("MediaURL"), Any(ou(fileUrl(abs))));
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1657,7 +1776,7 @@ Result<> LibreOfficeEngine::setClickAction(PresentationId p, int slideIndex, int
         Reference<beans::XPropertySet> ps(shapeOf(d, slideIndex, shapeIndex), UNO_QUERY_THROW);
         if (!ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) fail(QStringLiteral("the shape takes no click action"));
         setClick(ps, action);
-        d.modified = true;
+        changed(d);
         return {};
     });
 }
@@ -1679,7 +1798,7 @@ Result<int> LibreOfficeEngine::appendShape(PresentationId p, int slideIndex, con
             }
             throw;
         }
-        d.modified = true;
+        changed(d);
         return int(page->getCount());
     });
 }
