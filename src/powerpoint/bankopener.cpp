@@ -411,6 +411,7 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     const QString scratch = exportScratchPath();
     QDir().mkpath(QFileInfo(scratch).absolutePath());
     SheetBuilder builder(slideCount, cell);
+    std::vector<QImage> pictures(std::size_t(slideCount) + 1);  // the bank's, cut from the sheet as it fills
     // The records first, so a slide whose picture fails still has its source, name and notes.
     if (!completeRecords(item, slideCount, stamp)) return engineLost();
 
@@ -464,11 +465,12 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
         QImage picture;
         if (!jpeg.isEmpty() && !picture.loadFromData(jpeg, "JPG")) picture = QImage();
         builder.setCell(i, picture);  // a null picture leaves the cell black
+        pictures[std::size_t(i)] = builder.sheet().copy(sheetCell(i, cell));
         if (i < slideCount && cancelPressed(i + 1)) return cancel();
     }
     QFile::remove(scratch);
 
-    view_.pictures = cutSheet(builder.sheet(), slideCount, cell);
+    view_.pictures = std::move(pictures);
     // Only a complete sheet is cached; one with a black cell is made again next time.
     if (builder.complete() && writeSheet(thumbnailSheetPath(item.filePath), builder.sheet(), slideCount) == kErrNone)
         recordThumbnailEntry(settings_.thumbnailIndex, item.filePath, slideCount, stamp);
@@ -477,20 +479,28 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
 }
 
 qint32 BankOpener::writeSheet(const QString& path, const QImage& sheet, int slideCount) const {
-    QByteArray picture;
-    QBuffer buffer(&picture);
+    // One buffer for the picture, the names and notes, and their encoding: a sheet of a hundred
+    // slides is megabytes, and each fresh copy of it costs more than the writing.
+    std::vector<SheetSlide> slides;
+    slides.reserve(std::size_t(slideCount));
+    qint64 textBytes = 64;
+    for (int i = 1; i <= slideCount; ++i) {
+        const SlideRecord& r = document_.bank.slides[std::size_t(i)];
+        slides.push_back({r.slideName, r.notes});
+        textBytes += 8 + 2 * (r.slideName.size() + r.notes.size());
+    }
+    QByteArray file;
+    file.reserve(qsizetype(qint64(sheet.width()) * sheet.height() * 3 + sheet.height() * 4 + 1024 + textBytes));
+    QBuffer buffer(&file);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, sheetFormat(slideCount));
     writer.setQuality(100);
     if (!writer.write(sheet)) return kErrInvalidPicture;
     buffer.close();
-    std::vector<SheetSlide> slides;
-    slides.reserve(std::size_t(slideCount));
-    for (int i = 1; i <= slideCount; ++i) {
-        const SlideRecord& r = document_.bank.slides[std::size_t(i)];
-        slides.push_back({r.slideName, r.notes});
-    }
-    return writeEncodedFile(path, packSheet(picture, slides));
+    appendSheetSlides(file, slides);
+    // The encoding of writeEncodedFile, done in place.
+    std::reverse(file.begin(), file.end());
+    return writeFileAtomically(path, file);
 }
 
 void BankOpener::applyAccess(const BankItem& item) {

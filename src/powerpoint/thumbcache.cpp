@@ -114,17 +114,21 @@ bool getText(QByteArrayView data, qsizetype& pos, QString& text) {
 
 }  // namespace
 
-QByteArray packSheet(const QByteArray& pictureFile, const std::vector<SheetSlide>& slides) {
+void appendSheetSlides(QByteArray& pictureFile, const std::vector<SheetSlide>& slides) {
     QByteArray block;
     putUInt32(block, quint32(slides.size()));
     for (const SheetSlide& s : slides) {
         putText(block, s.name);
         putText(block, s.notes);
     }
+    pictureFile.append(block);
+    putUInt32(pictureFile, quint32(block.size()));
+    pictureFile.append(kSheetMagic);
+}
+
+QByteArray packSheet(const QByteArray& pictureFile, const std::vector<SheetSlide>& slides) {
     QByteArray out = pictureFile;
-    out.append(block);
-    putUInt32(out, quint32(block.size()));
-    out.append(kSheetMagic);
+    appendSheetSlides(out, slides);
     return out;
 }
 

@@ -76,6 +76,9 @@ struct SheetSlide {
 // names and notes, then a footer that says how long they are. Picture readers stop at the end of
 // the picture and never see the rest.
 QByteArray packSheet(const QByteArray& pictureFile, const std::vector<SheetSlide>& slides);
+// The same in place: the names, notes and footer are appended to `pictureFile` (no copy of the
+// picture's bytes is made where the array has room).
+void appendSheetSlides(QByteArray& pictureFile, const std::vector<SheetSlide>& slides);
 struct UnpackedSheet {
     QByteArray pictureFile;
     std::optional<std::vector<SheetSlide>> slides;  // nothing when the file carries none (or they are damaged)
