@@ -330,8 +330,9 @@ void MainWindow::deliverHeldClose() {
 
 void MainWindow::deleteScratchFiles() {
     for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
-    // The bank's export scratch file, left behind when a close cut an opening short.
-    if (bank_) QFile::remove(bank_->exportScratchPath());
+    // The bank's export scratch files, left behind when a close cut an opening short.
+    if (bank_)
+        for (const QString& f : bank_->exportScratchPaths()) QFile::remove(f);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

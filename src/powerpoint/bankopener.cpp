@@ -74,7 +74,9 @@ QSize BankOpener::thumbnailSize() const {
 }
 
 QString BankOpener::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpb7.bmp")); }
-QString BankOpener::exportScratchPath() const { return appFile(appPath_, QStringLiteral("temp/tmpbank.jpg")); }
+QStringList BankOpener::exportScratchPaths() const {
+    return {appFile(appPath_, QStringLiteral("temp/tmpbank.jpg")), appFile(appPath_, QStringLiteral("temp/tmpbank2.jpg"))};
+}
 
 office::Result<> BankOpener::closeBankPresentation() {
     const office::PresentationId id = std::exchange(bankPresentation_, office::PresentationId());
@@ -112,7 +114,7 @@ BankOpener::Outcome BankOpener::engineLost() {
     hideBusy();
     bankPresentation_ = office::PresentationId();
     resetBank();
-    QFile::remove(exportScratchPath());
+    for (const QString& f : exportScratchPaths()) QFile::remove(f);
     QFile::remove(tempBitmapB());
     host_.rebuild();
     return Outcome::EngineLost;
@@ -191,7 +193,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     const auto closePrevious = [this] {
         const bool lost = closeBankPresentation().lost();
         QFile::remove(tempBitmapB());
-        QFile::remove(exportScratchPath());
+        for (const QString& f : exportScratchPaths()) QFile::remove(f);
         return !lost;
     };
     bool previousClosed = false;
@@ -408,25 +410,27 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     if (!busyShown()) showPleaseWait();  // the media scan before may have it up already
 
     const QSize cell = thumbnailSize();
-    const QString scratch = exportScratchPath();
-    QDir().mkpath(QFileInfo(scratch).absolutePath());
-    SheetBuilder builder(slideCount, cell);
-    std::vector<QImage> pictures(std::size_t(slideCount) + 1);  // the bank's, cut from the sheet as it fills
-    // The records first, so a slide whose picture fails still has its source, name and notes.
-    if (!completeRecords(item, slideCount, stamp)) return engineLost();
+    // Slide i is exported into scratch file i % 2: the next export can start before the picture
+    // of the one before is read.
+    const QStringList scratch = exportScratchPaths();
+    const auto scratchOf = [&](int slide) -> const QString& { return scratch[slide % 2]; };
+    const auto removeScratch = [&] {
+        for (const QString& f : scratch) QFile::remove(f);
+    };
+    QDir().mkpath(QFileInfo(scratch[0]).absolutePath());
 
     // The engine exports slide i + 1 while this thread decodes the picture of slide i, puts it
-    // in the sheet and updates the please-wait window; the please-wait window names the slide
-    // being exported. One export runs at a time, into the one scratch file: slide i's file is
-    // read before slide i + 1's export starts.
+    // in the sheet and updates the please-wait window, which names the slide being exported.
+    // One export runs at a time: the next one starts once the one before is done, and only when
+    // Cancel was not pressed meanwhile.
     const QString progress = QStringLiteral("Thumbnail %1 of %2");
     const auto cancelPressed = [&](int slide) {
         return updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(slide).arg(slideCount), slide,
                                 slideCount) != 0;
     };
     const auto startExport = [&](int slide) {
-        QFile::remove(scratch);  // a failed export must not leave the previous slide's picture
-        return engine_.exportSlideLater(bankPresentation_, slide, scratch, cell);
+        QFile::remove(scratchOf(slide));  // a failed export must not leave an older picture
+        return engine_.exportSlideLater(bankPresentation_, slide, scratchOf(slide), cell);
     };
     std::optional<office::Pending<>> running;
     const auto cancel = [&]() -> Outcome {
@@ -436,7 +440,7 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
         running.reset();
         hideBusy();
         view_.importCancelled = true;
-        QFile::remove(scratch);
+        removeScratch();
         if (closeBankPresentation().lost()) return engineLost();
         resetBank();
         if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
@@ -448,27 +452,29 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
         if (cancelPressed(1)) return cancel();
         running.emplace(startExport(1));
     }
+    // The sheet is made and the records filled while the first slide is exported; the records
+    // come before any picture, so a slide whose picture fails still has its source, name and
+    // notes.
+    SheetBuilder builder(slideCount, cell);
+    std::vector<QImage> pictures(std::size_t(slideCount) + 1);  // the bank's, cut from the sheet as it fills
+    if (!completeRecords(item, slideCount, stamp)) return engineLost();
     for (int i = 1; i <= slideCount; ++i) {
         const Result<> exported = running->take();
         running.reset();
         if (exported.lost()) return engineLost();
-        QByteArray jpeg;
-        if (exported.ok()) {
-            QFile file(scratch);
-            if (file.open(QIODevice::ReadOnly)) jpeg = file.readAll();
-        }
         if (i < slideCount) {
             // A Cancel pressed while the engine exported stops the work before the next slide.
             if (pleaseWaitCancelled() && cancelPressed(i)) return cancel();
             running.emplace(startExport(i + 1));
         }
         QImage picture;
-        if (!jpeg.isEmpty() && !picture.loadFromData(jpeg, "JPG")) picture = QImage();
+        if (exported.ok() && !picture.load(scratchOf(i), "JPG")) picture = QImage();
+        QFile::remove(scratchOf(i));
         builder.setCell(i, picture);  // a null picture leaves the cell black
         pictures[std::size_t(i)] = builder.sheet().copy(sheetCell(i, cell));
         if (i < slideCount && cancelPressed(i + 1)) return cancel();
     }
-    QFile::remove(scratch);
+    removeScratch();
 
     view_.pictures = std::move(pictures);
     // Only a complete sheet is cached; one with a black cell is made again next time.

@@ -16,7 +16,7 @@
 //
 // The opener owns the bank presentation (the engine id behind the bank) and closes only that
 // one: never the show's presentation or any other. It deletes only the bank's own scratch files
-// in the temp folder (the working copy of a custom presentation and the export scratch file).
+// in the temp folder (the working copy of a custom presentation and the export scratch files).
 // Only a lost engine is handed to the rebuild; an item that cannot be opened is reported in a
 // message and leaves the bank empty. The drawing of the bank reads what the opener leaves in
 // view() and in the bank pane of the DocumentState.
@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -131,10 +132,10 @@ public:
     // kMaxThumbnailSide (a side the preferences give as no number at all counts as 1).
     QSize thumbnailSize() const;
     static constexpr int kMaxThumbnailSide = 1024;
-    // The bank's working copy of a decoded custom presentation, and the scratch file slides
+    // The bank's working copy of a decoded custom presentation, and the two scratch files slides
     // are exported to: the only files of the temp folder the bank ever deletes.
     QString tempBitmapB() const;
-    QString exportScratchPath() const;
+    QStringList exportScratchPaths() const;
     // How long reading a sheet may take before the please-wait window shows (kSlowSheetReadMs).
     void setSlowSheetReadMs(qint64 ms) { slowSheetReadMs_ = ms; }
 

@@ -89,7 +89,7 @@ TEST_F(BankTest, FirstOpeningMakesTheThumbnailsTheRecordsTheSheetAndTheEntry) {
     EXPECT_EQ(host.accessCalls, 1);
     EXPECT_FALSE(host.waitPointer);
     EXPECT_FALSE(tv::busyShown());
-    EXPECT_FALSE(QFile::exists(opener->exportScratchPath()));
+    for (const QString& f : opener->exportScratchPaths()) EXPECT_FALSE(QFile::exists(f)) << qPrintable(f);
 }
 
 TEST_F(BankTest, ReopeningAnUnchangedItemMakesNoExportAndGivesTheSameBank) {
@@ -868,7 +868,7 @@ TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
         EXPECT_FALSE(tv::busyShown());
         EXPECT_EQ(settings.thumbnailIndex.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
-        EXPECT_FALSE(QFileInfo::exists(opener.exportScratchPath()));
+        for (const QString& f : opener.exportScratchPaths()) EXPECT_FALSE(QFileInfo::exists(f)) << qPrintable(f);
         if (c.loses) {
             EXPECT_EQ(outcome, Outcome::EngineLost);
             EXPECT_EQ(host.rebuildCalls, 1);

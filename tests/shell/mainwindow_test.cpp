@@ -692,7 +692,7 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
-    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/keep.txt", "thumbnails/custom/thumbnail1.jpg",
+    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/keep.txt", "thumbnails/custom/thumbnail1.jpg",
                           "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg", "thumbnails/custom/notes.txt"})
         ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
     const std::vector<int>& ended = endings(*w);
@@ -706,7 +706,7 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat"));
     EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
     EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
-    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "thumbnails/custom/thumbnail1.jpg",
+    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "thumbnails/custom/thumbnail1.jpg",
                              "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg"})
         EXPECT_FALSE(QFileInfo::exists(appPath + "/" + gone)) << gone;
     for (const char* kept : {"temp/keep.txt", "thumbnails/custom/notes.txt"})
@@ -738,6 +738,7 @@ TEST_F(MainWindowTest, ACloseWhileADeckOpensEndsTheProgramUnderTheRunningOpening
     EXPECT_EQ(watch.startCalls, 1) << "a stopped engine is no lost one";
     EXPECT_TRUE(QFileInfo::exists(appPath + "/prefs3.0.dat"));
     EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpbank.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/tmpbank2.jpg"));
 }
 
 // The window manager's close that arrives while the window waits for the engine is held back
