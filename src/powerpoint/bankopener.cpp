@@ -449,8 +449,8 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     };
 
     if (slideCount > 0) {
-        if (cancelPressed(1)) return cancel();
         running.emplace(startExport(1));
+        if (cancelPressed(1)) return cancel();
     }
     // The sheet is made and the records filled while the first slide is exported; the records
     // come before any picture, so a slide whose picture fails still has its source, name and

@@ -536,6 +536,14 @@ Result<> LibreOfficeEngine::start() {
         return Result<>::failure(QStringLiteral("cannot connect to LibreOffice: %1").arg(messageOf(e)));
     }
     connected_ = true;
+    // The slide scripts are made ready while the engine starts, not at the first deck it opens;
+    // should they fail, the calls read page by page.
+    watchdog_.arm(process_.pid(), 30000);
+    try {
+        slideScript();
+    } catch (...) {
+    }
+    watchdog_.disarm();
     return {};
 }
 
