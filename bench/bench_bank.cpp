@@ -2,14 +2,16 @@
 //
 //   bench_bank [--fake] [--slides N] [--rounds R]
 //
-// Makes a deck of N slides (100 by default) through the engine (the real headless LibreOffice,
-// or the in-memory fake with --fake), then reports:
-// Makes the deck through the program's own engine (LibreOffice on its worker thread), then:
+// Makes a deck of N slides (100 by default) through the engine (the program's own: LibreOffice
+// on its worker thread, or the in-memory fake with --fake), then reports:
 //   - the first opening, which makes every thumbnail: its time per slide, from the click to the
 //     bank on screen (the engine's open, names and notes, media scan included), against the
 //     engine's plain export per slide (exportSlide of every slide of the same deck at the same
 //     size, one call after the other, through the same engine, measured in the same round); the
-//     budget is 1.3 times. Each of the R rounds forgets the sheet first; the median is printed;
+//     budget is 1.3 times. Each of the R rounds forgets the sheet first and prints its figures;
+//     the first round (the first deck the engine opens) and the median are printed as well. The
+//     opening's exports overlap its other work, so their own time is not that of a plain export:
+//     the yardstick is measured apart;
 //   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
 //     done, and their export count (must be 0).
 #include "bench_decks.h"
