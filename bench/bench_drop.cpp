@@ -9,6 +9,7 @@
 // a scratch presentation plus one export a slide at the show's thumbnail size (the budget is 1.5
 // times).
 #include "bench_decks.h"
+#include "support/quiet_assembly_host.h"
 #include "core/fileutil.h"
 #include "core/settings.h"
 #include "document/model.h"
@@ -33,29 +34,6 @@ using tv::office::PresentationId;
 
 const QSize kBankThumb(135, 100);
 const QSize kShowThumb(96, 72);
-
-class QuietHost : public tv::AssemblyHost {
-public:
-    PresentationId show;
-    qint64 repaintedAt = -1;  // when the drop's ending drew the window again (ns on `clock`)
-    QElapsedTimer* clock = nullptr;
-
-    PresentationId showPresentation() override { return show; }
-    QSize showThumbnailSize() override { return kShowThumb; }
-    void clearPreview() override {}
-    void setBusy(bool) override {}
-    void enableControls(bool) override {}
-    void rebuild() override { std::fprintf(stderr, "bench_drop: the engine was lost\n"); }
-    bool templateOfferPending() override { return false; }
-    void templateOfferDone() override {}
-    bool linkSlides(const QString&) override { return true; }
-    void redoShowThumbnails() override {}
-    void moveWithinShow(tv::DropState&, int, int) override {}
-    void redrawShowCounter() override {}
-    void redrawAfterDrop() override {
-        if (clock) repaintedAt = clock->nsecsElapsed();
-    }
-};
 
 using tvbench::makeDeck;
 using tvbench::ms;
@@ -123,16 +101,7 @@ int main(int argc, char** argv) {
 
     tv::DocumentState doc;
     tv::allocateModel(doc);
-    tv::ensureSlideCapacity(doc.bank, kDeckSlides);
-    for (int i = 1; i <= kDeckSlides; ++i) {
-        tv::SlideRecord& r = doc.bank.slides[std::size_t(i)];
-        r.sourcePath = deck;
-        r.slideIndex = i;
-        r.notes = QStringLiteral("Notes %1").arg(i);
-        r.ownerName = r.ownerUserPassword = r.ownerText = r.ownerAdminPassword = tv::kBlank;
-        r.slideFlag = QStringLiteral("1");
-    }
-    doc.bank.pane.count = kDeckSlides;
+    tvtest::fillBankRecords(doc, deck, kDeckSlides);
     tv::BankSide bank;
     bank.presentation = *bankPresentation;
     bank.docType = QStringLiteral("ppt");
@@ -140,9 +109,10 @@ int main(int argc, char** argv) {
     bank.itemFile = QStringLiteral("bench.ppt");
     bank.thumbnailSize = kBankThumb;
 
-    QuietHost host;
+    tvtest::QuietAssemblyHost host(kShowThumb);
     QElapsedTimer clock;
-    host.clock = &clock;
+    qint64 repaintedAt = -1;  // when the drop's ending drew the window again (ns on `clock`)
+    host.onRedrawAfterDrop = [&] { repaintedAt = clock.nsecsElapsed(); };
     std::vector<QImage> pictures(1);
     const QString scratchJpeg = appDir.path() + "/temp/bench_drop.jpg";
     std::printf("engine: LibreOffice, deck: %d slides, show thumbnails %dx%d\n", kDeckSlides, kShowThumb.width(),
@@ -168,15 +138,15 @@ int main(int argc, char** argv) {
 
             tv::ShowAssembler assembler(*engine, doc, pictures, appDir.path(), host);
             tv::DropState drop{QStringLiteral("bank"), 1, 2};
-            host.repaintedAt = -1;
+            repaintedAt = -1;
             clock.start();
             const auto outcome = assembler.addToPresentation(drop, bank);
-            if (outcome != tv::ShowAssembler::Outcome::Added || host.repaintedAt < 0 ||
+            if (outcome != tv::ShowAssembler::Outcome::Added || repaintedAt < 0 ||
                 doc.show.pane.count != n + 1) {
                 std::fprintf(stderr, "bench_drop: the drop of %d slides did not add them\n", n);
                 return 1;
             }
-            drops.push_back(ms(host.repaintedAt));
+            drops.push_back(ms(repaintedAt));
             (void)engine->close(*show);
             const qint64 raw = rawWork(*engine, *bankPresentation, n, scratchJpeg);
             if (raw < 0) {

@@ -16,6 +16,7 @@
 // refused. A lost engine is said, started again and the run goes on. The run fails on a wrong
 // result, an engine that does not come back, or (through the test's time limit) a hang.
 #include "support/counting_engine.h"
+#include "support/quiet_assembly_host.h"
 #include "powerpoint/bank_fixture.h"
 
 #include "core/fileutil.h"
@@ -46,25 +47,6 @@ public:
         return tv::escapeAnswer(request.buttons);
     }
     std::vector<tv::MessageRequest> shown;
-};
-
-class ShowHost : public tv::AssemblyHost {
-public:
-    PresentationId show;
-    int rebuilds = 0;
-    PresentationId showPresentation() override { return show; }
-    QSize showThumbnailSize() override { return {90, 68}; }
-    void clearPreview() override {}
-    void setBusy(bool) override {}
-    void enableControls(bool) override {}
-    void rebuild() override { ++rebuilds; }
-    bool templateOfferPending() override { return false; }
-    void templateOfferDone() override {}
-    bool linkSlides(const QString&) override { return true; }
-    void redoShowThumbnails() override {}
-    void moveWithinShow(tv::DropState&, int, int) override {}
-    void redrawShowCounter() override {}
-    void redrawAfterDrop() override {}
 };
 
 QByteArray digestOf(const QString& path) {
@@ -227,7 +209,7 @@ bool DecksRun::runDeck(const QString& source, Row& row) {
                                         [](const tv::SlideRecord& r) { return !r.notes.isEmpty(); }));
 
     // The first and the last slide dropped into the show, as the user drags them.
-    ShowHost showHost;
+    tvtest::QuietAssemblyHost showHost{QSize(90, 68)};
     showHost.show = *show;
     std::vector<QImage> showPictures(1);
     tv::ShowAssembler assembler(*engine, document, showPictures, appDir.path(), showHost);

@@ -3,6 +3,7 @@
 // the pictures describing the same slides in the same order.
 #include "support/suite_office.h"
 #include "support/cancel_on_export.h"
+#include "support/quiet_assembly_host.h"
 #include "powerpoint/bank_fixture.h"
 
 #include "core/fileutil.h"
@@ -18,25 +19,6 @@ using Outcome = tv::ShowAssembler::Outcome;
 constexpr int kDeckSlides = 20;
 const QSize kBankThumb(80, 60);
 const QSize kShowThumb(48, 36);
-
-class Host : public tv::AssemblyHost {
-public:
-    tv::office::PresentationId show;
-    int rebuilds = 0;
-    tv::office::PresentationId showPresentation() override { return show; }
-    QSize showThumbnailSize() override { return kShowThumb; }
-    void clearPreview() override {}
-    void setBusy(bool) override {}
-    void enableControls(bool) override {}
-    void rebuild() override { ++rebuilds; }
-    bool templateOfferPending() override { return false; }
-    void templateOfferDone() override {}
-    bool linkSlides(const QString&) override { return true; }
-    void redoShowThumbnails() override {}
-    void moveWithinShow(tv::DropState&, int, int) override {}
-    void redrawShowCounter() override {}
-    void redrawAfterDrop() override {}
-};
 
 // The bank: a deck of 20 slides made through the engine, each its own background colour, with
 // a bank group over slides 6..10. The show: bank slides 19 and 20, taken in as its own.
@@ -84,16 +66,7 @@ protected:
         bank.itemFile = QFileInfo(deck_).fileName();
         bank.thumbnailSize = kBankThumb;
         tv::allocateModel(doc);
-        tv::ensureSlideCapacity(doc.bank, kDeckSlides);
-        for (int i = 1; i <= kDeckSlides; ++i) {
-            tv::SlideRecord& r = doc.bank.slides[std::size_t(i)];
-            r.sourcePath = deck_;
-            r.slideIndex = i;
-            r.notes = QStringLiteral("Notes %1").arg(i);
-            r.ownerName = tv::kBlank;
-            r.slideFlag = "1";
-        }
-        doc.bank.pane.count = kDeckSlides;
+        tvtest::fillBankRecords(doc, deck_, kDeckSlides);
         tv::ensureGroupCapacity(doc.bank, 1);
         doc.bank.groups[1] = tv::GroupRecord{6, 10, 0xAA};
         doc.bank.groupCount = 1;
@@ -165,7 +138,7 @@ protected:
     std::unique_ptr<tvtest::CancelOnExport> engine;
     tv::DocumentState doc;
     std::vector<QImage> pictures;
-    Host host;
+    tvtest::QuietAssemblyHost host{kShowThumb};
     tv::BankSide bank;
 };
 
