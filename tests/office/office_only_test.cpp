@@ -221,6 +221,10 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     ASSERT_EQ(mine.size(), 1);
     const QStringList profiles = QDir(dir.filePath("temp/office")).entryList({"profile-*"}, QDir::Dirs);
     ASSERT_EQ(profiles.size(), 1);
+    // The start's warm-up (a scratch deck read back and one slide exported) leaves nothing behind:
+    // the office's profile is all its temp folder holds, and the program's folder holds nothing else.
+    EXPECT_EQ(QDir(dir.filePath("temp/office")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), profiles);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), (QStringList{"library", "temp"}));
     const QString ipcSocket = singleInstanceSocket(dir.filePath("temp/office/" + profiles[0]));
     EXPECT_TRUE(QFileInfo::exists(ipcSocket)) << ipcSocket.toStdString();
 

@@ -332,6 +332,7 @@ private:
     Reference<css::script::provider::XScript> slideScript_;
     Reference<css::script::provider::XScript> pagesScript_;
     Reference<css::script::provider::XScript> slideScript();
+    void warmExport(const QString& folder);
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
@@ -543,8 +544,54 @@ Result<> LibreOfficeEngine::start() {
         slideScript();
     } catch (...) {
     }
+    warmExport(scratch);
     watchdog_.disarm();
     return {};
+}
+
+// LibreOffice loads its PowerPoint import and its graphic export filter when they are first used.
+// A one-slide scratch presentation is written as a PowerPoint file in the program's temp folder,
+// read back and its slide exported, so that cost falls in the start, where the user waits for the
+// office anyway, and not on the first deck opened. Both files and both documents go at once; a
+// failed warm-up changes nothing but that timing.
+void LibreOfficeEngine::warmExport(const QString& folder) {
+    const QString deck = QDir(folder).filePath(QStringLiteral("warm-%1.ppt").arg(session_));
+    const QString picture = QDir(folder).filePath(QStringLiteral("warm-%1.jpg").arg(session_));
+    const auto closeQuietly = [](Reference<css::lang::XComponent>& c) {
+        try {
+            if (c.is()) closeComponent(c);
+        } catch (...) {
+        }
+        c.clear();
+    };
+    Reference<css::lang::XComponent> comp;
+    try {
+        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+        comp = loader->loadComponentFromURL(OUString("private:factory/simpress"), OUString("_blank"), 0,
+                                            seq({prop("Hidden", Any(true))}));
+        if (comp.is()) {
+            Reference<frame::XStorable>(comp, UNO_QUERY_THROW)
+                ->storeToURL(ou(fileUrl(deck)), seq({prop("FilterName", Any(OUString("MS PowerPoint 97")))}));
+            closeQuietly(comp);
+            comp = load(deck, "MS PowerPoint 97", true, true, false);
+        }
+        if (comp.is()) {
+            Reference<drawing::XDrawPage> page(
+                Reference<drawing::XDrawPagesSupplier>(comp, UNO_QUERY_THROW)->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
+            Reference<css::document::XExporter> exporter(
+                smgr_->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx_), UNO_QUERY_THROW);
+            exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
+            Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)
+                ->filter(seq({prop("URL", Any(ou(fileUrl(picture)))), prop("MediaType", Any(OUString("image/jpeg"))),
+                              prop("FilterData", Any(seq({prop("PixelWidth", Any(sal_Int32(64))),
+                                                          prop("PixelHeight", Any(sal_Int32(48))),
+                                                          prop("Quality", Any(sal_Int32(90)))})))}));
+        }
+    } catch (...) {
+    }
+    closeQuietly(comp);
+    QFile::remove(picture);
+    QFile::remove(deck);
 }
 
 bool LibreOfficeEngine::isAlive() {
