@@ -11,6 +11,7 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <utility>
 
 namespace tv {
 
@@ -66,6 +67,11 @@ qint32 writeEncodedFile(const QString& path, const QByteArray& plain) {
     return writeFileAtomically(path, reverseBytes(plain));
 }
 
+qint32 writeEncodedFile(const QString& path, QByteArray&& plain) {
+    std::reverse(plain.begin(), plain.end());
+    return writeFileAtomically(path, plain);
+}
+
 qint32 writeEncodedImage(const QString& path, const QImage& image, const char* format, int quality) {
     if (image.isNull()) return kErrInvalidPicture;
     QByteArray plain;
@@ -75,7 +81,7 @@ qint32 writeEncodedImage(const QString& path, const QImage& image, const char* f
     writer.setQuality(quality);
     if (!writer.write(image)) return kErrInvalidPicture;
     buffer.close();
-    return writeEncodedFile(path, plain);
+    return writeEncodedFile(path, std::move(plain));
 }
 
 qint32 encodeKVG(const QString& path) {

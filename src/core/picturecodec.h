@@ -37,6 +37,9 @@ QString encodedPathFor(const QString& path);
 // Writes `plain` reversed to `path`, whole or not at all: the old file at `path` is replaced only
 // when every byte was written.
 qint32 writeEncodedFile(const QString& path, const QByteArray& plain);
+// The same, reversing `plain` in place (no copy of a large picture is made); `plain` is left
+// encoded.
+qint32 writeEncodedFile(const QString& path, QByteArray&& plain);
 
 // Writes `image` as an encoded picture file in `format` ("JPG", "PNG", "BMP"; quality -1 is the
 // writer's default, 0..100 otherwise), straight from memory.

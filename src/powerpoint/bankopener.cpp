@@ -504,9 +504,7 @@ qint32 BankOpener::writeSheet(const QString& path, const QImage& sheet, int slid
     if (!writer.write(sheet)) return kErrInvalidPicture;
     buffer.close();
     appendSheetSlides(file, slides);
-    // The encoding of writeEncodedFile, done in place.
-    std::reverse(file.begin(), file.end());
-    return writeFileAtomically(path, file);
+    return writeEncodedFile(path, std::move(file));
 }
 
 void BankOpener::applyAccess(const BankItem& item) {
