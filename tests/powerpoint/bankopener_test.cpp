@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <limits>
 
@@ -792,40 +793,17 @@ TEST_F(BankTest, TheSelectedNodeOfTheTreeIsOpened) {
 
 namespace {
 
-// A fake engine whose export of one slide lasts until the please-wait window's Cancel was pressed
-// (the engine keeps working on its own thread while the window waits).
-class HeldExportEngine : public tvtest::FakeOfficeEngine {
+// A fake engine that runs `beforeExport` (on the engine's own thread, when it has one) before it
+// exports a slide: to hold one export until Cancel was pressed, or to make one fail or lose the
+// engine.
+class ExportHookEngine : public tvtest::FakeOfficeEngine {
 public:
     tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
                                      QSize pixels) override {
-        if (index == heldSlide) {
-            QElapsedTimer t;
-            t.start();
-            while (!released && t.elapsed() < 10000) QThread::msleep(1);
-        }
+        if (beforeExport) beforeExport(index);
         return FakeOfficeEngine::exportSlide(p, index, path, pixels);
     }
-    int heldSlide = 0;
-    std::atomic<bool> released{false};
-};
-
-}  // namespace
-
-namespace {
-
-// A fake engine whose export of one slide fails, or loses the engine, when it runs.
-class SlideFaultEngine : public tvtest::FakeOfficeEngine {
-public:
-    tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& path,
-                                     QSize pixels) override {
-        if (index == faultySlide) {
-            if (loses) loseEngineOn("exportSlide");
-            else failNext("exportSlide", "cannot render");
-        }
-        return FakeOfficeEngine::exportSlide(p, index, path, pixels);
-    }
-    int faultySlide = 0;
-    bool loses = false;
+    std::function<void(int index)> beforeExport;
 };
 
 }  // namespace
@@ -845,10 +823,13 @@ TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
         ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
         const QString deck = libDir.path() + "/seven.ppt";
         writeDeck(deck, 7, 40);
-        auto owned = std::make_unique<SlideFaultEngine>();
-        SlideFaultEngine& fake = *owned;
-        fake.faultySlide = 4;
-        fake.loses = c.loses;
+        auto owned = std::make_unique<ExportHookEngine>();
+        ExportHookEngine& fake = *owned;
+        fake.beforeExport = [&fake, loses = c.loses](int index) {
+            if (index != 4) return;
+            if (loses) fake.loseEngineOn("exportSlide");
+            else fake.failNext("exportSlide", "cannot render");
+        };
         std::unique_ptr<tv::office::OfficeEngine> threaded;
         if (c.threaded) threaded = std::make_unique<tv::office::ThreadedEngine>(std::move(owned));
         tv::office::OfficeEngine& engine = c.threaded ? *threaded : static_cast<tv::office::OfficeEngine&>(fake);
@@ -902,9 +883,15 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
     const QString deck = libDir.path() + "/sixty.ppt";
     writeDeck(deck, 60);
-    auto fake = std::make_unique<HeldExportEngine>();
-    HeldExportEngine& held = *fake;
-    held.heldSlide = 3;
+    std::atomic<bool> released{false};
+    auto fake = std::make_unique<ExportHookEngine>();
+    ExportHookEngine& held = *fake;
+    held.beforeExport = [&released](int index) {
+        if (index != 3) return;
+        QElapsedTimer t;
+        t.start();
+        while (!released && t.elapsed() < 10000) QThread::msleep(1);
+    };
     tv::office::ThreadedEngine engine(std::move(fake));
     ASSERT_TRUE(engine.start().ok());
     const auto show = engine.add();
@@ -922,9 +909,9 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     // While slide 3 is exported: the window is asked to repaint, and once it has painted, Cancel.
     tvtest::CancelAfterRepaint canceller(
         [&] { return tv::pleaseWaitWindow()->progressLabel()->text() == "Thumbnail 3 of 60"; },
-        [&] { held.released = true; });
+        [&] { released = true; });
     EXPECT_EQ(opener.open(deck), tv::BankOpener::Outcome::Cancelled);
-    held.released = true;
+    released = true;
     EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine exported";
     EXPECT_EQ(held.exportCount(), 3) << "the work stops before the next slide";
     EXPECT_TRUE(opener.view().importCancelled);
