@@ -3,7 +3,6 @@
 #include "core/errornumbers.h"
 #include "core/picturecodec.h"
 
-#include <QtEndian>
 #include <algorithm>
 #include <limits>
 #include <utility>
