@@ -98,6 +98,17 @@ protected:
         editor->setPollInterval(1);
     }
 
+    // A four-slide bank deck in the user's folder, open in the engine as the bank.
+    QString openBankDeck() {
+        const QString deck = user("library.ppt");
+        banktest::writeDeck(deck, 4, 10);
+        const auto bank = engine.open(deck);
+        EXPECT_TRUE(bank.ok());
+        editHost->bank = bank.valueOr(office::PresentationId{});
+        document.bank.pane.count = 4;
+        return deck;
+    }
+
     // A text box on slide `slide` of the file, written as the user would in the office window.
     void writeOnSlide(const QString& path, int slide, const QString& text) {
         tvtest::FakeOfficeEngine other;
@@ -120,12 +131,9 @@ protected:
 };
 
 TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
-    const QString deck = user("library.ppt");
-    banktest::writeDeck(deck, 4, 10);
-    const auto bank = engine.open(deck);
-    ASSERT_TRUE(bank.ok());
-    editHost->bank = *bank;
-    document.bank.pane.count = 4;
+    const QString deck = openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    const office::PresentationId opened = editHost->bank;
     office.edit = [&](const QString& path) { writeOnSlide(path, 3, "Typo mended"); };
 
     ASSERT_EQ(editor->editSlide(Pane::Bank, 3), Outcome::Edited);
@@ -133,7 +141,7 @@ TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
     EXPECT_EQ(office.opened[0].first, QFileInfo(deck).absoluteFilePath());
     EXPECT_EQ(office.opened[0].second, 3);
     // The bank follows the stored file; only slide 3's thumbnail was made again, at 320 x 240.
-    EXPECT_NE(editHost->bank, *bank);
+    EXPECT_NE(editHost->bank, opened);
     EXPECT_TRUE(textsOf(engine, editHost->bank, 3).contains("Typo mended"));
     ASSERT_EQ(editHost->thumbnails.size(), 1u);
     EXPECT_EQ(editHost->thumbnails[0].index, 3);
@@ -198,12 +206,8 @@ TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheFileReopenedAsItI
 }
 
 TEST_F(SlideEditTest, AStoredEditWhosePictureCannotBeMadeIsSaidAndKeepsTheOldPicture) {
-    const QString deck = user("library.ppt");
-    banktest::writeDeck(deck, 4, 10);
-    const auto bank = engine.open(deck);
-    ASSERT_TRUE(bank.ok());
-    editHost->bank = *bank;
-    document.bank.pane.count = 4;
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
     office.edit = [&](const QString& path) {
         writeOnSlide(path, 2, "Stored anyway");
         engine.failNext("exportSlide", "no room for the picture");
