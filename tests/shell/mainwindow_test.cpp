@@ -113,17 +113,23 @@ public:
         return w;
     }
 
+    // A loaded window of `size` on screen, set up as on its first activation.
+    std::unique_ptr<tv::MainWindow> windowOnScreen(QSize size) {
+        auto w = makeWindow();
+        EXPECT_TRUE(w->load());
+        w->resize(size);
+        w->show();
+        QCoreApplication::processEvents();
+        w->firstActivationSetUp();
+        return w;
+    }
+
     // A window on screen with "talk.ppt" of three slides open in the bank.
     QString talkDeck() const { return appPath + "/library/Powerpoint Presentations/talk.ppt"; }
     std::unique_ptr<tv::MainWindow> windowWithTalkInTheBank() {
         QDir().mkpath(QFileInfo(talkDeck()).path());
         EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(talkDeck(), {"One", "Two", "Three"}));
-        auto w = makeWindow();
-        EXPECT_TRUE(w->load());
-        w->resize(1400, 900);
-        w->show();
-        QCoreApplication::processEvents();
-        w->firstActivationSetUp();
+        auto w = windowOnScreen(QSize(1400, 900));
         w->openPPT(talkDeck());
         EXPECT_EQ(w->document().bank.pane.count, 3);
         return w;
@@ -793,12 +799,8 @@ TEST_F(MainWindowTest, ACloseDuringAnEngineWaitIsTakenUpWhenTheCallHasReturned) 
 
 // Resizing repaints with what the engine last said of the show: a resize never waits for a call.
 TEST_F(MainWindowTest, AResizeRepaintsWithoutAskingTheEngine) {
-    auto w = makeWindow();
-    ASSERT_TRUE(w->load());
-    w->resize(1200, 800);
-    w->show();
-    QCoreApplication::processEvents();
-    w->firstActivationSetUp();
+    auto w = windowOnScreen(QSize(1200, 800));
+    ASSERT_FALSE(HasFailure());
     const tv::office::PresentationId show = w->showPresentation();
     ASSERT_TRUE(engine->addSlide(show, 1));
     w->document().show.pane.count = 1;  // only a show with slides has a saved state to ask
