@@ -32,14 +32,11 @@ inline QColor slideColour(int hueBase, int i) {
     return QColor::fromHsv((hueBase + i * 37) % 360, 200, 220);
 }
 
-// A deck file of `count` slides of the fake engine, each a plain background colour, named
-// "<i>_Slide" for the odd slides and with the notes "Notes <i>". `padTo` pads the file with
-// blanks to exactly that many bytes (the fake's reader accepts them).
-inline void writeDeck(const QString& path, int count, int hueBase = 0, qint64 padTo = 0) {
-    tvtest::FakeOfficeEngine e;
-    ASSERT_TRUE(e.start().ok());
+// A deck file of `count` slides written through `e` (the fake or a real engine), each a plain
+// background colour, named "<i>_Slide" for the odd slides and with the notes "Notes <i>".
+inline void writeDeckThrough(tv::office::OfficeEngine& e, const QString& path, int count, int hueBase = 0) {
     const auto p = e.add();
-    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(p.ok()) << qPrintable(p.message());
     ASSERT_TRUE(e.setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
     for (int i = 1; i <= count; ++i) {
         ASSERT_TRUE(e.addSlide(*p, i).ok());
@@ -50,7 +47,17 @@ inline void writeDeck(const QString& path, int count, int hueBase = 0, qint64 pa
         ASSERT_TRUE(e.setNotesText(*p, i, QStringLiteral("Notes %1").arg(i)).ok());
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    ASSERT_TRUE(e.saveAs(*p, path).ok());
+    const auto saved = e.saveAs(*p, path);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message());
+    ASSERT_TRUE(e.close(*p).ok());
+}
+
+// The same deck through a fake engine of its own. `padTo` pads the file with blanks to exactly
+// that many bytes (the fake's reader accepts them).
+inline void writeDeck(const QString& path, int count, int hueBase = 0, qint64 padTo = 0) {
+    tvtest::FakeOfficeEngine e;
+    ASSERT_TRUE(e.start().ok());
+    writeDeckThrough(e, path, count, hueBase);
     if (padTo > 0) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::Append));

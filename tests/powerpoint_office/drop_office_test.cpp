@@ -29,25 +29,11 @@ protected:
         startError_ = office_->error;
         if (!startError_.isEmpty()) return;
         deck_ = office_->dir.path() + "/lib/drop.ppt";
-        writeDeckThrough(*office_->engine, deck_);
+        writeDeckThrough(*office_->engine, deck_, kDeckSlides);
     }
     static void TearDownTestSuite() {
         delete office_;
         office_ = nullptr;
-    }
-
-    static void writeDeckThrough(tv::office::OfficeEngine& engine, const QString& path) {
-        const auto p = engine.add();
-        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
-        ASSERT_TRUE(engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
-        for (int i = 1; i <= kDeckSlides; ++i) {
-            ASSERT_TRUE(engine.addSlide(*p, i).ok());
-            ASSERT_TRUE(engine.setSlideBackground(*p, i, slideColour(0, i)).ok());
-            ASSERT_TRUE(engine.setNotesText(*p, i, QStringLiteral("Notes %1").arg(i)).ok());
-        }
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        ASSERT_TRUE(engine.saveAs(*p, path).ok());
-        ASSERT_TRUE(engine.close(*p).ok());
     }
 
     void SetUp() override {
