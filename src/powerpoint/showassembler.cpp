@@ -329,9 +329,10 @@ ShowAssembler::Step ShowAssembler::copyRun(const BankSide& bank, int first, int 
     if (copied.ok()) return Step::Ok;
     failure_ = copied.message();
     // A failed copy must leave the show presentation as it was; should some copies have stayed
-    // all the same, only the rebuild from the records brings the two back into step.
+    // all the same, or should the engine not say, only the rebuild from the records brings the
+    // two back into step.
     const auto now = engine_.slideCount(show_);
-    if (now.lost() || (now.ok() && *now != before)) return Step::Lost;
+    if (!now.ok() || *now != before) return Step::Lost;
     return Step::Failed;
 }
 

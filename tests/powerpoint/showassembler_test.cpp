@@ -616,6 +616,7 @@ public:
     using CancelOnExport::CancelOnExport;
     int failCopy = 0;
     bool failedCopyLeavesSlides = false;
+    bool countFailsAfterFailedCopy = false;  // the show's slides cannot be counted after it
     int copies = 0;
 
     Result0 copySlides(PresentationId from, int first, int last, PresentationId into, int at) override {
@@ -624,6 +625,11 @@ public:
             return Result0::failure("the slides could not be pasted");
         }
         return CountingEngine::copySlides(from, first, last, into, at);
+    }
+    Result<int> slideCount(PresentationId p) override {
+        if (countFailsAfterFailedCopy && failCopy > 0 && copies >= failCopy)
+            return Result<int>::failure("the slides could not be counted");
+        return CountingEngine::slideCount(p);
     }
 };
 
@@ -775,12 +781,17 @@ TEST_F(ChunkTest, AFailedChunkIsReportedAndNoneOfItTaken) {
     EXPECT_FALSE(host.log.contains("rebuild"));
 }
 
-// An engine that says a copy failed but left copies behind: only the rebuild from the records
-// brings the show presentation back into step; the records hold the slides taken before.
-TEST_F(ChunkTest, AFailedChunkThatLeftCopiesGoesToTheRebuild) {
+// An engine that says a copy failed but left copies behind, or cannot then say how many slides
+// the show holds: only the rebuild from the records brings the show presentation back into
+// step; the records hold the slides taken before.
+class UncheckedChunk : public ChunkTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UncheckedChunk, AFailedChunkThatLeftCopiesOrCannotBeCheckedGoesToTheRebuild) {
+    const bool leftCopies = GetParam();
     ScriptedEngine through(engine);
     through.failCopy = 2;
-    through.failedCopyLeavesSlides = true;
+    through.failedCopyLeavesSlides = leftCopies;
+    through.countFailsAfterFailedCopy = !leftCopies;
     tvtest::ScriptedMessages none;
     EXPECT_EQ(dropThrough(through, range(1, 20)), Outcome::EngineLost);
     EXPECT_EQ(host.log.count("rebuild"), 1);
@@ -792,6 +803,9 @@ TEST_F(ChunkTest, AFailedChunkThatLeftCopiesGoesToTheRebuild) {
     EXPECT_EQ(int(pictures.size()), doc.show.pane.count + 1);
     EXPECT_FALSE(tv::busyShown());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, UncheckedChunk, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "CopiesLeft" : "NotCounted"); });
 
 TEST_F(ChunkTest, IntroSlidesComeAlongInFrontInOneCopy) {
     doc.show.introCount = 0;
