@@ -109,11 +109,11 @@ public:
     ShowAssembler(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& showPictures,
                   QString appPath, AssemblyHost& host);
 
-    // The drop handler of the show: called by the main picture's mouse release when showSlot > 0.
-    // x and y (the release position) are handed on to the moving road.
     // At most this many bank slides go into one engine copy.
     static constexpr int kCopyChunk = 8;
 
+    // The drop handler of the show: called by the main picture's mouse release when showSlot > 0.
+    // x and y (the release position) are handed on to the moving road.
     Outcome addToPresentation(DropState& drop, const BankSide& bank, int x = 0, int y = 0);
 
     // The common ending of a drop (also for the moving road): repaint, controls back on, the
