@@ -9,6 +9,7 @@
 #include "support/cancel_on_export.h"
 #include "support/counting_engine.h"
 #include "support/fake_engine.h"
+#include "support/quiet_assembly_host.h"
 #include "platform/office/threaded_engine.h"
 #include "support/scripted_messages.h"
 
@@ -97,17 +98,7 @@ protected:
         bank.itemFolder = dir.path() + "/lib";
         bank.itemFile = fileName;
         bank.thumbnailSize = kBankThumb;
-        const int records = recordCount < 0 ? count : recordCount;
-        tv::ensureSlideCapacity(doc.bank, records);
-        for (int i = 1; i <= records; ++i) {
-            tv::SlideRecord& r = doc.bank.slides[i];
-            r.sourcePath = path;
-            r.slideIndex = i;
-            r.notes = QString("Notes %1").arg(i);
-            r.ownerName = tv::kBlank;
-            r.slideFlag = "1";
-        }
-        doc.bank.pane.count = records;
+        tvtest::fillBankRecords(doc, path, recordCount < 0 ? count : recordCount);
     }
 
     // The show: `count` slides of its own (notes "Show <i>"), records, files and pictures to match.
