@@ -143,7 +143,8 @@ int main(int argc, char** argv) {
             const auto outcome = assembler.addToPresentation(drop, bank);
             if (outcome != tv::ShowAssembler::Outcome::Added || repaintedAt < 0 ||
                 doc.show.pane.count != n + 1) {
-                std::fprintf(stderr, "bench_drop: the drop of %d slides did not add them\n", n);
+                std::fprintf(stderr, "bench_drop: the drop of %d slides did not add them%s\n", n,
+                             host.rebuilds > 0 ? " (the engine was lost)" : "");
                 return 1;
             }
             drops.push_back(ms(repaintedAt));
