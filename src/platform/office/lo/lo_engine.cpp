@@ -333,6 +333,9 @@ private:
     Reference<css::script::provider::XScript> pagesScript_;
     Reference<css::script::provider::XScript> slideScript();
     void warmExport(const QString& folder);
+    // Runs the graphic export filter on one page: a JPEG of `pixels` at `path` (false when the
+    // filter says it failed). What exportSlide() and the start's warm-up both call.
+    bool exportPage(const Reference<drawing::XDrawPage>& page, const QString& path, QSize pixels);
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
@@ -578,14 +581,7 @@ void LibreOfficeEngine::warmExport(const QString& folder) {
         if (comp.is()) {
             Reference<drawing::XDrawPage> page(
                 Reference<drawing::XDrawPagesSupplier>(comp, UNO_QUERY_THROW)->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
-            Reference<css::document::XExporter> exporter(
-                smgr_->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx_), UNO_QUERY_THROW);
-            exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
-            Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)
-                ->filter(seq({prop("URL", Any(ou(fileUrl(picture)))), prop("MediaType", Any(OUString("image/jpeg"))),
-                              prop("FilterData", Any(seq({prop("PixelWidth", Any(sal_Int32(64))),
-                                                          prop("PixelHeight", Any(sal_Int32(48))),
-                                                          prop("Quality", Any(sal_Int32(90)))})))}));
+            (void)exportPage(page, picture, QSize(64, 48));  // only the filter's loading counts here
         }
     } catch (...) {
     }
@@ -1615,22 +1611,25 @@ Result<> LibreOfficeEngine::setSlideBackground(PresentationId p, int index, cons
     });
 }
 
+bool LibreOfficeEngine::exportPage(const Reference<drawing::XDrawPage>& page, const QString& path, QSize pixels) {
+    Reference<css::document::XExporter> exporter(
+        smgr_->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx_), UNO_QUERY_THROW);
+    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
+    return Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)
+        ->filter(seq({prop("URL", Any(ou(fileUrl(path)))), prop("MediaType", Any(OUString("image/jpeg"))),
+                      prop("FilterData", Any(seq({prop("PixelWidth", Any(sal_Int32(pixels.width()))),
+                                                  prop("PixelHeight", Any(sal_Int32(pixels.height()))),
+                                                  prop("Quality", Any(sal_Int32(90)))})))}));
+}
+
 Result<> LibreOfficeEngine::exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         if (pixels.width() < 1 || pixels.height() < 1) fail(QStringLiteral("invalid export size"));
         const QString path = QFileInfo(QString(jpegPath).replace('\\', '/')).absoluteFilePath();
         Reference<drawing::XDrawPage> page = slide(d, index);
-        Reference<css::document::XExporter> exporter(
-            smgr_->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx_), UNO_QUERY_THROW);
-        exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
         QFile::remove(path);
-        const bool done = Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)
-                              ->filter(seq({prop("URL", Any(ou(fileUrl(path)))),
-                                            prop("MediaType", Any(OUString(OUString("image/jpeg")))),
-                                            prop("FilterData", Any(seq({prop("PixelWidth", Any(sal_Int32(pixels.width()))),
-                                                                        prop("PixelHeight", Any(sal_Int32(pixels.height()))),
-                                                                        prop("Quality", Any(sal_Int32(90)))})))}));
+        const bool done = exportPage(page, path, pixels);
         const QSize got = QImageReader(path).size();
         if (!done || !got.isValid()) fail(QStringLiteral("cannot export slide %1 to %2").arg(index).arg(path));
         if (got != pixels) {
