@@ -542,6 +542,7 @@ Result<> LibreOfficeEngine::start() {
     connected_ = true;
     // The slide scripts are made ready while the engine starts, not at the first deck it opens;
     // should they fail, the calls read page by page.
+    watchdog_.clearFired();  // a watchdog that ended the office before is no news of this one
     watchdog_.arm(process_.pid(), 30000);
     try {
         slideScript();
@@ -549,6 +550,13 @@ Result<> LibreOfficeEngine::start() {
     }
     warmExport(scratch);
     watchdog_.disarm();
+    // The warm-up swallows its own failures, but not an office that died or hung in it (the
+    // watchdog ends a hung one): that start failed.
+    if (!bridgeAnswers()) {
+        dropReferences();
+        process_.kill();
+        return Result<>::failure(QStringLiteral("LibreOffice ended during its start"));
+    }
     return {};
 }
 
