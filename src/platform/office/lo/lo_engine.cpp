@@ -1372,6 +1372,16 @@ namespace {
 // ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
 // runs a program as (slide, shape, target) triples.
 const char* const kSlideScript = R"(
+' Appends (slide, shape, text) to a(), slide and shape counted from 0 here and from 1 in a();
+' m is the count of strings a() holds.
+Sub AddTriple(a() As String, m As Long, i As Long, k As Long, sText As String)
+    ReDim Preserve a(m + 2) As String
+    a(m) = CStr(i + 1)
+    a(m + 1) = CStr(k + 1)
+    a(m + 2) = sText
+    m = m + 3
+End Sub
+
 Function ReadSlides(oDoc As Object) As Variant
     Dim oPages As Object, oPage As Object, oNotes As Object, oShape As Object
     Dim n As Long, i As Long, k As Long, m As Long
@@ -1399,11 +1409,7 @@ Function ReadSlides(oDoc As Object) As Variant
         For k = 0 To oPage.getCount() - 1
             oShape = oPage.getByIndex(k)
             If Right(oShape.getShapeType(), 11) = ".MediaShape" Then
-                ReDim Preserve aMedia(m + 2) As String
-                aMedia(m) = CStr(i + 1)
-                aMedia(m + 1) = CStr(k + 1)
-                aMedia(m + 2) = oShape.MediaURL
-                m = m + 3
+                AddTriple(aMedia, m, i, k, oShape.MediaURL)
             End If
         Next k
     Next i
@@ -1433,11 +1439,7 @@ Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
                 oShape = oPage.getByIndex(k)
                 If oShape.getPropertySetInfo().hasPropertyByName("OnClick") Then
                     If oShape.OnClick = com.sun.star.presentation.ClickAction.PROGRAM Then
-                        ReDim Preserve aClicks(m + 2) As String
-                        aClicks(m) = CStr(i + 1)
-                        aClicks(m + 1) = CStr(k + 1)
-                        aClicks(m + 2) = oShape.Bookmark
-                        m = m + 3
+                        AddTriple(aClicks, m, i, k, oShape.Bookmark)
                     End If
                 End If
             Next k
