@@ -11,7 +11,10 @@
 //     budget is 1.3 times. Each of the R rounds forgets the sheet first and prints its figures;
 //     the first round (the first deck the engine opens) and the median are printed as well. The
 //     opening's exports overlap its other work, so their own time is not that of a plain export:
-//     the yardstick is measured apart;
+//     the yardstick is measured apart. The opening exports its slides in runs (one engine call a
+//     run, which saves the plain export's calls of its own), so each round also prints the
+//     engine's export in runs of the same slides, and the opening against it: what the opening
+//     adds to the exports it makes;
 //   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
 //     done, and their export count (must be 0).
 #include "bench_decks.h"
@@ -143,25 +146,40 @@ int main(int argc, char** argv) {
     // thumbnail size, one exportSlide call after the other through the same engine, timed call
     // by call. It runs after each first opening, so it finds the office as warm as the opening did.
     const QString yardstickJpeg = appDir.path() + "/temp/yardstick.jpg";
-    const auto plainExportPerSlide = [&]() -> double {
+    struct Yardsticks {
+        double plain = -1, inRuns = -1;  // ms a slide
+    };
+    const auto exportsPerSlide = [&]() -> Yardsticks {
         tv::office::OpenOptions readOnly;
         readOnly.readOnly = true;
         const auto p = engine.open(deck, readOnly);
-        if (!p) return -1;
+        if (!p) return {};
+        Yardsticks y;
         engine.reset();
         for (int i = 1; i <= slides; ++i)
-            if (!engine.exportSlide(*p, i, yardstickJpeg, opener.thumbnailSize())) return -1;
-        const double perSlide = ms(engine.exportNanoseconds) / engine.exports;
-        if (!engine.close(*p)) return -1;
+            if (!engine.exportSlide(*p, i, yardstickJpeg, opener.thumbnailSize())) return {};
+        y.plain = ms(engine.exportNanoseconds) / engine.exports;
+        QElapsedTimer runs;
+        runs.start();
+        for (int first = 1; first <= slides; first += tv::BankOpener::kExportRun) {
+            QStringList paths;
+            for (int i = first; i < first + tv::BankOpener::kExportRun && i <= slides; ++i)
+                paths << appDir.path() + QStringLiteral("/temp/yardstick%1.jpg").arg(i - first);
+            const auto written = engine.exportSlidesLater(*p, first, paths, opener.thumbnailSize(), {}).take();
+            if (!written || written->count(true) != paths.size()) return {};
+            for (const QString& f : paths) QFile::remove(f);
+        }
+        y.inRuns = ms(runs.nsecsElapsed()) / slides;
+        if (!engine.close(*p)) return {};
         QFile::remove(yardstickJpeg);
-        return perSlide;
+        return y;
     };
 
     // The first opening makes every thumbnail; each round forgets the sheet and its entry first.
     // Everything from the click to the bank on screen counts: the engine's open, the names and
     // notes, the media scan, the exports and the sheet.
     struct FirstOpening {
-        double total = 0, perSlide = 0, plain = 0;
+        double total = 0, perSlide = 0, plain = 0, inRuns = 0;
         qint64 open = 0, records = 0, shapes = 0, exportWait = 0, exportCalls = 0;
         int exports = 0, started = 0;
     };
@@ -193,14 +211,17 @@ int main(int argc, char** argv) {
             return 1;
         }
         (void)opener.clearBank();
-        f.plain = plainExportPerSlide();
-        if (f.plain <= 0) {
+        const Yardsticks y = exportsPerSlide();
+        if (y.plain <= 0 || y.inRuns <= 0) {
             std::fprintf(stderr, "bench_bank: the plain exports failed\n");
             return 1;
         }
+        f.plain = y.plain;
+        f.inRuns = y.inRuns;
         firsts.push_back(f);
-        std::printf("  round %d: first opening %.1f ms (%.2f ms a slide), plain export %.2f ms a slide: ratio %.2f\n",
-                    r + 1, f.total, f.perSlide, f.plain, f.perSlide / f.plain);
+        std::printf("  round %d: first opening %.1f ms (%.2f ms a slide), plain export %.2f ms a slide: ratio %.2f; "
+                    "export in runs %.2f ms a slide: ratio %.2f\n",
+                    r + 1, f.total, f.perSlide, f.plain, f.perSlide / f.plain, f.inRuns, f.perSlide / f.inRuns);
     }
     const FirstOpening& f0 = firsts.front();
     std::printf("first opening (round 1): %.1f ms in all (engine: open and close %.1f ms, names and notes %.1f ms, "
@@ -219,6 +240,12 @@ int main(int argc, char** argv) {
                 "%.2f ms a slide: ratio %.2f (median of %d rounds; best %.2f, worst %.2f; budget 1.3)\n",
                 median.perSlide, median.plain, ratioOf(median), rounds, ratioOf(byRatio.front()),
                 ratioOf(byRatio.back()));
+    std::vector<double> overRuns;
+    for (const FirstOpening& f : firsts) overRuns.push_back(f.perSlide / f.inRuns);
+    std::sort(overRuns.begin(), overRuns.end());
+    std::printf("first opening against the engine's export in runs of the same slides: ratio %.2f (median; best "
+                "%.2f, worst %.2f; no budget: what the opening adds to its own exports)\n",
+                overRuns[overRuns.size() / 2], overRuns.front(), overRuns.back());
 
     // The cached openings: when the bank is first painted, and when the opening is done.
     std::vector<double> times, painted;

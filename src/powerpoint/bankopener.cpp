@@ -75,7 +75,9 @@ QSize BankOpener::thumbnailSize() const {
 
 QString BankOpener::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpb7.bmp")); }
 QStringList BankOpener::exportScratchPaths() const {
-    return {appFile(appPath_, QStringLiteral("temp/tmpbank.jpg")), appFile(appPath_, QStringLiteral("temp/tmpbank2.jpg"))};
+    QStringList paths{appFile(appPath_, QStringLiteral("temp/tmpbank.jpg"))};
+    for (int i = 2; i <= 2 * kExportRun; ++i) paths << appFile(appPath_, QStringLiteral("temp/tmpbank%1.jpg").arg(i));
+    return paths;
 }
 
 office::Result<> BankOpener::closeBankPresentation() {
@@ -410,29 +412,40 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     if (!busyShown()) showPleaseWait();  // the media scan before may have it up already
 
     const QSize cell = thumbnailSize();
-    // Slide i is exported into scratch file i % 2: the next export can start before the picture
-    // of the one before is read.
+    // The slides are exported in runs of kExportRun; the runs alternate between the two halves of
+    // the scratch files, so the next run can be exported while the pictures of the one before
+    // are read.
     const QStringList scratch = exportScratchPaths();
-    const auto scratchOf = [&](int slide) -> const QString& { return scratch[slide % 2]; };
+    const auto runOf = [&](int slide) { return (slide - 1) / kExportRun; };
+    const auto scratchOf = [&](int slide) -> const QString& {
+        return scratch[(runOf(slide) % 2) * kExportRun + (slide - 1) % kExportRun];
+    };
     const auto removeScratch = [&] {
         for (const QString& f : scratch) QFile::remove(f);
     };
     QDir().mkpath(QFileInfo(scratch[0]).absolutePath());
 
-    // The engine exports slide i + 1 while this thread decodes the picture of slide i, puts it
-    // in the sheet and updates the please-wait window, which names the slide being exported.
-    // One export runs at a time: the next one starts once the one before is done, and only when
-    // Cancel was not pressed meanwhile.
+    // The engine exports the run after slide i while this thread decodes the picture of slide i,
+    // puts it in the sheet and updates the please-wait window. One run is exported at a time:
+    // the next one starts once the one before is done, and only when Cancel was not pressed
+    // meanwhile. Cancel stops the run under way before its next slide.
+    std::stop_source stopExports;
+    const StopOnCancel cancelStopsExports(stopExports);
     const QString progress = QStringLiteral("Thumbnail %1 of %2");
     const auto cancelPressed = [&](int slide) {
         return updatePleaseWait(QStringLiteral("Creating thumbnails..."), progress.arg(slide).arg(slideCount), slide,
                                 slideCount) != 0;
     };
-    const auto startExport = [&](int slide) {
-        QFile::remove(scratchOf(slide));  // a failed export must not leave an older picture
-        return engine_.exportSlideLater(bankPresentation_, slide, scratchOf(slide), cell);
+    const auto lastOfRun = [&](int first) { return std::min(slideCount, first + kExportRun - 1); };
+    const auto startExports = [&](int first) {
+        QStringList paths;
+        for (int i = first; i <= lastOfRun(first); ++i) {
+            paths << scratchOf(i);
+            QFile::remove(paths.last());  // a failed export must not leave an older picture
+        }
+        return engine_.exportSlidesLater(bankPresentation_, first, paths, cell, stopExports.get_token());
     };
-    std::optional<office::Pending<>> running;
+    std::optional<office::Pending<QList<bool>>> running;
     const auto cancel = [&]() -> Outcome {
         // Cancelled: nothing is kept, the index and any older sheet stay as they were. The
         // export still running ends before the presentation is closed.
@@ -449,30 +462,32 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     };
 
     if (slideCount > 0) {
-        running.emplace(startExport(1));
+        running.emplace(startExports(1));
         if (cancelPressed(1)) return cancel();
     }
-    // The sheet is made and the records filled while the first slide is exported; the records
+    // The sheet is made and the records filled while the first run is exported; the records
     // come before any picture, so a slide whose picture fails still has its source, name and
     // notes.
     SheetBuilder builder(slideCount, cell);
     std::vector<QImage> pictures(std::size_t(slideCount) + 1);  // the bank's, cut from the sheet as it fills
     if (!completeRecords(item, slideCount, stamp)) return engineLost();
-    for (int i = 1; i <= slideCount; ++i) {
-        const Result<> exported = running->take();
+    for (int first = 1; first <= slideCount; first += kExportRun) {
+        const Result<QList<bool>> exported = running->take();
         running.reset();
         if (exported.lost()) return engineLost();
-        if (i < slideCount) {
-            // A Cancel pressed while the engine exported stops the work before the next slide.
-            if (pleaseWaitCancelled() && cancelPressed(i)) return cancel();
-            running.emplace(startExport(i + 1));
+        // A Cancel pressed while the engine exported has stopped the run: nothing more is made.
+        if (pleaseWaitCancelled() && cancelPressed(first)) return cancel();
+        const int last = lastOfRun(first);
+        if (last < slideCount) running.emplace(startExports(last + 1));
+        const bool answered = exported.ok() && exported->size() == last - first + 1;
+        for (int i = first; i <= last; ++i) {
+            QImage picture;
+            if (answered && (*exported)[i - first] && !picture.load(scratchOf(i), "JPG")) picture = QImage();
+            QFile::remove(scratchOf(i));
+            builder.setCell(i, picture);  // a null picture leaves the cell black
+            pictures[std::size_t(i)] = builder.sheet().copy(sheetCell(i, cell));
+            if (i < slideCount && cancelPressed(i + 1)) return cancel();
         }
-        QImage picture;
-        if (exported.ok() && !picture.load(scratchOf(i), "JPG")) picture = QImage();
-        QFile::remove(scratchOf(i));
-        builder.setCell(i, picture);  // a null picture leaves the cell black
-        pictures[std::size_t(i)] = builder.sheet().copy(sheetCell(i, cell));
-        if (i < slideCount && cancelPressed(i + 1)) return cancel();
     }
     removeScratch();
 

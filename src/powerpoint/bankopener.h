@@ -132,8 +132,11 @@ public:
     // kMaxThumbnailSide (a side the preferences give as no number at all counts as 1).
     QSize thumbnailSize() const;
     static constexpr int kMaxThumbnailSide = 1024;
-    // The bank's working copy of a decoded custom presentation, and the two scratch files slides
-    // are exported to: the only files of the temp folder the bank ever deletes.
+    // Thumbnails are exported this many slides to an engine call: the engine exports one run of
+    // slides while this thread puts the pictures of the run before into the sheet.
+    static constexpr int kExportRun = 8;
+    // The bank's working copy of a decoded custom presentation, and the scratch files slides are
+    // exported to (two runs' worth): the only files of the temp folder the bank ever deletes.
     QString tempBitmapB() const;
     QStringList exportScratchPaths() const;
     // How long reading a sheet may take before the please-wait window shows (kSlowSheetReadMs).

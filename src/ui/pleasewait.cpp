@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace tv {
 namespace {
 
@@ -24,6 +26,7 @@ bool g_cancelled = false;
 // operation waited elsewhere (for an engine call) closed the window before any update saw it.
 bool g_cancelReported = false;
 bool g_arrowPointer = false;  // the busy state put the arrow over whatever pointer was set
+std::vector<std::stop_source*> g_stopOnCancel;  // of the StopOnCancel guards alive
 
 void onCancel();
 
@@ -63,6 +66,7 @@ void leaveBusy(bool play) {
 void onCancel() {
     g_cancelled = true;
     g_cancelReported = false;
+    for (std::stop_source* stop : g_stopOnCancel) stop->request_stop();
     hidePleaseWait();
 }
 
@@ -147,6 +151,13 @@ void hidePleaseWaitPlay() { leaveBusy(true); }
 
 bool busyShown() { return g_busy; }
 bool pleaseWaitCancelled() { return g_cancelled; }
+
+StopOnCancel::StopOnCancel(std::stop_source stop) : stop_(std::move(stop)) {
+    if (g_cancelled) stop_.request_stop();
+    g_stopOnCancel.push_back(&stop_);
+}
+
+StopOnCancel::~StopOnCancel() { std::erase(g_stopOnCancel, &stop_); }
 PleaseWaitWindow* pleaseWaitWindow() { return g_window; }
 
 void letEventsRun(bool force) {

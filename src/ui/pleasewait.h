@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <stop_token>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -57,6 +59,18 @@ void hidePleaseWaitPlay();
 
 bool busyShown();
 bool pleaseWaitCancelled();
+// While it lives, a press on Cancel requests `stop` at once (and at its making, when Cancel was
+// pressed already), so that work on another thread can end before its next step.
+class StopOnCancel {
+public:
+    explicit StopOnCancel(std::stop_source stop);
+    ~StopOnCancel();
+    StopOnCancel(const StopOnCancel&) = delete;
+    StopOnCancel& operator=(const StopOnCancel&) = delete;
+
+private:
+    std::stop_source stop_;
+};
 PleaseWaitWindow* pleaseWaitWindow();  // the window while it is loaded, else nullptr
 
 // Lets pending events run, at most every 50 ms unless forced, so tight loops stay cheap.

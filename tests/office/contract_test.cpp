@@ -559,39 +559,61 @@ TEST_F(EngineContract, ExportsAreJpegFilesOfExactlyTheAskedSize) {
     EXPECT_TRUE(e().isSaved(p).valueOr(false)) << "exporting changes nothing";
 }
 
-// Exports started ahead and taken later give what exportSlide gives, each its own Result, and
-// run in the order of the calls: a change made after the start does not reach the picture.
+// Runs of exports started ahead and taken later give what exportSlide gives, slide by slide, and
+// run in the order of the calls: a change made after the start does not reach the pictures.
 TEST_F(EngineContract, StartedExportsAreTakenLaterAndRunInCallOrder) {
-    const PresentationId p = openDeck("Alpha");
+    const PresentationId p = openDeck("Alpha");  // six slides
     ASSERT_FALSE(p.isNull());
     const QSize size(200, 150);
-    const QImage plainOne = exported(p, 1, size);
-    const QImage plainTwo = exported(p, 2, size);
+    const QImage plain[] = {exported(p, 1, size), exported(p, 2, size), exported(p, 3, size)};
     const QString one = fixturePath("later-1.jpg"), two = fixturePath("later-2.jpg"),
-                  bad = fixturePath("later-bad.jpg"), dropped = fixturePath("later-dropped.jpg");
-    for (const QString& f : {one, two, bad, dropped}) QFile::remove(f);
+                  three = fixturePath("later-3.jpg"), bad = fixturePath("later-bad.jpg"),
+                  dropped = fixturePath("later-dropped.jpg");
+    // A file that cannot be written (its folder is a file) fails its own slide only.
+    const QString notAFolder = fixturePath("later-not-a-folder");
+    for (const QString& f : {one, two, three, bad, dropped, notAFolder}) QFile::remove(f);
+    ASSERT_TRUE(QFile(notAFolder).open(QIODevice::WriteOnly));
+    const QString unwritable = notAFolder + "/later.jpg";
 
-    Pending<> first = e().exportSlideLater(p, 1, one, size);
-    Pending<> second = e().exportSlideLater(p, 2, two, size);
-    Pending<> outOfRange = e().exportSlideLater(p, 9, bad, size);
+    Pending<QList<bool>> run = e().exportSlidesLater(p, 1, {one, two}, size, {});
+    Pending<QList<bool>> withAFailure = e().exportSlidesLater(p, 2, {unwritable, three}, size, {});
+    // The last slide of the run is past the end: nothing of it is written.
+    Pending<QList<bool>> pastTheEnd = e().exportSlidesLater(p, 6, {dropped, bad}, size, {});
+    Pending<QList<bool>> outOfRange = e().exportSlidesLater(p, 9, {bad}, size, {});
     // Made after the starts: the pictures of the started exports do not show it.
     ASSERT_TRUE(e().setSlideBackground(p, 1, QColor(Qt::black)).ok());
-    const Result<> takenOne = first.take();
-    const Result<> takenTwo = second.take();
-    EXPECT_TRUE(takenOne.ok()) << takenOne.message().toStdString();
-    EXPECT_TRUE(takenTwo.ok()) << takenTwo.message().toStdString();
-    EXPECT_TRUE(first.take().ok()) << "taken again, the same Result";
+    const Result<QList<bool>> taken = run.take();
+    ASSERT_TRUE(taken.ok()) << taken.message().toStdString();
+    EXPECT_EQ(*taken, QList<bool>({true, true}));
+    EXPECT_EQ(run.take().valueOr({}), QList<bool>({true, true})) << "taken again, the same Result";
+    const Result<QList<bool>> partly = withAFailure.take();
+    ASSERT_TRUE(partly.ok()) << partly.message().toStdString();
+    EXPECT_EQ(*partly, QList<bool>({false, true}));
+    EXPECT_TRUE(pastTheEnd.take().failed());
     EXPECT_TRUE(outOfRange.take().failed());
     EXPECT_FALSE(QFileInfo::exists(bad));
+    EXPECT_FALSE(QFileInfo::exists(dropped));
     EXPECT_EQ(QImage(one).size(), size);
-    EXPECT_LT(pixelDifference(QImage(one), plainOne), kSamePixels);
-    EXPECT_LT(pixelDifference(QImage(two), plainTwo), kSamePixels);
-    EXPECT_GT(pixelDifference(exported(p, 1, size), plainOne), 20.0) << "the change was made after all";
+    EXPECT_LT(pixelDifference(QImage(one), plain[0]), kSamePixels);
+    EXPECT_LT(pixelDifference(QImage(two), plain[1]), kSamePixels);
+    EXPECT_LT(pixelDifference(QImage(three), plain[2]), kSamePixels);
+    EXPECT_GT(pixelDifference(exported(p, 1, size), plain[0]), 20.0) << "the change was made after all";
 
     // One dropped untaken has run all the same once it is gone.
-    { (void)e().exportSlideLater(p, 2, dropped, size); }
-    EXPECT_LT(pixelDifference(QImage(dropped), plainTwo), kSamePixels);
-    EXPECT_TRUE(e().exportSlideLater(PresentationId{9999}, 1, bad, size).take().failed());
+    { (void)e().exportSlidesLater(p, 2, {dropped}, size, {}); }
+    EXPECT_LT(pixelDifference(QImage(dropped), plain[1]), kSamePixels);
+    EXPECT_TRUE(e().exportSlidesLater(PresentationId{9999}, 1, {bad}, size, {}).take().failed());
+    EXPECT_TRUE(e().exportSlidesLater(p, 1, {bad}, QSize(0, 10), {}).take().failed());
+    EXPECT_FALSE(QFileInfo::exists(bad));
+
+    // Asked to stop before it runs: no slide is begun, and an older picture at a path is gone.
+    std::stop_source stop;
+    stop.request_stop();
+    const Result<QList<bool>> none = e().exportSlidesLater(p, 1, {one, bad}, size, stop.get_token()).take();
+    ASSERT_TRUE(none.ok()) << none.message().toStdString();
+    EXPECT_EQ(*none, QList<bool>({false, false}));
+    EXPECT_FALSE(QFileInfo::exists(one));
+    EXPECT_FALSE(QFileInfo::exists(bad));
 }
 
 TEST_F(EngineContract, ExportShowsTheSlidesLook) {

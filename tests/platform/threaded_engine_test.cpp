@@ -239,7 +239,7 @@ TEST(ThreadedEngine, AStartedExportRunsOnTheWorkerWhileTheCallerGoesOn) {
 
     s.probe->gated = true;
     const QString one = dir.filePath("one.jpg");
-    Pending<> started = s.engine->exportSlideLater(*p, 1, one, QSize(40, 30));
+    Pending<QList<bool>> started = s.engine->exportSlidesLater(*p, 1, {one}, QSize(40, 30), {});
     EXPECT_FALSE(QFileInfo::exists(one)) << "the export waits at the gate on the worker";
     EXPECT_EQ(s.fake->exportCount(), 0);
 
@@ -248,16 +248,17 @@ TEST(ThreadedEngine, AStartedExportRunsOnTheWorkerWhileTheCallerGoesOn) {
         timerRan = true;
         s.probe->gate.release();
     });
-    const Result<> taken = started.take();
+    const Result<QList<bool>> taken = started.take();
     EXPECT_TRUE(taken.ok()) << taken.message().toStdString();
+    EXPECT_EQ(taken.valueOr({}), QList<bool>{true});
     EXPECT_TRUE(timerRan) << "taking the export let the GUI thread's events run";
     EXPECT_EQ(QImage(one).size(), QSize(40, 30));
     EXPECT_EQ(s.probe->lastThread.load(), s.engine->workerThread());
 
     // Two started, then a synchronous call: it comes back only after both ran.
     s.probe->gate.release(3);
-    Pending<> second = s.engine->exportSlideLater(*p, 2, dir.filePath("two.jpg"), QSize(40, 30));
-    Pending<> third = s.engine->exportSlideLater(*p, 9, dir.filePath("none.jpg"), QSize(40, 30));
+    Pending<QList<bool>> second = s.engine->exportSlidesLater(*p, 2, {dir.filePath("two.jpg")}, QSize(40, 30), {});
+    Pending<QList<bool>> third = s.engine->exportSlidesLater(*p, 9, {dir.filePath("none.jpg")}, QSize(40, 30), {});
     EXPECT_EQ(s.engine->slideCount(*p).valueOr(-1), 2);
     EXPECT_EQ(s.fake->exportCount(), 2);
     EXPECT_TRUE(second.take().ok());

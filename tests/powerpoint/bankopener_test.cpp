@@ -610,22 +610,25 @@ TEST_F(BankTest, ThePleaseWaitWindowShowsForLargeFilesAndSlowSheets) {
 }
 
 TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWas) {
+    // Three runs of exports: the engine exports the second while the pictures of the first go
+    // into the sheet.
+    constexpr int kRun = tv::BankOpener::kExportRun;
     const QString deck = lib("big.ppt");
-    writeDeck(deck, 8, 0, 2000001);
-    ASSERT_EQ(exportsOf(deck), 8);
+    writeDeck(deck, 2 * kRun + 4, 0, 2000001);
+    ASSERT_EQ(exportsOf(deck), 2 * kRun + 4);
     const tv::ThumbnailIndex before = settings.thumbnailIndex;
     const QByteArray oldSheet = tvtest::readAll(deck + ".kvg");
     ASSERT_FALSE(oldSheet.isEmpty());
     touch(deck);
 
-    // Cancel is pressed once the third thumbnail is on its way: that export ends (its picture
-    // is thrown away) and no further one starts.
+    // Cancel is pressed while the third picture goes into the sheet: the first run was exported
+    // (its pictures are thrown away), and the second, started meanwhile, begins no slide.
     bool clicked = false;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
         tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
         if (clicked || !w || !w->cancelButton()->isEnabled()) return;
-        if (w->progressLabel()->text() != "Thumbnail 3 of 8") return;
+        if (w->progressLabel()->text() != QStringLiteral("Thumbnail 3 of %1").arg(2 * kRun + 4)) return;
         clicked = true;
         w->cancelButton()->click();
     });
@@ -635,7 +638,7 @@ TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWa
     EXPECT_EQ(open(deck, &exports), Outcome::Cancelled);
     clicker.stop();
     EXPECT_TRUE(clicked);
-    EXPECT_EQ(exports, 3);
+    EXPECT_EQ(exports, kRun);
     EXPECT_GE(host.pleaseWaitShown, 1);
 
     EXPECT_TRUE(view().importCancelled);
@@ -649,7 +652,7 @@ TEST_F(BankTest, CancelWhileThumbnailsAreMadeLeavesTheBankEmptyAndTheCacheAsItWa
     EXPECT_FALSE(host.waitPointer);
 
     // The next opening clears the flag and makes the thumbnails for the new time.
-    EXPECT_EQ(exportsOf(deck), 8);
+    EXPECT_EQ(exportsOf(deck), 2 * kRun + 4);
     EXPECT_FALSE(view().importCancelled);
     EXPECT_EQ(exportsOf(deck), 0);
 }
@@ -808,9 +811,9 @@ public:
 
 }  // namespace
 
-// While the engine exports the next slide the opener works on the picture before: a fault in the
-// middle of a first opening still reaches the right slide, over the plain engine and over the
-// engine on its own thread. A failed export leaves its cell black (the others keep their own
+// While the engine exports the next run of slides the opener works on the pictures before: a
+// fault in the middle of a first opening still reaches the right slide, over the plain engine and
+// over the engine on its own thread. A failed export leaves its cell black (the others keep their own
 // pictures, in order) and the sheet uncached; a lost engine goes to the rebuild and keeps nothing.
 TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
     struct Case {
@@ -883,11 +886,16 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
     const QString deck = libDir.path() + "/sixty.ppt";
     writeDeck(deck, 60);
+    // Held in the middle of the second run of exports, which runs while the opener puts the
+    // pictures of the first into the sheet.
+    const int heldSlide = tv::BankOpener::kExportRun + 3;
     std::atomic<bool> released{false};
+    std::atomic<int> exporting{0};
     auto fake = std::make_unique<ExportHookEngine>();
     ExportHookEngine& held = *fake;
-    held.beforeExport = [&released](int index) {
-        if (index != 3) return;
+    held.beforeExport = [&released, &exporting, heldSlide](int index) {
+        exporting = index;
+        if (index != heldSlide) return;
         QElapsedTimer t;
         t.start();
         while (!released && t.elapsed() < 10000) QThread::msleep(1);
@@ -906,14 +914,13 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     tv::BankOpener opener(engine, document, settings, appDir.path(), host);
     host.opener = &opener;
 
-    // While slide 3 is exported: the window is asked to repaint, and once it has painted, Cancel.
-    tvtest::CancelAfterRepaint canceller(
-        [&] { return tv::pleaseWaitWindow()->progressLabel()->text() == "Thumbnail 3 of 60"; },
-        [&] { released = true; });
+    // While the held slide is exported: the window is asked to repaint, and once it has painted,
+    // Cancel.
+    tvtest::CancelAfterRepaint canceller([&] { return exporting == heldSlide; }, [&] { released = true; });
     EXPECT_EQ(opener.open(deck), tv::BankOpener::Outcome::Cancelled);
     released = true;
     EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine exported";
-    EXPECT_EQ(held.exportCount(), 3) << "the work stops before the next slide";
+    EXPECT_EQ(held.exportCount(), heldSlide) << "the work stops before the next slide";
     EXPECT_TRUE(opener.view().importCancelled);
     EXPECT_EQ(document.bank.pane.count, 0);
     EXPECT_TRUE(opener.bankPresentation().isNull());

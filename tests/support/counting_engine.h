@@ -24,7 +24,7 @@ public:
     explicit CountingEngine(tv::office::OfficeEngine& inner) : inner_(inner) {}
 
     int exports = 0;               // exports, started ones included
-    int startedExports = 0;        // exports started with exportSlideLater()
+    int startedExports = 0;        // exports started with exportSlidesLater()
     qint64 exportNanoseconds = 0;  // time spent inside the inner engine's exports (exportSlide)
     qint64 takeNanoseconds = 0;    // time spent waiting for started exports
     qint64 openNanoseconds = 0;    // ... in opening and closing presentations
@@ -119,13 +119,15 @@ public:
     }
     // Started exports are counted; their time is the time the caller waited to take them (the
     // engine may have exported meanwhile), so it is not the export's own time.
-    tv::office::Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath,
-                                           QSize pixels) override {
-        ++exports;
-        ++startedExports;
-        auto started = std::make_shared<tv::office::Pending<>>(inner_.exportSlideLater(p, index, jpegPath, pixels));
-        return tv::office::Pending<>([this, started](bool letEventsRun) -> Result0 {
-            if (!letEventsRun) return Result0::success();  // dropped: `started` waits as it goes
+    tv::office::Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths,
+                                                       QSize pixels, std::stop_token stop) override {
+        exports += int(jpegPaths.size());
+        startedExports += int(jpegPaths.size());
+        using Written = Result<QList<bool>>;
+        auto started =
+            std::make_shared<tv::office::Pending<QList<bool>>>(inner_.exportSlidesLater(p, first, jpegPaths, pixels, stop));
+        return tv::office::Pending<QList<bool>>([this, started](bool letEventsRun) -> Written {
+            if (!letEventsRun) return Written::failure(QStringLiteral("dropped"));  // `started` waits as it goes
             return timed(takeNanoseconds, [&] { return started->take(); });
         });
     }

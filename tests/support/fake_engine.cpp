@@ -191,9 +191,32 @@ void FakeOfficeEngine::runStartedExports() {
     while (!started_.empty()) {
         const StartedExport e = started_.front();
         started_.pop_front();
-        e.result->emplace(exportSlide(e.presentation, e.slide, e.path, e.pixels));
+        e.result->emplace(exportSlides(e));
     }
     runningStarted_ = false;
+}
+
+Result<QList<bool>> FakeOfficeEngine::exportSlides(const StartedExport& e) {
+    if (lost_) return Result<QList<bool>>::lostEngine(QStringLiteral("the office engine is gone"));
+    const FakeDeck* d = find(e.presentation);
+    if (!d) return Result<QList<bool>>::failure(QStringLiteral("no such presentation"));
+    const int last = e.first + int(e.paths.size()) - 1;
+    if (!e.paths.isEmpty() && (e.first < 1 || last > d->slides.size()))
+        return Result<QList<bool>>::failure(badIndex("slide", e.first < 1 ? e.first : last, int(d->slides.size())));
+    if (e.pixels.width() < 1 || e.pixels.height() < 1)
+        return Result<QList<bool>>::failure(QStringLiteral("invalid export size"));
+    QList<bool> written;
+    for (int k = 0; k < e.paths.size(); ++k) {
+        QFile::remove(normalPath(e.paths[k]));
+        if (e.stop.stop_requested()) {
+            written << false;
+            continue;
+        }
+        const Result<> one = exportSlide(e.presentation, e.first + k, e.paths[k], e.pixels);
+        if (one.lost()) return Result<QList<bool>>(one);
+        written << one.ok();
+    }
+    return written;
 }
 
 Result<> FakeOfficeEngine::enter(const QString& call) {
@@ -664,13 +687,14 @@ Result<> FakeOfficeEngine::exportSlide(PresentationId p, int index, const QStrin
     return {};
 }
 
-Pending<> FakeOfficeEngine::exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
+Pending<QList<bool>> FakeOfficeEngine::exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths,
+                                                          QSize pixels, std::stop_token stop) {
     // Kept until its result is taken or the next call comes, as a worker thread would run it
-    // meanwhile: a caller that reads the picture before taking the result sees no file.
-    calls_["exportSlideLater"] += 1;
-    auto result = std::make_shared<std::optional<Result<>>>();
-    started_.push_back({p, index, jpegPath, pixels, result});
-    return Pending<>([this, result](bool) -> Result<> {
+    // meanwhile: a caller that reads the pictures before taking the result sees no files.
+    calls_["exportSlidesLater"] += 1;
+    auto result = std::make_shared<std::optional<Result<QList<bool>>>>();
+    started_.push_back({p, first, jpegPaths, pixels, std::move(stop), result});
+    return Pending<QList<bool>>([this, result](bool) -> Result<QList<bool>> {
         runStartedExports();
         return **result;
     });

@@ -140,8 +140,9 @@ public:
     tv::office::Result<> exportSlide(tv::office::PresentationId p, int index, const QString& jpegPath,
                                      QSize pixels) override;
     // Started exports run, in order, when their result is taken or before the next call.
-    tv::office::Pending<> exportSlideLater(tv::office::PresentationId p, int index, const QString& jpegPath,
-                                           QSize pixels) override;
+    tv::office::Pending<QList<bool>> exportSlidesLater(tv::office::PresentationId p, int first,
+                                                       const QStringList& jpegPaths, QSize pixels,
+                                                       std::stop_token stop) override;
 
     tv::office::Result<QList<tv::office::SlideNameAndNotes>> slideNamesAndNotes(tv::office::PresentationId p) override;
     tv::office::Result<int> shapeCount(tv::office::PresentationId p, int slide) override;
@@ -190,15 +191,18 @@ private:
     tv::office::Result<> writeFile(const FakeDeck& d, const QString& path, bool embedFonts);
     QStringList slideNames(const FakeDeck& d) const;
 
-    // Exports started with exportSlideLater() that have not run yet.
+    // Exports started with exportSlidesLater() that have not run yet.
     struct StartedExport {
         tv::office::PresentationId presentation;
-        int slide = 0;
-        QString path;
+        int first = 0;
+        QStringList paths;
         QSize pixels;
-        std::shared_ptr<std::optional<tv::office::Result<>>> result;
+        std::stop_token stop;
+        std::shared_ptr<std::optional<tv::office::Result<QList<bool>>>> result;
     };
     void runStartedExports();
+    // Runs started exports: each slide through exportSlide, so its injections hold slide by slide.
+    tv::office::Result<QList<bool>> exportSlides(const StartedExport& e);
     std::deque<StartedExport> started_;
     bool runningStarted_ = false;
 

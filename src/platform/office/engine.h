@@ -7,7 +7,7 @@
 //
 // Conventions, for every call:
 // - Calls are synchronous and meant for the GUI thread. None pumps the event loop. The one
-//   exception, exportSlideLater(), returns before its work is done (see Pending).
+//   exception, exportSlidesLater(), returns before its work is done (see Pending).
 // - Slides and shapes are numbered from 1, in the order of the presentation's slides and of a
 //   slide's shape list (z-order, bottom first), as the callers' steps count them.
 // - Paths are local file paths with "/" separators; a "\" is accepted as well.
@@ -38,9 +38,11 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <utility>
 
 namespace tv::office {
@@ -323,11 +325,17 @@ public:
     virtual Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) = 0;
     // Writes the slide as a JPEG file of exactly `pixels` (the whole slide stretched to it).
     virtual Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
-    // exportSlide, started now and taken later (Pending::take), so the caller can go on with other
-    // work (the picture of the slide before) while the engine exports. Calls made meanwhile run
-    // after it, in order, as for any call, and see what it did. An engine without a thread of its
-    // own may run it at once.
-    virtual Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
+    // exportSlide for the slides first, first + 1, ..., slide first + k to jpegPaths[k], started
+    // now and taken later (Pending::take), so the caller can go on with other work (the pictures
+    // of the slides before) while the engine exports. The list tells, slide by slide, whether its
+    // picture was written; a slide that fails does not stop the others. The Result fails as a
+    // whole only for what fails every slide: a presentation that is not there, a range out of
+    // bounds, an invalid size, a lost engine. Once `stop` is requested (from any thread), the
+    // slides not begun yet are left: no file, false in the list. Calls made meanwhile run after
+    // it, in order, as for any call, and see what it did. An engine without a thread of its own
+    // may run it at once.
+    virtual Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths,
+                                                   QSize pixels, std::stop_token stop) = 0;
     // The name and the notes text of every slide, in slide order, in one call (what slideName()
     // and notesText() give slide by slide).
     virtual Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) = 0;

@@ -114,8 +114,9 @@ public:
     Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
         return pass([&](OfficeEngine& e) { return e.exportSlide(p, index, jpegPath, pixels); });
     }
-    Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
-        return pass([&](OfficeEngine& e) { return e.exportSlideLater(p, index, jpegPath, pixels); });
+    Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                           std::stop_token stop) override {
+        return pass([&](OfficeEngine& e) { return e.exportSlidesLater(p, first, jpegPaths, pixels, stop); });
     }
     Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override {
         return pass([&](OfficeEngine& e) { return e.slideNamesAndNotes(p); });

@@ -88,19 +88,20 @@ void ThreadedEngine::invoke(const std::function<void()>& call) {
     await(*job, true);
 }
 
-Pending<> ThreadedEngine::exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
-    // The inner engine's plain export, run on the worker in the queue's order. It is taken by
+Pending<QList<bool>> ThreadedEngine::exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths,
+                                                       QSize pixels, std::stop_token stop) {
+    // The inner engine's exports, run on the worker in the queue's order. It is taken by
     // reference now: a job still queued when this engine ends runs before the inner engine goes.
     OfficeEngine& engine = inner();
-    if (QThread::currentThread() == worker_) return engine.exportSlide(p, index, jpegPath, pixels);
-    auto result = std::make_shared<std::optional<Result<>>>();
+    if (QThread::currentThread() == worker_) return engine.exportSlidesLater(p, first, jpegPaths, pixels, stop).take();
+    auto result = std::make_shared<std::optional<Result<QList<bool>>>>();
     auto job = std::make_shared<Job>();
-    job->owned = [&engine, result, p, index, path = jpegPath, pixels] {
-        result->emplace(engine.exportSlide(p, index, path, pixels));
+    job->owned = [&engine, result, p, first, paths = jpegPaths, pixels, stop] {
+        result->emplace(engine.exportSlidesLater(p, first, paths, pixels, stop).take());
     };
     job->call = &job->owned;
     enqueue(job);
-    return Pending<>([this, job, result](bool letEventsRun) -> Result<> {
+    return Pending<QList<bool>>([this, job, result](bool letEventsRun) -> Result<QList<bool>> {
         await(*job, letEventsRun);
         return std::move(**result);
     });

@@ -11,7 +11,7 @@
 // program lets it in while its please-wait window is up, when the main window is disabled and
 // only the please-wait window takes input.
 //
-// exportSlideLater() hands the export to the worker and returns at once; the GUI thread waits
+// exportSlidesLater() hands the exports to the worker and returns at once; the GUI thread waits
 // for it (as above) only when it takes the result.
 //
 // A call made on the GUI thread from inside such a wait (a timer, a repaint that asks the engine)
@@ -47,7 +47,8 @@ public:
     // The worker thread (for checks and tests).
     QThread* workerThread() const { return worker_; }
 
-    Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
+    Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                           std::stop_token stop) override;
 
 protected:
     void invoke(const std::function<void()>& call) override;

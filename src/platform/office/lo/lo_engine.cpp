@@ -161,6 +161,29 @@ OUString shapeTypeOf(const Reference<drawing::XShape>& s) { return s->getShapeTy
 QString plainLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'); }
 #pragma GCC diagnostic pop
 
+// The graphic export filter, made once for a picture size: writes JPEG pictures of pages.
+class PageExporter {
+public:
+    PageExporter(const Reference<css::lang::XMultiComponentFactory>& smgr,
+                 const Reference<css::uno::XComponentContext>& ctx, QSize pixels)
+        : exporter_(smgr->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx),
+                    UNO_QUERY_THROW),
+          filter_(exporter_, UNO_QUERY_THROW),
+          filterData_(seq({prop("PixelWidth", Any(sal_Int32(pixels.width()))),
+                           prop("PixelHeight", Any(sal_Int32(pixels.height()))), prop("Quality", Any(sal_Int32(90)))})) {}
+    // A JPEG of the page at `path`; false when the filter says it failed.
+    bool write(const Reference<css::lang::XComponent>& page, const QString& path) {
+        exporter_->setSourceDocument(page);
+        return filter_->filter(seq({prop("URL", Any(ou(fileUrl(path)))), prop("MediaType", Any(OUString("image/jpeg"))),
+                                    prop("FilterData", filterData_)}));
+    }
+
+private:
+    Reference<css::document::XExporter> exporter_;
+    Reference<css::document::XFilter> filter_;
+    Any filterData_;
+};
+
 // ---- the engine -----------------------------------------------------------------------------
 
 struct SlideMeta {
@@ -241,10 +264,13 @@ public:
     Result<> deleteSlideTag(PresentationId p, int index, const QString& tagName) override;
     Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) override;
     Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
-    // The engine has no thread of its own: the export runs here and now.
-    Pending<> exportSlideLater(PresentationId p, int index, const QString& jpegPath, QSize pixels) override {
-        return exportSlide(p, index, jpegPath, pixels);
+    // The engine has no thread of its own: the exports run here and now.
+    Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                           std::stop_token stop) override {
+        return exportSlides(p, first, jpegPaths, pixels, stop);
     }
+    Result<QList<bool>> exportSlides(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                     const std::stop_token& stop);
     Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override;
 
     Result<int> shapeCount(PresentationId p, int slide) override;
@@ -333,9 +359,6 @@ private:
     Reference<css::script::provider::XScript> pagesScript_;
     Reference<css::script::provider::XScript> slideScript();
     void warmExport(const QString& folder);
-    // Runs the graphic export filter on one page: a JPEG of `pixels` at `path` (false when the
-    // filter says it failed). What exportSlide() and the start's warm-up both call.
-    bool exportPage(const Reference<drawing::XDrawPage>& page, const QString& path, QSize pixels);
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
@@ -587,9 +610,10 @@ void LibreOfficeEngine::warmExport(const QString& folder) {
             comp = load(deck, "MS PowerPoint 97", true, true, false);
         }
         if (comp.is()) {
-            Reference<drawing::XDrawPage> page(
+            Reference<css::lang::XComponent> page(
                 Reference<drawing::XDrawPagesSupplier>(comp, UNO_QUERY_THROW)->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
-            (void)exportPage(page, picture, QSize(64, 48));  // only the filter's loading counts here
+            // Only the filter's loading counts here.
+            (void)PageExporter(smgr_, ctx_, QSize(64, 48)).write(page, picture);
         }
     } catch (...) {
     }
@@ -1466,6 +1490,17 @@ QStringList stringsOf(const Any& any) {
     return out;
 }
 
+// Checks an exported picture: false when the file holds none. The filter rounds some sizes by a
+// pixel, and the callers rely on the exact size: such a picture is scaled to it.
+bool fitExport(const QString& path, QSize pixels) {
+    const QSize got = QImageReader(path).size();
+    if (!got.isValid()) return false;
+    if (got == pixels) return true;
+    const QImage picture(path);
+    return !picture.isNull() &&
+           picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPEG", 90);
+}
+
 
 }  // namespace
 
@@ -1621,34 +1656,45 @@ Result<> LibreOfficeEngine::setSlideBackground(PresentationId p, int index, cons
     });
 }
 
-bool LibreOfficeEngine::exportPage(const Reference<drawing::XDrawPage>& page, const QString& path, QSize pixels) {
-    Reference<css::document::XExporter> exporter(
-        smgr_->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx_), UNO_QUERY_THROW);
-    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
-    return Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)
-        ->filter(seq({prop("URL", Any(ou(fileUrl(path)))), prop("MediaType", Any(OUString("image/jpeg"))),
-                      prop("FilterData", Any(seq({prop("PixelWidth", Any(sal_Int32(pixels.width()))),
-                                                  prop("PixelHeight", Any(sal_Int32(pixels.height()))),
-                                                  prop("Quality", Any(sal_Int32(90)))})))}));
-}
-
 Result<> LibreOfficeEngine::exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) {
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         if (pixels.width() < 1 || pixels.height() < 1) fail(QStringLiteral("invalid export size"));
         const QString path = QFileInfo(QString(jpegPath).replace('\\', '/')).absoluteFilePath();
-        Reference<drawing::XDrawPage> page = slide(d, index);
+        const Reference<css::lang::XComponent> page(slide(d, index), UNO_QUERY_THROW);
         QFile::remove(path);
-        const bool done = exportPage(page, path, pixels);
-        const QSize got = QImageReader(path).size();
-        if (!done || !got.isValid()) fail(QStringLiteral("cannot export slide %1 to %2").arg(index).arg(path));
-        if (got != pixels) {
-            // The filter rounds some sizes by a pixel; the callers rely on the exact size.
-            QImage img(path);
-            if (img.isNull() || !img.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "JPEG", 90))
-                fail(QStringLiteral("cannot export slide %1 to %2").arg(index).arg(path));
-        }
+        if (!PageExporter(smgr_, ctx_, pixels).write(page, path) || !fitExport(path, pixels))
+            fail(QStringLiteral("cannot export slide %1 to %2").arg(index).arg(path));
         return {};
+    });
+}
+
+Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first, const QStringList& jpegPaths,
+                                                    QSize pixels, const std::stop_token& stop) {
+    return run<QList<bool>>([&]() -> Result<QList<bool>> {
+        Doc& d = doc(p);
+        if (pixels.width() < 1 || pixels.height() < 1) fail(QStringLiteral("invalid export size"));
+        if (jpegPaths.isEmpty()) return QList<bool>();
+        const int n = count(d);
+        const int last = first + int(jpegPaths.size()) - 1;
+        if (first < 1 || last > n)
+            fail(QStringLiteral("slides %1 to %2 are out of range (1 to %3)").arg(first).arg(last).arg(n));
+        // One page list and one filter for the run: a slide then costs the office three calls,
+        // not the nine of a plain export.
+        const Reference<drawing::XDrawPages> all = pages(d);
+        PageExporter exporter(smgr_, ctx_, pixels);
+        QList<bool> written;
+        for (int k = 0; k < jpegPaths.size(); ++k) {
+            const QString path = QFileInfo(QString(jpegPaths[k]).replace('\\', '/')).absoluteFilePath();
+            QFile::remove(path);
+            if (stop.stop_requested()) {
+                written << false;
+                continue;
+            }
+            const Reference<css::lang::XComponent> page(all->getByIndex(first - 1 + k), UNO_QUERY_THROW);
+            written << (exporter.write(page, path) && fitExport(path, pixels));
+        }
+        return written;
     });
 }
 
