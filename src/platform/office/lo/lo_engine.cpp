@@ -194,6 +194,8 @@ struct SlideMeta {
 struct Doc {
     int id = 0;
     Reference<css::lang::XComponent> comp;
+    // The document's page list, asked for once: it stays the live list of the document's pages.
+    mutable Reference<drawing::XDrawPages> pageList;
     QString path;  // "" while untitled
     int untitledNumber = 0;
     bool readOnly = false;
@@ -487,7 +489,8 @@ Doc& LibreOfficeEngine::doc(PresentationId p) {
 }
 
 Reference<drawing::XDrawPages> LibreOfficeEngine::pages(const Doc& d) {
-    return Reference<drawing::XDrawPagesSupplier>(d.comp, UNO_QUERY_THROW)->getDrawPages();
+    if (!d.pageList.is()) d.pageList = Reference<drawing::XDrawPagesSupplier>(d.comp, UNO_QUERY_THROW)->getDrawPages();
+    return d.pageList;
 }
 
 Reference<drawing::XDrawPage> LibreOfficeEngine::loPage(const Doc& d, int index0) {
