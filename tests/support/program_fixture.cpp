@@ -86,6 +86,30 @@ std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) c
     }
 }
 
+bool ProgramSuite::waitForFocus(std::uint64_t window, int timeoutMs) const {
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+    if (!d) return false;
+    const auto focused = [&] {
+        Window f = None;
+        int revert = 0;
+        XGetInputFocus(d, &f, &revert);
+        // Up from the focused window to the top-level one.
+        while (f != None && f != PointerRoot) {
+            if (f == window) return true;
+            Window root = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(d, f, &root, &parent, &children, &count)) return false;
+            if (children) XFree(children);
+            if (parent == root) return false;
+            f = parent;
+        }
+        return false;
+    };
+    const bool reached = waitUntil(focused, timeoutMs);
+    XCloseDisplay(d);
+    return reached;
+}
+
 bool ProgramSuite::closeWindow(std::uint64_t id) const { return tv::X11Windows(display()).closeWindow(id); }
 
 bool ProgramSuite::xdotool(const QStringList& args) const {

@@ -75,6 +75,9 @@ protected:
     // A visible top-level window with exactly this title, or 0 when none appeared in time.
     std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) const;
     bool windowShown(const QString& title) const { return waitForWindow(title, 0) != 0; }
+    // Whether the keyboard focus reaches the window (or a window inside it) in time: keys typed
+    // before would go to the window that had it.
+    bool waitForFocus(std::uint64_t window, int timeoutMs = 15000) const;
     bool closeWindow(std::uint64_t id) const;
     // Runs xdotool (pointer and keyboard as a user would use them) on the suite's display.
     bool xdotool(const QStringList& args) const;

@@ -63,9 +63,12 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     ASSERT_TRUE(xdotool({"key", "a"}));
     const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
     ASSERT_NE(question, 0u);
+    ASSERT_TRUE(waitForFocus(question));
     ASSERT_TRUE(xdotool({"key", "n"}));
-    ASSERT_NE(waitForWindow("Save Custom Presentation", 15000), 0u);
+    const std::uint64_t saveDialog = waitForWindow("Save Custom Presentation", 15000);
+    ASSERT_NE(saveDialog, 0u);
     const QString kvp = appDir + "/library/kept.kvp";
+    ASSERT_TRUE(waitForFocus(saveDialog));
     QThread::msleep(500);
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
@@ -90,7 +93,9 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
     QThread::msleep(300);
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
-    ASSERT_NE(waitForWindow("Open Custom Presentation", 15000), 0u);
+    const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", 15000);
+    ASSERT_NE(openDialog, 0u);
+    ASSERT_TRUE(waitForFocus(openDialog));
     QThread::msleep(500);
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));

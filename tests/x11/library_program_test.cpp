@@ -99,7 +99,9 @@ protected:
         QStringList steps;
         for (int i = 0; i < down; ++i) steps << "Down";
         ASSERT_TRUE(keys(steps << "Return"));
-        ASSERT_NE(waitForWindow(title, 15000), 0u) << qPrintable(title);
+        const std::uint64_t dialog = waitForWindow(title, 15000);
+        ASSERT_NE(dialog, 0u) << qPrintable(title);
+        ASSERT_TRUE(waitForFocus(dialog)) << qPrintable(title);
         QThread::msleep(600);
         for (const QString& text : typed) {
             ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
@@ -199,11 +201,14 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     ASSERT_TRUE(keys({"Down", "Down", "Down", "Down", "Return"}));
     const std::uint64_t destination = waitForWindow("Import Pictures", 15000);
     ASSERT_NE(destination, 0u);
+    ASSERT_TRUE(waitForFocus(destination));
     QThread::msleep(600);
     ASSERT_TRUE(xdotool({"type", "--delay", "20", "Holiday"}));
     ASSERT_TRUE(keys({"Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow("Import Pictures", 0) != destination; }, 15000));
-    ASSERT_NE(waitForWindow("Import Pictures", 15000), 0u);
+    const std::uint64_t pictures = waitForWindow("Import Pictures", 15000);
+    ASSERT_NE(pictures, 0u);
+    ASSERT_TRUE(waitForFocus(pictures));
     QThread::msleep(600);
     ASSERT_TRUE(xdotool({"type", "--delay", "20", from + "/"}));
     ASSERT_TRUE(keys({"Return"}));

@@ -151,6 +151,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     const std::uint64_t importWord = waitForWindow("Import Word Document", 15000);
     EXPECT_NE(importWord, 0u) << "Add Word did not act";
     if (importWord) {
+        ASSERT_TRUE(waitForFocus(importWord));
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Import Word Document"); }, 10000));
         QThread::msleep(500);
@@ -205,6 +206,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     ASSERT_TRUE(xdotool({"key", "Delete"}));
     const std::uint64_t remove = waitForWindow("REMOVE SLIDES", 15000);
     ASSERT_NE(remove, 0u);
+    ASSERT_TRUE(waitForFocus(remove));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("REMOVE SLIDES"); }, 15000));
     EXPECT_TRUE(tvtest::waitUntil(
