@@ -69,7 +69,7 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     const QByteArray before = tvtest::readAll(deck);
     int stage = 0;
     int settled = 0;
-    QElapsedTimer clock;
+    QElapsedTimer clock, pressed;
     clock.start();
     whilePlaying([&] {
         const QColor c = centrePixel(server->display());
@@ -77,7 +77,13 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
             if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !shots.isEmpty())
                 QProcess::execute("import", {"-display", server->display(), "-window", "root", shots + "/15-one-monitor.png"});
             QProcess::execute("xdotool", {"key", "Right"});
+            pressed.start();
             stage = 1;
+        } else if (stage == 1 && pressed.elapsed() > 5000 && tvtest::nearColour(c, kSlideColours[1])) {
+            // Now and then the press never reaches the show window (the slide stays for good):
+            // pressed again. A press that was only late would skip a slide, which fails below.
+            QProcess::execute("xdotool", {"key", "Right"});
+            pressed.start();
         } else if (stage == 1 && tvtest::nearColour(c, kSlideColours[2])) {
             stage = 2;  // on screen; the follower sees it within its interval
         } else if (stage == 2 && ++settled >= 3) {

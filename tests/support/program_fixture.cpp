@@ -90,11 +90,8 @@ bool ProgramSuite::waitForFocus(std::uint64_t window, int timeoutMs) const {
     Display* d = XOpenDisplay(display().toLocal8Bit().constData());
     if (!d) return false;
     const auto focused = [&] {
-        Window f = None;
-        int revert = 0;
-        XGetInputFocus(d, &f, &revert);
         // Up from the focused window to the top-level one.
-        while (f != None && f != PointerRoot) {
+        for (Window f = focusedWindow(display()); f != None;) {
             if (f == window) return true;
             Window root = None, parent = None, *children = nullptr;
             unsigned count = 0;

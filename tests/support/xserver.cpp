@@ -58,4 +58,15 @@ QColor screenPixel(const QString& display, int x, int y) {
     return c;
 }
 
+std::uint64_t focusedWindow(const QString& display) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    const bool none = focus == None || focus == PointerRoot || focus == DefaultRootWindow(d);
+    XCloseDisplay(d);
+    return none ? 0 : focus;
+}
+
 }  // namespace tvtest

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -42,6 +43,10 @@ protected:
 
 // The colour of the display's pixel at (x, y) of its root window; invalid when it cannot be read.
 QColor screenPixel(const QString& display, int x, int y);
+
+// The window that holds the keyboard focus; 0 when none does (the focus is on none, on the
+// pointer's root or on the root itself) or the display cannot be opened.
+std::uint64_t focusedWindow(const QString& display);
 
 // Whether two colours differ by less than 40 in each of red, green and blue: a slide's background
 // as the screen shows it.

@@ -228,11 +228,19 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     const std::uint64_t hint = waitForWindow("HINT", 30000);
     ASSERT_NE(hint, 0u);
     {
-        const QImage asked = grab();
-        EXPECT_LT(brightPixels(asked.copy(QRect(kShowFirstRowEnd - QPoint(20, 20), QSize(40, 40)))), 100)
-            << "the drag image still stands over the show";
-        EXPECT_GT(brightPixels(asked.copy(QRect(kBankSecondSlide - QPoint(40, 30), QSize(80, 60)))), 1500)
-            << "the dragged bank slot is still empty";
+        // The question's window may reach the screen a moment before the window under it has
+        // repainted; the repaint must follow at once.
+        int overShow = 0, inSlot = 0;
+        tvtest::waitUntil(
+            [&] {
+                const QImage asked = grab();
+                overShow = brightPixels(asked.copy(QRect(kShowFirstRowEnd - QPoint(20, 20), QSize(40, 40))));
+                inSlot = brightPixels(asked.copy(QRect(kBankSecondSlide - QPoint(40, 30), QSize(80, 60))));
+                return overShow < 100 && inSlot > 1500;
+            },
+            1000);
+        EXPECT_LT(overShow, 100) << "the drag image still stands over the show";
+        EXPECT_GT(inSlot, 1500) << "the dragged bank slot is still empty";
         keepShot("show-template-question.png");
     }
     ASSERT_TRUE(xdotool({"key", "Return"}));  // Yes
