@@ -476,7 +476,7 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
         running.reset();
         if (exported.lost()) return engineLost();
         // A Cancel pressed while the engine exported has stopped the run: nothing more is made.
-        if (pleaseWaitCancelled() && cancelPressed(first)) return cancel();
+        if (stopExports.stop_requested() || (pleaseWaitCancelled() && cancelPressed(first))) return cancel();
         const int last = lastOfRun(first);
         if (last < slideCount) running.emplace(startExports(last + 1));
         const bool answered = exported.ok() && exported->size() == last - first + 1;
@@ -486,7 +486,7 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
             QFile::remove(scratchOf(i));
             builder.setCell(i, picture);  // a null picture leaves the cell black
             pictures[std::size_t(i)] = builder.sheet().copy(sheetCell(i, cell));
-            if (i < slideCount && cancelPressed(i + 1)) return cancel();
+            if (i < slideCount && (cancelPressed(i + 1) || stopExports.stop_requested())) return cancel();
         }
     }
     removeScratch();

@@ -812,25 +812,35 @@ public:
 }  // namespace
 
 // While the engine exports the next run of slides the opener works on the pictures before: a
-// fault in the middle of a first opening still reaches the right slide, over the plain engine and
-// over the engine on its own thread. A failed export leaves its cell black (the others keep their own
-// pictures, in order) and the sheet uncached; a lost engine goes to the rebuild and keeps nothing.
+// fault in the middle of a first opening still reaches the right slide, in the first run and in a
+// later one (exported into the other half of the scratch files while the first run's pictures go
+// into the sheet), over the plain engine and over the engine on its own thread. A failed export
+// leaves its cell black (the others keep their own pictures, in order) and the sheet uncached; a
+// lost engine goes to the rebuild and keeps nothing.
 TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
+    constexpr int kRun = tv::BankOpener::kExportRun;
+    constexpr int kSlides = 2 * kRun + 3;
     struct Case {
         bool threaded;
         bool loses;
+        int faultySlide;
     };
-    for (const Case c : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
-        SCOPED_TRACE(std::string(c.threaded ? "threaded" : "plain") + (c.loses ? ", lost" : ", failed"));
+    std::vector<Case> cases;
+    for (const bool threaded : {false, true})
+        for (const bool loses : {false, true})
+            for (const int faultySlide : {4, kRun + 4}) cases.push_back({threaded, loses, faultySlide});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.threaded ? "threaded" : "plain") + (c.loses ? ", lost" : ", failed") +
+                     " at slide " + std::to_string(c.faultySlide));
         QTemporaryDir appDir, libDir;
         ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
-        const QString deck = libDir.path() + "/seven.ppt";
-        writeDeck(deck, 7, 40);
+        const QString deck = libDir.path() + "/nineteen.ppt";
+        writeDeck(deck, kSlides, 40);
         auto owned = std::make_unique<ExportHookEngine>();
         ExportHookEngine& fake = *owned;
-        fake.beforeExport = [&fake, loses = c.loses](int index) {
-            if (index != 4) return;
-            if (loses) fake.loseEngineOn("exportSlide");
+        fake.beforeExport = [&fake, c](int index) {
+            if (index != c.faultySlide) return;
+            if (c.loses) fake.loseEngineOn("exportSlide");
             else fake.failNext("exportSlide", "cannot render");
         };
         std::unique_ptr<tv::office::OfficeEngine> threaded;
@@ -862,13 +872,13 @@ TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
         } else {
             ASSERT_EQ(outcome, Outcome::Opened);
             EXPECT_EQ(host.rebuildCalls, 0);
-            EXPECT_EQ(fake.calls("exportSlide"), 7);
-            ASSERT_EQ(document.bank.pane.count, 7);
-            ASSERT_EQ(opener.view().pictures.size(), 8u);
-            for (int i = 1; i <= 7; ++i) {
+            EXPECT_EQ(fake.calls("exportSlide"), kSlides);
+            ASSERT_EQ(document.bank.pane.count, kSlides);
+            ASSERT_EQ(opener.view().pictures.size(), std::size_t(kSlides + 1));
+            for (int i = 1; i <= kSlides; ++i) {
                 SCOPED_TRACE(i);
                 const QColor seen = averageColour(opener.view().pictures[std::size_t(i)]);
-                if (i == 4) EXPECT_EQ(seen, QColor(Qt::black));
+                if (i == c.faultySlide) EXPECT_EQ(seen, QColor(Qt::black));
                 else EXPECT_LT(colourDistance(seen, slideColour(40, i)), 24);
                 EXPECT_EQ(document.bank.slides[std::size_t(i)].notes, QStringLiteral("Notes %1").arg(i));
             }

@@ -1682,8 +1682,8 @@ Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first,
         const int last = first + int(jpegPaths.size()) - 1;
         if (first < 1 || last > n)
             fail(QStringLiteral("slides %1 to %2 are out of range (1 to %3)").arg(first).arg(last).arg(n));
-        // One page list and one filter for the run: a slide then costs the office three calls,
-        // not the nine of a plain export.
+        // One page list and one filter for the run: a slide then costs the office fewer calls
+        // than a plain export, which makes its own filter and looks its slide up anew.
         const Reference<drawing::XDrawPages> all = pages(d);
         PageExporter exporter(smgr_, ctx_, pixels);
         QList<bool> written;
@@ -1694,8 +1694,20 @@ Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first,
                 written << false;
                 continue;
             }
-            const Reference<css::lang::XComponent> page(all->getByIndex(first - 1 + k), UNO_QUERY_THROW);
-            written << (exporter.write(page, path) && fitExport(path, pixels));
+            // Each slide has the time a plain export has.
+            watchdog_.arm(process_.pid(), settings_.callTimeoutMs);
+            try {
+                const Reference<css::lang::XComponent> page(all->getByIndex(first - 1 + k), UNO_QUERY_THROW);
+                written << (exporter.write(page, path) && fitExport(path, pixels));
+            } catch (const css::lang::DisposedException&) {
+                throw;
+            } catch (const css::uno::RuntimeException&) {
+                // The slide's own failure, unless the office went with it.
+                if (watchdog_.fired() || !process_.running() || !bridgeAnswers()) throw;
+                written << false;
+            } catch (const css::uno::Exception&) {
+                written << false;
+            }
         }
         return written;
     });
