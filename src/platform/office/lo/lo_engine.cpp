@@ -588,8 +588,8 @@ Result<> LibreOfficeEngine::start() {
 
 // LibreOffice loads its PowerPoint import and its graphic export filter when they are first used.
 // A one-slide scratch presentation is written as a PowerPoint file in the program's temp folder,
-// read back and its slide exported, so that cost falls in the start, where the user waits for the
-// office anyway, and not on the first deck opened. Both files and both documents go at once; a
+// read back, its slide exported and the slide scripts run over it, so that cost falls in the
+// start, where the user waits for the office anyway, and not on the first deck opened. Both files and both documents go at once; a
 // failed warm-up changes nothing but that timing.
 void LibreOfficeEngine::warmExport(const QString& folder) {
     const QString deck = QDir(folder).filePath(QStringLiteral("warm-%1.ppt").arg(session_));
@@ -617,6 +617,10 @@ void LibreOfficeEngine::warmExport(const QString& folder) {
                 Reference<drawing::XDrawPagesSupplier>(comp, UNO_QUERY_THROW)->getDrawPages()->getByIndex(0), UNO_QUERY_THROW);
             // Only the filter's loading counts here.
             (void)PageExporter(smgr_, ctx_, QSize(64, 48)).write(page, picture);
+            // So does the slide scripts' first run, which compiles them.
+            const Any document(comp);
+            (void)runScript(pagesScript(), Sequence<Any>(std::array<Any, 2>{document, Any(true)}.data(), 2));
+            (void)runScript(slideScript(), Sequence<Any>(&document, 1));
         }
     } catch (...) {
     }
