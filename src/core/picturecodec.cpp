@@ -63,9 +63,7 @@ QString encodedPathFor(const QString& path) {
     return path.chopped(3) + QStringLiteral("kvg");
 }
 
-qint32 writeEncodedFile(const QString& path, const QByteArray& plain) {
-    return writeFileAtomically(path, reverseBytes(plain));
-}
+qint32 writeEncodedFile(const QString& path, const QByteArray& plain) { return writeEncodedFile(path, QByteArray(plain)); }
 
 qint32 writeEncodedFile(const QString& path, QByteArray&& plain) {
     std::reverse(plain.begin(), plain.end());

@@ -438,11 +438,10 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
     };
     const auto lastOfRun = [&](int first) { return std::min(slideCount, first + kExportRun - 1); };
     const auto startExports = [&](int first) {
+        // The engine removes an older picture at each path first, and only a picture it says it
+        // wrote is read.
         QStringList paths;
-        for (int i = first; i <= lastOfRun(first); ++i) {
-            paths << scratchOf(i);
-            QFile::remove(paths.last());  // a failed export must not leave an older picture
-        }
+        for (int i = first; i <= lastOfRun(first); ++i) paths << scratchOf(i);
         return engine_.exportSlidesLater(bankPresentation_, first, paths, cell, stopExports.get_token());
     };
     std::optional<office::Pending<QList<bool>>> running;
@@ -476,7 +475,7 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
         running.reset();
         if (exported.lost()) return engineLost();
         // A Cancel pressed while the engine exported has stopped the run: nothing more is made.
-        if (stopExports.stop_requested() || (pleaseWaitCancelled() && cancelPressed(first))) return cancel();
+        if (stopExports.stop_requested()) return cancel();
         const int last = lastOfRun(first);
         if (last < slideCount) running.emplace(startExports(last + 1));
         const bool answered = exported.ok() && exported->size() == last - first + 1;

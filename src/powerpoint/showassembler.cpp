@@ -357,7 +357,6 @@ ShowAssembler::Step ShowAssembler::dropUntaken(int first, int count, TakeIn take
 ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool intro) {
     PaneModel& show = document_.show;
     const int count = show.pane.count;
-    dest = std::clamp(dest, 1, count + 1);
 
     // The record.
     SlideRecord record = document_.bank.slides[at(bankIndex)];

@@ -82,7 +82,6 @@ void SheetBuilder::setCell(int slide, const QImage& picture) {
 namespace {
 
 const QByteArray kSheetMagic = QByteArrayLiteral("TVSHEET1");
-constexpr qsizetype kFooterSize = kPackedFooterSize;  // block length, magic
 
 void putUInt32(QByteArray& out, quint32 v) {
     char b[4];
@@ -135,12 +134,12 @@ QByteArray packSheet(const QByteArray& pictureFile, const std::vector<SheetSlide
 UnpackedSheet unpackSheet(const QByteArray& plain) {
     UnpackedSheet sheet;
     sheet.pictureFile = plain;
-    if (plain.size() < kFooterSize || !plain.endsWith(kSheetMagic)) return sheet;
-    qsizetype pos = plain.size() - kFooterSize;
+    if (plain.size() < kPackedFooterSize || !plain.endsWith(kSheetMagic)) return sheet;
+    qsizetype pos = plain.size() - kPackedFooterSize;
     quint32 blockSize = 0;
     getUInt32(plain, pos, blockSize);
-    if (quint64(plain.size() - kFooterSize) < blockSize) return sheet;
-    const qsizetype blockStart = plain.size() - kFooterSize - qsizetype(blockSize);
+    if (quint64(plain.size() - kPackedFooterSize) < blockSize) return sheet;
+    const qsizetype blockStart = plain.size() - kPackedFooterSize - qsizetype(blockSize);
     const QByteArrayView block = QByteArrayView(plain).sliced(blockStart, qsizetype(blockSize));
     qsizetype at = 0;
     quint32 count = 0;
@@ -155,8 +154,8 @@ UnpackedSheet unpackSheet(const QByteArray& plain) {
 }
 
 qint64 packedTailLength(QByteArrayView footer) {
-    if (footer.size() != kFooterSize || !footer.endsWith(kSheetMagic)) return 0;
-    return qint64(qFromLittleEndian<quint32>(footer.data())) + kFooterSize;
+    if (footer.size() != kPackedFooterSize || !footer.endsWith(kSheetMagic)) return 0;
+    return qint64(qFromLittleEndian<quint32>(footer.data())) + kPackedFooterSize;
 }
 
 int slideNumberFromName(const QString& slideName, int current) {

@@ -327,8 +327,9 @@ public:
     virtual Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) = 0;
     // exportSlide for the slides first, first + 1, ..., slide first + k to jpegPaths[k], started
     // now and taken later (Pending::take), so the caller can go on with other work (the pictures
-    // of the slides before) while the engine exports. The list tells, slide by slide, whether its
-    // picture was written; a slide that fails does not stop the others. The Result fails as a
+    // of the slides before) while the engine exports. When the run goes ahead, an older file at
+    // each path is removed first. The list tells, slide by slide, whether its picture was
+    // written; a slide that fails does not stop the others. The Result fails as a
     // whole only for what fails every slide: a presentation that is not there, a range out of
     // bounds, an invalid size, a lost engine. Once `stop` is requested (from any thread), the
     // slides not begun yet are left: no file, false in the list. Calls made meanwhile run after

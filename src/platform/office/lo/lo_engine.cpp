@@ -589,8 +589,8 @@ Result<> LibreOfficeEngine::start() {
 // LibreOffice loads its PowerPoint import and its graphic export filter when they are first used.
 // A one-slide scratch presentation is written as a PowerPoint file in the program's temp folder,
 // read back, its slide exported and the slide scripts run over it, so that cost falls in the
-// start, where the user waits for the office anyway, and not on the first deck opened. Both files and both documents go at once; a
-// failed warm-up changes nothing but that timing.
+// start, where the user waits for the office anyway, and not on the first deck opened. Both
+// files and both documents go at once; a failed warm-up changes nothing but that timing.
 void LibreOfficeEngine::warmExport(const QString& folder) {
     const QString deck = QDir(folder).filePath(QStringLiteral("warm-%1.ppt").arg(session_));
     const QString picture = QDir(folder).filePath(QStringLiteral("warm-%1.jpg").arg(session_));
@@ -662,7 +662,7 @@ Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, co
 
 Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const OpenOptions& options) {
     return run<PresentationId>([&]() -> Result<PresentationId> {
-        const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+        const QString path = absolutePath(rawPath);
         if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
         const SniffedFile s = sniffPresentation(path);
         // An empty file would open as a new presentation: it is refused like other non-decks.
@@ -862,7 +862,7 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
 // Writes the document to `path` through a temporary file beside it, renamed over the target
 // only when the whole write succeeded, so a failed save never damages the file that was there.
 void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format) {
-    const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+    const QString path = absolutePath(rawPath);
     const QFileInfo target(path);
     if (!target.dir().exists()) fail(QStringLiteral("cannot save %1: the folder does not exist").arg(path));
     writeRecords(d);
@@ -903,7 +903,7 @@ Result<> LibreOfficeEngine::saveAs(PresentationId p, const QString& path, const 
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         store(d, path, options.format);
-        d.path = QFileInfo(QString(path).replace('\\', '/')).absoluteFilePath();
+        d.path = absolutePath(path);
         d.format = options.format;
         d.embedFonts = options.embedTrueTypeFonts;
         d.readOnly = false;
@@ -1001,7 +1001,7 @@ Result<> LibreOfficeEngine::setMasterBackground(PresentationId p, const QColor& 
 Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPath) {
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
-        const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+        const QString path = absolutePath(rawPath);
         const SniffedFile s = sniffPresentation(path);
         if (!QFileInfo(path).isFile() || !s.filter) fail(QStringLiteral("cannot open the template %1").arg(path));
         // The template's design arrives with a copy of its first slide; every slide then takes
@@ -1667,7 +1667,7 @@ Result<> LibreOfficeEngine::exportSlide(PresentationId p, int index, const QStri
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         if (pixels.width() < 1 || pixels.height() < 1) fail(QStringLiteral("invalid export size"));
-        const QString path = QFileInfo(QString(jpegPath).replace('\\', '/')).absoluteFilePath();
+        const QString path = absolutePath(jpegPath);
         const Reference<css::lang::XComponent> page(slide(d, index), UNO_QUERY_THROW);
         QFile::remove(path);
         if (!PageExporter(smgr_, ctx_, pixels).write(page, path) || !fitExport(path, pixels))
@@ -1692,7 +1692,7 @@ Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first,
         PageExporter exporter(smgr_, ctx_, pixels);
         QList<bool> written;
         for (int k = 0; k < jpegPaths.size(); ++k) {
-            const QString path = QFileInfo(QString(jpegPaths[k]).replace('\\', '/')).absoluteFilePath();
+            const QString path = absolutePath(jpegPaths[k]);
             QFile::remove(path);
             if (stop.stop_requested()) {
                 written << false;
@@ -1892,7 +1892,7 @@ Result<> LibreOfficeEngine::setMediaSource(PresentationId p, int slideIndex, int
         Doc& d = doc(p);
         Reference<drawing::XShape> s = shapeOf(d, slideIndex, shapeIndex);
         if (!shapeTypeOf(s).endsWith(OUString(".MediaShape"))) fail(QStringLiteral("the shape is not a media shape"));
-        const QString abs = QFileInfo(QString(path).replace('\\', '/')).absoluteFilePath();
+        const QString abs = absolutePath(path);
         Reference<beans::XPropertySet>(s, UNO_QUERY_THROW)->setPropertyValue(OUString("MediaURL"), Any(ou(fileUrl(abs))));
         changed(d);
         return {};
@@ -1933,7 +1933,7 @@ Result<int> LibreOfficeEngine::appendShape(PresentationId p, int slideIndex, con
 }
 
 Result<int> LibreOfficeEngine::addPicture(PresentationId p, int slideIndex, const QString& rawPath, const QRectF& r) {
-    const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+    const QString path = absolutePath(rawPath);
     return appendShape(p, slideIndex, "com.sun.star.drawing.GraphicObjectShape",
                        [&](const Reference<drawing::XShape>& s, Doc&) {
         // Any format the office reads will do (also those Qt does not, such as WMF).
@@ -1977,7 +1977,7 @@ Result<int> LibreOfficeEngine::addTextBox(PresentationId p, int slideIndex, cons
 }
 
 Result<int> LibreOfficeEngine::addMediaLink(PresentationId p, int slideIndex, const QString& rawPath, const QRectF& r) {
-    const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+    const QString path = absolutePath(rawPath);
     return appendShape(p, slideIndex, "com.sun.star.drawing.MediaShape", [&](const Reference<drawing::XShape>& s, Doc&) {
         place(s, r);
         Reference<beans::XPropertySet>(s, UNO_QUERY_THROW)->setPropertyValue(OUString("MediaURL"), Any(ou(fileUrl(path))));

@@ -497,7 +497,7 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
             if (showStarted_) waitSettled(endedAt_);
             closeDocument();
         }
-        const QString path = QFileInfo(QString(rawPath).replace('\\', '/')).absoluteFilePath();
+        const QString path = absolutePath(rawPath);
         const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         if (!QDir().mkpath(scratchDir())) showFail(QStringLiteral("cannot create %1").arg(scratchDir()));

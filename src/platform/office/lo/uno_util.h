@@ -1,5 +1,6 @@
 #pragma once
 // Small conversions between Qt and UNO types, and the UNO names, used by the LibreOffice engine.
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
@@ -38,6 +39,9 @@ inline QString qs(const OUString& s) { return QString(reinterpret_cast<const QCh
 // Units: LibreOffice works in 1/100 mm; the interface in points.
 inline double pointsFrom100thMm(sal_Int32 v) { return v * 72.0 / 2540.0; }
 inline sal_Int32 hundredthMmFromPoints(double pt) { return sal_Int32(qRound(pt * 2540.0 / 72.0)); }
+
+// A caller's path ("\\" taken for "/") made absolute.
+inline QString absolutePath(const QString& raw) { return QFileInfo(QString(raw).replace('\\', '/')).absoluteFilePath(); }
 
 inline QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
