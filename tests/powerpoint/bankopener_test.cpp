@@ -796,6 +796,26 @@ TEST_F(BankTest, TheSelectedNodeOfTheTreeIsOpened) {
 
 namespace {
 
+// A bank opener over an engine of the test's own, with a model, settings and a recording host of
+// its own; the host is the busy host while the rig lives.
+struct OpenerRig {
+    OpenerRig(tv::office::OfficeEngine& engine, tv::office::PresentationId show, const QString& appPath)
+        : opener(engine, document, settings, appPath, host) {
+        tv::allocateModel(document);
+        host.show = show;
+        host.opener = &opener;
+        tv::setBusyHost(&host);
+    }
+    ~OpenerRig() { tv::setBusyHost(nullptr); }
+    OpenerRig(const OpenerRig&) = delete;
+    OpenerRig& operator=(const OpenerRig&) = delete;
+
+    tv::DocumentState document;
+    tv::AppSettings settings;
+    RecordingHost host;
+    tv::BankOpener opener;
+};
+
 // A fake engine that runs `beforeExport` (on the engine's own thread, when it has one) before it
 // exports a slide: to hold one export until Cancel was pressed, or to make one fail or lose the
 // engine.
@@ -849,29 +869,24 @@ TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
         ASSERT_TRUE(engine.start().ok());
         const auto show = engine.add();
         ASSERT_TRUE(show.ok());
-        tv::DocumentState document;
-        tv::allocateModel(document);
-        tv::AppSettings settings;
-        RecordingHost host;
-        host.show = *show;
-        tv::setBusyHost(&host);
-        tv::BankOpener opener(engine, document, settings, appDir.path(), host);
-        host.opener = &opener;
+        OpenerRig rig(engine, *show, appDir.path());
+        const tv::DocumentState& document = rig.document;
+        tv::BankOpener& opener = rig.opener;
 
         const tv::BankOpener::Outcome outcome = opener.open(deck);
         EXPECT_FALSE(tv::busyShown());
-        EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+        EXPECT_EQ(rig.settings.thumbnailIndex.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
         for (const QString& f : opener.exportScratchPaths()) EXPECT_FALSE(QFileInfo::exists(f)) << qPrintable(f);
         if (c.loses) {
             EXPECT_EQ(outcome, Outcome::EngineLost);
-            EXPECT_EQ(host.rebuildCalls, 1);
+            EXPECT_EQ(rig.host.rebuildCalls, 1);
             EXPECT_EQ(document.bank.pane.count, 0);
             EXPECT_TRUE(opener.view().pictures.empty());
             EXPECT_TRUE(opener.bankPresentation().isNull());
         } else {
             ASSERT_EQ(outcome, Outcome::Opened);
-            EXPECT_EQ(host.rebuildCalls, 0);
+            EXPECT_EQ(rig.host.rebuildCalls, 0);
             EXPECT_EQ(fake.calls("exportSlide"), kSlides);
             ASSERT_EQ(document.bank.pane.count, kSlides);
             ASSERT_EQ(opener.view().pictures.size(), std::size_t(kSlides + 1));
@@ -884,7 +899,6 @@ TEST(BankOverlapTest, AFaultInTheMiddleReachesItsOwnSlide) {
             }
             (void)opener.closeBankPresentation();
         }
-        tv::setBusyHost(nullptr);
     }
 }
 
@@ -914,15 +928,9 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     ASSERT_TRUE(engine.start().ok());
     const auto show = engine.add();
     ASSERT_TRUE(show.ok() && engine.addSlide(*show, 1).ok());
-    tv::DocumentState document;
-    tv::allocateModel(document);
-    tv::AppSettings settings;
-    RecordingHost host;
-    host.show = *show;
-    tv::setBusyHost(&host);
+    OpenerRig rig(engine, *show, appDir.path());
     tvtest::ScriptedMessages messages;  // none expected
-    tv::BankOpener opener(engine, document, settings, appDir.path(), host);
-    host.opener = &opener;
+    tv::BankOpener& opener = rig.opener;
 
     // While the held slide is exported: the window is asked to repaint, and once it has painted,
     // Cancel.
@@ -932,14 +940,13 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     EXPECT_TRUE(canceller.hasClicked()) << "the please-wait window did not repaint while the engine exported";
     EXPECT_EQ(held.exportCount(), heldSlide) << "the work stops before the next slide";
     EXPECT_TRUE(opener.view().importCancelled);
-    EXPECT_EQ(document.bank.pane.count, 0);
+    EXPECT_EQ(rig.document.bank.pane.count, 0);
     EXPECT_TRUE(opener.bankPresentation().isNull());
     EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{*show});
     EXPECT_EQ(engine.slideCount(*show).valueOr(-1), 1);
-    EXPECT_EQ(settings.thumbnailIndex.count(), 0);
+    EXPECT_EQ(rig.settings.thumbnailIndex.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
     EXPECT_FALSE(tv::busyShown());
-    tv::setBusyHost(nullptr);
 }
 
 }  // namespace banktest
