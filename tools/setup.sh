@@ -8,7 +8,8 @@ packages=(
   libreoffice-impress libreoffice-dev
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libx11-dev xvfb xauth x11-utils xdotool openbox
-  poppler-utils
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
+  poppler-utils procps xdg-utils imagemagick
   python3-uno
 )
 missing=()

@@ -46,7 +46,7 @@ TwoHeadServer::TwoHeadServer() : process_(std::make_unique<QProcess>()) {
     const QString xorg = QStandardPaths::findExecutable("Xorg");
     const QString xrandr = QStandardPaths::findExecutable("xrandr");
     if (xorg.isEmpty() || xrandr.isEmpty()) {
-        error_ = "Xorg or xrandr is not installed";
+        error_ = QStringLiteral("%1 is not installed (see tools/setup.sh)").arg(xorg.isEmpty() ? "Xorg" : "xrandr");
         return;
     }
     const QString config = dir_.filePath("xorg.conf");

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The outside programs the program and its tests start, each with the Debian package that
+# tools/setup.sh installs it from. Fails, naming the program, when
+#  - one of them cannot be found on this machine,
+#  - its package is not in tools/setup.sh, or
+#  - the sources start a program by name that this table does not list (add it here and its
+#    package to the set-up).
+# Programs the program only offers when present (the system information tools) are found through
+# a list of names, not started by a literal name, and are not required.
+set -u
+top="${1:?source folder}"
+declare -A package=(
+  [Xvfb]=xvfb [Xorg]=xserver-xorg-core [xrandr]=x11-xserver-utils [xdotool]=xdotool
+  [pgrep]=procps [pdfinfo]=poppler-utils [pdftoppm]=poppler-utils [pdftotext]=poppler-utils
+  [xdg-email]=xdg-utils [xdg-open]=xdg-utils [import]=imagemagick
+  [/bin/sh]=dash [soffice.bin]=libreoffice-impress
+)
+# Files a program needs beside its binary, with their package.
+declare -A extra=(
+  [/usr/lib/xorg/modules/drivers/dummy_drv.so]=xserver-xorg-video-dummy
+  [/usr/lib/libreoffice/program/soffice.bin]=libreoffice-impress
+)
+# Packages every Debian system has; the set-up need not name them.
+essential=" dash "
+bad=0
+fail() { echo "$1"; bad=1; }
+
+# 1. What the sources start by a literal name.
+started=$(grep -rhoE --include='*.cpp' --include='*.h' \
+            '(findExecutable|QProcess::execute|startDetached|\.start)\((QStringLiteral\()?"[^"]+"' \
+            "$top/src" "$top/tests" "$top/tools" "$top/bench" 2>/dev/null |
+          sed -E 's/.*"([^"]+)"$/\1/' | sort -u)
+# The office is started as <programDir>/soffice.bin.
+grep -rqF '"/soffice.bin"' "$top/src" && started+=$'\n'soffice.bin
+for prog in $started; do
+  [ -n "${package[$prog]:-}" ] || fail "the sources start '$prog', which tests/programs/check_programs.sh does not list: add it with its package, and the package to tools/setup.sh"
+done
+
+# 2. Each listed program is here, and its package is one the set-up installs.
+setup="$top/tools/setup.sh"
+in_setup() { [[ "$essential" == *" $1 "* ]] || grep -qE "(^|[[:space:]])$1([[:space:]]|$)" "$setup"; }
+for prog in "${!package[@]}"; do
+  pkg=${package[$prog]}
+  in_setup "$pkg" || fail "$prog comes from the package $pkg, which tools/setup.sh does not install"
+  case "$prog" in
+    soffice.bin) ;;  # checked with the files below
+    /*) [ -x "$prog" ] || fail "$prog is missing (package $pkg)" ;;
+    *) command -v "$prog" >/dev/null || fail "$prog is not installed (package $pkg)" ;;
+  esac
+done
+for file in "${!extra[@]}"; do
+  pkg=${extra[$file]}
+  in_setup "$pkg" || fail "$file comes from the package $pkg, which tools/setup.sh does not install"
+  [ -e "$file" ] || fail "$file is missing (package $pkg)"
+done
+[ $bad -eq 0 ] && echo "every outside program the sources start is installed: $(echo $started | tr '\n' ' ')"
+exit $bad
