@@ -29,6 +29,51 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     return kErrNone;
 }
 
+namespace {
+
+quint32 u16At(const QByteArray& b, qsizetype at) { return quint32(quint8(b[at])) | (quint32(quint8(b[at + 1])) << 8); }
+quint32 u32At(const QByteArray& b, qsizetype at) { return u16At(b, at) | (u16At(b, at + 2) << 16); }
+
+}  // namespace
+
+bool bitmapCovered(const QByteArray& plain) {
+    constexpr qsizetype kFileHeader = 14;
+    constexpr quint32 kRgb = 0, kBitFields = 3;
+    if (plain.size() < kFileHeader + 12 || plain[0] != 'B' || plain[1] != 'M') return false;
+    // The file size field must be covered too, but a small one proves nothing.
+    if (quint64(plain.size()) < u32At(plain, 2)) return false;
+    const quint32 offset = u32At(plain, 10), infoSize = u32At(plain, 14);
+    quint64 width = 0, height = 0;
+    quint32 bits = 0, compression = kRgb, colours = 0;
+    if (infoSize == 12) {  // the oldest header: 16-bit sizes, three bytes a palette entry
+        width = u16At(plain, 18);
+        height = u16At(plain, 20);
+        bits = u16At(plain, 24);
+    } else {
+        if (infoSize < 40 || quint64(plain.size()) < kFileHeader + 40) return false;
+        const qint32 w = qint32(u32At(plain, 18)), h = qint32(u32At(plain, 22));
+        if (w <= 0 || h == 0) return false;
+        width = quint64(w);
+        height = h < 0 ? quint64(-qint64(h)) : quint64(h);
+        bits = u16At(plain, 28);
+        compression = u32At(plain, 30);
+        colours = u32At(plain, 46);
+    }
+    // Run-length bitmaps are refused: how many bytes they need cannot be told from their header.
+    if (compression != kRgb && compression != kBitFields) return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+    if (width == 0 || height == 0) return false;
+    // Where the rows begin: at the offset the header gives, but never inside the header, its
+    // colour masks or its palette, which the decoder reads first.
+    quint64 headerEnd = kFileHeader + quint64(infoSize);
+    if (compression == kBitFields && infoSize == 40) headerEnd += 12;
+    if (bits <= 8) headerEnd += quint64(colours != 0 ? colours : 1u << bits) * (infoSize == 12 ? 3 : 4);
+    const quint64 rowsStart = std::max<quint64>(offset, headerEnd);
+    const quint64 stride = (width * bits + 31) / 32 * 4;
+    const quint64 size = quint64(plain.size());
+    return rowsStart <= size && (size - rowsStart) / stride >= height;
+}
+
 qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
     if (plain.isEmpty()) return kErrInvalidPicture;
     QBuffer buffer;
@@ -40,10 +85,9 @@ qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
         // Checked before decoding: the decoder fills a cut picture with grey and only warns.
         if (!plain.endsWith("\xFF\xD9")) return kErrInvalidPicture;
     } else if (format == "bmp") {
-        if (plain.size() < 6) return kErrInvalidPicture;
-        const quint32 counted = quint32(quint8(plain[2])) | (quint32(quint8(plain[3])) << 8) |
-                                (quint32(quint8(plain[4])) << 16) | (quint32(quint8(plain[5])) << 24);
-        if (quint64(plain.size()) < counted) return kErrInvalidPicture;
+        // Checked before decoding: the decoder stops at the end of the bytes and leaves the rows
+        // it did not read as they were in memory.
+        if (!bitmapCovered(plain)) return kErrInvalidPicture;
     }
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) return kErrInvalidPicture;

@@ -59,7 +59,7 @@ bool SheetReader::open(const QString& path, int slideCount, QSize cell) {
     const auto u32 = [&](qint64 i) { return u16(i) | (u16(i + 2) << 16); };
     if (pictureSize_ >= 2 && !ensureRead(size_ - std::min(pictureSize_, kBitmapHeaderSize), size_)) return false;
     if (pictureSize_ < kBitmapHeaderSize || byte(0) != 'B' || byte(1) != 'M') return decodeWhole();
-    // A bitmap must hold every byte its header counts, or it was cut short.
+    // A bitmap must hold every byte its header counts and every row it claims, or it was cut short.
     if (quint64(pictureSize_) < u32(2)) return false;
     const quint32 offset = u32(10), infoSize = u32(14), planes = u16(26), bits = u16(28), compression = u32(30);
     const qint32 width = qint32(u32(18)), height = qint32(u32(22));

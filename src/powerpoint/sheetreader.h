@@ -10,8 +10,9 @@
 // other kinds) is read and decoded whole on the first request.
 //
 // The cheap checks come before anything is decoded: the sheet must be ten of today's cells wide
-// and tall enough for the slide count, and a bitmap must hold every byte its header counts, so a
-// sheet cut short is a miss before its first page is shown. The thumbnails are views into one
+// and tall enough for the slide count, and a bitmap's bytes must cover every pixel row its header
+// claims (whatever its file size field says), so a sheet cut short is a miss before its first page
+// is shown. The thumbnails are views into one
 // decoded sheet picture (no copy per cell), in the format the bank draws fastest.
 #include "powerpoint/thumbcache.h"
 

@@ -204,6 +204,42 @@ TEST_F(SheetReaderTest, ASheetCutShortOrDamagedIsRefused) {
     EXPECT_FALSE(empty.open(dir.path() + "/empty.kvg", slides, kCell));
 }
 
+// A bitmap sheet of any kind is whole only when its bytes cover the picture its header claims,
+// whatever its file size field says: a sheet cut short and given a small (or no) size would
+// otherwise decode with rows that were never read, and be trusted and cached.
+TEST_F(SheetReaderTest, ABitmapIsWholeOnlyWhenItsBytesCoverItsPicture) {
+    const int slides = 23;
+    const QImage sheet = noiseSheet(slides, kCell, 11);
+    const std::pair<const char*, QByteArray> shapes[] = {
+        {"24 bits", pictureFile(sheet, "BMP")},
+        {"24 bits stored top down", topDown(pictureFile(sheet, "BMP"))},
+        {"32 bits", bits32(pictureFile(sheet, "BMP"))},
+        {"8 bits with a palette", pictureFile(sheet.convertToFormat(QImage::Format_Indexed8), "BMP")},
+        {"1 bit", pictureFile(sheet.convertToFormat(QImage::Format_Mono), "BMP")},
+    };
+    const auto accepted = [&](const QByteArray& picture) {
+        const QString path = write(picture, slides, true);
+        tv::SheetReader reader;
+        return reader.open(path, slides, kCell) && reader.readAll();
+    };
+    for (const auto& [shape, whole] : shapes) {
+        SCOPED_TRACE(shape);
+        ASSERT_TRUE(accepted(whole));
+        const qsizetype pixelBytes = whole.size() - qsizetype(u32(whole, 10));
+        for (const qsizetype cut : {qsizetype(1), qsizetype(64), pixelBytes / 2, pixelBytes}) {
+            for (const int claim : {0, 54, -1}) {
+                QByteArray shortened = whole.chopped(cut);
+                qToLittleEndian<quint32>(claim < 0 ? quint32(shortened.size()) : quint32(claim), shortened.data() + 2);
+                EXPECT_FALSE(accepted(shortened)) << "cut by " << cut << ", size field " << claim;
+            }
+        }
+    }
+    // Run-length bitmaps: how many bytes they need cannot be told from their header.
+    QByteArray runLength = pictureFile(sheet.convertToFormat(QImage::Format_Indexed8), "BMP");
+    qToLittleEndian<quint32>(1, runLength.data() + 30);
+    EXPECT_FALSE(accepted(runLength));
+}
+
 // The file shortened after its first page was shown (another program writing it): the rest
 // cannot be read, and the reader says so rather than giving half a sheet.
 TEST_F(SheetReaderTest, AFileThatEndsBeforeTheRestIsReadFails) {
