@@ -22,7 +22,6 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     tree_ = new LibraryTreeWidget(picMain_);
     tree_->setHost(this);
     tree_->setOpener(this);
-    tree_->setAdminAccess([this] { return doc_.access.adminAccess; });
     // The pop-up's Present entries: from the start, or from the slide under the pointer.
     setPopupPresenting([this](bool fromSlide, const QString& source, int slot) {
         const bool bank = source == QLatin1String("bank");
@@ -347,8 +346,14 @@ void MainWindow::clearBank() {
 }
 
 void MainWindow::fileWritten() {
-    // The file may lie in the library: the tree shows it.
-    if (tree_ && !shutDown_) tree_->buildTree(root_.treeRoot);
+    // The file may lie in the library: the tree shows it, keeping its open folders and its
+    // selection.
+    if (tree_ && !shutDown_) {
+        if (tree_->libraryModel().treeRoot() == root_.treeRoot)
+            tree_->rebuildKeepingView(tree_->selectedTag());
+        else
+            tree_->buildTree(root_.treeRoot);
+    }
     redrawScreen();
 }
 

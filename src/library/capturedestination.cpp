@@ -1,5 +1,6 @@
 #include "library/capturedestination.h"
 
+#include "library/librarydialogs.h"
 #include "library/librarytree.h"
 #include "platform/messagebox.h"
 
@@ -78,6 +79,7 @@ CaptureDestinationDialog::CaptureDestinationDialog(const QStringList& existing, 
 void CaptureDestinationDialog::okClicked() {
     const QString name = name_->text();
     if (name.isEmpty()) return;
+    if (!destinationNameAllowed(DestinationKind::WebPages, name)) return;
     for (int i = 0; i < list_->count(); ++i) {
         if (list_->item(i)->text() != name) continue;
         const MsgAnswer a = showMessage(

@@ -29,7 +29,8 @@ QString withCaptureExtension(const QString& name) {
 }
 
 bool isPlainFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
+    // A leading dot makes a hidden file, which the library tree never lists.
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return false;
     for (QChar c : name)
         if (c == u'/' || c == u'\\' || c == QChar(0)) return false;
     return true;

@@ -27,8 +27,9 @@ int progressPercent(qint32 progress, qint32 maximum);
 // in any letter case, else the name with ".kv3" appended.
 QString withCaptureExtension(const QString& name);
 
-// A name the user typed for a new presentation names one file inside the selected folder: not
-// empty, no folder separators, not "." or "..", no NUL.
+// A name the user typed for a new presentation names one file inside the selected folder, one the
+// library lists: not empty, no folder separators, no leading "." (so neither "." nor ".." nor a
+// hidden file), no NUL.
 bool isPlainFileName(const QString& name);
 
 // The library tree's selection, as the capture sees it.

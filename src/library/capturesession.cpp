@@ -79,18 +79,20 @@ CaptureOutcome WebCaptureSession::capture(const QImage& page, const QString& loc
         if (!answer) return {CaptureStatus::Cancelled, 0, {}, {}, 0};
         chosen_ = *answer;
     }
-    CapturePictures pictures;
-    if (auto failure = writePictures(page, captureFolder(), &webCapturePictures, pictures)) return *failure;
-    host_.closeBankForCapture();
-
+    // Where the capture goes is settled first: a capture that cannot be written writes no picture
+    // and leaves the bank as it is.
     const QString target = captureTarget(selection, chosen_);
-    if (selection.image != kTreeImageWeb || !chosen_.isEmpty()) chosen_ = withCaptureExtension(chosen_);
     if (target.isEmpty()) {
         chosen_.clear();  // the next capture asks again
         return failed(kErrPathNotFound, QStringLiteral("There is no library folder to capture into."));
     }
     if (!QFileInfo(QFileInfo(target).path()).isDir())
         return failed(kErrPathNotFound, QStringLiteral("The folder of %1 does not exist.").arg(target), target);
+    if (selection.image != kTreeImageWeb || !chosen_.isEmpty()) chosen_ = withCaptureExtension(chosen_);
+
+    CapturePictures pictures;
+    if (auto failure = writePictures(page, captureFolder(), &webCapturePictures, pictures)) return *failure;
+    host_.closeBankForCapture();
     lastWebCapturePath_ = target;
     CaptureSlide slide{target, pictures.large, appFile(appPath_, QStringLiteral("dat/l03.kvg")), location, embedFonts};
     CaptureOutcome outcome = appendTo(host_, slide);
@@ -101,14 +103,14 @@ CaptureOutcome WebCaptureSession::capture(const QImage& page, const QString& loc
 CaptureOutcome captureSpreadsheet(const QString& appPath, const QString& workbookPath, CaptureHost& host,
                                   const QImage& page, bool embedFonts) {
     if (workbookPath.isEmpty()) return failed(kErrFileNotFound, QStringLiteral("No spreadsheet is being captured."));
+    const QString target = spreadsheetCompanion(workbookPath);
+    if (!QFileInfo(QFileInfo(target).path()).isDir())
+        return failed(kErrPathNotFound, QStringLiteral("The folder of %1 does not exist.").arg(target), target);
     CapturePictures pictures;
     if (auto failure = writePictures(page, appFile(appPath, QStringLiteral("office")), &spreadsheetCapturePictures,
                                      pictures))
         return *failure;
     host.closeBankForCapture();
-    const QString target = spreadsheetCompanion(workbookPath);
-    if (!QFileInfo(QFileInfo(target).path()).isDir())
-        return failed(kErrPathNotFound, QStringLiteral("The folder of %1 does not exist.").arg(target), target);
     return appendTo(host, {target, pictures.large, appFile(appPath, QStringLiteral("dat/l02.kvg")), workbookPath,
                            embedFonts});
 }

@@ -201,6 +201,14 @@ bool LibraryCommands::renameAccepted(const QString& key, const QString& typed, Q
 
     // The new name is checked before anything is released.
     const QString name = renamedFileName(oldPath, typed, folder);
+    // A name that is no name (empty, only the extension, a separator, a leading dot) is said to
+    // be one before any comparison with the names there are.
+    const QString stem = folder ? name : name.left(name.size() - 4);
+    const NameFault fault = stem.trimmed().isEmpty() ? NameFault::Empty : checkLibraryName(name);
+    if (fault != NameFault::None) {
+        showMessage(nameFaultText(fault), QStringLiteral("INVALID NAME"), MsgIcon::Critical);
+        return false;
+    }
     const QString target = folderOfPath(oldPath) + QLatin1Char('/') + name;
     if (target == oldPath || taken.contains(target) || QFileInfo::exists(target)) {
         showMessage(kNameExistsText, QStringLiteral("NAME EXISTS"), MsgIcon::Critical);
@@ -335,7 +343,10 @@ void LibraryCommands::drop(const QString& draggedKey, const QString& targetKey) 
     const QString destination = destFolder + QLatin1Char('/') + fileName;
     bool overwrite = false;
     if (QFileInfo::exists(destination)) {
-        const QString shownFolder = target->isRoot() ? target->text : destFolder;
+        // The folder as the tree shows it: the captions from the root down.
+        QString shownFolder = target->text;
+        for (const LibraryNode* up = model.node(target->parentKey); up; up = model.node(up->parentKey))
+            shownFolder = up->text + QLatin1Char('\\') + shownFolder;
         if (showMessage(QStringLiteral("A file named '") + fileName + QStringLiteral("' already exists in '") +
                             shownFolder + QStringLiteral("'\r\rWould you like to overwrite it?"),
                         QStringLiteral("FILE EXISTS"), MsgIcon::Question, MsgButtons::YesNo) != MsgAnswer::Yes)

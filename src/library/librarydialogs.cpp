@@ -37,9 +37,12 @@ QStringList destinationNames(DestinationKind kind, const QString& folder) {
     return out;
 }
 
-// Shows a refused name's message; true when the name may be used.
-static bool nameAllowed(const QString& name) {
-    const NameFault fault = checkLibraryName(name);
+bool destinationNameAllowed(DestinationKind kind, const QString& typed) {
+    const QString ext = kind == DestinationKind::Pictures ? QStringLiteral(".kv4") : QStringLiteral(".kv3");
+    QString bare = typed;
+    if (bare.right(4).compare(ext, Qt::CaseInsensitive) == 0) bare.chop(4);
+    NameFault fault = checkLibraryName(bare);
+    if (fault == NameFault::None) fault = checkLibraryName(bare + ext);  // the file's whole name fits
     if (fault == NameFault::None) return true;
     showMessage(nameFaultText(fault), QStringLiteral("INVALID NAME"), MsgIcon::Critical);
     return false;
@@ -145,10 +148,7 @@ DestinationDialog::DestinationDialog(DestinationKind kind, const QStringList& ex
 void DestinationDialog::okClicked() {
     const QString name = txtNewLibrary_->text();
     if (name.isEmpty()) return;
-    const QString ext = kind_ == DestinationKind::Pictures ? QStringLiteral(".kv4") : QStringLiteral(".kv3");
-    QString bare = name;
-    if (bare.right(4).compare(ext, Qt::CaseInsensitive) == 0) bare.chop(4);
-    if (!nameAllowed(bare)) return;
+    if (!destinationNameAllowed(kind_, name)) return;
     for (int i = 0; i < library_->count(); ++i) {
         if (library_->item(i)->text() != name) continue;
         const MsgAnswer answer = showMessage(QStringLiteral("A presentation called ") + name +

@@ -90,6 +90,12 @@ private:
     QString chosen_;
 };
 
+// The check both destination dialogs give a typed name before they close with it: the name, less
+// the kind's extension when it ends with it, must make a file the library lists in the selected
+// folder (checkLibraryName), its extension included. A refused name gets the INVALID NAME message;
+// false then.
+bool destinationNameAllowed(DestinationKind kind, const QString& typed);
+
 // The captions and texts of a destination dialog's kind.
 struct DestinationTexts {
     QString windowCaption;

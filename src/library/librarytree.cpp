@@ -116,9 +116,6 @@ void LibraryTreeModel::setToday(std::function<QDate()> today) {
     today_ = today ? std::move(today) : std::function<QDate()>([] { return QDate::currentDate(); });
 }
 
-void LibraryTreeModel::setAdminAccess(std::function<bool()> adminAccess) {
-    adminAccess_ = std::move(adminAccess);
-}
 
 void LibraryTreeModel::clear() {
     nodes_.clear();
@@ -189,7 +186,7 @@ void LibraryTreeModel::addChild(const QString& parentKey, const QString& folderP
             const LibraryLifetime verdict = judgeCustomPresentation(path, today);
             // Only the presentation itself goes; a failure leaves it on disk, out of the tree,
             // and the next listing of its folder tries again.
-            if (verdict == LibraryLifetime::ExpiredRemove && adminAccess_ && !adminAccess_()) QFile::remove(path);
+            if (verdict == LibraryLifetime::ExpiredRemove) QFile::remove(path);
             if (verdict != LibraryLifetime::Shown) continue;
         }
         addNode(parentKey, freeKey(nodes_, parentKey + kItemSeparator, i, int(files.size())),

@@ -65,7 +65,7 @@ enum class LibraryLifetime {
     Shown,          // inside its lifetime, no lifetime, or a header that cannot be trusted
     BeforeStart,    // hidden, kept on disk
     Expired,        // hidden, kept on disk (it does not ask to be removed)
-    ExpiredRemove,  // hidden; its header asks for it to be removed (done only without admin access)
+    ExpiredRemove,  // hidden; its header asks for it to be removed, and it is when it is listed
 };
 
 // Judges the ".kvp" file at `path` against `today` by the one lifetime rule of custom
@@ -95,9 +95,6 @@ public:
 
     // The day the lifetime filter compares with; the local date unless a test fixes it.
     void setToday(std::function<QDate()> today);
-    // Whether admin access is held. An expired presentation that asks to be removed is removed
-    // from disk only without it; with it (the default) the presentation is only hidden.
-    void setAdminAccess(std::function<bool()> adminAccess);
 
     // Clears the model and fills it from `treeRoot`: the root (expanded, open-folder image), its
     // folders and items, and the folders and items of each of its folders. The root's text is the
@@ -145,7 +142,6 @@ private:
     QHash<QString, QString> keyByTag_;
     QString treeRoot_;
     std::function<QDate()> today_;
-    std::function<bool()> adminAccess_;
     bool building_ = false;
     QStringList* added_ = nullptr;  // collects the keys added by the running expansion
 };

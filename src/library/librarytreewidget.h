@@ -25,8 +25,6 @@ public:
     void setOpener(LibraryItemOpener* opener) { opener_ = opener; }
     // The day the lifetime filter compares with (tests fix it).
     void setToday(std::function<QDate()> today) { model_.setToday(std::move(today)); }
-    // Whether admin access is held (the lifetime filter removes nothing while it is).
-    void setAdminAccess(std::function<bool()> adminAccess) { model_.setAdminAccess(std::move(adminAccess)); }
 
     // Rebuilds the whole tree from `treeRoot`: two levels deep, the root expanded, the import
     // buttons off until a folder is clicked.

@@ -108,6 +108,10 @@ WebCaptureWindow::WebCaptureWindow(const CaptureWindowSettings& settings, Captur
     butURL_ = new QPushButton(QStringLiteral("Go"), frame);
     butURL_->setFixedSize(41, 20);
     butURL_->setEnabled(false);
+    // Enter in the address box runs Go through the box alone: were Go the dialog's default
+    // button as well, the dialog would press it a second time.
+    butURL_->setAutoDefault(false);
+    butURL_->setDefault(false);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(8, 4, 20, 4);
     row->addWidget(label);

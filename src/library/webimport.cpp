@@ -21,8 +21,11 @@ void importWebPages(WebImportHost& host, LibraryTreeWidget& tree,
         endModal();
         captured = window.session().lastWebCapturePath();
     }
-    tree.buildTree(host.libraryTreeRoot());
-    const bool found = !captured.isEmpty() && tree.selectTag(captured);
+    // The tree keeps its open folders and opens those down to the capture, which it selects;
+    // without a capture the selection stays where it was.
+    const QString before = tree.selectedTag();
+    tree.rebuildKeepingView(captured.isEmpty() ? before : captured);
+    const bool found = !captured.isEmpty() && tree.selectedTag() == captured;
     host.enableControls(true);
     if (found) tree.nodeClick(tree.selectedKey());
 }

@@ -74,8 +74,9 @@ MailProgram& mailProgram() { return g_program ? *g_program : g_xdgEmail; }
 void setMailProgram(MailProgram* program) { g_program = program; }
 
 void reportNoMailProgram() {
-    showMessage(QStringLiteral("You must have Microsoft Outlook installed to use this feature."),
-                QStringLiteral("MICROSOFT OUTLOOK NOT FOUND"), MsgIcon::Critical);
+    showMessage(QStringLiteral("The desktop's mail program could not be started. Please install a mail program "
+                               "(through xdg-email) to use this feature."),
+                QStringLiteral("MAIL PROGRAM NOT FOUND"), MsgIcon::Critical);
 }
 
 }  // namespace tv

@@ -119,10 +119,11 @@ TEST(Recommendation, WithoutAMailProgramSaysSoOnce) {
         SCOPED_TRACE(c.what);
         tvtest::StandInMail mail(c.status, c.onPath);
         tvtest::ScriptedMessages boxes;
-        boxes.expect("MICROSOFT OUTLOOK NOT FOUND", tv::MsgAnswer::Ok);
+        boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
         tv::recommendProgram();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "You must have Microsoft Outlook installed to use this feature.");
+        EXPECT_EQ(boxes.shown()[0].text, "The desktop's mail program could not be started. Please install a mail program "
+                  "(through xdg-email) to use this feature.");
         EXPECT_EQ(boxes.shown()[0].icon, tv::MsgIcon::Critical);
     }
 }

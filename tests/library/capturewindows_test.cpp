@@ -3,6 +3,7 @@
 // web pages that opens the captured presentation from the tree.
 #include "core/errornumbers.h"
 #include "library/capturedestination.h"
+#include "library/librarydialogs.h"
 #include "library/librarytree.h"
 #include "library/librarytreewidget.h"
 #include "library/webcapturewindow.h"
@@ -290,6 +291,108 @@ TEST_F(CaptureWindows, DestinationDialogAnswers) {
     EXPECT_TRUE(closed.chosen().isEmpty());
 }
 
+// The names neither destination dialog takes: each is refused with the invalid-name message and
+// the dialog stays open, with nothing chosen.
+TEST_F(CaptureWindows, BothDestinationDialogsRefuseNamesThatMakeNoListedFile) {
+    const QString tooLong(252, QChar('n'));  // with the extension, longer than a file name may be
+    const QString invalidText = "Sorry, a name cannot begin with a full stop or hold any of the characters / \\ : * ? "
+                                "\" < > |  Please try a different name.";
+    const struct { QString typed; QString text; } refused[] = {
+        {".hidden", invalidText},
+        {".hidden.kv3", invalidText},
+        {"..", invalidText},
+        {"../evil", invalidText},
+        {"sub/name", invalidText},
+        {"sub\\name", invalidText},
+        {"   ", "Please type a name."},
+        {"<extension>", "Please type a name."},  // only the dialog's own extension
+        {tooLong, "Sorry, this name is too long.  Please try a shorter name."},
+    };
+    using Maker = std::function<std::unique_ptr<QDialog>(QLineEdit*&, std::function<void()>&, std::function<QString()>&)>;
+    const std::pair<QString, Maker> dialogs[] = {
+            {".kv3",
+            [](QLineEdit*& box, std::function<void()>& ok, std::function<QString()>& chosen) {
+                auto d = std::make_unique<CaptureDestinationDialog>(QStringList{"trip"});
+                box = d->nameBox();
+                ok = [p = d.get()] { p->okClicked(); };
+                chosen = [p = d.get()] { return p->chosen(); };
+                return std::unique_ptr<QDialog>(std::move(d));
+            }},
+            {".kv4", [](QLineEdit*& box, std::function<void()>& ok, std::function<QString()>& chosen) {
+                auto d = std::make_unique<DestinationDialog>(DestinationKind::Pictures, QStringList{"trip"});
+                box = d->nameBox();
+                ok = [p = d.get()] { p->okClicked(); };
+                chosen = [p = d.get()] { return p->chosen(); };
+                return std::unique_ptr<QDialog>(std::move(d));
+            }},
+        };
+    for (const auto& [extension, make] : dialogs) {
+        for (const auto& r : refused) {
+            QLineEdit* box = nullptr;
+            std::function<void()> ok;
+            std::function<QString()> chosen;
+            auto d = make(box, ok, chosen);
+            SCOPED_TRACE(d->windowTitle().toStdString() + ": \"" + r.typed.left(20).toStdString() + "\"");
+            ScriptedMessages boxes;
+            boxes.expect("INVALID NAME", MsgAnswer::Ok);
+            box->setText(r.typed == "<extension>" ? extension : r.typed);
+            ok();
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, r.text);
+            EXPECT_NE(d->result(), int(QDialog::Accepted));
+            EXPECT_TRUE(chosen().isEmpty());
+        }
+        // A plain name passes, in both.
+        QLineEdit* box = nullptr;
+        std::function<void()> ok;
+        std::function<QString()> chosen;
+        auto d = make(box, ok, chosen);
+        ScriptedMessages none;
+        box->setText("spring.talk");
+        ok();
+        EXPECT_EQ(chosen(), "spring.talk");
+        EXPECT_TRUE(none.shown().empty());
+    }
+}
+
+// A name that makes no file of the folder, should it reach the capture: no picture is written and
+// the bank is not let go.
+TEST_F(CaptureWindows, ACaptureUnderARefusedNameWritesNothingAndKeepsTheBank) {
+    for (const char* name : {".hidden", "../evil", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        answer = QString(name);
+        auto w = window();
+        ScriptedMessages boxes;
+        boxes.expect(pageCaptureErrorTitle(kErrPathNotFound), MsgAnswer::Ok);
+        w->addressBox()->setText("http://h/a");
+        w->toolbarAction("capture")->trigger();
+        EXPECT_EQ(host.bankClosed, 0);
+        EXPECT_FALSE(dir.exists("app/html/web_1.bmp"));
+        EXPECT_FALSE(dir.exists("lib/evil.kv3"));
+        EXPECT_FALSE(dir.exists("lib/Web Slides/.hidden.kv3"));
+        EXPECT_FALSE(dir.exists("lib/Web Slides/a"));
+    }
+}
+
+// Enter once in the address box of the window on screen: one navigation, or one message.
+TEST_F(CaptureWindows, EnterInTheAddressBoxActsOnce) {
+    for (const bool valid : {true, false}) {
+        auto w = window();
+        w->show();  // on screen the dialog has its default button, if it keeps one
+        QCoreApplication::processEvents();
+        w->addressBox()->setFocus();
+        ScriptedMessages boxes;
+        if (!valid) boxes.expect(kInvalidAddressTitle, MsgAnswer::Ok);
+        w->addressBox()->setText(valid ? "http://127.0.0.1:8000/a.htm" : "c:\\pages\\a.htm");
+        browser->calls.clear();
+        pressReturn(w->addressBox());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(browser->calls.size(), valid ? 1 : 0) << browser->calls.join(", ").toStdString();
+        EXPECT_EQ(boxes.shown().size(), valid ? 0u : 1u);
+        w->hide();
+    }
+}
+
 struct TreeHost : LibraryTreeHost, LibraryItemOpener {
     void setImportButtonsEnabled(bool) override {}
     void enableControls(bool) override {}
@@ -326,6 +429,35 @@ TEST_F(CaptureWindows, ImportOpensTheCapturedPresentationFromTheTree) {
     const QString target = dir.at("lib/Web Slides/found.kv3");
     EXPECT_EQ(tree.selectedTag(), target);
     EXPECT_EQ(treeHost.opened, QStringList{target});
+
+    // Into a folder two levels below the root, which the tree has not listed yet: the capture
+    // is selected and opened there, and the folder that was open stays open.
+    dir.folder("lib/Talks/2024");
+    dir.folder("lib/Other/Inner");
+    tree.buildTree(host.root);
+    ASSERT_TRUE(tree.expandTag(dir.at("lib/Other")));
+    host.selection = {dir.at("lib/Talks/2024"), kTreeImageOpenFolder};
+    treeHost.opened.clear();
+    setBrowserFactory([this](QWidget*) {
+        auto b = std::make_unique<FakeBrowser>();
+        b->where = "http://127.0.0.1:1/page.htm";
+        browser = b.get();
+        return b;
+    });
+    boxes.expect(kPageCapturedTitle, MsgAnswer::Ok);
+    importWebPages(host, tree, [&](WebCaptureWindow& w) {
+        w.setDestinationQuestion([](const QString&) { return QStringLiteral("deep"); });
+        w.addressBox()->setText("http://127.0.0.1:1/page.htm");
+        w.captureClicked();
+        w.reject();
+    });
+    setBrowserFactory({});
+    const QString deep = dir.at("lib/Talks/2024/deep.kv3");
+    EXPECT_EQ(tree.selectedTag(), deep);
+    EXPECT_EQ(treeHost.opened, QStringList{deep});
+    const QTreeWidgetItem* other = tree.itemForKey(tree.libraryModel().keyForTag(dir.at("lib/Other")));
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(other->isExpanded()) << "the tree lost the folders that were open";
 
     // With the controls off, or no browser, nothing opens.
     host.controls = false;

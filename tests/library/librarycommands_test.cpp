@@ -260,6 +260,36 @@ TEST_F(Commands, RenameCarriesTheFamilyAndRepointsTheDocumentsLinks) {
     EXPECT_EQ(tree.selectedTag(), lib.at("L/A/Minutes.doc"));
 }
 
+TEST_F(Commands, AFolderRenamedToNoNameIsToldTheNameIsInvalid) {
+    put("L/A/x.ppt");
+    put("L/B/y.ppt");
+    build();
+    select("L/A");
+    // Each refused before any comparison with the names there are, and nothing moves.
+    const struct { const char* typed; const char* text; } refused[] = {
+        {"", "Please type a name."},
+        {"   ", "Please type a name."},
+        {".hidden", "Sorry, a name cannot begin with a full stop or hold any of the characters / \\ : * ? \" < > |  "
+                    "Please try a different name."},
+        {"../B", "Sorry, a name cannot begin with a full stop or hold any of the characters / \\ : * ? \" < > |  "
+                 "Please try a different name."},
+    };
+    tvtest::ScriptedMessages messages;
+    for (const auto& r : refused) {
+        dialogs.names.push_back(QString(r.typed));
+        messages.expect("INVALID NAME", MsgAnswer::Ok);
+    }
+    dialogs.names.push_back(QString("B"));  // a sibling's name: that one exists
+    messages.expect("NAME EXISTS", MsgAnswer::Ok);
+    dialogs.names.push_back(std::nullopt);
+    commands->rename();
+    ASSERT_EQ(messages.shown().size(), std::size(refused) + 1);
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_EQ(messages.shown()[i].text, refused[i].text) << "typed \"" << refused[i].typed << "\"";
+    EXPECT_EQ(files("L"), QStringList({"A", "B"}));
+    EXPECT_EQ(files("L/A"), QStringList({"x.ppt"}));
+}
+
 // ---- delete ----------------------------------------------------------------------------------
 
 TEST_F(Commands, DeletingTheItemInTheBankEmptiesTheBankFirst) {
@@ -349,8 +379,8 @@ TEST_F(Commands, ADropOnANameThatExistsAsks) {
     commands->drop(dragged, folderB);
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/t.ppt")), "new");
     EXPECT_EQ(tvtest::readAll(lib.at("L/B/t.ppt")), "old");
-    EXPECT_EQ(messages.shown()[0].text, "A file named 't.ppt' already exists in '" + lib.at("L/B") +
-                                            "'\r\rWould you like to overwrite it?");
+    // The folder as the tree shows it, from its root down; not where it lies on disk.
+    EXPECT_EQ(messages.shown()[0].text, "A file named 't.ppt' already exists in 'L\\B'\r\rWould you like to overwrite it?");
     messages.expect("FILE EXISTS", MsgAnswer::Yes);
     commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/t.ppt")), tree.libraryModel().keyForTag(lib.at("L/B")));
     EXPECT_FALSE(QFileInfo::exists(lib.at("L/A/t.ppt")));

@@ -306,25 +306,18 @@ TEST_P(LifetimeFilter, ShownHiddenAndRemovedAsTheHeaderSays) {
     lib.folder("L/Folder");
     lib.file("L/Folder/talk.kvp", libtest::kvpFile(c.start, c.end, c.remove));
     lib.file("L/root.kvp", libtest::kvpFile(c.start, c.end, c.remove));
-    // With admin access held nothing is removed: the same verdict, every file kept.
-    {
-        LibraryTreeModel model;
-        model.setToday([&] { return c.today; });
-        model.setAdminAccess([] { return true; });
-        model.build(lib.at("L"));
-        EXPECT_EQ(!model.keyForTag(lib.at("L/root.kvp")).isEmpty(), c.shown);
-        EXPECT_TRUE(lib.exists("L/root.kvp"));
-        EXPECT_TRUE(lib.exists("L/Folder/talk.kvp"));
-    }
+    lib.file("L/root.kvp.kvg", "sheet");  // only the presentation itself is ever removed
+    // The removal the header asks for is made whatever the access level: the show's author
+    // asked for it.
     LibraryTreeModel model;
     model.setToday([&] { return c.today; });
-    model.setAdminAccess([] { return false; });
     model.build(lib.at("L"));
     // The same verdict in the root and one level down.
     EXPECT_EQ(!model.keyForTag(lib.at("L/root.kvp")).isEmpty(), c.shown);
     EXPECT_EQ(!model.keyForTag(lib.at("L/Folder/talk.kvp")).isEmpty(), c.shown);
     EXPECT_EQ(lib.exists("L/root.kvp"), c.kept);
     EXPECT_EQ(lib.exists("L/Folder/talk.kvp"), c.kept);
+    EXPECT_TRUE(lib.exists("L/root.kvp.kvg"));
 }
 
 const QDate k14Mar2024(2024, 3, 14), k15Mar2024(2024, 3, 15), k16Mar2024(2024, 3, 16),
@@ -377,8 +370,7 @@ TEST(LifetimeFilterDamaged, DamagedHeadsAreShownAndKept) {
         lib.file("bad.kvp", c.bytes());
         LibraryTreeModel model;
         model.setToday([] { return QDate(2024, 3, 15); });
-        model.setAdminAccess([] { return false; });
-        model.build(lib.path());
+            model.build(lib.path());
         EXPECT_FALSE(model.keyForTag(lib.at("bad.kvp")).isEmpty());
         EXPECT_TRUE(lib.exists("bad.kvp"));
     }
@@ -388,7 +380,6 @@ TEST(LifetimeFilterDamaged, DamagedHeadsAreShownAndKept) {
     lib.file("good.kvp", good);
     LibraryTreeModel model;
     model.setToday([] { return QDate(2024, 3, 15); });
-    model.setAdminAccess([] { return false; });
     model.build(lib.path());
     EXPECT_FALSE(lib.exists("good.kvp"));
 }
@@ -401,7 +392,6 @@ TEST(LifetimeFilterExpansion, ExpiredPresentationsDeeperDownGoWhenTheirFolderIsL
     lib.file("L/A/Deep/later.kvp", libtest::kvpFile("01012020", "31122030", true));
     LibraryTreeModel model;
     model.setToday([] { return QDate(2024, 3, 15); });
-    model.setAdminAccess([] { return false; });
     model.build(lib.at("L"));
     EXPECT_TRUE(lib.exists("L/A/Deep/gone.kvp"));  // three levels down: not listed yet
 

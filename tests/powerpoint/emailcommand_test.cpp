@@ -193,10 +193,11 @@ TEST_F(EmailTest, NoMailProgramIsSaidOnceAndTheControlsComeBack) {
     for (const Case c : {Case{"no xdg-email", 0, false}, Case{"no mail program set up", 3, true}}) {
         SCOPED_TRACE(c.what);
         tvtest::StandInMail mail(c.status, c.onPath);
-        boxes.expect("MICROSOFT OUTLOOK NOT FOUND", MsgAnswer::Ok);
+        boxes.expect("MAIL PROGRAM NOT FOUND", MsgAnswer::Ok);
         EXPECT_EQ(email->emailPresentation(), Outcome::Failed);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "You must have Microsoft Outlook installed to use this feature.");
+        EXPECT_EQ(boxes.shown()[0].text, "The desktop's mail program could not be started. Please install a mail program "
+                  "(through xdg-email) to use this feature.");
         EXPECT_TRUE(host.controls);
         boxes.clear();
     }
