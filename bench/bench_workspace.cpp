@@ -58,7 +58,7 @@ struct Deck {
 
 // Draws the bank with the bank grid and a full page of the show the way the slot drawing does:
 // one block transfer per thumbnail.
-struct GridHost : WorkspaceHost {
+struct GridHost : tv::workspace::NoWindowHost {
     Workspace* ws = nullptr;
     BankGrid* bank = nullptr;
     BankSource bankSource;

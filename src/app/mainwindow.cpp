@@ -39,6 +39,7 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     buildToolbar();
     buildScrollBars();
     buildSlidePopup();
+    endDragOnShortcuts();
     setBusyHost(this);
     setModalSurface(this);
     setUpLibrary();
@@ -65,6 +66,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) firstActivationSetUp();
+    // A drag does not outlive the focus: the release would go to another window.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelDrag();
     // The quick preview lasts until the window loses the focus.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && workspace_.quickPreviewShown) {
         workspace_.quickPreviewShown = false;
@@ -100,6 +103,8 @@ ShowEngineState MainWindow::askShowEngineState() {
 }
 
 void MainWindow::enableControls(bool flag) {
+    // Busy work takes the place of a drag that is going on.
+    if (!flag) cancelDrag();
     workspace_.enableControls(flag);
     // The scroll bars move no pane while the window is busy.
     if (!flag) {
@@ -163,6 +168,7 @@ QSize MainWindow::showThumbnailSize() {
 }
 
 void MainWindow::setBusy(bool busy) {
+    if (busy) cancelDrag();
     setEnabled(!busy);
     setWaitPointer(busy);
 }
@@ -247,6 +253,9 @@ void MainWindow::pictureKey(int key, bool down, bool shift, bool ctrl) {
     Qt::KeyboardModifiers modifiers;
     if (shift) modifiers |= Qt::ShiftModifier;
     if (ctrl) modifiers |= Qt::ControlModifier;
+    // Any key but Shift and Ctrl (which the drop's selection rules read) ends a drag that is going
+    // on before it acts: Delete, the paging keys and Esc never meet a half-done drag.
+    if (down && key != Qt::Key_Shift && key != Qt::Key_Control && dragLive()) cancelDrag();
     const workspace::KeyEvent k = workspace::fromQt(key, modifiers);
     keys_.setDocument(&doc_);
     if (down) keys_.keyDown(k.keyCode, k.shift);
@@ -322,10 +331,19 @@ bool MainWindow::updatePleaseWait(const QString& message, const QString& progres
 }
 void MainWindow::hidePleaseWait() { tv::hidePleaseWait(); }
 
-void MainWindow::setBusyEnabled(bool enabled) { setEnabled(enabled); }
+void MainWindow::setBusyEnabled(bool enabled) {
+    // The please-wait window takes the place of a drag that is going on.
+    if (!enabled) cancelDrag();
+    setEnabled(enabled);
+}
 void MainWindow::focusMainPicture() { picMain_->setFocus(); }
 void MainWindow::focusMainWindow() { setFocus(); }
-void MainWindow::freeze() { picMain_->freeze(); }
+void MainWindow::freeze() {
+    // A modal box ends a drag that is going on before the screen is frozen under it: the box's
+    // release never reaches the picture, and the frozen picture shows no drag image.
+    cancelDrag();
+    picMain_->freeze();
+}
 void MainWindow::unfreeze() { picMain_->unfreeze(); }
 
 void MainWindow::clearBank() {

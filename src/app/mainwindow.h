@@ -38,6 +38,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -118,6 +119,12 @@ public:
     void startShow(int startSlide);
     void playShowView();
     void showNotes();
+    // The notes window for slide `slide` (1-based) of a pane; no slide (0) shows that there are
+    // no notes.
+    void showNotesOf(Pane pane, int slide);
+    // How the notes window is shown: by default it waits until it is closed; tests look at it.
+    using NotesShown = std::function<void(QDialog& window)>;
+    void setNotesShown(NotesShown shown) { notesShown_ = std::move(shown); }
     presenting::Player* player();
 
     // The toolbar's dispatch by button index.
@@ -129,9 +136,12 @@ public:
 
     // LibraryItemOpener / LibraryTreeHost
     void openPPT(const QString& itemPath) override;
+    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) override {
+        if (bank_) bank_->itemAddedFrom(itemPath, sourceFolder);
+    }
     BankOpener* bank() const { return bank_.get(); }
     void setImportButtonsEnabled(bool enabled) override;
-    void requestHoverReset() override { resetHover_ = true; }
+    void requestHoverReset() override { workspace_.resetHover = true; }
 
     // BusyHost
     void setBusyEnabled(bool enabled) override;
@@ -154,6 +164,20 @@ public:
     void bankCommandsChanged(bool anySelected, bool bankHasSlides) override;
     void drawShow(gdi::Surface& target) override;
     void showCommandsChanged(const workspace::ShowCommands& commands) override;
+    int findPlayingShowWindow() override;
+    void resetConsolePreview() override;
+
+    // ---- the drag on the main picture and its pointer (mainwindow_drag.cpp) ----
+    void snapshotChildWindows() override;
+    void renewChildSnapshots() override;
+    void setChildWindowsVisible(bool visible) override;
+    void endTreePress() override;
+    void setPointerShape(int shape) override;
+    void highlightDocumentList() override;
+    // A drag of slides is going on (armed by a press on the picture, not yet released).
+    bool dragLive() const { return mouse_.dragLive(); }
+    // Ends a live drag at once, nothing dropped (see PictureMouse::cancelDrag).
+    void cancelDrag();
 
     // BankHost
     QString selectedLibraryPath() override;
@@ -390,7 +414,6 @@ private:
     QHash<QString, QAction*> actions_;
     QMenu* menuGroups_ = nullptr;
     QMenu* menuSkinType_ = nullptr;
-    bool resetHover_ = false;
     bool shutDown_ = false;
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
@@ -405,8 +428,14 @@ private:
     void popupLinkChosen();
     QMenu* menuPopup_ = nullptr;
     PopupRunner popupRunner_;
+    NotesShown notesShown_;
     PopupPresenting popupPresenting_;
     workspace::SlidePopupState popupState_;
+
+    // Ends a live drag when a key shortcut starts a command (mainwindow_drag.cpp).
+    void endDragOnShortcuts();
+    // The child windows a drag hid, shown again when it ends.
+    std::vector<QWidget*> hiddenForDrag_;
 
     // Paging and scrolling (mainwindow_workspace.cpp).
     void buildScrollBars();

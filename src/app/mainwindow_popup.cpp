@@ -59,6 +59,12 @@ void MainWindow::buildSlidePopup() {
     on("menuPopupQuickPreview", [this] {
         if (workspace_.controlsEnabled) quickPreview();
     });
+    on("menuPopupViewNotes", [this] {
+        if (!workspace_.controlsEnabled) return;
+        const bool bank = mouse_.popupSource() == QLatin1String("bank");
+        const PaneModel& m = bank ? doc_.bank : doc_.show;
+        showNotesOf(bank ? Pane::Bank : Pane::Show, mouse_.popupSlideOffset() + m.pane.offset);
+    });
     on("menuPopupLink", [this] { popupLinkChosen(); });
     on("menuPopupEdit", [this] {
         if (!workspace_.controlsEnabled) return;
@@ -82,7 +88,14 @@ void MainWindow::openSlidePopup(const QString& source, int slot, double x, doubl
             flag = doc_.show.slides[std::size_t(slide)].slideFlag;
         link = asSlideLink(probeLinkShape(*engine_, show_->presentation(), slide));
     }
+    // "View Notes" is offered for a slide that has notes.
+    const bool bank = source == QLatin1String("bank");
+    const PaneModel& pane = bank ? doc_.bank : doc_.show;
+    const int slide = slot + pane.pane.offset;
+    const bool hasNotes = slide >= 1 && slide <= pane.pane.count && slide < int(pane.slides.size()) &&
+                          !pane.slides[std::size_t(slide)].notes.trimmed().isEmpty();
     workspace::PopupCommands commands;
+    commands.viewNotes = hasNotes;
     commands.presenting = bool(popupPresenting_);
     commands.edit = editingAvailable();
     commands.adminEntries = accessLevel(doc_).adminEntriesVisible;

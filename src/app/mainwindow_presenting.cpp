@@ -19,6 +19,9 @@ public:
           player_(*w.engine(), [this] { return makeShowOffice(); }, desktop_, desktop_, *this, w.context().appPath,
                   w.context().productName) {}
     presenting::Player& player() { return player_; }
+    // The played copy runs in its slide show window on a second monitor, the console on the
+    // first: from the hatching of the main window at the show's start to the repaint at its end.
+    bool consoleShowRunning() const { return consoleShowRunning_; }
 
     bool controlsEnabled() override { return w_.controlsEnabled(); }
     void enableControls(bool enabled) override { w_.enableControls(enabled); }
@@ -46,6 +49,7 @@ public:
         if (w_.busyShown()) w_.hidePleaseWait();
     }
     void hatchMainWindow() override {
+        consoleShowRunning_ = w_.context().monitorCount() >= 2;
         workspace::Workspace& ws = w_.drawing();
         QImage& off = ws.picOffscreen.image;
         if (off.isNull()) return;
@@ -59,7 +63,11 @@ public:
         ws.picMain.image = off.copy();
         w_.mainPicture()->setPicture(&ws.screen());
     }
-    void redrawScreen() override { w_.redrawScreen(); }
+    void redrawScreen() override {
+        // The player repaints the window once the show has ended.
+        consoleShowRunning_ = false;
+        w_.redrawScreen();
+    }
     void rebuild() override { w_.rebuild(); }
     std::vector<MonitorInfo> monitors() override { return w_.context().monitors; }
     QWidget* consoleParent() override { return &w_; }
@@ -74,9 +82,19 @@ private:
     MainWindow& w_;
     presenting::X11Desktop desktop_;
     presenting::Player player_;
+    bool consoleShowRunning_ = false;
 };
 
 void PresentingGlueDeleter::operator()(PresentingGlue* glue) const { delete glue; }
+
+int MainWindow::findPlayingShowWindow() {
+    return presenting_ && presenting_->consoleShowRunning() ? 2 : 1;
+}
+
+void MainWindow::resetConsolePreview() {
+    // Nothing to reset: the console is a window of its own that keeps and repaints its own
+    // pictures, and a repaint of the main window takes nothing from it.
+}
 
 presenting::Player* MainWindow::player() {
     if (!engine_ || shutDown_) return nullptr;
@@ -96,14 +114,23 @@ void MainWindow::playShowView() {
 
 void MainWindow::showNotes() {
     if (!engine_ || shutDown_) return;
-    beginModal();
     const presenting::NotesSource source =
         presenting::notesSource(doc_.bank.pane.offset, workspace_.drag.bankSlot, doc_.bank.pane.count, doc_.show.pane.offset,
                                 workspace_.drag.showSlot, doc_.show.pane.count);
+    if (source.pane == presenting::NotesSource::None) {
+        showNotesOf(Pane::Show, 0);
+        return;
+    }
+    showNotesOf(source.pane == presenting::NotesSource::Show ? Pane::Show : Pane::Bank, source.slide);
+}
+
+void MainWindow::showNotesOf(Pane pane, int slide) {
+    if (!engine_ || shutDown_) return;
+    beginModal();
     QString notes;
-    if (source.pane != presenting::NotesSource::None) {
-        const office::PresentationId p = source.pane == presenting::NotesSource::Show ? showPresentation() : bankPresentation();
-        const office::Result<QString> read = engine_->notesText(p, source.slide);
+    if (slide >= 1) {
+        const office::PresentationId p = pane == Pane::Show ? showPresentation() : bankPresentation();
+        const office::Result<QString> read = engine_->notesText(p, slide);
         if (read.lost()) {
             endModal();
             rebuild();
@@ -113,7 +140,8 @@ void MainWindow::showNotes() {
     }
     presenting::NotesWindow window(notes, this);
     window.setWindowFlag(Qt::WindowStaysOnTopHint);
-    window.exec();
+    if (notesShown_) notesShown_(window);
+    else window.exec();
     endModal();
 }
 

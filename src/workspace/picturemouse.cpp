@@ -95,6 +95,9 @@ void PictureMouse::redrawPage(Pane pane) {
 // ---- press ----------------------------------------------------------------------------------------
 
 void PictureMouse::openPopup(double x, double y) {
+    // The menu takes the place of a drag that is going on (a right press while the left button
+    // drags): the drag ends first, so that the menu never stands over a drag image.
+    cancelDrag();
     DragState& d = ws_.drag;
     d.showSlot = 0;
     d.bankSlot = 0;
@@ -154,6 +157,8 @@ void PictureMouse::armOn(Pane pane, int slot, double x, double y) {
 
 void PictureMouse::press(int button, double x, double y) {
     WorkspaceHost& host = ws_.host();
+    lastX_ = x;
+    lastY_ = y;
     host.snapshotChildWindows();
     host.endTreePress();
     if (!doc()) return;
@@ -261,6 +266,8 @@ void PictureMouse::liftDraggedSlots(Pane pane) {
 void PictureMouse::move(int buttons, double x, double y) {
     if (buttons == kRightButton) return;
     WorkspaceHost& host = ws_.host();
+    lastX_ = x;
+    lastY_ = y;
     if (!ws_.mouseIsDown && ws_.resetHover) {
         ws_.resetHover = false;
         host.renewChildSnapshots();
@@ -285,16 +292,52 @@ void PictureMouse::move(int buttons, double x, double y) {
         const bool fromBank = d.dragSource == kBankWord;
         if (fromBank) bankGrid_.drawSlideBank(x, y, bank_);
         if (d.dragSource == kShowWord) showGrid_.drawSlideShow(x, y, show_);
-        // An empty show still takes a drop: the slot around the pointer, gaps included.
-        if (fromBank && doc()->show.pane.count == 0) d.showSlot = showGrid_.getShowSlideEx(x, y, doc()->show.pane);
-        const bool ownSlot = fromBank && d.bankSlot == d.dragSlot;
-        host.setPointerShape(d.bankSlot > 0 && !ownSlot ? kNoDropPointer : kSlotPointer);
+        // The insert slot: the gaps to the right of a show slot and below it count to that slot,
+        // so that a release between two thumbnails, or between two rows, inserts there instead
+        // of falling through (an empty show takes its first drop the same way).
+        d.showSlot = showGrid_.getShowSlideEx(x, y, doc()->show.pane);
+        host.setPointerShape(dragPointer());
         return;
     }
     host.setPointerShape(d.bankSlot > 0 || d.showSlot > 0 ? kSlotPointer : kDefaultPointer);
     host.highlightDocumentList();
-    host.restHotSpots();
+    // Every hot spot rests again, the one under the pointer lit; a drag armed beside every slide
+    // (a pager's button held down) keeps the pressed look until its release.
     if (!d.dragging) hoverHotSpots(ws_, ws_.hotButton);
+}
+
+int PictureMouse::dragPointer() {
+    const DragState& d = ws_.drag;
+    const bool fromBank = d.dragSource == kBankWord;
+    const PaneModel& show = doc()->show;
+    // Over the pressed slide itself a release is a click on it.
+    if (fromBank ? d.bankSlot == d.dragSlot : d.showSlot == d.dragSlot) return kSlotPointer;
+    if (d.showSlot < 1) return kNoDropPointer;
+    // The show takes the drop, except over its intro slides and, for slides moved within it, when
+    // it holds a single slide.
+    const bool overIntro = d.showSlot + show.pane.offset <= show.introCount;
+    const bool takes = fromBank || (d.dragSource == kShowWord && show.pane.count > 1);
+    return takes && !overIntro ? kSlotPointer : kNoDropPointer;
+}
+
+void PictureMouse::cancelDrag() {
+    if (!dragLive()) return;
+    DragState& d = ws_.drag;
+    const bool lifted = doc() && d.dragSlot >= 1 && d.dragMoved == 1;
+    d.dragging = false;
+    ws_.mouseIsDown = false;
+    if (paging_) paging_->endWait();
+    ws_.host().setChildWindowsVisible(true);
+    // The lifted slots hold their slides again and the image's last place is restored.
+    if (lifted) endDragOnScreen(lastX_, lastY_);
+    d.dragSlot = 0;
+    d.dragSource.clear();
+    d.dragMoved = 0;
+    d.bankSlot = 0;
+    d.showSlot = 0;
+    d.dragImageLeft = d.dragImageTop = d.dragImageWidth = d.dragImageHeight = 0;
+    d.dragImagePixels = QRect();
+    ws_.host().setPointerShape(kDefaultPointer);
 }
 
 // ---- release --------------------------------------------------------------------------------------
@@ -363,7 +406,12 @@ void PictureMouse::release(int button, double x, double y) {
     if (overIntro && !d.dragging) return;
 
     host.endPagingWait();
-    if (!ws_.controlsEnabled) return;
+    // A busy window drops and selects nothing; a drag that is still live ends here all the same,
+    // or its lifted slots and image would outlive it and a later click would drop its slides.
+    if (!ws_.controlsEnabled) {
+        cancelDrag();
+        return;
+    }
     ws_.activeButton = ws_.hotButton;
 
     if (button == kRightButton && !d.dragging) {
@@ -386,7 +434,8 @@ void PictureMouse::release(int button, double x, double y) {
     if (d.dragSlot >= 1 && d.dragSource == kBankWord) selectionRules(Pane::Bank, x, y);
     if (d.dragSlot >= 1 && d.dragSource == kShowWord) selectionRules(Pane::Show, x, y);
 
-    host.previewOff();
+    // The quick preview's two hot spots are off (the preview itself goes with the next repaint).
+    for (const int i : {12, 13}) ws_.buttonState[size_t(i)] = ws_.buttonBaseState[size_t(i)] = kHotSpotDisabled;
     host.groupsMenuChanged(getSelections(*doc(), tv::Pane::Show) > 0);
     // A pressed button comes up again (lit while the pointer stays on it).
     hoverHotSpots(ws_, hotSpotAt(ws_.buttonRects, x, y));

@@ -8,7 +8,8 @@
 //            Shift or Ctrl, selects the pressed slide (its whole group) unless it is selected.
 //   move     keeps the slots under the pointer current; the first move of a drag lifts the
 //            dragged slides out of their slots, every move draws their image at the pointer and
-//            follows the insert slot in the show (showSlot).
+//            follows the insert slot in the show (showSlot, the gaps right of and below a slot
+//            counted to it); the pointer says whether a release there drops the slides.
 //   release  ends the drag; over the show the host drops the slides at showSlot; otherwise (or
 //            when the drop did nothing) the Ctrl rule toggles the pressed slide or its group and
 //            the Shift rule selects the run from the first selected slide; the pane's frames are
@@ -61,6 +62,15 @@ public:
     void move(int buttons, double x, double y);
     void release(int button, double x, double y);
 
+    // A drag is armed: a press on the picture that no release has ended yet.
+    bool dragLive() const { return ws_.drag.dragging || ws_.mouseIsDown; }
+    // Ends a live drag at once, as if it had not begun: the lifted slots hold their slides again,
+    // the image goes, the child windows come back and the pointer is the default one; the drag
+    // state is cleared, so that no later release or click drops or selects anything for it. The
+    // window calls it whenever something takes the drag's place: a modal question, the busy
+    // state, a command started by a key, the window losing the focus. Nothing when no drag is live.
+    void cancelDrag();
+
     // The slide the pop-up menu was last opened on: its visible slot and pane ("bank", "show").
     int popupSlideOffset() const { return popupSlideOffset_; }
     const QString& popupSource() const { return popupSource_; }
@@ -87,6 +97,9 @@ private:
     // a picture of the drag.
     void endDragOnScreen(double x, double y);
     void selectionRules(Pane pane, double x, double y);
+    // The pointer during a drag of slides: the slot pointer where a release drops the slides (or
+    // is a click on the pressed slide itself), the no-drop pointer everywhere else.
+    int dragPointer();
     void openPopup(double x, double y);
 
     Workspace& ws_;
@@ -97,6 +110,9 @@ private:
     class Paging* paging_ = nullptr;
     int popupSlideOffset_ = 0;
     QString popupSource_;
+    // Where the pointer was at the last event (the drag image is taken away from there).
+    double lastX_ = 0;
+    double lastY_ = 0;
 };
 
 }  // namespace tv::workspace

@@ -12,40 +12,11 @@
 namespace tv::workspace {
 
 WorkspaceHost::~WorkspaceHost() = default;
-bool WorkspaceHost::keyDownOrPressed(ModifierKey) { return false; }
-void WorkspaceHost::pumpEvents() {}
-int WorkspaceHost::findPlayingShowWindow() { return 1; }
-void WorkspaceHost::resetConsolePreview() {}
-void WorkspaceHost::placeControls(const ControlPlacement&) {}
-void WorkspaceHost::placeMessageLabel(QSize) {}
-void WorkspaceHost::drawBank(gdi::Surface&) {}
-void WorkspaceHost::drawShow(gdi::Surface&) {}
-void WorkspaceHost::showScrollBars() {}
-void WorkspaceHost::updateShowButtons() {}
-PaneScroll WorkspaceHost::paneScroll(Pane) { return {}; }
-void WorkspaceHost::setPaneOffset(Pane, qint16) {}
-void WorkspaceHost::mainPictureChanged(const QRect&) {}
-void WorkspaceHost::updateBankScroll() {}
-void WorkspaceHost::bankCommandsChanged(bool, bool) {}
-void WorkspaceHost::updateShowScroll() {}
-void WorkspaceHost::showCommandsChanged(const ShowCommands&) {}
-void WorkspaceHost::snapshotChildWindows() {}
-void WorkspaceHost::renewChildSnapshots() {}
-void WorkspaceHost::setChildWindowsVisible(bool) {}
-void WorkspaceHost::endTreePress() {}
-void WorkspaceHost::openSlidePopup(const QString&, int, double, double) {}
-void WorkspaceHost::setPointerShape(int) {}
-void WorkspaceHost::highlightDocumentList() {}
-void WorkspaceHost::restHotSpots() {}
-void WorkspaceHost::endPagingWait() {}
-void WorkspaceHost::addToPresentation(double, double) {}
-void WorkspaceHost::previewOff() {}
-void WorkspaceHost::groupsMenuChanged(bool) {}
 
 namespace {
 
 WorkspaceHost& idleHost() {
-    static WorkspaceHost host;
+    static NoWindowHost host;
     return host;
 }
 
@@ -166,7 +137,7 @@ bool Workspace::redrawScreen() {
     mainSize_ = QSize(savedMainWidth, savedMainHeight);
     if (!compose(mainSize_.width(), mainSize_.height(), true)) return false;
     host_->showScrollBars();
-    host_->updateShowButtons();
+    updateShowButtons(*this, host_->paneScroll(Pane::Show).count);
     host_->pumpEvents();
 
     // The size read afresh: an event run by the pump may have repainted at another size.

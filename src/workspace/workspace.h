@@ -36,78 +36,74 @@ struct PaneScroll {
     qint16 count = 0;   // slides in the pane
 };
 
+// What the workspace asks of the window it is drawn in. Every hook is the window's to provide:
+// there are no defaults, so a hook the window forgets is a compile error, not a silent no-op.
 class WorkspaceHost {
 public:
     virtual ~WorkspaceHost();
 
     // Whether the key is down now or was pressed since the last query (a key that is up and was
     // not pressed gives false, which clears its flag).
-    virtual bool keyDownOrPressed(ModifierKey key);
+    virtual bool keyDownOrPressed(ModifierKey key) = 0;
     // Lets pending events run once.
-    virtual void pumpEvents();
+    virtual void pumpEvents() = 0;
     // The slide show window of the copy of the show being played: 2 when it runs and there are
     // two monitors or more, 1 when not, 0 when there are no top-level windows at all.
-    virtual int findPlayingShowWindow();
+    virtual int findPlayingShowWindow() = 0;
     // The presenter console is to redraw its preview (its last drawn slide becomes 0).
-    virtual void resetConsolePreview();
+    virtual void resetConsolePreview() = 0;
     // The library tree, its helper pictures and the two scroll bars go where the layout says.
-    virtual void placeControls(const ControlPlacement& placement);
+    virtual void placeControls(const ControlPlacement& placement) = 0;
     // The message label is to be centred on a main picture of this size.
-    virtual void placeMessageLabel(QSize mainPicture);
+    virtual void placeMessageLabel(QSize mainPicture) = 0;
     // The bank and show grids drawn into a picture.
-    virtual void drawBank(gdi::Surface& target);
-    virtual void drawShow(gdi::Surface& target);
+    virtual void drawBank(gdi::Surface& target) = 0;
+    virtual void drawShow(gdi::Surface& target) = 0;
     // A full repaint shows both scroll bars again.
-    virtual void showScrollBars();
-    // The show's hot-spot buttons follow whether the show has slides.
-    virtual void updateShowButtons();
+    virtual void showScrollBars() = 0;
     // The document's scroll position and slide count of a pane, and a new scroll position.
-    virtual PaneScroll paneScroll(Pane pane);
-    virtual void setPaneOffset(Pane pane, qint16 offset);
+    virtual PaneScroll paneScroll(Pane pane) = 0;
+    virtual void setPaneOffset(Pane pane, qint16 offset) = 0;
     // picMain changed in that area: the widget is to show it.
-    virtual void mainPictureChanged(const QRect& area);
+    virtual void mainPictureChanged(const QRect& area) = 0;
     // After every bank layout: the bank's scroll bar follows the new grid.
-    virtual void updateBankScroll();
+    virtual void updateBankScroll() = 0;
     // After every bank drawing: "Select None" and "View Notes" are offered while any slide of the
     // bank or the show is selected, "Select All Library Slides" while the bank has slides.
-    virtual void bankCommandsChanged(bool anySelected, bool bankHasSlides);
+    virtual void bankCommandsChanged(bool anySelected, bool bankHasSlides) = 0;
     // After every show layout: the show's scroll bar follows the new grid.
-    virtual void updateShowScroll();
+    virtual void updateShowScroll() = 0;
     // After every show drawing: which of the show's menu items and toolbar buttons are offered.
-    virtual void showCommandsChanged(const ShowCommands& commands);
+    virtual void showCommandsChanged(const ShowCommands& commands) = 0;
 
     // ---- what the mouse on the main picture asks of the window (picturemouse.h) ----------------
     // The current screen images of the library tree and the two scroll bars into picOffscreen,
     // then picBackground, at their places (a press takes them, before anything else).
-    virtual void snapshotChildWindows();
+    virtual void snapshotChildWindows() = 0;
     // The same images renewed into picMain, picOffscreen and picBackground (a move after a tree or
     // scroll bar event, while no button is down).
-    virtual void renewChildSnapshots();
+    virtual void renewChildSnapshots() = 0;
     // The library tree and both scroll bars hidden while a drag of slides is armed, shown again
     // by every release.
-    virtual void setChildWindowsVisible(bool visible);
+    virtual void setChildWindowsVisible(bool visible) = 0;
     // A press on the main picture ends a press that was held on the library tree (its flag is
     // cleared and the tree refreshed); nothing when there was none.
-    virtual void endTreePress();
+    virtual void endTreePress() = 0;
     // The slide pop-up menu for the slide in visible slot `slot` of pane `source` ("bank" or
     // "show"), opened at the pointer; returns when the menu has closed.
-    virtual void openSlidePopup(const QString& source, int slot, double x, double y);
+    virtual void openSlidePopup(const QString& source, int slot, double x, double y) = 0;
     // The window's pointer: 0 the default, 12 no drop, 99 the window's own pointer.
-    virtual void setPointerShape(int shape);
+    virtual void setPointerShape(int shape) = 0;
     // The document list redraws its pointer-over highlight.
-    virtual void highlightDocumentList();
-    // Every hot spot returns to its resting look.
-    virtual void restHotSpots();
+    virtual void highlightDocumentList() = 0;
     // A pending half-second paging wait ends at once.
-    virtual void endPagingWait();
+    virtual void endPagingWait() = 0;
     // The drop: the dragged slides go into the show at drag.showSlot (copied from the bank or
     // moved within the show, as drag.dragSource says). A drop that completes clears
     // drag.dragSlot and drag.showSlot.
-    virtual void addToPresentation(double x, double y);
-    // The quick preview's state is switched off (its two hot spots disabled, no reopening).
-    virtual void previewOff();
+    virtual void addToPresentation(double x, double y) = 0;
     // The Groups menu is offered exactly when a show slide is selected.
-    virtual void groupsMenuChanged(bool enabled);
+    virtual void groupsMenuChanged(bool enabled) = 0;
 };
 
 // A drag on the main picture, kept by the mouse handlers and read by the grid drawings.
@@ -140,8 +136,42 @@ constexpr int kShowCounterHotSpot = 19;
 // The colour the composition is cleared to before the frame is drawn over it.
 constexpr gdi::ColorRef kWindowBackColour = gdi::rgb(0xc9, 0xd0, 0xda);
 
+// The host of a workspace that draws for no window (benchmarks, tools, drawing tests): nothing is
+// placed, shown or asked, no key is held, no show plays, every pane is empty. The main window
+// never uses it: it implements WorkspaceHost itself.
+class NoWindowHost : public WorkspaceHost {
+public:
+    bool keyDownOrPressed(ModifierKey) override { return false; }
+    void pumpEvents() override {}
+    int findPlayingShowWindow() override { return 1; }
+    void resetConsolePreview() override {}
+    void placeControls(const ControlPlacement&) override {}
+    void placeMessageLabel(QSize) override {}
+    void drawBank(gdi::Surface&) override {}
+    void drawShow(gdi::Surface&) override {}
+    void showScrollBars() override {}
+    PaneScroll paneScroll(Pane) override { return {}; }
+    void setPaneOffset(Pane, qint16) override {}
+    void mainPictureChanged(const QRect&) override {}
+    void updateBankScroll() override {}
+    void bankCommandsChanged(bool, bool) override {}
+    void updateShowScroll() override {}
+    void showCommandsChanged(const ShowCommands&) override {}
+    void snapshotChildWindows() override {}
+    void renewChildSnapshots() override {}
+    void setChildWindowsVisible(bool) override {}
+    void endTreePress() override {}
+    void openSlidePopup(const QString&, int, double, double) override {}
+    void setPointerShape(int) override {}
+    void highlightDocumentList() override {}
+    void endPagingWait() override {}
+    void addToPresentation(double, double) override {}
+    void groupsMenuChanged(bool) override {}
+};
+
 class Workspace {
 public:
+    // Without a host the workspace draws for no window (NoWindowHost).
     explicit Workspace(WorkspaceHost* host = nullptr);
 
     void setHost(WorkspaceHost* host);

@@ -111,7 +111,7 @@ TEST(PageCounter, EmptyPaneAndEmptyRectangle) {
 // The window over a bank of light grey slides: the host draws the bank grid and answers the
 // scroll positions from the document, as the main window does.
 struct WindowFixture : wstest::BankSlides {
-    struct GridHost : WorkspaceHost {
+    struct GridHost : wstest::RecordingHost {
         WindowFixture* f = nullptr;
         void drawBank(tv::gdi::Surface& t) override { f->grid.drawBank(t, f->source); }
         PaneScroll paneScroll(Pane p) override {

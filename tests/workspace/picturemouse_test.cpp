@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using tv::workspace::kLeftButton;
 using tv::workspace::kMiddleButton;
 using tv::workspace::kRightButton;
@@ -201,7 +203,6 @@ TEST(PictureMouseDrag, ABankDragDropsAtTheShowSlotUnderThePointer) {
     // The completed drop cleared the pressed slot: no selection rule ran.
     EXPECT_EQ(f.ws.drag.dragSlot, 0);
     EXPECT_EQ(f.host.commandUpdates, commandUpdates);
-    EXPECT_TRUE(f.host.called("previewOff"));
 }
 
 TEST(PictureMouseDrag, BankSlidesReleasedOverTheBankAreNotDropped) {
@@ -263,36 +264,119 @@ TEST(PictureMouseDrag, AnEmptyShowTakesADropBetweenItsSlots) {
     EXPECT_EQ(f.host.drops[0].showSlot, 1);
 }
 
-TEST(PictureMouseDrag, ThePointerRefusesOtherBankSlotsOnly) {
-    PictureFixture f(8, 6);
-    const QPointF a = f.centre(Pane::Bank, 1);
-    f.mouse.move(0, a.x(), a.y());
-    EXPECT_EQ(f.host.pointers.back(), 99);
-    f.mouse.press(kLeftButton, a.x(), a.y());
-    struct Step {
-        Pane pane;
-        int slot;
+// Where a drag of bank slide 1 is released, what the pointer said there and where the drop went
+// (0: no drop).
+TEST(PictureMouseDrag, ThePointerSaysWhetherAReleaseDrops) {
+    struct Case {
+        const char* name;
+        std::function<QPointF(const PictureFixture&)> at;
         int pointer;
+        int dropSlot;
     };
-    for (const Step& s : {Step{Pane::Bank, 1, 99}, Step{Pane::Bank, 3, 12}, Step{Pane::Show, 2, 99}}) {
-        const QPointF p = f.centre(s.pane, s.slot);
+    const auto& centre = [](Pane pane, int slot) { return [=](const PictureFixture& f) { return f.centre(pane, slot); }; };
+    const Case cases[] = {
+        {"its own bank slot", centre(Pane::Bank, 1), 99, 0},
+        {"another bank slot", centre(Pane::Bank, 3), 12, 0},
+        {"a show slide", centre(Pane::Show, 2), 99, 2},
+        {"an empty show slot", centre(Pane::Show, 12), 99, 12},
+        {"the band between the show's rows, under slot 2",
+         [](const PictureFixture& f) {
+             const auto& r = f.ws.showSlotRects[2];
+             return QPointF(r.x + r.width / 2.0, (r.y + r.height + f.ws.showSlotRects[10].y) / 2.0);
+         },
+         99, 2},
+        {"above the show's first row",
+         [](const PictureFixture& f) { return QPointF(f.centre(Pane::Show, 2).x(), f.ws.showSlotRects[2].y - 2); }, 12,
+         0},
+        {"beside the bank's slots", [](const PictureFixture&) { return QPointF(630, 280); }, 12, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureFixture f(8, 6);
+        f.host.dropCompletes = true;
+        const QPointF a = f.centre(Pane::Bank, 1), p = c.at(f);
+        f.mouse.move(0, a.x(), a.y());
+        EXPECT_EQ(f.host.pointers.back(), 99) << "over a slide before the press";
+        f.mouse.press(kLeftButton, a.x(), a.y());
         f.mouse.move(kLeftButton, p.x(), p.y());
-        EXPECT_EQ(f.host.pointers.back(), s.pointer) << s.slot;
+        EXPECT_EQ(f.host.pointers.back(), c.pointer);
+        f.mouse.release(kLeftButton, p.x(), p.y());
+        if (c.dropSlot == 0) {
+            EXPECT_TRUE(f.host.drops.empty());
+        } else {
+            ASSERT_EQ(f.host.drops.size(), 1u);
+            EXPECT_EQ(f.host.drops[0].showSlot, c.dropSlot);
+        }
     }
 }
 
-TEST(PictureMouseDrag, ARightPressOverASlideDuringADragOpensThePopup) {
+// Moving show slides: a show of one slide takes no move, and an intro slide takes no drop.
+TEST(PictureMouseDrag, ThePointerRefusesMovesTheShowDoesNotTake) {
+    struct Case {
+        const char* name;
+        int showCount, introCount, from, over, pointer;
+    };
+    for (const Case& c : {Case{"a slide of a longer show", 6, 0, 2, 5, 99}, Case{"the only slide", 1, 0, 1, 4, 12},
+                          Case{"onto an intro slide", 6, 2, 4, 1, 12}}) {
+        SCOPED_TRACE(c.name);
+        PictureFixture f(8, c.showCount);
+        f.doc.show.introCount = c.introCount;
+        const QPointF a = f.centre(Pane::Show, c.from), b = f.centre(Pane::Show, c.over);
+        f.mouse.move(0, a.x(), a.y());
+        f.mouse.press(kLeftButton, a.x(), a.y());
+        f.mouse.move(kLeftButton, b.x(), b.y());
+        EXPECT_EQ(f.host.pointers.back(), c.pointer);
+    }
+}
+
+// A release while the window is busy ends the drag it finds: the lifted slot holds its slide
+// again and no later click drops the slide that was dragged.
+TEST(PictureMouseBusy, AReleaseWhileBusyEndsTheDragWithoutADrop) {
+    PictureFixture f(8, 6);
+    f.host.dropCompletes = true;
+    const QPointF a = f.centre(Pane::Bank, 2), b = f.centre(Pane::Show, 4);
+    f.mouse.move(0, a.x(), a.y());
+    f.mouse.press(kLeftButton, a.x(), a.y());
+    f.mouse.move(kLeftButton, b.x(), b.y());
+    f.ws.enableControls(false);
+    f.mouse.release(kLeftButton, b.x(), b.y());
+    f.ws.enableControls(true);
+    EXPECT_FALSE(f.ws.drag.dragging);
+    EXPECT_FALSE(f.ws.mouseIsDown);
+    EXPECT_EQ(f.host.childWindowsShown.back(), true);
+    EXPECT_EQ(f.host.pointers.back(), 0);
+    const auto& r = f.ws.bankSlotRects[2];
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, r.x + 5, r.y + 5), PictureFixture::bankColour(2));
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::showColour(4));
+    // A click on an empty show slot afterwards.
+    f.click(Pane::Show, 9);
+    for (const auto& drop : f.host.drops) EXPECT_EQ(drop.source, "") << "the ended drag's slides were dropped";
+    EXPECT_EQ(f.selected(f.doc.bank), Slides{});
+}
+
+TEST(PictureMouseDrag, ARightPressOverASlideDuringADragEndsTheDragAndOpensThePopup) {
     PictureFixture f(8, 6);
     const QPointF a = f.centre(Pane::Bank, 1), b = f.centre(Pane::Bank, 4);
     f.mouse.move(0, a.x(), a.y());
     f.mouse.press(kLeftButton, a.x(), a.y());
     f.mouse.move(kLeftButton, b.x(), b.y());
+    ASSERT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::bankColour(1));
     f.mouse.press(kRightButton, b.x(), b.y());
     EXPECT_EQ(f.selected(f.doc.bank), Slides{1});
     ASSERT_EQ(f.host.popups.size(), 1u);
     EXPECT_EQ(f.host.popups[0].slot, 4);
-    EXPECT_EQ(f.ws.drag.dragSlot, 0);  // the menu's closing forgets the pressed slot
-    EXPECT_TRUE(f.ws.drag.dragging);
+    EXPECT_EQ(f.ws.drag.dragSlot, 0);
+    EXPECT_FALSE(f.ws.drag.dragging);
+    EXPECT_FALSE(f.ws.mouseIsDown);
+    // The menu stands over the panes as they are: slot 1 holds its slide, no image at the pointer.
+    const auto& r = f.ws.bankSlotRects[1];
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, r.x + 5, r.y + 5), PictureFixture::bankColour(1));
+    EXPECT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::bankColour(4));
+    // The left release that follows over the show carries no slides to drop.
+    const QPointF s = f.centre(Pane::Show, 2);
+    f.mouse.move(kLeftButton, s.x(), s.y());
+    f.mouse.release(kLeftButton, s.x(), s.y());
+    for (const auto& drop : f.host.drops) EXPECT_EQ(drop.source, "") << "a drop for the ended drag";
 }
 
 // A drop may ask a question or show its progress, and the window freezes what the screen shows
@@ -424,7 +508,6 @@ TEST(PictureMouseRight, ARightReleaseWithoutADragRedrawsTheBankOnScreen) {
     f.mouse.release(kRightButton, 10, 10);
     EXPECT_TRUE(f.host.called("drawBank"));
     EXPECT_EQ(f.host.changed.back(), QRect(0, 0, 620, 270));
-    EXPECT_FALSE(f.host.called("previewOff"));
 }
 
 TEST(PictureMouseRight, MovesWithTheRightButtonAloneChangeNothing) {
@@ -448,7 +531,6 @@ TEST(PictureMouseBusy, WithTheControlsOffNothingIsSelectedOrDropped) {
     EXPECT_EQ(f.selected(f.doc.bank), Slides{});
     EXPECT_TRUE(f.host.called("endPagingWait"));
     EXPECT_EQ(f.host.childWindowsShown, std::vector<bool>{true});
-    EXPECT_FALSE(f.host.called("previewOff"));
 }
 
 TEST(PictureMouseBusy, TheHoverSnapshotsRenewOnlyWhileNoButtonIsDown) {

@@ -30,7 +30,7 @@ inline ColorRef at(const QImage& img, int x, int y) { return tv::gdi::fromQRgb(i
 constexpr ColorRef kMagenta = tv::gdi::rgb(255, 0, 255);
 
 // Records what the workspace asks of the window and answers from its fields; left alone it
-// answers as the default host does.
+// answers as a window without slides, keys or a played show would.
 struct RecordingHost : tv::workspace::WorkspaceHost {
     std::map<tv::workspace::ModifierKey, bool> held;
     int showWindow = 1;
@@ -55,7 +55,6 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
     void drawBank(tv::gdi::Surface&) override { calls.push_back("drawBank"); }
     void drawShow(tv::gdi::Surface&) override { calls.push_back("drawShow"); }
     void showScrollBars() override { calls.push_back("showScrollBars"); }
-    void updateShowButtons() override { calls.push_back("updateShowButtons"); }
     tv::workspace::PaneScroll paneScroll(tv::workspace::Pane p) override {
         return p == tv::workspace::Pane::Bank ? bank : show;
     }
@@ -101,14 +100,12 @@ struct RecordingHost : tv::workspace::WorkspaceHost {
     void openSlidePopup(const QString& source, int slot, double, double) override { popups.push_back({source, slot}); }
     void setPointerShape(int shape) override { pointers.push_back(shape); }
     void highlightDocumentList() override { calls.push_back("highlight"); }
-    void restHotSpots() override { calls.push_back("restHotSpots"); }
     void endPagingWait() override { calls.push_back("endPagingWait"); }
     void addToPresentation(double x, double y) override {
         drops.push_back({x, y, drag ? drag->showSlot : -1, drag ? drag->dragSource : QString()});
         if (onDrop) onDrop();
         if (dropCompletes && drag) drag->dragSlot = drag->showSlot = 0;
     }
-    void previewOff() override { calls.push_back("previewOff"); }
     void groupsMenuChanged(bool enabled) override { groupsMenu.push_back(enabled); }
     bool called(const char* what) const {
         return std::count(calls.begin(), calls.end(), QString::fromLatin1(what)) > 0;

@@ -1,6 +1,7 @@
 // The window's drawing: the frame built from the nine pieces, the full repaint and its three
 // pictures, the show panel's own redraw, the buffer copies and the slot blanking.
 #include "workspace/background.h"
+#include "workspace/hotspots.h"
 #include "workspace/skinart.h"
 #include "workspace/workspace.h"
 #include "workspace_fixtures.h"
@@ -143,6 +144,20 @@ TEST(WindowFrame, CentringModesPlaceTheLogo) {
     }
 }
 
+TEST(Repaint, TheShowsHotSpotsFollowTheShowOnEveryRepaint) {
+    RecordingHost host;
+    Workspace ws(&host);
+    ws.skin = design();
+    for (const auto& [count, state] : {std::pair{3, tv::workspace::kHotSpotUp}, std::pair{0, tv::workspace::kHotSpotDisabled}}) {
+        host.show.count = qint16(count);
+        ws.resizeAndRedraw(QSize(1024, 700));
+        for (const int i : {1, 3, 4, 6}) {
+            EXPECT_EQ(ws.buttonState[size_t(i)], state) << "hot spot " << i << ", " << count << " show slides";
+            EXPECT_EQ(ws.buttonBaseState[size_t(i)], state) << "hot spot " << i << ", " << count << " show slides";
+        }
+    }
+}
+
 TEST(Repaint, ComposesOnceAndCopiesToTheCleanCopyAndTheScreen) {
     RecordingHost host;
     Workspace ws(&host);
@@ -155,7 +170,6 @@ TEST(Repaint, ComposesOnceAndCopiesToTheCleanCopyAndTheScreen) {
     EXPECT_EQ(ws.picBackground.image, ws.picOffscreen.image);
     EXPECT_EQ(ws.picClear.image.size(), QSize(1024, 700));
     EXPECT_TRUE(host.called("showScrollBars"));
-    EXPECT_TRUE(host.called("updateShowButtons"));
     EXPECT_EQ(host.placed, ws.layout().controls);
     EXPECT_EQ(host.labelPicture, QSize(1024, 700));
     // The bank is drawn before the show.

@@ -1,0 +1,105 @@
+// The main window's part in a drag of slides on the main picture: the child windows (library tree,
+// scroll bars) that step aside so that the drag image passes over them, the pointer that says
+// where a release drops, and the drag's end whenever something else takes the window (a modal
+// question, the busy state, a command key, the focus going elsewhere).
+#include "app/mainwindow.h"
+
+#include "library/librarytreewidget.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+
+namespace tv {
+
+namespace {
+
+// A key shortcut starts a command: a drag that is going on ends first, so that the command (and
+// any question it asks) never meets a half-done drag.
+class ShortcutsEndDrag : public QObject {
+public:
+    explicit ShortcutsEndDrag(MainWindow& window) : QObject(&window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && window_.dragLive()) window_.cancelDrag();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    MainWindow& window_;
+};
+
+}  // namespace
+
+void MainWindow::endDragOnShortcuts() { qApp->installEventFilter(new ShortcutsEndDrag(*this)); }
+
+void MainWindow::cancelDrag() {
+    mouse_.cancelDrag();
+    picMain_->update();
+}
+
+namespace {
+
+// The child windows over the main picture, in the order their pictures are taken.
+std::array<QWidget*, 3> childWindows(LibraryTreeWidget* tree, QScrollBar* bank, QScrollBar* show) {
+    return {tree, bank, show};
+}
+
+// The widget's current look into each picture at the widget's place on the main picture.
+void pictureOf(QWidget* widget, std::initializer_list<gdi::Surface*> into) {
+    if (!widget || !widget->isVisible() || widget->size().isEmpty()) return;
+    const QImage look = widget->grab().toImage();
+    const QRect at = widget->geometry();
+    for (gdi::Surface* s : into) gdi::bitBlt(s->image, at.x(), at.y(), at.width(), at.height(), look, 0, 0);
+}
+
+}  // namespace
+
+void MainWindow::snapshotChildWindows() {
+    for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
+        pictureOf(w, {&workspace_.picOffscreen, &workspace_.picBackground});
+}
+
+void MainWindow::renewChildSnapshots() {
+    for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
+        pictureOf(w, {&workspace_.picMain, &workspace_.picOffscreen, &workspace_.picBackground});
+}
+
+void MainWindow::setChildWindowsVisible(bool visible) {
+    // Hidden, their pictures stand in for them on the main picture; the drag image passes over
+    // those. The scroll bars come back only where a repaint has shown them (a pane may have none).
+    if (!visible) {
+        for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_)) {
+            if (!w->isVisible()) continue;
+            // What the picture shows under a hidden window is its picture, from the press.
+            const QRect at = w->geometry();
+            gdi::bitBlt(workspace_.picMain.image, at.x(), at.y(), at.width(), at.height(), workspace_.picOffscreen.image,
+                        at.x(), at.y());
+            w->hide();
+            hiddenForDrag_.push_back(w);
+        }
+        picMain_->update();
+        return;
+    }
+    for (QWidget* w : hiddenForDrag_) w->show();
+    hiddenForDrag_.clear();
+}
+
+void MainWindow::endTreePress() {
+    // Nothing to end: the tree's pop-up menu runs to its end inside the tree's own press, and the
+    // tree repaints the selection it showed for it by itself.
+}
+
+void MainWindow::highlightDocumentList() {
+    // Nothing to redraw: the library panel holds the tree widget, which draws its own highlight
+    // under the pointer.
+}
+
+void MainWindow::setPointerShape(int shape) {
+    switch (shape) {
+    case 12: picMain_->setCursor(Qt::ForbiddenCursor); break;
+    case 99: picMain_->setCursor(Qt::PointingHandCursor); break;
+    default: picMain_->unsetCursor(); break;
+    }
+}
+
+}  // namespace tv
