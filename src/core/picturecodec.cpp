@@ -23,8 +23,11 @@ QByteArray reverseBytes(const QByteArray& bytes) {
 
 qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     if (encoded.isEmpty()) return kErrInvalidPicture;
+    const QByteArray plain = reverseBytes(encoded);
+    // A bitmap cut short would decode with rows never read, different at every decode.
+    if (plain.startsWith("BM") && !bitmapCovered(plain)) return kErrInvalidPicture;
     QImage picture;
-    if (!picture.loadFromData(reverseBytes(encoded)) || picture.isNull()) return kErrInvalidPicture;
+    if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
     target = picture;
     return kErrNone;
 }

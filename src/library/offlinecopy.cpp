@@ -11,12 +11,12 @@ namespace {
 
 bool isSeparator(QChar c) { return c == u'/' || c == u'\\'; }
 
-// Cuts a component to the longest length, ending a cut one in a digest of the whole.
-QString limitLength(const QString& component) {
-    if (component.size() <= kMaxComponentLength) return component;
+// Cuts a component to `longest` characters, ending a cut one in a digest of the whole.
+QString limitLength(const QString& component, qsizetype longest = kMaxComponentLength) {
+    if (component.size() <= longest) return component;
     const QByteArray digest =
         QCryptographicHash::hash(component.toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
-    return component.left(kMaxComponentLength - 9) + u'_' + QString::fromLatin1(digest);
+    return component.left(longest - 9) + u'_' + QString::fromLatin1(digest);
 }
 
 QString safeComponent(const QString& raw) {
@@ -132,7 +132,9 @@ QString pageFilePath(const QString& appPath, QString& address, bool dropPageEndi
         const QStringList whole = safeComponents(s);
         file = whole.isEmpty() ? QStringLiteral("index") : whole.last();
     }
-    file = limitLength(file + QStringLiteral(".htm"));
+    // A long name is cut before the ending, so the page keeps its ".htm".
+    const QString ending = QStringLiteral(".htm");
+    file = limitLength(file, kMaxComponentLength - ending.size()) + ending;
     const QString root = copyRoot(appPath);
     const QString path = joinUnder(joinUnder(root, folder), file);
     if (!isInside(root, path)) return {};

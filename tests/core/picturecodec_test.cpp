@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 
@@ -72,6 +73,11 @@ TEST(PictureCodec, AFailedDecodeReportsAndKeepsTheTarget) {
     ASSERT_TRUE(tvtest::writeAll(dir.filePath("empty.kvg"), QByteArray()));
     ASSERT_TRUE(tvtest::writeAll(dir.filePath("plain.kvg"), pictureBytes(fixturePicture(), "PNG")));
     ASSERT_TRUE(tvtest::writeAll(dir.filePath("noise.kvg"), QByteArray(300, 'q')));
+    // A bitmap cut short whose file size field claims no more than is left: its missing rows
+    // would be whatever the memory held.
+    QByteArray cut = pictureBytes(fixturePicture(), "BMP").chopped(40);
+    qToLittleEndian<quint32>(54, cut.data() + 2);
+    ASSERT_TRUE(tvtest::writeAll(dir.filePath("cut.kvg"), tv::reverseBytes(cut)));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.kvg"));
     const QStringList before = folderEntries(dir.path());
 
@@ -81,6 +87,7 @@ TEST(PictureCodec, AFailedDecodeReportsAndKeepsTheTarget) {
         {"empty.kvg", tv::kErrInvalidPicture},
         {"plain.kvg", tv::kErrInvalidPicture},  // an ordinary picture is not an encoded one
         {"noise.kvg", tv::kErrInvalidPicture},
+        {"cut.kvg", tv::kErrInvalidPicture},
         {"folder.kvg", tv::kErrPathFileAccess},
     };
     QImage target(3, 3, QImage::Format_RGB32);

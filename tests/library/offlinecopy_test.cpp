@@ -114,6 +114,14 @@ TEST(OfflineCopy, PageFiles) {
         EXPECT_TRUE(isInside(root, path));
         EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isDir()) << "folders made for " << c.address.toStdString();
     }
+    // A long page name is cut, but keeps its ".htm", and two of them stay apart.
+    QString longA = "http://host/" + kLong + "a", longB = "http://host/" + kLong + "b";
+    const QString pageA = pageFilePath(dir.path(), longA), pageB = pageFilePath(dir.path(), longB);
+    for (const QString& p : {pageA, pageB}) {
+        EXPECT_TRUE(p.endsWith(".htm")) << p.toStdString();
+        EXPECT_LE(QFileInfo(p).fileName().size(), kMaxComponentLength) << p.toStdString();
+    }
+    EXPECT_NE(pageA, pageB);
     // Nothing was made outside the copy root.
     QStringList outside;
     QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
