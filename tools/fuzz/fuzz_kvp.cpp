@@ -1,19 +1,18 @@
 // Feeds arbitrary bytes to the ".kvp" loader: the header reader, the record block parser, the
 // access decisions and the restoring of the presentation bytes. No window and no dialog: message
 // boxes are answered at once and the password question is answered from the input.
+#include "fuzz_support.h"
+
 #include "document/kvp_file.h"
 #include "document/kvp_load.h"
 #include "document/model.h"
 #include "platform/messagebox.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QString>
 
 #include <cstdint>
-#include <cstdlib>
-#include <unistd.h>
 
 namespace {
 
@@ -50,15 +49,6 @@ private:
     QString typed_;
 };
 
-QString scratchFolder() {
-    static const QString folder = [] {
-        const QString f = QDir::tempPath() + QStringLiteral("/fuzz_kvp_") + QString::number(getpid());
-        QDir().mkpath(f);
-        return f;
-    }();
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -68,12 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t options = data[0];
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
 
-    const QString path = scratchFolder() + QStringLiteral("/input.kvp");
-    const QString out = scratchFolder() + QStringLiteral("/out.bmp");
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) std::abort();
-    }
+    const QString path = tvfuzz::writeScratch(QStringLiteral("input.kvp"), bytes);
+    const QString out = tvfuzz::scratchFolder() + QStringLiteral("/out.bmp");
+    QFile::remove(out);
     (void)tv::readPresentationHeader(path);
 
     tv::DocumentState state;
@@ -87,19 +74,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // What the loader reports must agree with the parser and with what it wrote.
     const auto block = tv::parseRecordBlock(bytes);
-    if (!block && result != tv::kLoadInvalid) std::abort();  // a damaged file is never loaded
+    tvfuzz::require(block || result == tv::kLoadInvalid, "a damaged file is never loaded");
     if (result == 0) {
-        if (!block) std::abort();
         QFile f(out);
-        if (!f.open(QIODevice::ReadOnly)) std::abort();
-        if (f.readAll() != tv::unscramblePresentation(bytes, block->blockLength)) std::abort();
+        tvfuzz::require(f.open(QIODevice::ReadOnly), "a loaded file leaves its presentation");
+        tvfuzz::require(f.readAll() == tv::unscramblePresentation(bytes, block->blockLength),
+                        "the presentation written is the one the file holds");
         const tv::PaneModel& p = state.pane(pane);
-        if (p.groupCount != block->header.groupCount || p.groupCapacity < p.groupCount) std::abort();
-        if (static_cast<int>(p.slides.size()) <= block->header.slideCount) std::abort();
+        tvfuzz::require(p.groupCount == block->header.groupCount && p.groupCapacity >= p.groupCount,
+                        "the groups loaded are the file's");
+        tvfuzz::require(static_cast<int>(p.slides.size()) > block->header.slideCount, "every slide has its record");
         // Writing the restored presentation back must give the same file layout.
         const QByteArray head = bytes.left(block->blockLength);
         const QByteArray again = tv::scramblePresentation(head, tv::unscramblePresentation(bytes, block->blockLength));
-        if (again != bytes) std::abort();
+        tvfuzz::require(again == bytes, "writing the presentation back gives the same file");
     }
     return 0;
 }

@@ -1,0 +1,73 @@
+#include "fuzz_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QMessageLogContext>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace tvfuzz {
+namespace {
+
+QString g_input;
+
+void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    const char* category = context.category ? context.category : "";
+    if (std::strncmp(category, "qt.gui.imageio", 14) == 0) return;  // damaged pictures say so
+    std::fprintf(stderr, "Qt warning [%s]: %s\n", category, qPrintable(message));
+    broken("no Qt warning outside the picture readers");
+}
+
+void removeScratch() {
+    // Only this process's own folder, named by its process id.
+    QDir(scratchFolder()).removeRecursively();
+}
+
+}  // namespace
+
+void broken(const char* contract) {
+    if (g_input.isEmpty())
+        std::fprintf(stderr, "contract broken: %s\n", contract);
+    else
+        std::fprintf(stderr, "contract broken: %s (input %s)\n", contract, qPrintable(g_input));
+    std::fflush(stderr);
+    std::abort();
+}
+
+QString scratchFolder() {
+    static const QString folder = [] {
+        const QString f = QDir::tempPath() + QStringLiteral("/tessavue_fuzz_") + QString::number(getpid());
+        if (!QDir().mkpath(f)) broken("the scratch folder can be made");
+        return f;
+    }();
+    return folder;
+}
+
+QString writeScratch(const QString& name, const QByteArray& bytes) {
+    const QString path = scratchFolder() + u'/' + name;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        broken("a scratch file can be written");
+    return path;
+}
+
+void setCurrentInput(const QString& name) { g_input = name; }
+
+}  // namespace tvfuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static int count = *argc;
+    static QCoreApplication app(count, *argv);
+    qInstallMessageHandler(tvfuzz::onQtMessage);
+    // Pictures of a few thousand pixels square are all a fuzzer needs; larger ones only slow it.
+    QImageReader::setAllocationLimit(64);
+    tvfuzz::scratchFolder();
+    std::atexit(tvfuzz::removeScratch);
+    return 0;
+}

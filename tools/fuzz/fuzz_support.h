@@ -1,0 +1,40 @@
+#pragma once
+// What every fuzz target shares. A target is one LLVMFuzzerTestOneInput that feeds its input to a
+// reader of outside input and checks that reader's own contract; a broken contract ends the
+// process, so the fuzzer keeps the input and the replay fails naming it.
+//
+// Qt: a QCoreApplication exists before the first input. A Qt warning from the picture readers
+// (the "qt.gui.imageio" categories: a damaged JPEG or PNG, a picture over the allocation limit)
+// is what damaged input rightly gives and is let through silently; any other Qt warning is a
+// program fault (a file call with a broken name, a painter misused) and breaks the run.
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tvfuzz {
+
+// Ends the run, saying which contract was broken (and, in the replay, by which input).
+[[noreturn]] void broken(const char* contract);
+inline void require(bool holds, const char* contract) {
+    if (!holds) broken(contract);
+}
+
+// This process's scratch folder, made on first use and removed at exit.
+QString scratchFolder();
+// Writes `bytes` to `name` in the scratch folder and returns its path; a failed write ends the run.
+QString writeScratch(const QString& name, const QByteArray& bytes);
+
+// The input as bytes.
+inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
+    return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// The replay sets the name of the input it feeds, for the message of a broken contract.
+void setCurrentInput(const QString& name);
+
+}  // namespace tvfuzz
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
