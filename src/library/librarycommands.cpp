@@ -562,6 +562,8 @@ void LibraryCommands::importDocuments(const QString& docType) {
         host_.enableControls(true);
         if (!outcome.added) return;
         imported = outcome.destination;
+        // The media the added file links to may lie beside it where it came from.
+        tree_.itemAddedFrom(imported, folderOfPath(chosen.last()));
     }
     showImported(imported);
 }

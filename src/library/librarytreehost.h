@@ -1,17 +1,11 @@
 #pragma once
 // What the library tree asks of the window around it. The main window implements both; tests
 // fake them.
+#include "powerpoint/libraryitemopener.h"
+
 #include <QString>
 
 namespace tv {
-
-// Opens a library item into the bank. Called once per click on an item, with the item's full
-// path on disk; never for a folder or the root.
-class LibraryItemOpener {
-public:
-    virtual ~LibraryItemOpener() = default;
-    virtual void openPPT(const QString& itemPath) = 0;
-};
 
 class LibraryTreeHost {
 public:

@@ -154,6 +154,10 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     if (!found) return Outcome::NotAnItem;
     const BankItem& item = *found;
     PaneModel& bank = document_.bank;
+    // The folder an item just added came from serves its first opening only.
+    const QString addedFrom =
+        QFileInfo(item.filePath).absoluteFilePath() == addedItem_ ? std::exchange(addedFrom_, QString()) : QString();
+    addedItem_.clear();
 
     // A Word or Excel document is shown through its companion presentation; the first time
     // there is none yet, and the library is asked to add the document.
@@ -288,7 +292,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
         FileStamp madeStamp = stamp;
         if (item.ext == QLatin1String("ppt")) {
             // Linked media of a presentation met for the first time.
-            MediaImport import(engine_, host_.documentUi(), QStringLiteral("Tessavue"));
+            MediaImport import(engine_, host_.documentUi(), QStringLiteral("Tessavue"), addedFrom);
             const MediaImport::Outcome media = import.run(bankPresentation_, item.filePath);
             if (media == MediaImport::Outcome::EngineLost) return engineLost();
             if (media == MediaImport::Outcome::Ended) {
@@ -306,6 +310,11 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     }
     finish(item, slideCount);
     return Outcome::Opened;
+}
+
+void BankOpener::itemAddedFrom(const QString& itemPath, const QString& sourceFolder) {
+    addedItem_ = QFileInfo(itemPath).absoluteFilePath();
+    addedFrom_ = sourceFolder;
 }
 
 void BankOpener::prepareRecords(const BankItem& item, int slideCount) {

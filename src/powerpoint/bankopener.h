@@ -25,9 +25,9 @@
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "document/passwords.h"
-#include "library/librarytreehost.h"
 #include "platform/office/engine.h"
 #include "powerpoint/bankitem.h"
+#include "powerpoint/libraryitemopener.h"
 #include "powerpoint/sheetreader.h"
 #include "powerpoint/thumbcache.h"
 
@@ -111,6 +111,9 @@ public:
     Outcome open(const QString& nodePath);
     // LibraryItemOpener: a click on an item of the tree.
     void openPPT(const QString& itemPath) override { open(itemPath); }
+    // The next opening of the item at `itemPath` (and only that) gives the media step the folder
+    // the item was added from, where it looks for the media files the links no longer find.
+    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) override;
 
     // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
     office::Result<> closeBankPresentation();
@@ -180,6 +183,8 @@ private:
     BankHost& host_;
     office::PresentationId bankPresentation_;
     bool opening_ = false;
+    QString addedItem_;       // the item just added to the library, and the folder it came from
+    QString addedFrom_;
     int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count
     qint64 slowSheetReadMs_ = kSlowSheetReadMs;
     BankView view_;

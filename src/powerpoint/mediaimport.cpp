@@ -6,8 +6,11 @@
 #include "powerpoint/mediacopies.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <vector>
+
+#include <unistd.h>
 
 namespace tv {
 
@@ -21,15 +24,24 @@ QString MediaImport::fromAddFolder(const QString& link) const {
     return length ? candidate : QString();
 }
 
+bool MediaImport::openElsewhere(const QString& itemPath) {
+    const QFileInfo item(itemPath);
+    // A presentation an office program has open for writing has its lock file beside it.
+    return QFileInfo::exists(item.dir().filePath(QStringLiteral(".~lock.%1#").arg(item.fileName())));
+}
+
+bool MediaImport::writable(const QString& itemPath) {
+    // The file and its folder: a save writes beside the file and renames over it.
+    const QFileInfo item(itemPath);
+    return ::access(QFile::encodeName(item.absoluteFilePath()).constData(), W_OK) == 0 &&
+           ::access(QFile::encodeName(item.absolutePath()).constData(), W_OK) == 0;
+}
+
 MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, const QString& itemPath) {
     const auto missing = [](const QString& link) { return MediaCopies::fileLength(link).value_or(0) <= 0; };
-    struct Media {
-        int slide;
-        int shape;
-        QString link;
-    };
-    std::vector<Media> media;
-    bool changed = false;
+    // The media shapes with a link, and the links to set in the item, in the order they are set.
+    std::vector<Link> media;
+    std::vector<Link> changes;
     qint64 total = 0;
     const auto end = [&](bool cancelled) {
         if (ui_.busyShown()) ui_.hidePleaseWait();
@@ -82,18 +94,17 @@ MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, cons
         if (missing(link)) {
             const QString found = fromAddFolder(link);
             if (!found.isEmpty()) {
-                const auto set = engine_.setMediaSource(presentation, m.slide, m.shape, found);
-                if (set.lost()) return Outcome::EngineLost;
-                if (set.ok()) {
-                    link = found;
-                    changed = true;
-                }
+                link = found;
+                changes.push_back({m.slide, m.shape, found});
             }
         }
         media.push_back({m.slide, m.shape, link});
         total += MediaCopies::fileLength(link).value_or(0);
     }
 
+    // Whether the item may be written is the file's own matter: the bank opens every item
+    // read-only, whatever the file allows.
+    const bool canWrite = writable(itemPath) && !openElsewhere(itemPath);
     if (mediaFound_ && total > 0) {
         if (ui_.busyShown()) ui_.hidePleaseWait();
         const qint64 k = mediaKilobytes(total);
@@ -101,9 +112,7 @@ MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, cons
         DiskSpaceInfo space;
         if (!getFreeDiskSpace(folder, space)) space.freeKB = 0;
         const QString head = QStringLiteral("This presentation contains approx %1K of linked media such as video.\r\r").arg(k);
-        const office::Result<bool> readOnly = engine_.isReadOnly(presentation);
-        if (readOnly.lost()) return Outcome::EngineLost;
-        if (readOnly.valueOr(false)) {
+        if (!canWrite) {
             const MsgAnswer answer = showMessage(
                 head + QStringLiteral("However, the presentation is open elsewhere and you will not be able to copy these "
                                       "external files to %1 at this time.  Instead, the video will remain in it's current "
@@ -141,7 +150,7 @@ MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, cons
             MediaCopies copies(folder);
             ui_.showPleaseWait();
             int lastSlide = 0;
-            for (const Media& m : media) {
+            for (const Link& m : media) {
                 if (m.slide != lastSlide) {
                     lastSlide = m.slide;
                     if (ui_.updatePleaseWait(QStringLiteral("Importing media files..."),
@@ -149,32 +158,55 @@ MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, cons
                         return end(true);
                 }
                 const QString target = copies.copyOf(m.link);
-                if (target.isEmpty() || target == m.link) continue;
-                const auto set = engine_.setMediaSource(presentation, m.slide, m.shape, target);
-                if (set.lost()) return Outcome::EngineLost;
-                if (set.ok()) changed = true;
+                if (target.isEmpty() || target == m.link) continue;  // no whole copy: the link stays
+                changes.push_back({m.slide, m.shape, target});
             }
         }
         // Declining the copy keeps the links; those that broke were repaired by the scan.
     }
 
     // The please-wait window stays up for the thumbnails that follow.
-    if (!changed) return Outcome::Continue;
-    // The changed links are kept in the item: saved, closed and opened again.
-    const office::Result<bool> readOnly = engine_.isReadOnly(presentation);
-    if (readOnly.lost()) return Outcome::EngineLost;
-    if (!readOnly.valueOr(true)) {
-        const auto saved = engine_.save(presentation);
-        if (saved.lost()) return Outcome::EngineLost;
+    if (changes.empty() || !canWrite) return Outcome::Continue;
+    return keepLinks(presentation, itemPath, changes);
+}
+
+MediaImport::Outcome MediaImport::keepLinks(office::PresentationId& presentation, const QString& itemPath,
+                                            const std::vector<Link>& changes) {
+    // The bank's read-only presentation gives way to one that may be saved; the links are set
+    // there, saved into the item, and the bank's presentation is opened again from the item.
+    office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    if (const auto closed = engine_.close(presentation); closed.lost()) return Outcome::EngineLost;
+    presentation = {};
+    QString failure;
+    const office::Result<office::PresentationId> opened = engine_.open(itemPath);
+    if (opened.lost()) return Outcome::EngineLost;
+    if (opened.ok()) {
+        const office::PresentationId item = *opened;
+        for (const Link& c : changes) {
+            const auto set = engine_.setMediaSource(item, c.slide, c.shape, c.link);
+            if (set.lost()) return Outcome::EngineLost;
+            if (!set.ok() && failure.isEmpty()) failure = set.message();
+        }
+        if (failure.isEmpty()) {
+            const auto saved = engine_.save(item);
+            if (saved.lost()) return Outcome::EngineLost;
+            if (!saved.ok()) failure = saved.message();
+        }
+        if (const auto closed = engine_.close(item); closed.lost()) return Outcome::EngineLost;
+    } else {
+        failure = opened.message();
     }
-    const auto closed = engine_.close(presentation);
-    if (closed.lost()) return Outcome::EngineLost;
-    const auto reopened = engine_.open(itemPath);
+    if (!failure.isEmpty()) {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        showMessage(QStringLiteral("The new links to the media files of \"%1\" could not be saved in it; the "
+                                   "presentation keeps its old links.\r\r%2")
+                        .arg(QFileInfo(itemPath).fileName(), failure),
+                    QStringLiteral("LINKED MEDIA"), MsgIcon::Warning);
+    }
+    const auto reopened = engine_.open(itemPath, readOnly);
     if (reopened.lost()) return Outcome::EngineLost;
-    if (!reopened.ok()) {
-        presentation = {};
-        return Outcome::Ended;
-    }
+    if (!reopened.ok()) return Outcome::Ended;
     presentation = *reopened;
     return Outcome::Continue;
 }

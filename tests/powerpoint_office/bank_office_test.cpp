@@ -6,6 +6,7 @@
 
 #include "core/picturecodec.h"
 #include "support/small_volume.h"
+#include "support/stored_zip.h"
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
 
@@ -209,6 +210,174 @@ TEST_F(BankOffice, DecksOfALibraryThatCannotBeWrittenOpenAndCopy) {
         EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
         for (int i = 3; i >= 1; --i) ASSERT_TRUE(engine->deleteSlide(host.show, i).ok());
     }
+}
+
+// ---- linked media of a deck met for the first time ------------------------------------------------
+
+// A short sound file: a WAV header and a little silence.
+QByteArray wavBytes(int samples) {
+    QByteArray data(samples * 2, '\0');
+    QByteArray out;
+    const auto u32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) out.append(char((v >> (8 * i)) & 0xFF)); };
+    const auto u16 = [&](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    out += "RIFF";
+    u32(36 + quint32(data.size()));
+    out += "WAVEfmt ";
+    u32(16);
+    u16(1);      // PCM
+    u16(1);      // mono
+    u32(8000);   // samples a second
+    u32(16000);  // bytes a second
+    u16(2);
+    u16(16);
+    out += "data";
+    u32(quint32(data.size()));
+    return out + data;
+}
+
+// A deck of one slide whose slide links `media` (which need not exist), saved as .ppt.
+void makeMediaDeck(tv::office::OfficeEngine& engine, const QString& path, const QString& media) {
+    const auto p = engine.add();
+    ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+    ASSERT_TRUE(engine.setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
+    ASSERT_TRUE(engine.addSlide(*p, 1).ok());
+    ASSERT_TRUE(engine.addMediaLink(*p, 1, media, QRectF(100, 100, 80, 80)).ok());
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const auto saved = engine.saveAs(*p, path);
+    ASSERT_TRUE(saved.ok()) << qPrintable(saved.message());
+    ASSERT_TRUE(engine.close(*p).ok());
+}
+
+// The media links the deck on disk holds, read through the engine.
+QStringList linksInFile(tv::office::OfficeEngine& engine, const QString& path) {
+    tv::office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const auto p = engine.open(path, readOnly);
+    if (!p.ok()) return {QStringLiteral("cannot open: ") + p.message()};
+    QStringList out;
+    for (const tv::office::MediaShapeLink& m : engine.mediaShapes(*p).valueOr({})) out << m.source;
+    (void)engine.close(*p);
+    return out;
+}
+
+// The bank opens every deck read-only; whether the media step may write the deck is the file's
+// own matter. Held open by another office program (its lock file beside it), the deck is "open
+// elsewhere" and No leaves the bank empty; free, it is offered the copy, and Yes copies the
+// sound beside the deck and keeps the link to the copy in the deck.
+TEST_F(BankOffice, AWritableDeckLinkingASoundIsOfferedTheCopyAndKeepsTheLinkToIt) {
+    QTemporaryDir elsewhere;
+    const QString sound = elsewhere.path() + "/bell.wav";
+    ASSERT_TRUE(tvtest::writeAll(sound, wavBytes(3000)));
+    const QString folder = libDir.path() + "/Talks";
+    const QString deck = folder + "/talk.ppt";
+    makeMediaDeck(*engine, deck, sound);
+    ASSERT_EQ(linksInFile(*engine, deck), QStringList{sound});
+
+    const QString lock = folder + "/.~lock.talk.ppt#";
+    ASSERT_TRUE(tvtest::writeAll(lock, "someone,elsewhere,host,01.01.2026 10:00,file:///home/someone;"));
+    messages.expect("PRESENTATION OPEN ELSEWHERE", tv::MsgAnswer::No);
+    EXPECT_EQ(opener->open(deck), Outcome::Cancelled);
+    EXPECT_EQ(document.bank.pane.count, 0);
+    EXPECT_EQ(linksInFile(*engine, deck), QStringList{sound});
+    ASSERT_TRUE(QFile::remove(lock));
+
+    messages.clear();
+    messages.expect("LINKED MEDIA FOUND IN PRESENTATION", tv::MsgAnswer::Yes);
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("Would you like to copy these external files to Tessavue?"));
+    const QString copy = folder + "/bell.wav";
+    EXPECT_EQ(tvtest::readAll(copy), tvtest::readAll(sound));
+    EXPECT_EQ(linksInFile(*engine, deck), QStringList{copy});
+    EXPECT_EQ(document.bank.pane.count, 1);
+    EXPECT_TRUE(engine->isReadOnly(opener->bankPresentation()).valueOr(false));
+    EXPECT_FALSE(QFileInfo::exists(lock));
+}
+
+// A sound stored inside the deck is no linked media: the office unpacks it into its own scratch
+// folder, and that file is not taken for a link. The deck (a PowerPoint 2007 file under a ".ppt"
+// name, made from an OpenDocument package that holds the sound) opens without a media question.
+TEST_F(BankOffice, ADeckWithAnEmbeddedSoundOpensWithoutAMediaQuestion) {
+    QTemporaryDir work;
+    const QString package = work.path() + "/embedded.odp";
+    const QString deck = libDir.path() + "/embedded.ppt";
+    const QByteArray content = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" xmlns:xlink="http://www.w3.org/1999/xlink"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2">
+ <office:body><office:presentation><draw:page draw:name="page1">
+  <draw:frame svg:width="2cm" svg:height="2cm" svg:x="1cm" svg:y="1cm">
+   <draw:plugin xlink:href="Media/bell.wav" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"
+    draw:mime-type="application/vnd.sun.star.media"/>
+  </draw:frame>
+ </draw:page></office:presentation></office:body>
+</office:document-content>
+)";
+    const QByteArray manifest = R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.presentation"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+ <manifest:file-entry manifest:full-path="Media/bell.wav" manifest:media-type="audio/x-wav"/>
+</manifest:manifest>
+)";
+    ASSERT_TRUE(tvtest::writeStoredZip(package, {{"mimetype", "application/vnd.oasis.opendocument.presentation"},
+                                                 {"META-INF/manifest.xml", manifest},
+                                                 {"content.xml", content},
+                                                 {"Media/bell.wav", wavBytes(3000)}}));
+    {
+        const auto p = engine->open(package, {});
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        tv::office::SaveOptions pptx;
+        pptx.format = tv::office::SaveFormat::Pptx;
+        ASSERT_TRUE(engine->saveCopyAs(*p, deck, pptx).ok());
+        ASSERT_TRUE(engine->close(*p).ok());
+    }
+    // The engine sees the media shape, with no link.
+    {
+        tv::office::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const auto p = engine->open(deck, readOnly);
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        const auto media = engine->mediaShapes(*p);
+        ASSERT_TRUE(media.ok()) << qPrintable(media.message());
+        ASSERT_EQ(media->size(), 1);
+        EXPECT_EQ(media->first().source, QString());
+        const auto shapes = engine->shapes(*p, 1);
+        ASSERT_TRUE(shapes.ok());
+        ASSERT_EQ(shapes->size(), 1);
+        EXPECT_EQ(shapes->first().type, tv::office::ShapeType::Media);
+        EXPECT_EQ(shapes->first().mediaSource, QString());
+        ASSERT_TRUE(engine->close(*p).ok());
+    }
+    const QByteArray before = tvtest::readAll(deck);
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(messages.shown().size(), 0u);
+    EXPECT_EQ(document.bank.pane.count, 1);
+    EXPECT_EQ(tvtest::readAll(deck), before);
+}
+
+// A deck whose sound was linked on another machine, added to the library from the folder that
+// holds the sound: its first opening finds the sound there and keeps the repaired link.
+TEST_F(BankOffice, ADeckAddedFromAnotherFolderHasItsBrokenLinkRepairedFromThere) {
+    QTemporaryDir source;
+    const QString sound = source.path() + "/chime.wav";
+    ASSERT_TRUE(tvtest::writeAll(sound, wavBytes(2000)));
+    const QString made = source.path() + "/lecture.ppt";
+    makeMediaDeck(*engine, made, "/nowhere/on/this/machine/chime.wav");
+    const QString deck = libDir.path() + "/lecture.ppt";
+    ASSERT_TRUE(QFile::copy(made, deck));
+
+    // Opened without knowing where it came from, the link stays broken: nothing is asked.
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(messages.shown().size(), 0u);
+    ASSERT_TRUE(opener->closeBankPresentation().ok());
+    settings.thumbnailIndex = {};
+
+    opener->itemAddedFrom(deck, source.path());
+    messages.expect("LINKED MEDIA FOUND IN PRESENTATION", tv::MsgAnswer::No);
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(linksInFile(*engine, deck), QStringList{sound});
 }
 
 }  // namespace

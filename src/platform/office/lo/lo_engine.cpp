@@ -319,6 +319,8 @@ private:
     Reference<drawing::XDrawPage> slide(Doc& d, int index);  // checked, 1-based
     Reference<drawing::XShape> shapeOf(Doc& d, int slideIndex, int shapeIndex);
     ShapeInfo info(const Reference<drawing::XShape>& shape);
+    // A media shape's link as the callers see it: "" for media stored inside the presentation.
+    QString mediaLink(const QString& url) const;
     ClickAction clickOf(const Reference<beans::XPropertySet>& ps);
     void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a);
     Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
@@ -361,6 +363,9 @@ private:
     Reference<css::script::provider::XScript> pagesScript_;
     Reference<css::script::provider::XScript> slideScript();
     void warmExport(const QString& folder);
+    // The office process's own scratch folder: its profile, its temporary files, the engine's
+    // private copies.
+    QString officeScratch() const { return settings_.appPath + QStringLiteral("/temp/office"); }
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
@@ -524,7 +529,7 @@ Result<> LibreOfficeEngine::start() {
     QString error;
     Reference<css::uno::XComponentContext> local = localContext(settings_.programDir, error);
     if (!local.is()) return Result<>::failure(error);
-    const QString scratch = settings_.appPath + QStringLiteral("/temp/office");
+    const QString scratch = officeScratch();
     error = process_.start(settings_.programDir, scratch);
     if (!error.isEmpty()) return Result<>::failure(error);
 
@@ -859,6 +864,21 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
         container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
 }
 
+// The temporary file a save writes first: ".<name>.<8 hex digits>.tmp" beside the target, with
+// the name cut short where the whole would pass the 255 bytes a file name may have (a name the
+// folder takes must also take its save).
+QString temporaryNameBeside(const QFileInfo& target) {
+    constexpr qsizetype kMaxNameBytes = 255;
+    const QString tail =
+        QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QString stem = target.fileName();
+    while (!stem.isEmpty() && QFile::encodeName(QLatin1Char('.') + stem + tail).size() > kMaxNameBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    }
+    return target.dir().filePath(QLatin1Char('.') + stem + tail);
+}
+
 // Writes the document to `path` through a temporary file beside it, renamed over the target
 // only when the whole write succeeded, so a failed save never damages the file that was there.
 void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format) {
@@ -866,8 +886,7 @@ void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format)
     const QFileInfo target(path);
     if (!target.dir().exists()) fail(QStringLiteral("cannot save %1: the folder does not exist").arg(path));
     writeRecords(d);
-    const QString temp = target.dir().filePath(
-        QStringLiteral(".%1.%2.tmp").arg(target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    const QString temp = temporaryNameBeside(target);
     Reference<frame::XStorable> storable(d.comp, UNO_QUERY_THROW);
     try {
         storable->storeToURL(ou(fileUrl(temp)), seq({prop("FilterName", Any(OUString::createFromAscii(filterFor(format)))),
@@ -1143,7 +1162,7 @@ struct LibreOfficeEngine::PrivateCopy {
 // a resize there and back is a change to a document the engine did not make. Instead the slides
 // come from a private copy at the right size, which goes as soon as the paste is done.
 std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc& src, QSize size100) {
-    const QString folder = settings_.appPath + QStringLiteral("/temp/office");
+    const QString folder = officeScratch();
     QDir().mkpath(folder);
     auto copy = std::make_unique<PrivateCopy>();
     const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
@@ -1550,10 +1569,8 @@ const Doc::Scripted* LibreOfficeEngine::readByScript(Doc& d, int count) {
     for (const QString& n : (*parts)[0]) out.notes << plainLines(n);
     const QStringList& media = (*parts)[1];
     if (out.notes.size() != count || media.size() % 3 != 0) return nullptr;
-    for (int i = 0; i + 2 < media.size(); i += 3) {
-        const QUrl u(media[i + 2]);
-        out.media.append({media[i].toInt(), media[i + 1].toInt(), u.isLocalFile() ? u.toLocalFile() : QString()});
-    }
+    for (int i = 0; i + 2 < media.size(); i += 3)
+        out.media.append({media[i].toInt(), media[i + 1].toInt(), mediaLink(media[i + 2])});
     d.scripted = std::move(out);
     return &*d.scripted;
 }
@@ -1801,11 +1818,28 @@ ShapeInfo LibreOfficeEngine::info(const Reference<drawing::XShape>& shape) {
     if (out.type == ShapeType::Media && psi->hasPropertyByName(OUString("MediaURL"))) {
         OUString url;
         ps->getPropertyValue(OUString("MediaURL")) >>= url;
-        const QUrl u(qs(url));
-        out.mediaSource = u.isLocalFile() ? u.toLocalFile() : QString();
+        out.mediaSource = mediaLink(qs(url));
     }
     if (psi->hasPropertyByName(OUString("OnClick"))) out.click = clickOf(ps);
     return out;
+}
+
+// LibreOffice hands out the media stored inside a presentation as a link to the file it unpacked
+// them into, in the scratch folder of the engine's own office process (its profile's temporary
+// folder): such a file is no link of the presentation.
+QString LibreOfficeEngine::mediaLink(const QString& url) const {
+    const QUrl u(url);
+    if (!u.isLocalFile()) return QString();
+    const QString path = u.toLocalFile();
+    const QString scratch = officeScratch();
+    const auto inside = [](const QString& file, const QString& folder) {
+        return !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+    };
+    const QFileInfo file(path);
+    if (inside(file.absoluteFilePath(), QDir(scratch).absolutePath())) return QString();
+    const QString canonical = QFileInfo(file.absolutePath()).canonicalFilePath();
+    if (inside(canonical + QLatin1Char('/'), QDir(scratch).canonicalPath())) return QString();
+    return path;
 }
 
 Result<QList<MediaShapeLink>> LibreOfficeEngine::mediaShapes(PresentationId p) {
@@ -1830,8 +1864,7 @@ Result<QList<MediaShapeLink>> LibreOfficeEngine::mediaShapes(PresentationId p) {
                 Reference<beans::XPropertySet> ps(s, UNO_QUERY_THROW);
                 if (ps->getPropertySetInfo()->hasPropertyByName(OUString("MediaURL")))
                     ps->getPropertyValue(OUString("MediaURL")) >>= url;
-                const QUrl u(qs(url));
-                out.append({i + 1, k + 1, u.isLocalFile() ? u.toLocalFile() : QString()});
+                out.append({i + 1, k + 1, mediaLink(qs(url))});
             }
         }
         return out;

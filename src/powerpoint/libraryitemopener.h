@@ -1,0 +1,21 @@
+#pragma once
+// How the library tree has an item opened: the bank opener does it, the library asks for it.
+#include <QString>
+
+namespace tv {
+
+// Opens a library item into the bank. Called once per click on an item, with the item's full
+// path on disk; never for a folder or the root.
+class LibraryItemOpener {
+public:
+    virtual ~LibraryItemOpener() = default;
+    virtual void openPPT(const QString& itemPath) = 0;
+    // The item at `itemPath` was just added to the library from `sourceFolder`: its next opening
+    // looks there for the media files its links no longer find.
+    virtual void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) {
+        (void)itemPath;
+        (void)sourceFolder;
+    }
+};
+
+}  // namespace tv
