@@ -355,6 +355,8 @@ bool FileCommands::isSavedUnderName() {
     return saved.valueOr(false) && name.ok() && name->compare(scratchShowName(), Qt::CaseInsensitive) != 0;
 }
 
+void FileCommands::showEditedInWorkingCopy() { show_.setSaveFailed(true); }
+
 bool FileCommands::saveShowForUse() {
     if (isSavedUnderName()) return true;
     saveCustomPresentation();

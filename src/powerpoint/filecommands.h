@@ -69,6 +69,10 @@ public:
 
     // The show has slides, no unsaved change and a file of its own (not the scratch file).
     bool isSavedUnderName();
+    // The slide editor stored the show's working copy, not the file the show was saved to: the
+    // show counts as unsaved (closing asks, File > Save and mailing write the file) until it is
+    // written again.
+    void showEditedInWorkingCopy();
     // What presenting, mailing and editing call before they use the show's file: true when the
     // show is saved under a name now, because it was or because the user saved it through the
     // save road just now. False when the user cancelled or the save failed (reported).

@@ -1,6 +1,7 @@
 #include "powerpoint/slideeditor.h"
 
 #include "core/fileutil.h"
+#include "document/saverules.h"
 #include "platform/messagebox.h"
 #include "powerpoint/filecommands.h"
 
@@ -93,6 +94,9 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     if (!stored.ok())
         reportEditFailure(QStringLiteral("Your changes to the slide could not be saved."), stored.message());
     const Outcome refreshed = refresh(pane, index, path);
+    // The working copy of a custom presentation took the edit, not the user's file.
+    if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
+        files_.showEditedInWorkingCopy();
     if (refreshed != Outcome::EngineLost) {
         host_.enableControls(true);
         host_.redrawScreen();
