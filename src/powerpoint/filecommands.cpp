@@ -444,6 +444,22 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     trial.bank.pane.count = 0;  // the bank is let go below, never by the check
     QString presentationFile = path;
     letEventsRun(true);
+    // Every road that refuses the file after the check leaves the old show as it was: the menus
+    // the password step may have switched follow it again, and the message names the user's file.
+    const auto keepOldShow = [&] {
+        if (ui_.busyShown()) ui_.hidePleaseWait();
+        ui_.setAdminMenusVisible(document_.access.adminAccess);
+        host_.applyAccessLevel();
+        ui_.redrawScreen();
+    };
+    const auto cannotOpen = [&](const QString& why) {
+        if (kvp) QFile::remove(presentationFile);  // the scratch copy the check wrote
+        keepOldShow();
+        showMessage(QStringLiteral("The presentation \"%1\" could not be opened.\r\r%2")
+                        .arg(QDir::toNativeSeparators(path), why),
+                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+        return Outcome::Failed;
+    };
     if (kvp) {
         bool inLifetime = true;
         if (const auto probe = readPresentationHeader(path))
@@ -453,17 +469,14 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         ui_.updatePleaseWait(QStringLiteral("Decoding presentation"), QString(), 0, 0);
         const int loaded = decodePresentation(trial, path, presentationFile, Pane::Show, true, inLifetime, ui_, dialogs_);
         if (loaded == kLoadRefused || loaded == kLoadInvalid) {
-            if (ui_.busyShown()) ui_.hidePleaseWait();
-            // The menus the check may have switched follow the show that stays.
-            ui_.setAdminMenusVisible(document_.access.adminAccess);
-            host_.applyAccessLevel();
-            ui_.redrawScreen();
+            keepOldShow();
             return Outcome::Cancelled;
         }
         if (loaded != 0) {
-            if (ui_.busyShown()) ui_.hidePleaseWait();
-            QString text = QStringLiteral("The presentation could not be opened: its slides could not be written to "
-                                          "the program's temporary folder.");
+            keepOldShow();
+            QString text = QStringLiteral("The presentation \"%1\" could not be opened: its slides could not be "
+                                          "written to the program's temporary folder.")
+                               .arg(QDir::toNativeSeparators(path));
             showError(text, loaded);
             return Outcome::Failed;
         }
@@ -476,23 +489,16 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     office::OpenOptions options;
     const office::Result<office::PresentationId> opened = engine_.open(presentationFile, options);
     if (opened.lost()) return lostEngine();
-    if (!opened.ok()) {
-        if (ui_.busyShown()) ui_.hidePleaseWait();
-        showMessage(QStringLiteral("The presentation could not be opened:\r\r") + opened.message(),
-                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
-        return Outcome::Failed;
-    }
+    if (!opened.ok())
+        return cannotOpen(kvp ? QStringLiteral("The file may be damaged: its slides cannot be read.")
+                              : QStringLiteral("The file may be damaged, or it may not be a presentation."));
     const office::PresentationId fresh = *opened;
     const office::Result<> sized = engine_.setSlideSize(fresh, office::kSlideSizeOnScreen);
     const office::Result<int> counted = engine_.slideCount(fresh);
     if (sized.lost() || counted.lost()) return lostEngine();
     if (!sized.ok() || !counted.ok()) {
-        (void)engine_.close(fresh);
-        if (ui_.busyShown()) ui_.hidePleaseWait();
-        showMessage(QStringLiteral("The presentation could not be opened:\r\r") +
-                        (sized.ok() ? counted.message() : sized.message()),
-                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
-        return Outcome::Failed;
+        if (engine_.close(fresh).lost()) return lostEngine();
+        return cannotOpen(QStringLiteral("Its slides cannot be laid out on the screen's slide size."));
     }
     const int n = *counted;
 

@@ -152,6 +152,39 @@ TEST_F(OpenTest, RefusedFilesLeaveTheShowAsItWas) {
     EXPECT_EQ(files->customFileName(), expiredKvp);
 }
 
+// A file whose slides the engine cannot read, found only after the right password was typed: the
+// message names the user's file, never the scratch copy, and the old show stays as it was, its
+// admin menus shown again and its scratch copy gone.
+TEST_F(OpenTest, AFileThatFailsAfterThePasswordLeavesTheOldShowAndItsMenus) {
+    const QString kvp = writeCustomFile("damaged.kvp", 3, "usr", "adm");
+    for (const char* failing : {"open", "setSlideSize"}) {
+        SCOPED_TRACE(failing);
+        makeCurrentShow();
+        document.access = AccessState{};
+        document.access.adminAccess = true;
+        host.groupsMenu = true;
+        const office::PresentationId old = show();
+        const DocumentState before = document;
+        host.typed.push_back(QString("usr"));
+        engine.failNext(failing);
+        boxes.expect("POWERPOINT ERROR", MsgAnswer::Ok);
+        EXPECT_EQ(files->openFile(kvp), Outcome::Failed);
+        ASSERT_FALSE(boxes.shown().empty());
+        const QString text = boxes.shown().back().text;
+        EXPECT_TRUE(text.contains(kvp)) << qPrintable(text);
+        EXPECT_FALSE(text.contains("tmpa")) << qPrintable(text);
+        EXPECT_TRUE(host.groupsMenu);
+        EXPECT_EQ(show(), old);
+        EXPECT_EQ(openCount(), 1);
+        EXPECT_EQ(document.presentationHeader, before.presentationHeader);
+        EXPECT_TRUE(document.access.adminAccess);
+        EXPECT_EQ(document.show.groupCount, 1);
+        EXPECT_FALSE(QFileInfo::exists(files->tempBitmapA()));
+        boxes.clear();
+        (void)engine.close(show());
+    }
+}
+
 TEST_F(OpenTest, PlainPresentationResetsHeaderGroupsMarkersAndLocksAndSavesInPlace) {
     const QString ppt = user("plain.ppt");
     banktest::writeDeck(ppt, 60, 10);
