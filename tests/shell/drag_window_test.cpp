@@ -1,0 +1,254 @@
+// A drag of slides in the main window over the in-memory engine, as the user meets it: what ends
+// a drag half-way (a question, a command key, the please-wait window) and what the pointer says
+// during a drag, checked against what a release there does; and the slide pop-up's View Notes.
+#include "app/mainwindow.h"
+#include "library/librarytreewidget.h"
+#include "presenting/notes.h"
+#include "presenting/noteswindow.h"
+#include "support/fake_engine.h"
+#include "support/scripted_messages.h"
+#include "support/test_util.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest/QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Ev = tv::PictureInput::Event;
+using Button = tv::PictureInput::Button;
+using tv::workspace::Pane;
+
+class DragWindowTest : public ::testing::Test {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        appPath = dir.path();
+        tvtest::stageSkin(appPath);
+        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
+        context = tv::makeAppContext(appPath);
+    }
+
+    // A window with a deck of `slides` slides open in the bank (slide i with notes[i - 1], when
+    // given).
+    std::unique_ptr<tv::MainWindow> windowWithDeck(int slides, const QStringList& notes = {}) {
+        const QString folder = appPath + "/library/Powerpoint Presentations";
+        QDir().mkpath(folder);
+        QStringList titles;
+        for (int i = 1; i <= slides; ++i) titles << QString("Slide %1").arg(i);
+        EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/deck.ppt", titles, notes));
+        auto w = std::make_unique<tv::MainWindow>(context, [](const QString&) {
+            return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tvtest::FakeOfficeEngine>());
+        });
+        w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+        EXPECT_TRUE(w->load());
+        w->resize(1400, 900);
+        w->show();
+        QCoreApplication::processEvents();
+        w->firstActivationSetUp();
+        w->openPPT(folder + "/deck.ppt");
+        EXPECT_EQ(w->document().bank.pane.count, slides);
+        return w;
+    }
+
+    static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
+    static QPointF centre(tv::MainWindow& w, Pane pane, int slot) {
+        const auto& rects = pane == Pane::Bank ? w.drawing().bankSlotRects : w.drawing().showSlotRects;
+        return centre(rects[std::size_t(slot)]);
+    }
+    static void move(tv::MainWindow& w, QPointF p, Button held = Button::Left) {
+        w.pictureMoved(Ev{p.x(), p.y(), held, false, false});
+    }
+    static void click(tv::MainWindow& w, QPointF p) {
+        move(w, p, Button::None);
+        w.picturePressed(Ev{p.x(), p.y(), Button::Left, false, false});
+        w.pictureReleased(Ev{p.x(), p.y(), Button::Left, false, false});
+    }
+    // Press on `from`, move a little, then over `to`, the button held.
+    static void pressAndDrag(tv::MainWindow& w, QPointF from, QPointF to) {
+        move(w, from, Button::None);
+        w.picturePressed(Ev{from.x(), from.y(), Button::Left, false, false});
+        move(w, from + QPointF(5, 5));
+        move(w, to);
+    }
+    // Bank slides 1..n dragged into the show, whole.
+    static void dragIntoShow(tv::MainWindow& w, int n) {
+        click(w, centre(w, Pane::Bank, 1));
+        for (int i = 1; i <= n; ++i) w.document().bank.selected[std::size_t(i)] = true;
+        const QPointF to = centre(w, Pane::Show, 1);
+        pressAndDrag(w, centre(w, Pane::Bank, 1), to);
+        w.pictureReleased(Ev{to.x(), to.y(), Button::Left, false, false});
+        ASSERT_EQ(w.document().show.pane.count, n);
+    }
+    static QImage panel(const tv::MainWindow& w, int which) {
+        return w.drawing().picMain.image.copy(tv::workspace::panelPixels(w.drawing().panelRects[std::size_t(which)]));
+    }
+    static std::vector<tv::SlideRecord> showRecords(tv::MainWindow& w) {
+        const tv::PaneModel& show = w.document().show;
+        return {show.slides.begin() + 1, show.slides.begin() + 1 + show.pane.count};
+    }
+    static Qt::CursorShape pointer(tv::MainWindow& w) { return w.mainPicture()->cursor().shape(); }
+
+    QTemporaryDir dir;
+    QString appPath;
+    tv::AppContext context;
+};
+
+// A drag that something else interrupts ends there: released and answered, a later click on an
+// empty show slot changes nothing, and the panes look as before the drag.
+TEST_F(DragWindowTest, AnInterruptedDragEndsAndALaterClickDropsNothing) {
+    struct Case {
+        const char* name;
+        Pane from;
+        int slot;
+        std::function<void(tv::MainWindow&, tvtest::ScriptedMessages&)> interrupt;
+    };
+    const Case cases[] = {
+        {"Ctrl+O asks to save the show, answered Cancel", Pane::Bank, 5,
+         [](tv::MainWindow& w, tvtest::ScriptedMessages& boxes) {
+             boxes.expect("UNSAVED CHANGES", tv::MsgAnswer::Cancel);
+             QApplication::setActiveWindow(&w);
+             QTest::keyClick(w.mainPicture(), Qt::Key_O, Qt::ControlModifier);
+         }},
+        {"Delete asks to remove the dragged show slide, answered No", Pane::Show, 2,
+         [](tv::MainWindow& w, tvtest::ScriptedMessages& boxes) {
+             boxes.expect("REMOVE SLIDES", tv::MsgAnswer::No);
+             w.pictureKey(Qt::Key_Delete, true, false, false);
+             w.pictureKey(Qt::Key_Delete, false, false, false);
+         }},
+        {"a message box", Pane::Bank, 5,
+         [](tv::MainWindow&, tvtest::ScriptedMessages& boxes) {
+             boxes.expect("NOTICE", tv::MsgAnswer::Ok);
+             tv::showMessage("Something happened.", "NOTICE");
+         }},
+        {"the please-wait window of a busy period", Pane::Bank, 5,
+         [](tv::MainWindow& w, tvtest::ScriptedMessages&) {
+             w.showPleaseWait();
+             w.hidePleaseWait();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = windowWithDeck(8);
+        dragIntoShow(*w, 3);
+        const QPointF emptyShowSlot = centre(*w, Pane::Show, 6);
+        click(*w, emptyShowSlot);
+        const std::vector<tv::SlideRecord> records = showRecords(*w);
+        const QImage bankBefore = panel(*w, tv::workspace::kBankPanel);
+        const QImage showBefore = panel(*w, tv::workspace::kShowPanel);
+
+        const QPointF over = centre(*w, Pane::Show, c.from == Pane::Show ? 3 : 2);
+        pressAndDrag(*w, centre(*w, c.from, c.slot), over);
+        ASSERT_TRUE(w->dragLive());
+        ASSERT_NE(panel(*w, tv::workspace::kShowPanel), showBefore) << "no drag image over the show";
+        {
+            tvtest::ScriptedMessages boxes;
+            c.interrupt(*w, boxes);
+            EXPECT_TRUE(boxes.allAnswered());
+        }
+        EXPECT_FALSE(w->dragLive());
+        w->pictureReleased(Ev{over.x(), over.y(), Button::Left, false, false});
+        click(*w, emptyShowSlot);
+
+        EXPECT_EQ(w->document().show.pane.count, 3);
+        EXPECT_TRUE(showRecords(*w) == records) << "the show's slides changed";
+        EXPECT_EQ(panel(*w, tv::workspace::kShowPanel), showBefore) << "the show panel changed";
+        EXPECT_EQ(panel(*w, tv::workspace::kBankPanel), bankBefore) << "the bank panel changed";
+        EXPECT_TRUE(w->tree()->isVisible());
+        EXPECT_NE(pointer(*w), Qt::ForbiddenCursor);
+    }
+}
+
+// The pointer during a drag of bank slide 1 into a show of two rows says whether a release there
+// adds the slide, and where.
+TEST_F(DragWindowTest, ThePointerDuringADragSaysWhatAReleaseDoes) {
+    auto w = windowWithDeck(40);
+    const int cols = w->drawing().showCols;
+    ASSERT_GE(w->drawing().showRows, 2);
+    dragIntoShow(*w, cols + 2);
+    struct Case {
+        const char* name;
+        std::function<QPointF(tv::MainWindow&)> at;
+        Qt::CursorShape pointer;
+        int addedAt;  // the show position the dragged slide lands at; 0: nothing added
+    };
+    const Case cases[] = {
+        {"another bank slot", [](tv::MainWindow& w) { return centre(w, Pane::Bank, 3); }, Qt::ForbiddenCursor, 0},
+        {"a show slot", [](tv::MainWindow& w) { return centre(w, Pane::Show, 2); }, Qt::PointingHandCursor, 2},
+        {"the band between the show's first two rows",
+         [cols](tv::MainWindow& w) {
+             const auto& above = w.drawing().showSlotRects[3];
+             const auto& below = w.drawing().showSlotRects[std::size_t(3 + cols)];
+             return QPointF(above.x + above.width / 2.0, (above.y + above.height + below.y) / 2.0);
+         },
+         Qt::PointingHandCursor, 3},
+        {"the library tree", [](tv::MainWindow& w) { return QPointF(w.tree()->geometry().center()); },
+         Qt::ForbiddenCursor, 0},
+    };
+    const QPointF nothing = centre(*w, Pane::Show, w->drawing().showRows * cols);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = w->document().show.pane.count;
+        ASSERT_LT(before, w->drawing().showRows * cols);
+        click(*w, nothing);  // bank slide 1 alone is dragged
+        const QPointF p = c.at(*w);
+        const tv::SlideRecord standing = w->document().show.slides[std::size_t(std::max(c.addedAt, 1))];
+        pressAndDrag(*w, centre(*w, Pane::Bank, 1), p);
+        EXPECT_EQ(pointer(*w), c.pointer);
+        w->pictureReleased(Ev{p.x(), p.y(), Button::Left, false, false});
+        if (c.addedAt == 0) {
+            EXPECT_EQ(w->document().show.pane.count, before);
+        } else {
+            ASSERT_EQ(w->document().show.pane.count, before + 1);
+            EXPECT_EQ(w->document().show.slides[std::size_t(c.addedAt)].slideIndex, 1);
+            EXPECT_TRUE(w->document().show.slides[std::size_t(c.addedAt + 1)] == standing)
+                << "the slide that stood there moves on by one";
+        }
+    }
+}
+
+TEST_F(DragWindowTest, ThePopupsViewNotesIsOfferedForASlideWithNotesAndShowsThem) {
+    auto w = windowWithDeck(3, {"", "Speak slowly.", ""});
+    dragIntoShow(*w, 3);
+    std::map<QString, bool> enabled;
+    QString choose;
+    w->setPopupRunner([&](QMenu& menu, QPoint) {
+        for (QAction* a : menu.actions()) enabled[a->objectName()] = a->isEnabled();
+        for (QAction* a : menu.actions())
+            if (!choose.isEmpty() && a->objectName() == choose && a->isEnabled()) a->trigger();
+    });
+    std::vector<QString> shown;
+    w->setNotesShown([&](QDialog& window) {
+        shown.push_back(static_cast<tv::presenting::NotesWindow&>(window).text()->toPlainText());
+    });
+    const auto rightClick = [&](Pane pane, int slot) {
+        const QPointF p = centre(*w, pane, slot);
+        move(*w, p, Button::None);
+        w->picturePressed(Ev{p.x(), p.y(), Button::Right, false, false});
+        w->pictureReleased(Ev{p.x(), p.y(), Button::Right, false, false});
+    };
+    struct Case {
+        Pane pane;
+        int slot;
+        bool offered;
+    };
+    for (const Case& c : {Case{Pane::Bank, 1, false}, Case{Pane::Bank, 2, true}, Case{Pane::Show, 3, false},
+                          Case{Pane::Show, 2, true}}) {
+        SCOPED_TRACE(std::string(c.pane == Pane::Bank ? "bank " : "show ") + std::to_string(c.slot));
+        shown.clear();
+        choose = "menuPopupViewNotes";
+        rightClick(c.pane, c.slot);
+        EXPECT_EQ(enabled["menuPopupViewNotes"], c.offered);
+        EXPECT_EQ(shown, c.offered ? std::vector<QString>{"Speak slowly."} : std::vector<QString>{});
+    }
+}
+
+}  // namespace
