@@ -212,7 +212,8 @@ void LibraryTreeWidget::mouseMoveEvent(QMouseEvent* event) {
         // The move runs once the drag has ended, outside its event loop and outside this
         // handler, so the tree it rebuilds is never the one this handler is still using.
         if (pendingDrop_) {
-            const auto [dragged, target] = *pendingDrop_;
+            // Copies by name, not a structured binding: clang before 16 cannot capture one.
+            const QString dragged = pendingDrop_->first, target = pendingDrop_->second;
             pendingDrop_.reset();
             const auto handler = dropHandler_;
             QMetaObject::invokeMethod(this, [handler, dragged, target] {
