@@ -10,10 +10,12 @@ enum ErrorNumber : qint32 {
     kErrNone = 0,
     kErrOutOfMemory = 7,          // memory could not be had
     kErrInternal = 51,            // a failure inside the program that nothing else names
+    kErrBadFileName = 52,         // the name is no name the folder can hold (too long, say)
     kErrFileNotFound = 53,        // the file does not exist
     kErrDiskFull = 61,            // no space left on the volume
     kErrInputPastEnd = 62,        // a read ran past the end of the file
     kErrDeviceUnavailable = 68,   // the disk is not available
+    kErrPermissionDenied = 70,    // the file or folder may not be written (read-only, no rights)
     kErrDiskNotReady = 71,        // the disk is not ready
     kErrPathFileAccess = 75,      // the file or folder could not be opened, written or removed
     kErrPathNotFound = 76,        // a folder on the way does not exist

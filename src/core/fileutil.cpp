@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include <algorithm>
 #include <cmath>
@@ -198,9 +203,53 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes) {
     return bytes;
 }
 
+namespace {
+
+// The error number of a failed system call on a file.
+qint32 errorOfErrno(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return kErrDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return kErrPermissionDenied;
+    case ENAMETOOLONG: return kErrBadFileName;
+    case ENOENT: return kErrPathNotFound;
+    default: return kErrPathFileAccess;
+    }
+}
+
+// The save of a file whose name leaves no room for the temporary name QSaveFile would give it (the
+// name and 7 more bytes): the bytes go to a short temporary name beside it, which is renamed over
+// it only when they are all on disk.
+qint32 writeBesideUnderShortName(const QString& path, const QByteArray& bytes) {
+    const QFileInfo target(path);
+    QTemporaryFile temp(target.dir().filePath(QStringLiteral(".tvsave-XXXXXX")));
+    if (!temp.open()) return errorOfErrno(errno);
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0 || temp.size() != bytes.size()) {
+        const qint32 error = errorOf(temp);
+        return volumeTooFull(path, bytes.size()) ? kErrDiskFull : error;
+    }
+    const QFile::Permissions rights =
+        target.exists() ? QFile::permissions(path)
+                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    temp.setPermissions(rights);
+    if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return errorOfErrno(errno);
+    temp.setAutoRemove(false);
+    return kErrNone;
+}
+
+}  // namespace
+
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes) {
+    constexpr qsizetype kMaxNameBytes = 255;
+    constexpr qsizetype kSaveFileSuffixBytes = 7;  // QSaveFile's ".XXXXXX"
     if (path.isEmpty()) return kErrPathNotFound;
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) return kErrPathNotFound;
+    const qsizetype nameBytes = QFile::encodeName(QFileInfo(path).fileName()).size();
+    if (nameBytes > kMaxNameBytes) return kErrBadFileName;
+    if (nameBytes + kSaveFileSuffixBytes > kMaxNameBytes) return writeBesideUnderShortName(path, bytes);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) return errorOf(out);
     // A write cut short (a full disk, a file size limit) can still let commit() succeed with a

@@ -3,6 +3,7 @@
 #include "powerpoint/mediaimport.h"
 
 #include "ui/errorreport.h"
+#include "core/errornumbers.h"
 #include "core/numeric.h"
 #include "core/picturecodec.h"
 #include "ui/pleasewait.h"
@@ -501,9 +502,18 @@ BankOpener::Outcome BankOpener::createSheet(const BankItem& item, int slideCount
 
     view_.pictures = std::move(pictures);
     // Only a complete sheet is cached; one with a black cell is made again next time.
-    if (builder.complete() && writeSheet(thumbnailSheetPath(item.filePath), builder.sheet(), slideCount) == kErrNone)
-        recordThumbnailEntry(settings_.thumbnailIndex, item.filePath, slideCount, stamp);
+    qint32 written = kErrNone;
+    if (builder.complete()) {
+        written = writeSheet(thumbnailSheetPath(item.filePath), builder.sheet(), slideCount);
+        if (written == kErrNone) recordThumbnailEntry(settings_.thumbnailIndex, item.filePath, slideCount, stamp);
+    }
     hideBusy();
+    if (written == kErrBadFileName)
+        showMessage(QStringLiteral("The thumbnails of \"%1\" cannot be kept beside it: its name is too long for the "
+                                   "name of their file. They are made again each time it is opened.\r\r"
+                                   "Give the presentation a shorter name to keep them.")
+                        .arg(item.fileName),
+                    QStringLiteral("THUMBNAILS NOT KEPT"), MsgIcon::Information);
     return Outcome::Opened;
 }
 

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace tv {
 namespace {
 
@@ -31,6 +34,31 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
 }
 
 std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
+
+// Why writing `target` failed, asked of its name, folder and volume: the office engine and the
+// file writer say little more than that they failed. The reason is given where the error report
+// adds no line of its own for the number.
+struct SaveFailure {
+    qint32 number;
+    QString reason;
+};
+SaveFailure saveFailureOf(const QString& target, qint32 reported) {
+    constexpr qint64 kMaxNameBytes = 255;
+    constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
+    const QFileInfo info(target);
+    if (QFile::encodeName(info.fileName()).size() > kMaxNameBytes)
+        return {kErrBadFileName, QStringLiteral("This is because the file name is too long")};
+    const QString folder = info.absolutePath();
+    if (!QFileInfo(folder).isDir()) return {kErrPathNotFound, QString()};
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return {kErrPermissionDenied, QStringLiteral("This is because access to the folder is denied")};
+    if (reported == kErrDiskFull) return {kErrDiskFull, QString()};
+    struct statvfs volume {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &volume) == 0 &&
+        quint64(volume.f_bavail) * quint64(volume.f_frsize) < quint64(kNearlyFullBytes))
+        return {kErrDiskFull, QString()};
+    return {reported > 0 ? reported : qint32(kErrPathFileAccess), QString()};
+}
 
 }  // namespace
 
@@ -65,15 +93,21 @@ void FileCommands::endBusy() {
     host_.enableControls(true);
 }
 
-FileCommands::Outcome FileCommands::saveFailed(qint32 errorNumber, bool lost) {
+FileCommands::Outcome FileCommands::saveFailed(const QString& target, qint32 reported, bool lost) {
     if (ui_.busyShown()) ui_.hidePleaseWait();
     host_.enableControls(true);
-    QString text = kSaveFailed;
-    showError(text, lost ? qint32(kErrEngineLost) : errorNumber);
     if (lost) {
+        // Not a disk matter: the office engine went away while it wrote.
+        showMessage(kSaveFailed + QStringLiteral("\r\rThis is because the office engine stopped. It is started "
+                                                 "again, and your presentation is rebuilt from its slides."),
+                    QStringLiteral("ERROR: %1").arg(qint32(kErrEngineLost)), MsgIcon::Critical, MsgButtons::Ok);
         host_.rebuild();
         return Outcome::EngineLost;
     }
+    const SaveFailure why = saveFailureOf(target, reported);
+    QString text = kSaveFailed;
+    if (!why.reason.isEmpty()) text += QStringLiteral("\r\r") + why.reason;
+    showError(text, why.number);
     return Outcome::Failed;
 }
 
@@ -196,12 +230,12 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     document_.presentationHeader.endingCount = document_.show.endingCount;
     beginBusy(QStringLiteral("Please wait... Saving presentation"));
     const office::Result<> saved = engine_.saveAs(show, tempBitmapA(), saveOptions(settings_));
-    if (!saved.ok()) return saveFailed(kErrPathFileAccess, saved.lost());
+    if (!saved.ok()) return saveFailed(tempBitmapA(), kErrNone, saved.lost());
     // From here the engine calls its copy saved: only a whole custom file makes the show saved.
     show_.setSaveFailed(true);
     ui_.updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), 0, 0);
     const int encoded = encodePresentation(document_, tempBitmapA(), name, &ui_);
-    if (encoded != 0) return saveFailed(encoded, false);
+    if (encoded != 0) return saveFailed(name, encoded, false);
     show_.setSaveFailed(false);
     endBusy();
     customFileName_ = name;
@@ -214,7 +248,7 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
     beginBusy(inPlace ? QStringLiteral("Please wait... Saving presentation")
                       : QStringLiteral("Please wait... Exporting presentation"));
     const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
-    if (!saved.ok()) return saveFailed(kErrPathFileAccess, saved.lost());
+    if (!saved.ok()) return saveFailed(name, kErrNone, saved.lost());
     show_.setSaveFailed(false);
     endBusy();
     customFileName_ = name;

@@ -122,7 +122,10 @@ private:
     Outcome writePlainFile(const QString& name, bool inPlace);
     void beginBusy(const QString& message);
     void endBusy();
-    Outcome saveFailed(qint32 errorNumber, bool lost);
+    // Reports a save of `target` that failed: a lost engine says so and hands over to the
+    // rebuild; any other failure gets its reason from the target's folder and volume (the
+    // writer's own number `reported` where that tells more).
+    Outcome saveFailed(const QString& target, qint32 reported, bool lost);
     Outcome lostEngine();
     // The scratch file a custom presentation is decoded into: the working copy the show does not
     // use now, so an open never writes under a presentation the engine holds.

@@ -239,6 +239,9 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         ASSERT_FALSE(boxes.shown().empty());
         EXPECT_TRUE(boxes.shown().back().title.startsWith("ERROR: "));
         EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
+        // A lost engine is no disk matter, and says so.
+        EXPECT_EQ(boxes.shown().back().text.contains("the office engine stopped"), c.lost);
+        EXPECT_FALSE(boxes.shown().back().text.contains("not enough disk space available"));
         EXPECT_EQ(tvtest::readAll(kvp), before);
         EXPECT_EQ(document, documentBefore);  // records, groups, header and passwords as they were
         EXPECT_EQ(files->customFileName(), kvp);

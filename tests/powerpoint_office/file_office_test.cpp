@@ -7,6 +7,7 @@
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "powerpoint/slideeditor.h"
+#include "support/small_volume.h"
 
 namespace {
 
@@ -254,6 +255,103 @@ TEST_F(FileOffice, AnEditOfAShowSavedAsKvpIsOfferedAtCloseAndLandsInTheFile) {
     QStringList expected = expectedTexts;
     expected[1] += QStringLiteral("|Edited in place");
     EXPECT_EQ(slideTexts(*engine, session->presentation()), expected);
+}
+
+// Saves over the real engine that fail on a full disk, in a read-only folder or under a name no
+// folder takes: each says its own reason, and the file saved there before is untouched.
+TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
+    assembleShow();
+    document.show.groupCount = 0;  // a plain file may be chosen too
+    enum class Fault { FullDisk, ReadOnly, LongName };
+    struct Case {
+        const char* what;
+        const char* ext;
+        Fault fault;
+        const char* title;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a full disk, .ppt", "ppt", Fault::FullDisk, "ERROR: 61", "This is because you do not have enough disk space"},
+        {"a full disk, .kvp", "kvp", Fault::FullDisk, "ERROR: 61", "This is because you do not have enough disk space"},
+        {"a read-only folder, .ppt", "ppt", Fault::ReadOnly, "ERROR: 70", "This is because access to the folder is denied"},
+        {"a read-only folder, .kvp", "kvp", Fault::ReadOnly, "ERROR: 70", "This is because access to the folder is denied"},
+        {"a name of 256 bytes, .kvp", "kvp", Fault::LongName, "ERROR: 52", "This is because the file name is too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir mount;
+        tvtest::SmallVolume volume(2048, mount.path());
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString file = c.fault == Fault::LongName ? volume.filePath(QString(252, 'n') + "." + c.ext)
+                                                        : volume.filePath(QStringLiteral("talk.") + c.ext);
+        QByteArray before;
+        if (c.fault != Fault::LongName) {
+            boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+            dialogs.answer(file);
+            ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+            before = tvtest::readAll(file);
+            ASSERT_FALSE(before.isEmpty());
+        }
+        if (c.fault == Fault::FullDisk) {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        if (c.fault == Fault::ReadOnly) ASSERT_TRUE(volume.makeReadOnly());
+        boxes.clear();
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        if (c.fault != Fault::LongName) boxes.expect("FILE EXISTS", MsgAnswer::Yes);
+        boxes.expect("", MsgAnswer::Ok);
+        dialogs.answer(file);
+        EXPECT_EQ(files->saveCustomPresentation(), Outcome::Failed);
+        ASSERT_FALSE(boxes.shown().empty());
+        const tv::MessageRequest& report = boxes.shown().back();
+        EXPECT_EQ(report.title, c.title);
+        EXPECT_TRUE(report.text.startsWith("Failed to save your presentation to disk"));
+        EXPECT_TRUE(report.text.contains(c.reason)) << qPrintable(report.text);
+        EXPECT_FALSE(report.text.contains("path is not found")) << qPrintable(report.text);
+        if (c.fault != Fault::LongName) EXPECT_EQ(tvtest::readAll(file), before);
+        EXPECT_EQ(host.rebuildCalls, 0);
+        boxes.clear();
+    }
+}
+
+// A name of 250 bytes, as a folder takes it, saves as ".kvp" and as ".ppt", a first time and
+// over itself, and opens again.
+TEST_F(FileOffice, ANameOf250BytesSavesAsKvpAndAsPpt) {
+    assembleShow();
+    document.show.groupCount = 0;
+    for (const char* ext : {"kvp", "ppt"}) {
+        SCOPED_TRACE(ext);
+        const QString file = userDir.path() + "/" + QString(246, QChar(0x00e9) ).left(123) + QString(246 - 2 * 123, 'e') +
+                             "." + ext;  // é takes two bytes
+        ASSERT_EQ(QFile::encodeName(QFileInfo(file).fileName()).size(), 250);
+        for (int round = 0; round < 2; ++round) {
+            boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+            if (round == 1) boxes.expect("FILE EXISTS", MsgAnswer::Yes);
+            dialogs.answer(file);
+            ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done) << round;
+            EXPECT_TRUE(boxes.allAnswered());
+            boxes.clear();
+        }
+        EXPECT_EQ(QDir(userDir.path()).entryList(QDir::Hidden | QDir::Files, QDir::Name).filter(".tmp").size(), 0);
+        const QString kept = QFileInfo(file).absoluteFilePath();
+        if (QString(ext) == "ppt") {
+            const auto opened = engine->open(kept, {});
+            ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+            EXPECT_EQ(slideTexts(*engine, *opened), expectedTexts);
+            ASSERT_TRUE(engine->close(*opened).ok());
+        } else {
+            newSession();
+            const office::PresentationId show = engine->add().valueOr({});
+            session->setPresentation(show);
+            ASSERT_EQ(files->openFile(kept), Outcome::Done);
+            EXPECT_EQ(slideTexts(*engine, session->presentation()), expectedTexts);
+            // The show of the next round is the one just opened, as the user has it.
+        }
+    }
 }
 
 }  // namespace
