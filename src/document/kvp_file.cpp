@@ -250,6 +250,20 @@ std::optional<RecordBlock> parseRecordBlock(QByteArrayView file, QString* error)
         fail(error, QStringLiteral("the slide and group records run past the record block"));
         return std::nullopt;
     }
+    // Groups and markers lie within the file's slides: ranges beyond them are damage, which the
+    // program would otherwise carry on and write back.
+    const int slides = block.header.slideCount;
+    if (block.header.introCount > slides || block.header.endingCount > slides) {
+        fail(error, QStringLiteral("the intro or ending marker lies beyond the slides"));
+        return std::nullopt;
+    }
+    for (std::size_t j = 1; j < block.groups.size(); ++j) {
+        const GroupRecord& g = block.groups[j];
+        if (g.lastSlide > slides || g.firstSlide > g.lastSlide) {
+            fail(error, QStringLiteral("a group's slides lie beyond the slides or run backwards"));
+            return std::nullopt;
+        }
+    }
     return block;
 }
 

@@ -60,7 +60,7 @@ QByteArray writeRecordBlock(const RecordBlock& block);
 // Reads and checks the record block at the start of a whole file. Nothing (and a reason in
 // *error) when the file cannot be a custom presentation: a block length below the header's size
 // or beyond the file, negative counts or markers, texts or records running past the block, a
-// group area that does not fit the counts.
+// group area that does not fit the counts, markers or group ranges beyond the file's slides.
 std::optional<RecordBlock> parseRecordBlock(QByteArrayView file, QString* error = nullptr);
 
 // The header of a ".kvp" file and its block length, read without reading past the file and

@@ -292,6 +292,19 @@ TEST(LoadPresentation, BrokenFilesAreInvalidAndChangeNothing) {
     patched("negative intro marker", [&](QByteArray& b) { putInt16(b, 624, -1); });
     patched("negative ending marker", [&](QByteArray& b) { putInt16(b, 626, -7); });
     patched("negative group slide", [&](QByteArray& b) { putInt16(b, 630 + 593 * 4 + 8, -2); });
+    // Ranges beyond the file's three slides.
+    for (int marker : {4, 30000}) {
+        patched("intro marker " + std::to_string(marker), [&](QByteArray& b) { putInt16(b, 624, marker); });
+        patched("ending marker " + std::to_string(marker), [&](QByteArray& b) { putInt16(b, 626, marker); });
+    }
+    patched("group over slides 2 to 30000", [&](QByteArray& b) {
+        putInt16(b, 630 + 593 * 4 + 8, 2);
+        putInt16(b, 630 + 593 * 4 + 10, 30000);
+    });
+    patched("group over slides 3 to 2", [&](QByteArray& b) {
+        putInt16(b, 630 + 593 * 4 + 8, 3);
+        putInt16(b, 630 + 593 * 4 + 10, 2);
+    });
     patched("name stored as zeros", [&](QByteArray& b) { b.replace(4, 40, QByteArray(40, '0')); });
     patched("user password stored as spaces", [&](QByteArray& b) { b.replace(44, 20, QByteArray(20, ' ')); });
     for (unsigned seed = 0; seed < 8; ++seed)
