@@ -249,7 +249,9 @@ PreferencesRecord readPreferencesFile(const QString& path) {
 
 PathsRecord readPathsFile(const QString& path) {
     PathsRecord p = parsePaths(readSettingsFile(path, kMaxRecordFileBytes));
-    if (!p.treeRoot.isEmpty() && !QFileInfo::exists(p.treeRoot)) p.treeRoot.clear();
+    // A root holding a NUL (a damaged file) names no folder; the file system is not asked.
+    if (!p.treeRoot.isEmpty() && (p.treeRoot.contains(QChar(0)) || !QFileInfo::exists(p.treeRoot)))
+        p.treeRoot.clear();
     return p;
 }
 

@@ -182,7 +182,8 @@ int parseCentreMode(const QByteArray& content);
 
 // Whole files. The readers give the defaults for a missing, empty or unreadable file.
 PreferencesRecord readPreferencesFile(const QString& path);
-// A treeRoot that does not exist on disk reads as "", so the caller asks for a library root.
+// A treeRoot that does not exist on disk (or holds a NUL) reads as "", so the caller asks for a
+// library root.
 PathsRecord readPathsFile(const QString& path);
 ThumbnailIndex readThumbnailIndexFile(const QString& path);
 int readCentreMode(const QString& path);

@@ -444,12 +444,16 @@ TEST_F(SettingsFiles, SavedSettingsLoadBack) {
 }
 
 TEST_F(SettingsFiles, ALibraryRootMissingOnDiskReadsEmpty) {
-    tv::AppSettings s = sample();
-    s.paths.treeRoot = app + "/gone";
-    ASSERT_TRUE(tv::saveSettings(app, s));
-    const tv::PathsRecord read = tv::readPathsFile(file(tv::kPathsFileName));
-    EXPECT_EQ(read.treeRoot, "");
-    EXPECT_EQ(read.pptFolder, "/p");
+    // A root holding a NUL (a damaged file) names no folder either, and is not put to the file
+    // system, which would only warn about it.
+    for (const QString& root : {app + "/gone", app + QChar(0) + "/library", app + "/library" + QChar(0)}) {
+        tv::AppSettings s = sample();
+        s.paths.treeRoot = root;
+        ASSERT_TRUE(tv::saveSettings(app, s));
+        const tv::PathsRecord read = tv::readPathsFile(file(tv::kPathsFileName));
+        EXPECT_EQ(read.treeRoot, "") << root.toStdString();
+        EXPECT_EQ(read.pptFolder, "/p");
+    }
 }
 
 TEST_F(SettingsFiles, ACutIndexFileKeepsItsCompleteRecords) {

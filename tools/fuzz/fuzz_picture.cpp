@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray encoded = tvfuzz::bytesOf(data, size);
     const QByteArray plain = tv::reverseBytes(encoded);
     tvfuzz::require(tv::reverseBytes(plain) == encoded, "reversing twice gives the bytes back");
+    const tvfuzz::PictureDecoding decoding;  // everything below decodes or encodes pictures
     const QImage expected = QImage::fromData(plain);
 
     QImage kept(2, 2, QImage::Format_RGB32);

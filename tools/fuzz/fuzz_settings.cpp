@@ -33,9 +33,9 @@ void paths(const QByteArray& bytes) {
     bool complete = false;
     tvfuzz::require(tv::parsePaths(once, &complete) == read && complete, "paths read back as written");
 
-    // From the file, a library root that is not on disk reads as none.
+    // From the file, a library root that is not on disk (a NUL in it names nothing) reads as none.
     tv::PathsRecord expected = read;
-    if (!expected.treeRoot.isEmpty() && !QFileInfo::exists(expected.treeRoot)) expected.treeRoot.clear();
+    if (expected.treeRoot.contains(QChar(0)) || !QFileInfo::exists(expected.treeRoot)) expected.treeRoot.clear();
     const QString path = tvfuzz::writeScratch(tv::kPathsFileName, bytes);
     const tv::PathsRecord fromFile = tv::readPathsFile(path);
     tvfuzz::require(fromFile == expected, "the paths file reads as its bytes");

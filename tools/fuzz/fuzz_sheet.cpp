@@ -31,6 +31,7 @@ struct Reading {
 
 Reading readSheet(const QByteArray& plain, int slides, QSize cell, qint64 chunk, bool pageByPage) {
     const QString path = tvfuzz::writeScratch(QStringLiteral("sheet.kvg"), tv::reverseBytes(plain));
+    const tvfuzz::PictureDecoding decoding;
     tv::SheetReader reader(chunk);
     Reading r;
     if (!reader.open(path, slides, cell)) return r;

@@ -15,11 +15,12 @@ namespace tvfuzz {
 namespace {
 
 QString g_input;
+int g_decoding = 0;
 
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
     const char* category = context.category ? context.category : "";
-    if (std::strncmp(category, "qt.gui.imageio", 14) == 0) return;  // damaged pictures say so
+    if (g_decoding > 0 || std::strncmp(category, "qt.gui.imageio", 14) == 0) return;  // damaged pictures say so
     std::fprintf(stderr, "Qt warning [%s]: %s\n", category, qPrintable(message));
     broken("no Qt warning outside the picture readers");
 }
@@ -58,6 +59,9 @@ QString writeScratch(const QString& name, const QByteArray& bytes) {
 }
 
 void setCurrentInput(const QString& name) { g_input = name; }
+
+PictureDecoding::PictureDecoding() { ++g_decoding; }
+PictureDecoding::~PictureDecoding() { --g_decoding; }
 
 }  // namespace tvfuzz
 

@@ -3,10 +3,12 @@
 // reader of outside input and checks that reader's own contract; a broken contract ends the
 // process, so the fuzzer keeps the input and the replay fails naming it.
 //
-// Qt: a QCoreApplication exists before the first input. A Qt warning from the picture readers
-// (the "qt.gui.imageio" categories: a damaged JPEG or PNG, a picture over the allocation limit)
-// is what damaged input rightly gives and is let through silently; any other Qt warning is a
-// program fault (a file call with a broken name, a painter misused) and breaks the run.
+// Qt: a QCoreApplication exists before the first input. A Qt warning from the picture readers is
+// what damaged input rightly gives and is let through silently: those of the "qt.gui.imageio"
+// categories (a damaged JPEG or PNG, a picture over the allocation limit) and any warning raised
+// while a target decodes a picture (a PictureDecoding is alive: the readers also warn through
+// QBuffer and QIODevice). Any other Qt warning is a program fault (a file call with a broken name,
+// a painter misused) and breaks the run.
 #include <QByteArray>
 #include <QString>
 
@@ -30,6 +32,15 @@ QString writeScratch(const QString& name, const QByteArray& bytes);
 inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
+
+// Alive while a picture is decoded: Qt's warnings are then the picture readers' own.
+class PictureDecoding {
+public:
+    PictureDecoding();
+    ~PictureDecoding();
+    PictureDecoding(const PictureDecoding&) = delete;
+    PictureDecoding& operator=(const PictureDecoding&) = delete;
+};
 
 // The replay sets the name of the input it feeds, for the message of a broken contract.
 void setCurrentInput(const QString& name);
