@@ -1,0 +1,117 @@
+// A drag as a user makes it in the running program: a bank slide held and carried over the library
+// tree. The tree steps aside while the button is down, so the slide's image is seen over the
+// tree's place; released there, nothing is dropped and the tree comes back as it was.
+//
+// Set TV_SCREENSHOTS to a folder to keep the picture taken during the drag.
+#include "support/program_fixture.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
+// below are in its coordinates.
+constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+const QPoint kBankFirstSlide(433, 175);
+const QPoint kOverTree(110, 330);
+// The part of the slide's image compared: around the point it was grabbed at.
+constexpr int kHalfWidth = 40, kHalfHeight = 28;
+
+QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
+
+// The mean difference per channel (0 to 255) of two pictures of the same size.
+double difference(const QImage& a, const QImage& b) {
+    if (a.isNull() || a.size() != b.size()) return 255;
+    long sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * a.width() * a.height());
+}
+
+class DragProgram : public tvtest::ProgramSuite {
+protected:
+    void SetUp() override {
+        ProgramSuite::SetUp();
+        if (HasFatalFailure()) return;
+        decks = appDir + "/library/Decks";
+        QDir().mkpath(decks);
+        const QString made = folder.path() + "/made";
+        ASSERT_TRUE(makeDecks(made, {"--long", "12"}));
+        ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/Twelve.ppt"));
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+    }
+    bool moveTo(QPoint at) {
+        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
+    }
+    bool clickAt(QPoint at) { return moveTo(at) && xdotool({"click", "1"}); }
+    QImage grab() { return windowPicture(window); }
+
+    QString decks;
+    std::uint64_t window = 0;
+};
+
+TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
+    auto p = start();
+    window = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(window, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+
+    // The deck into the bank.
+    ASSERT_TRUE(clickAt({150, 420}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
+    QThread::msleep(1500);
+    ASSERT_TRUE(moveTo(kOverTree));
+    QThread::msleep(500);
+    const QImage before = grab();
+    ASSERT_FALSE(before.isNull());
+    const QImage slide = before.copy(around(kBankFirstSlide));
+    const QImage tree = before.copy(around(kOverTree));
+    ASSERT_GT(difference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
+
+    // Held and carried over the tree.
+    ASSERT_TRUE(moveTo(kBankFirstSlide));
+    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+    for (int s = 1; s <= 8; ++s) {
+        QThread::msleep(80);
+        ASSERT_TRUE(moveTo(kBankFirstSlide + (kOverTree - kBankFirstSlide) * s / 8));
+    }
+    double seen = 255;
+    QImage during;
+    tvtest::waitUntil(
+        [&] {
+            during = grab();
+            seen = difference(during.copy(around(kOverTree)), slide);
+            return seen < 6;
+        },
+        5000);
+    const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
+    if (!shots.isEmpty()) during.save(shots + "/drag-over-tree.png");
+    EXPECT_LT(seen, 6) << "the slide's image is not seen over the tree (it differs from it by " << seen << ")";
+
+    // Released over the tree: nothing is dropped, the tree is back.
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    double back = 255;
+    tvtest::waitUntil(
+        [&] {
+            back = difference(grab().copy(around(kOverTree)), tree);
+            return back < 2;
+        },
+        5000);
+    EXPECT_LT(back, 2) << "the tree did not come back as it was";
+    QThread::msleep(500);
+    EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg")) << "a slide reached the show";
+
+    p.reset();
+}
+
+}  // namespace
