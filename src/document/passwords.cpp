@@ -90,8 +90,9 @@ bool acceptNewPassword(const QString& name, const QString& password, const QStri
     header.userPassword = password;
     header.adminPassword = kNoAdminPassword;
     header.headerText = kBlank;
-    // Remembered as typed, so that reopening the presentation in this run finds it again.
-    access.currentPassword = password;
+    // Remembered as the file stores it, filler included: the load compares the stored password
+    // without its filler, so reopening the presentation in this run asks for the password again.
+    access.currentPassword = password.leftJustified(kPasswordWidth, QLatin1Char(' '));
     access.dialogCancelled = false;
     return true;
 }

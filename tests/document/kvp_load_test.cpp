@@ -210,12 +210,15 @@ TEST(LoadPresentation, ARememberedPasswordOpensAgainWithoutTheQuestion) {
     EXPECT_FALSE(s.access.adminAccess);
     EXPECT_EQ(l.ui.groupsMenuVisible, false);
 
-    // The password set for a new presentation is remembered as typed and opens it again.
+    // The password set for a new presentation is remembered as the file stores it, padded: it
+    // is not the stored password without its filler, so reopening asks for it.
     DocumentState creator = makeState(2);
     ASSERT_TRUE(acceptNewPassword("Dana", "secret", "secret", creator.presentationHeader, creator.access));
     const QString own = doctest::writeKvp(creator, randomBytes(100, 11), l.dir, "own.kvp");
+    l.dialogs.type("secret");
     EXPECT_EQ(l.load(creator, own), 0);
-    EXPECT_EQ(l.dialogs.enterShown, 1);
+    EXPECT_EQ(l.dialogs.enterShown, 2);
+    EXPECT_EQ(creator.access.currentPassword, "secret");
 }
 
 TEST(LoadPresentation, EqualPasswordsGiveTheUserLevelAndNoQuestionKeepsTheAccess) {

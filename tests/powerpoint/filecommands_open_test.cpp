@@ -16,7 +16,8 @@ namespace {
 class OpenTest : public FileTest {
 protected:
     // A custom presentation file of `count` slides from its own deck, with a group (2..3), an
-    // intro slide, an ending marker on the last slide, the given passwords and lifetime.
+    // intro slide, an ending marker on the last slide, the given passwords and lifetime (a show
+    // of fewer than three slides has no group).
     QString writeCustomFile(const QString& name, int count, const QString& user, const QString& admin,
                             const QString& start = {}, const QString& end = {}) {
         const QString deck = this->user(name + ".src.ppt");
@@ -30,7 +31,7 @@ protected:
             r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
             r.slideFlag = "1";
         }
-        appendGroup(s.show, 2, 3);
+        if (count >= 3) appendGroup(s.show, 2, 3);
         s.presentationHeader.name = user.isEmpty() ? QString() : QStringLiteral("Ann");
         s.presentationHeader.userPassword = user;
         s.presentationHeader.adminPassword = admin;

@@ -1021,12 +1021,16 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
     return run<void>([&]() -> Result<> {
         Doc& d = doc(p);
         const QString path = absolutePath(rawPath);
+        // Read as an opening reads it: by LibreOffice's own detection where the extension tells
+        // (a PowerPoint 95 deck has a filter of its own), by its content where it misleads.
         const SniffedFile s = sniffPresentation(path);
-        if (!QFileInfo(path).isFile() || !s.filter) fail(QStringLiteral("cannot open the template %1").arg(path));
+        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
+        if (!QFileInfo(path).isFile() || (!s.filter && !detect))
+            fail(QStringLiteral("cannot open the template %1").arg(path));
         // The template's design arrives with a copy of its first slide; every slide then takes
         // its master, and the copy and the masters no slide uses any more go again.
         Doc t;
-        t.comp = load(path, s.filter, true, true, false);  // read only: templates may sit in read-only folders
+        t.comp = load(path, detect ? nullptr : s.filter, true, true, false);  // read only: templates may sit in read-only folders
         t.id = -1;
         t.masterTag = QStringLiteral("tv%1-t%2#").arg(session_).arg(nextId_++);
         struct Closer {
