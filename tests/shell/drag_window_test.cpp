@@ -129,6 +129,12 @@ TEST_F(DragWindowTest, AnInterruptedDragEndsAndALaterClickDropsNothing) {
              boxes.expect("NOTICE", tv::MsgAnswer::Ok);
              tv::showMessage("Something happened.", "NOTICE");
          }},
+        {"the window losing the focus", Pane::Bank, 5,
+         [](tv::MainWindow& w, tvtest::ScriptedMessages&) {
+             QApplication::setActiveWindow(&w);
+             ASSERT_TRUE(w.isActiveWindow());
+             QApplication::setActiveWindow(nullptr);
+         }},
         {"the please-wait window of a busy period", Pane::Bank, 5,
          [](tv::MainWindow& w, tvtest::ScriptedMessages&) {
              w.showPleaseWait();
