@@ -16,51 +16,9 @@ namespace {
 
 int nearest(double v) { return clampToInt(v); }
 
-constexpr qint64 kMax16 = std::numeric_limits<qint16>::max();
-
-bool fits16(double v) { return std::isfinite(v) && v >= std::numeric_limits<qint16>::min() && v <= kMax16; }
-
 }  // namespace
-
 std::optional<GridLayout> bankGridLayout(const PanelRect& panel, float tw, float th) {
-    GridLayout g;
-    g.rects.resize(1);
-    const float L = panel.left;
-    const float T = panel.top + 10.0f;
-    const float W = panel.width;
-    const float H = panel.height - 10.0f;
-    // A thumbnail of no size has no grid (the minimum gaps alone would otherwise divide by
-    // zero or give columns of negative width).
-    if (!(tw > 0.0f) || !(th > 0.0f) || !std::isfinite(tw) || !std::isfinite(th)) return g;
-
-    const double cols = std::floor(double(W / (tw + 18.0f)));
-    const double rows = std::floor(double(H / (th + 14.0f)));
-    if (!fits16(cols) || !fits16(rows)) return std::nullopt;
-    g.cols = qint16(std::max(0.0, cols));
-    g.rows = qint16(std::max(0.0, rows));
-    const qint64 needed = qint64(g.rows) * g.cols + g.cols;
-    if (needed > kMax16) return std::nullopt;
-
-    g.gapX = (W - float(g.cols) * tw) / float(g.cols + 1);
-    g.gapY = (H - float(g.rows) * th) / float(g.rows + 1);
-    const float x0 = L + g.gapX;
-    const float y0 = T + g.gapY;
-    const double margin = std::floor(double(g.gapX / 2.0f)) - 1;
-    if (!fits16(margin)) return std::nullopt;
-    g.frameMarginX = qint16(margin);
-    g.frameMarginY = 4;
-    g.slotsNeeded = qint16(needed);
-
-    g.rects.resize(size_t(g.rows) * size_t(g.cols) + 1);
-    for (int r = 0; r < g.rows; ++r)
-        for (int c = 0; c < g.cols; ++c) {
-            const float x = x0 + float(c) * (tw + g.gapX);
-            const float y = y0 + float(r) * (th + g.gapY);
-            if (!fits16(x) || !fits16(y) || !fits16(tw) || !fits16(th)) return std::nullopt;
-            g.rects[size_t(r * g.cols + c + 1)] = {qint16(nearest(x)), qint16(nearest(y)), qint16(nearest(tw)),
-                                                   qint16(nearest(th))};
-        }
-    return g;
+    return evenGridLayout({panel.left, panel.top + 10.0f, panel.width, panel.height - 10.0f, 18.0f, 14.0f, -1}, tw, th);
 }
 
 int slotAt(const std::vector<SlotRect>& rects, int slotCount, int offset, int count, double x, double y) {
@@ -121,33 +79,14 @@ void BankGrid::drawBank(gdi::Surface& target, const BankSource& source) {
 
     if (count > 0) {
         drawCaption(ws_, target, source.itemName, panel.left, panel.top, panel.width, 20);
-        const SlotPane pane = slotPane(source);
         const DragState& d = ws_.drag;
         const bool liftedFromBank = d.dragSource == QLatin1String("bank") && d.dragging;
-        for (int k = 1; k <= pageSlots; ++k) {
-            if (offset + k <= count && !(liftedFromBank && d.dragSlot == k)) {
-                drawSelection(target.image, k, pane, ws_.skin);
-            } else {
-                const SlotRect& r = ws_.bankSlotRects[size_t(k)];
-                gdi::bitBlt(target.image, r.x, r.y, r.width, r.height, ws_.skin.slideBackground, 0, 0);
-            }
-        }
+        drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromBank ? d.dragSlot : 0);
     }
 
     // An empty bank with a document type set: the font of its message, on all three pictures.
-    if (source.documentListEntries > 0 && count == 0 && !source.currentDocType.isEmpty() && !source.messageHold) {
-        gdi::TextStyle& t = ws_.picOffscreen.text;
-        t.fontName = QStringLiteral("Arial");
-        t.bold = true;
-        t.pointSize = 10;
-        t.colour = 0;
-        for (gdi::Surface* s : {&ws_.picMain, &ws_.picBackground}) {
-            s->text.fontName = t.fontName;
-            s->text.bold = t.bold;
-            s->text.pointSize = t.pointSize;
-            s->text.colour = t.colour;
-        }
-    }
+    if (source.documentListEntries > 0 && count == 0 && !source.currentDocType.isEmpty() && !source.messageHold)
+        useHintFont(ws_);
 
     ws_.bankRows = layout->rows;
     ws_.bankCols = layout->cols;

@@ -19,6 +19,7 @@
 #include "workspace/gdi.h"
 #include "workspace/layout.h"
 #include "workspace/slotdrawing.h"
+#include "workspace/slotgrid.h"
 #include "workspace/workspace.h"
 
 #include <QImage>
@@ -35,18 +36,6 @@ struct PreferencesRecord;
 namespace tv::workspace {
 
 // ---- layout and hit test: pure arithmetic -----------------------------------------------------
-
-struct GridLayout {
-    qint16 rows = 0;
-    qint16 cols = 0;
-    float gapX = 0;
-    float gapY = 0;
-    qint16 frameMarginX = 0;
-    qint16 frameMarginY = 4;
-    qint16 slotsNeeded = 0;        // rows x cols + cols: a page and a spare row
-    std::vector<SlotRect> rects;   // the page's slots from index 1 (element 0 stays zero)
-    friend bool operator==(const GridLayout&, const GridLayout&) = default;
-};
 
 // The bank grid inside the bank panel for a thumbnail of tw x th pixels. A thumbnail size that
 // is not a positive number gives no slots (0 rows and columns). Nothing when the grid would need

@@ -34,42 +34,10 @@ int showTitleTextWidth() {
 }  // namespace
 
 std::optional<GridLayout> showGridLayout(const PanelRect& panel, float tw, float th) {
-    GridLayout g;
-    g.rects.resize(1);
-    const float L = panel.left, T = panel.top, W = panel.width, H = panel.height;
-    // A thumbnail of no size has no grid (columns of no width would fill the panel at 6 pixels
-    // apart).
-    if (!(tw > 0.0f) || !(th > 0.0f) || !std::isfinite(tw) || !std::isfinite(th)) return g;
-
-    const double cols = std::floor(double(W / (tw + 6.0f)));
-    const double rows = std::floor(double(H / (th + 10.0f)));
-    if (!fits16(cols) || !fits16(rows)) return std::nullopt;
-    g.cols = qint16(std::max(0.0, cols));
-    g.rows = qint16(std::max(0.0, rows));
-    const qint64 needed = qint64(g.rows) * g.cols + g.cols;
-    if (needed > kMax16) return std::nullopt;
-
-    g.gapX = (W - float(g.cols) * tw) / float(g.cols + 1);
-    g.gapY = (H - float(g.rows) * th) / float(g.rows + 1);
-    const float ox = L + g.gapX;
-    const float oy = T + g.gapY;
-    const double margin = std::floor(double(g.gapX / 2.0f)) + 2;
-    if (!fits16(margin)) return std::nullopt;
-    g.frameMarginX = qint16(margin);
-    g.frameMarginY = 4;
-    g.slotsNeeded = qint16(needed);
-
-    if (!fits16(tw) || !fits16(th)) return std::nullopt;
-    g.rects.resize(size_t(g.rows) * size_t(g.cols) + 1);
-    for (int i = 0; i < g.rows; ++i)
-        for (int j = 0; j < g.cols; ++j) {
-            const float x = (tw + g.gapX) * float(j) + ox;
-            const float y = (th + g.gapY) * float(i) + oy;
-            if (!fits16(x) || !fits16(y)) return std::nullopt;
-            g.rects[size_t(i * g.cols + j + 1)] = {qint16(nearest(x)), qint16(nearest(y)), qint16(nearest(tw)),
-                                                   qint16(nearest(th))};
-        }
-    return g;
+    // A thumbnail wider or taller than 16-bit pixels has no grid, even one of no slots.
+    const bool sized = tw > 0.0f && th > 0.0f && std::isfinite(tw) && std::isfinite(th);
+    if (sized && (!fits16(tw) || !fits16(th))) return std::nullopt;
+    return evenGridLayout({panel.left, panel.top, panel.width, panel.height, 6.0f, 10.0f, 2}, tw, th);
 }
 
 int showSlotAt(const std::vector<SlotRect>& rects, int slotCount, int offset, int count, bool dragging, double x,
@@ -206,33 +174,13 @@ void ShowGrid::drawShow(gdi::Surface& target, const ShowSource& source) {
         for (int n = 1; n <= pageSlots; ++n) ws_.showSlotRects[size_t(n)] = layout->rects[size_t(n)];
 
         if (count > 0) {
-            const SlotPane pane = slotPane(source);
             const DragState& d = ws_.drag;
             const bool liftedFromShow = d.dragSource == QLatin1String("show") && d.dragging;
-            for (int n = 1; n <= pageSlots; ++n) {
-                if (offset + n <= count && !(liftedFromShow && d.dragSlot == n)) {
-                    drawSelection(target.image, n, pane, ws_.skin);
-                } else {
-                    const SlotRect& r = ws_.showSlotRects[size_t(n)];
-                    gdi::bitBlt(target.image, r.x, r.y, r.width, r.height, ws_.skin.slideBackground, 0, 0);
-                }
-            }
+            drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromShow ? d.dragSlot : 0);
         }
 
-        // An empty show under a filled bank: the font of its hint, on all three pictures.
-        if (bankCount > 0 && count == 0) {
-            gdi::TextStyle& t = ws_.picOffscreen.text;
-            t.fontName = QStringLiteral("Arial");
-            t.bold = true;
-            t.pointSize = 10;
-            t.colour = 0;
-            for (gdi::Surface* s : {&ws_.picMain, &ws_.picBackground}) {
-                s->text.fontName = t.fontName;
-                s->text.bold = t.bold;
-                s->text.pointSize = t.pointSize;
-                s->text.colour = t.colour;
-            }
-        }
+        // An empty show under a filled bank: the font of its hint.
+        if (bankCount > 0 && count == 0) useHintFont(ws_);
 
         ws_.showRows = layout->rows;
         ws_.showCols = layout->cols;
