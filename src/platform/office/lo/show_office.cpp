@@ -14,6 +14,7 @@
 #include "platform/office/show_office.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
+#include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
 
@@ -342,33 +343,18 @@ Result<> LibreOfficeShowOffice::start() {
     process_.setDisplay(settings_.display);
     error = process_.start(settings_.programDir, scratchDir());
     if (!error.isEmpty()) return Result<>::failure(error);
-    const QString url = QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(process_.pipeName());
-    QElapsedTimer clock;
-    clock.start();
     try {
-        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
-        int restarts = 0;
-        for (;;) {
-            try {
-                ctx_.set(resolver->resolve(ou(url)), UNO_QUERY_THROW);
-                break;
-            } catch (const css::connection::NoConnectException&) {
-            }
-            if (!process_.running()) {
-                // A fresh profile makes the office end once after setting it up.
-                if (restarts++ < 3) {
-                    if (const QString err = process_.respawn(); !err.isEmpty()) return Result<>::failure(err);
-                    continue;
-                }
-                process_.kill();
-                return Result<>::failure(QStringLiteral("the show's office process ended during its start"));
-            }
-            if (clock.elapsed() >= settings_.startTimeoutMs) {
-                process_.kill();
-                return Result<>::failure(QStringLiteral("the show's office process did not answer"));
-            }
-            pauseMs(20);
+        const OfficeConnection connected = connectToOffice(local, process_, settings_.startTimeoutMs,
+                                                           RestartOn::AnyEnd, [] { pauseMs(20); });
+        switch (connected.failure) {
+        case OfficeConnection::Failure::None: break;
+        case OfficeConnection::Failure::Restart: return Result<>::failure(connected.restartError);
+        case OfficeConnection::Failure::Ended:
+            return Result<>::failure(QStringLiteral("the show's office process ended during its start"));
+        case OfficeConnection::Failure::TimedOut:
+            return Result<>::failure(QStringLiteral("the show's office process did not answer"));
         }
+        ctx_ = connected.context;
         watchdog_.arm(process_.pid(), 30000);
         desktop_ = frame::Desktop::create(ctx_);
         watchdog_.disarm();

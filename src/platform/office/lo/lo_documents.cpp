@@ -1,0 +1,411 @@
+// The office engine's documents: opening, creating, closing, the per-slide records kept in the
+// saved file, saving through a temporary file, page sizes, masters and templates.
+#include "platform/office/lo/lo_engine.h"
+
+namespace tv::office::lo {
+
+// ---- loading and saving ---------------------------------------------------------------------
+
+Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, const char* filter, bool hidden,
+                                                         bool readOnly, bool asTemplate) {
+    Reference<css::lang::XComponent> c = loadDocument(
+        desktop_, path, hidden, filter, {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
+    if (!c.is()) fail(QStringLiteral("cannot open %1").arg(path));
+    if (!Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
+        closeComponent(c);
+        fail(QStringLiteral("%1 is not a presentation").arg(path));
+    }
+    return c;
+}
+
+Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const OpenOptions& options) {
+    return run<PresentationId>([&]() -> Result<PresentationId> {
+        const QString path = absolutePath(rawPath);
+        if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
+        const SniffedFile s = sniffPresentation(path);
+        // An empty file would open as a new presentation: it is refused like other non-decks.
+        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
+        if (!s.filter && !detect) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
+        Doc d;
+        d.comp = load(path, detect ? nullptr : s.filter, true, options.readOnly, options.untitled);
+        d.id = nextId_++;
+        if (options.untitled)
+            d.untitledNumber = nextUntitled_++;
+        else
+            d.path = path;
+        d.readOnly = options.readOnly;
+        d.format = s.format;
+        d.masterTag = QStringLiteral("tv%1-%2#").arg(session_).arg(d.id);
+        try {
+            readRecords(d);
+        } catch (...) {
+            closeComponent(d.comp);
+            throw;
+        }
+        d.modified = false;
+        const int id = d.id;
+        docs_.emplace(id, std::move(d));
+        return PresentationId{id};
+    });
+}
+
+Result<PresentationId> LibreOfficeEngine::add() {
+    return run<PresentationId>([&]() -> Result<PresentationId> {
+        Reference<frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
+        Doc d;
+        d.comp = loader->loadComponentFromURL(OUString("private:factory/simpress"), OUString("_blank"), 0,
+                                              seq({prop("Hidden", Any(true))}));
+        if (!d.comp.is()) fail(QStringLiteral("cannot create a presentation"));
+        d.id = nextId_++;
+        d.untitledNumber = nextUntitled_++;
+        d.masterTag = QStringLiteral("tv%1-%2#").arg(session_).arg(d.id);
+        d.empty = true;  // the new document's one slide stands in for "no slides"
+        const int id = d.id;
+        docs_.emplace(id, std::move(d));
+        return PresentationId{id};
+    });
+}
+
+Result<> LibreOfficeEngine::close(PresentationId p) {
+    return run<void>([&]() -> Result<> {
+        Doc& d = doc(p);
+        Reference<css::lang::XComponent> c = d.comp;
+        docs_.erase(p.value);
+        closeComponent(c);
+        return {};
+    });
+}
+
+Result<QString> LibreOfficeEngine::name(PresentationId p) {
+    return run<QString>([&]() -> Result<QString> {
+        const Doc& d = doc(p);
+        if (d.path.isEmpty()) return QStringLiteral("Presentation%1").arg(d.untitledNumber);
+        return QFileInfo(d.path).fileName();
+    });
+}
+
+Result<QString> LibreOfficeEngine::fullName(PresentationId p) {
+    return run<QString>([&]() -> Result<QString> {
+        const Doc& d = doc(p);
+        if (d.path.isEmpty()) return QStringLiteral("Presentation%1").arg(d.untitledNumber);
+        return d.path;
+    });
+}
+
+Result<bool> LibreOfficeEngine::isSaved(PresentationId p) {
+    return run<bool>([&]() -> Result<bool> { return !doc(p).modified; });
+}
+
+Result<bool> LibreOfficeEngine::isReadOnly(PresentationId p) {
+    return run<bool>([&]() -> Result<bool> {
+        const Doc& d = doc(p);
+        return d.readOnly || (!d.path.isEmpty() && !QFileInfo(d.path).isWritable());
+    });
+}
+
+void LibreOfficeEngine::readRecords(Doc& d) {
+    const int n = loCount(d);
+    d.slides.clear();
+    std::optional<DeckRecords> records;
+    Reference<css::document::XDocumentPropertiesSupplier> dps(d.comp, UNO_QUERY);
+    if (dps.is()) {
+        Reference<beans::XPropertySet> user(dps->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY);
+        const OUString key = OUString::createFromAscii(kRecordsProperty);
+        if (user.is() && user->getPropertySetInfo()->hasPropertyByName(key)) {
+            OUString text;
+            if (user->getPropertyValue(key) >>= text) records = decodeRecords(qs(text));
+        }
+    }
+    if (records && records->empty && n == 1) {
+        d.empty = true;
+        return;
+    }
+    const bool useRecords = records && records->slides.size() == n;
+    // Every page's name and shape count (and, for a .ppt without records of ours, the shapes
+    // whose click runs a program) in one run inside the office; page by page should it fail.
+    const std::optional<PageFacts> facts = readPagesByScript(d, n, d.format == SaveFormat::Ppt && !useRecords);
+    QStringList taken;
+    for (int i = 0; i < n; ++i) {
+        SlideMeta m;
+        Reference<drawing::XDrawPage> page;  // asked for only when a page needs more than the facts
+        const auto pageAt = [&] {
+            if (!page.is()) page = loPage(d, i);
+            return page;
+        };
+        const SlideRecord* r = useRecords ? &records->slides[i] : nullptr;
+        if (r) {
+            m.name = r->name;
+            m.tags = r->tags;
+        } else {
+            // A name the document itself holds (an .odp keeps them); LibreOffice's automatic
+            // "pageN" names are no names.
+            QString own;
+            if (facts) own = facts->names[i];
+            else if (Reference<css::container::XNamed> named{pageAt(), UNO_QUERY}; named.is()) own = qs(named->getName());
+            static const QRegularExpression automatic(QStringLiteral("^page\\d+$"));
+            if (!automatic.match(own).hasMatch()) m.name = own;
+        }
+        m.name = uniqueSlideName(m.name, taken);
+        taken << m.name;
+        d.slides.append(m);
+
+        const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
+        if (r && r->shapeCount == shapes) {
+            for (int h : r->hiddenShapes)
+                if (h <= shapes)
+                    Reference<beans::XPropertySet>(pageAt()->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
+            for (const auto& [s, action] : r->clicks)
+                if (s <= shapes) setClick(Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW), action);
+        } else if (d.format == SaveFormat::Ppt) {
+            // No records of ours: the .ppt filter reads a hyperlink click action back as "run
+            // program", which the next .ppt save drops. Set it back to a hyperlink.
+            if (facts && facts->clicksRead) {
+                for (const auto& [s, target] : facts->programClicks.value(i + 1))
+                    if (s >= 1 && s <= shapes && looksLikeHyperlinkTarget(target))
+                        Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW)
+                            ->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
+                continue;
+            }
+            for (int s = 0; s < shapes; ++s) {
+                Reference<beans::XPropertySet> ps(pageAt()->getByIndex(s), UNO_QUERY);
+                if (!ps.is() || !ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) continue;
+                pres::ClickAction a = pres::ClickAction_NONE;
+                ps->getPropertyValue(OUString("OnClick")) >>= a;
+                OUString target;
+                ps->getPropertyValue(OUString("Bookmark")) >>= target;
+                if (a == pres::ClickAction_PROGRAM && looksLikeHyperlinkTarget(qs(target)))
+                    ps->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
+            }
+        }
+    }
+}
+
+void LibreOfficeEngine::writeRecords(Doc& d) {
+    DeckRecords records;
+    records.empty = d.empty;
+    if (!d.empty) {
+        const int n = loCount(d);
+        for (int i = 0; i < n; ++i) {
+            Reference<drawing::XDrawPage> page = loPage(d, i);
+            SlideRecord r;
+            r.name = d.slides.value(i).name;
+            r.tags = d.slides.value(i).tags;
+            r.shapeCount = page->getCount();
+            for (int s = 0; s < r.shapeCount; ++s) {
+                Reference<beans::XPropertySet> ps(page->getByIndex(s), UNO_QUERY);
+                if (!ps.is()) continue;
+                Reference<beans::XPropertySetInfo> psi = ps->getPropertySetInfo();
+                bool visible = true;
+                if (psi->hasPropertyByName(OUString("Visible"))) ps->getPropertyValue(OUString("Visible")) >>= visible;
+                if (!visible) r.hiddenShapes.append(s + 1);
+                if (psi->hasPropertyByName(OUString("OnClick"))) {
+                    const ClickAction a = clickOf(ps);
+                    if (a.kind != ClickKind::None) r.clicks.append({s + 1, a});
+                }
+            }
+            records.slides.append(r);
+        }
+    }
+    Reference<css::document::XDocumentPropertiesSupplier> dps(d.comp, UNO_QUERY_THROW);
+    Reference<beans::XPropertyContainer> container = dps->getDocumentProperties()->getUserDefinedProperties();
+    Reference<beans::XPropertySet> user(container, UNO_QUERY_THROW);
+    const OUString key = OUString::createFromAscii(kRecordsProperty);
+    const Any value(ou(encodeRecords(records)));
+    if (user->getPropertySetInfo()->hasPropertyByName(key))
+        user->setPropertyValue(key, value);
+    else
+        container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
+}
+
+// Writes the document to `path` through a temporary file beside it, renamed over the target
+// only when the whole write succeeded, so a failed save never damages the file that was there.
+void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format) {
+    const QString path = absolutePath(rawPath);
+    const QFileInfo target(path);
+    if (!target.dir().exists()) fail(QStringLiteral("cannot save %1: the folder does not exist").arg(path));
+    writeRecords(d);
+    const QString temp = temporaryNameBeside(target);
+    Reference<frame::XStorable> storable(d.comp, UNO_QUERY_THROW);
+    try {
+        storable->storeToURL(ou(fileUrl(temp)), seq({prop("FilterName", Any(OUString::createFromAscii(filterFor(format)))),
+                                                     prop("Overwrite", Any(true))}));
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    if (QFileInfo(temp).size() <= 0) {
+        QFile::remove(temp);
+        fail(QStringLiteral("cannot save %1: nothing was written").arg(path));
+    }
+    if (target.exists()) QFile::setPermissions(temp, QFile::permissions(path));  // keep the file's access rights
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(temp);
+        fail(QStringLiteral("cannot save %1: %2").arg(path, why));
+    }
+}
+
+Result<> LibreOfficeEngine::save(PresentationId p) {
+    return run<void>([&]() -> Result<> {
+        Doc& d = doc(p);
+        if (d.path.isEmpty()) fail(QStringLiteral("the presentation has no file name yet"));
+        if (d.readOnly) fail(QStringLiteral("the presentation is read-only"));
+        store(d, d.path, d.format);
+        d.modified = false;
+        return {};
+    });
+}
+
+Result<> LibreOfficeEngine::saveAs(PresentationId p, const QString& path, const SaveOptions& options) {
+    return run<void>([&]() -> Result<> {
+        Doc& d = doc(p);
+        store(d, path, options.format);
+        d.path = absolutePath(path);
+        d.format = options.format;
+        d.embedFonts = options.embedTrueTypeFonts;
+        d.readOnly = false;
+        d.modified = false;
+        return {};
+    });
+}
+
+Result<> LibreOfficeEngine::saveCopyAs(PresentationId p, const QString& path, const SaveOptions& options) {
+    return run<void>([&]() -> Result<> {
+        store(doc(p), path, options.format);
+        return {};
+    });
+}
+
+// ---- page size, masters, templates ----------------------------------------------------------
+
+QSize LibreOfficeEngine::pageSize100(const Doc& d) {
+    Reference<beans::XPropertySet> ps(loPage(d, 0), UNO_QUERY_THROW);
+    sal_Int32 w = 0, h = 0;
+    ps->getPropertyValue(OUString("Width")) >>= w;
+    ps->getPropertyValue(OUString("Height")) >>= h;
+    return QSize(w, h);
+}
+
+// `scale`: the objects on the slides are scaled with the page, as a page setup change does;
+// else only the page size changes.
+void LibreOfficeEngine::resizePages(Doc& d, QSize size100, bool scale) {
+    if (scale) {
+        toNormal(d);
+        dispatch(d, ".uno:AttributePageSize",
+                 seq({prop("AttributePageSize.Width", Any(sal_Int32(size100.width()))),
+                      prop("AttributePageSize.Height", Any(sal_Int32(size100.height())))}));
+    }
+    if (pageSize100(d) != size100) {
+        Reference<beans::XPropertySet> ps(loPage(d, 0), UNO_QUERY_THROW);
+        ps->setPropertyValue(OUString("Width"), Any(sal_Int32(size100.width())));
+        ps->setPropertyValue(OUString("Height"), Any(sal_Int32(size100.height())));
+    }
+    if (pageSize100(d) != size100) fail(QStringLiteral("the slide size cannot be changed"));
+}
+
+Result<QSizeF> LibreOfficeEngine::slideSize(PresentationId p) {
+    return run<QSizeF>([&]() -> Result<QSizeF> {
+        const QSize s = pageSize100(doc(p));
+        return QSizeF(pointsFrom100thMm(s.width()), pointsFrom100thMm(s.height()));
+    });
+}
+
+Result<> LibreOfficeEngine::setSlideSize(PresentationId p, QSizeF points) {
+    return run<void>([&]() -> Result<> {
+        if (!(points.width() >= 1 && points.height() >= 1)) fail(QStringLiteral("invalid slide size"));
+        Doc& d = doc(p);
+        const QSize want(hundredthMmFromPoints(points.width()), hundredthMmFromPoints(points.height()));
+        if (pageSize100(d) != want) {
+            // The page only: shapes keep their positions and sizes, as the interface says.
+            resizePages(d, want, false);
+            changed(d);
+        }
+        return {};
+    });
+}
+
+void LibreOfficeEngine::uniquifyMasters(Doc& d) {
+    static const QRegularExpression ours(QStringLiteral("^(tv[0-9a-f]+-\\d+#)+"));
+    Reference<drawing::XMasterPagesSupplier> mps(d.comp, UNO_QUERY_THROW);
+    Reference<drawing::XDrawPages> masters = mps->getMasterPages();
+    const int n = masters->getCount();
+    for (int i = 0; i < n; ++i) {
+        Reference<css::container::XNamed> named(masters->getByIndex(i), UNO_QUERY_THROW);
+        const QString current = qs(named->getName());
+        if (current.startsWith(d.masterTag)) continue;
+        QString base = current;
+        base.remove(ours);
+        named->setName(ou(d.masterTag + base));
+    }
+}
+
+Result<> LibreOfficeEngine::setMasterBackground(PresentationId p, const QColor& colour) {
+    return run<void>([&]() -> Result<> {
+        Doc& d = doc(p);
+        Reference<css::lang::XMultiServiceFactory> factory(d.comp, UNO_QUERY_THROW);
+        Reference<drawing::XDrawPages> masters = Reference<drawing::XMasterPagesSupplier>(d.comp, UNO_QUERY_THROW)->getMasterPages();
+        for (int i = 0; i < masters->getCount(); ++i) {
+            Reference<beans::XPropertySet> bg(factory->createInstance(OUString("com.sun.star.drawing.Background")), UNO_QUERY_THROW);
+            bg->setPropertyValue(OUString("FillStyle"), Any(drawing::FillStyle_SOLID));
+            bg->setPropertyValue(OUString("FillColor"), Any(rgb(colour)));
+            Reference<beans::XPropertySet>(masters->getByIndex(i), UNO_QUERY_THROW)->setPropertyValue(OUString("Background"), Any(bg));
+        }
+        changed(d);
+        return {};
+    });
+}
+
+Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPath) {
+    return run<void>([&]() -> Result<> {
+        Doc& d = doc(p);
+        const QString path = absolutePath(rawPath);
+        // Read as an opening reads it: by LibreOffice's own detection where the extension tells
+        // (a PowerPoint 95 deck has a filter of its own), by its content where it misleads.
+        const SniffedFile s = sniffPresentation(path);
+        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
+        if (!QFileInfo(path).isFile() || (!s.filter && !detect))
+            fail(QStringLiteral("cannot open the template %1").arg(path));
+        // The template's design arrives with a copy of its first slide; every slide then takes
+        // its master, and the copy and the masters no slide uses any more go again.
+        Doc t;
+        t.comp = load(path, detect ? nullptr : s.filter, true, true, false);  // read only: templates may sit in read-only folders
+        t.id = -1;
+        t.masterTag = QStringLiteral("tv%1-t%2#").arg(session_).arg(nextId_++);
+        struct Closer {
+            Reference<css::lang::XComponent> c;
+            ~Closer() {
+                try {
+                    closeComponent(c);
+                } catch (...) {
+                }
+            }
+        } closer{t.comp};
+
+        const int before = loCount(d);
+        pasteCopies(t, 0, 0, d, before);  // after the last LibreOffice page
+        if (loCount(d) != before + 1) fail(QStringLiteral("the template could not be applied"));
+        Reference<drawing::XDrawPage> carrier = loPage(d, before);
+        Reference<drawing::XDrawPage> master = Reference<drawing::XMasterPageTarget>(carrier, UNO_QUERY_THROW)->getMasterPage();
+        for (int i = 0; i < before; ++i)
+            Reference<drawing::XMasterPageTarget>(loPage(d, i), UNO_QUERY_THROW)->setMasterPage(master);
+        // A slide given another master keeps drawing the old background until its layout is
+        // set again, which ties it to the new master's styles.
+        for (int i = 0; i < before; ++i) {
+            Reference<beans::XPropertySet> ps(loPage(d, i), UNO_QUERY_THROW);
+            ps->setPropertyValue(OUString("Layout"), ps->getPropertyValue(OUString("Layout")));
+        }
+        pages(d)->remove(carrier);
+        // Masters no slide uses any more go (compared by name: the bridge may hand out more than
+        // one proxy for a page).
+        const OUString keep = Reference<css::container::XNamed>(master, UNO_QUERY_THROW)->getName();
+        Reference<drawing::XDrawPages> masters = Reference<drawing::XMasterPagesSupplier>(d.comp, UNO_QUERY_THROW)->getMasterPages();
+        for (int i = masters->getCount() - 1; i >= 0; --i) {
+            Reference<drawing::XDrawPage> m(masters->getByIndex(i), UNO_QUERY_THROW);
+            if (Reference<css::container::XNamed>(m, UNO_QUERY_THROW)->getName() != keep) masters->remove(m);
+        }
+        changed(d);
+        return {};
+    }, settings_.callTimeoutMs);
+}
+
+}  // namespace tv::office::lo

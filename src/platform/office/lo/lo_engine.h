@@ -1,0 +1,454 @@
+#pragma once
+// The office engine over a private headless LibreOffice, reached through remote C++ UNO.
+//
+// How the interface maps onto LibreOffice:
+// - Every presentation is a hidden Impress document. LibreOffice keeps at least one slide in every
+//   document, so a presentation the callers see as empty holds one stand-in slide (`empty`).
+// - Slide names and tags live in the engine's own per-slide records (Doc::slides), kept in step
+//   with every structural change made here, and are written into the saved file as one
+//   user-defined document property (see slide_records.h) together with hidden shapes and click
+//   actions, which the .ppt filter loses or changes.
+// - Copying slides between documents goes through the slide sorter's clipboard: the source's
+//   master pages get names unique to it first (masters are matched by name on paste), the page
+//   sizes are made equal first (a size mismatch makes the paste ask a question, which headless
+//   mode cancels), and an insert at the first position needs one more move.
+// - The modified flag is the engine's own: LibreOffice does not raise its flag for text set
+//   through the API, and raises it for the engine's internal housekeeping.
+//
+// This header is the engine's own: the calls are split by concern over lo_engine.cpp (call
+// plumbing and the application), lo_documents.cpp (documents and saving), lo_slides.cpp (slides and
+// copying) and lo_pictures.cpp (pictures, exports and shapes).
+#include "platform/office/engine_factory.h"
+#include "platform/office/lo/office_process.h"
+#include "platform/office/lo/uno_context.h"
+#include "platform/office/lo/uno_documents.h"
+#include "platform/office/lo/uno_util.h"
+#include "platform/office/slide_records.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/script/XLibraryContainer.hpp>
+#include <com/sun/star/script/provider/XScript.hpp>
+#include <com/sun/star/script/provider/XScriptProvider.hpp>
+#include <com/sun/star/script/provider/theMasterScriptProviderFactory.hpp>
+#include <com/sun/star/awt/Size.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/document/XExporter.hpp>
+#include <com/sun/star/document/XFilter.hpp>
+#include <com/sun/star/drawing/FillStyle.hpp>
+#include <com/sun/star/drawing/LineStyle.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/drawing/XMasterPageTarget.hpp>
+#include <com/sun/star/drawing/XMasterPagesSupplier.hpp>
+#include <com/sun/star/drawing/XShape.hpp>
+#include <com/sun/star/drawing/XShapes.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/graphic/GraphicProvider.hpp>
+#include <com/sun/star/graphic/XGraphic.hpp>
+#include <com/sun/star/graphic/XGraphicProvider.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/presentation/ClickAction.hpp>
+#include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/presentation/XPresentationSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unistd.h>
+
+namespace tv::office::lo {
+
+// ---- things every call needs ----------------------------------------------------------------
+
+// An ordinary failure raised inside a call body; caught by run().
+struct Failure {
+    QString message;
+};
+[[noreturn]] inline void fail(const QString& message) { throw Failure{message}; }
+
+
+inline const char* filterFor(SaveFormat f) {
+    switch (f) {
+    case SaveFormat::Ppt: return "MS PowerPoint 97";
+    case SaveFormat::Pptx: return "Impress MS PowerPoint 2007 XML";
+    case SaveFormat::Odp: return "impress8";
+    }
+    return "MS PowerPoint 97";
+}
+
+// Whether a file's extension names what it holds: such a file is read with LibreOffice's own
+// detection (a ".ppt" of an older PowerPoint than 97 has a filter of its own). Working copies and
+// companion files ("tmpa7.bmp", ".kv3", ".ppw", ...) carry names that mislead; their filter is
+// named from their content.
+inline bool extensionTells(const QString& path) {
+    static const QStringList kTelling = {"ppt", "pps", "pot", "pptx", "ppsx", "potx", "odp", "otp", "fodp"};
+    return kTelling.contains(QFileInfo(path).suffix().toLower());
+}
+
+// LibreOffice's layout numbers (sd's AutoLayout) for the layouts the interface offers.
+inline sal_Int16 autoLayout(SlideLayout l) {
+    switch (l) {
+    case SlideLayout::Blank: return 20;         // AUTOLAYOUT_NONE
+    case SlideLayout::Title: return 0;          // AUTOLAYOUT_TITLE
+    case SlideLayout::TitleAndText: return 1;   // AUTOLAYOUT_TITLE_CONTENT
+    case SlideLayout::TitleOnly: return 19;     // AUTOLAYOUT_TITLE_ONLY
+    }
+    return 20;
+}
+
+inline sal_Int32 rgb(const QColor& c) { return sal_Int32((c.red() << 16) | (c.green() << 8) | c.blue()); }
+
+inline QString messageOf(const css::uno::Exception& e) {
+    const QString m = qs(e.Message);
+    return m.isEmpty() ? QStringLiteral("the office engine refused the call") : m;
+}
+
+// Puts a shape at a rectangle given in points: the size first, then the position.
+inline void place(const Reference<drawing::XShape>& s, const QRectF& points) {
+    s->setSize(css::awt::Size(hundredthMmFromPoints(points.width()), hundredthMmFromPoints(points.height())));
+    s->setPosition(css::awt::Point(hundredthMmFromPoints(points.x()), hundredthMmFromPoints(points.y())));
+}
+
+// The shape's service name, e.g. "com.sun.star.drawing.GraphicObjectShape". getShapeType() is
+// marked deprecated in the API, yet it is the one call that names the kind of a shape.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+inline OUString shapeTypeOf(const Reference<drawing::XShape>& s) { return s->getShapeType(); }
+
+// Office text breaks lines with "\r" or "\r\n"; the program keeps "\n".
+inline QString plainLines(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace('\r', '\n'); }
+#pragma GCC diagnostic pop
+
+// The graphic export filter, made once for a picture size: writes JPEG pictures of pages.
+class PageExporter {
+public:
+    PageExporter(const Reference<css::lang::XMultiComponentFactory>& smgr,
+                 const Reference<css::uno::XComponentContext>& ctx, QSize pixels)
+        : exporter_(smgr->createInstanceWithContext(OUString("com.sun.star.drawing.GraphicExportFilter"), ctx),
+                    UNO_QUERY_THROW),
+          filter_(exporter_, UNO_QUERY_THROW),
+          filterData_(seq({prop("PixelWidth", Any(sal_Int32(pixels.width()))),
+                           prop("PixelHeight", Any(sal_Int32(pixels.height()))), prop("Quality", Any(sal_Int32(90)))})) {}
+    // A JPEG of the page at `path`; false when the filter says it failed.
+    bool write(const Reference<css::lang::XComponent>& page, const QString& path) {
+        exporter_->setSourceDocument(page);
+        return filter_->filter(seq({prop("URL", Any(ou(fileUrl(path)))), prop("MediaType", Any(OUString("image/jpeg"))),
+                                    prop("FilterData", filterData_)}));
+    }
+
+private:
+    Reference<css::document::XExporter> exporter_;
+    Reference<css::document::XFilter> filter_;
+    Any filterData_;
+};
+
+// ---- the engine -----------------------------------------------------------------------------
+
+struct SlideMeta {
+    QString name;
+    QList<SlideTag> tags;
+};
+
+struct Doc {
+    int id = 0;
+    Reference<css::lang::XComponent> comp;
+    // The document's page list, asked for once: it stays the live list of the document's pages.
+    mutable Reference<drawing::XDrawPages> pageList;
+    QString path;  // "" while untitled
+    int untitledNumber = 0;
+    bool readOnly = false;
+    bool modified = false;
+    SaveFormat format = SaveFormat::Ppt;
+    bool embedFonts = false;
+    bool empty = false;      // the one slide LibreOffice holds is a stand-in nobody sees
+    bool inSorter = false;   // the slide sorter is the document's current view
+    QString masterTag;       // prefix that makes this document's master names unique
+    QList<SlideMeta> slides; // one per visible slide
+    int revision = 0;        // counts the changes made through the engine (see changed())
+    // What the slide script read last, and at which revision: every slide's notes text and the
+    // media shapes, shared by slideNamesAndNotes() and mediaShapes() while nothing changed.
+    struct Scripted {
+        int revision = 0;
+        QStringList notes;
+        QList<MediaShapeLink> media;
+    };
+    std::optional<Scripted> scripted;
+};
+
+// Every change made through the engine: the document is no longer saved, and what was read of
+// it before is stale.
+inline void changed(Doc& d) {
+    d.modified = true;
+    ++d.revision;
+}
+
+class LibreOfficeEngine final : public OfficeEngine {
+public:
+    explicit LibreOfficeEngine(LibreOfficeSettings s) : settings_(std::move(s)) {
+        if (settings_.appPath.isEmpty()) settings_.appPath = QDir::currentPath();
+        session_ = QStringLiteral("%1").arg(QRandomGenerator::global()->generate() & 0xFFFFF, 5, 16, QLatin1Char('0'));
+    }
+    ~LibreOfficeEngine() override { shutdown(5000); }
+
+    Result<> start() override;
+    bool isAlive() override;
+    Result<> quit() override;
+    QList<PresentationId> presentations() override;
+
+    Result<PresentationId> open(const QString& path, const OpenOptions& options) override;
+    Result<PresentationId> add() override;
+    Result<> close(PresentationId p) override;
+    Result<QString> name(PresentationId p) override;
+    Result<QString> fullName(PresentationId p) override;
+    Result<bool> isSaved(PresentationId p) override;
+    Result<bool> isReadOnly(PresentationId p) override;
+    Result<> save(PresentationId p) override;
+    Result<> saveAs(PresentationId p, const QString& path, const SaveOptions& options) override;
+    Result<> saveCopyAs(PresentationId p, const QString& path, const SaveOptions& options) override;
+    Result<QSizeF> slideSize(PresentationId p) override;
+    Result<> setSlideSize(PresentationId p, QSizeF points) override;
+    Result<> applyTemplate(PresentationId p, const QString& templatePath) override;
+    Result<> setMasterBackground(PresentationId p, const QColor& colour) override;
+
+    Result<int> slideCount(PresentationId p) override;
+    Result<> addSlide(PresentationId p, int index, SlideLayout layout) override;
+    Result<> deleteSlide(PresentationId p, int index) override;
+    Result<> moveSlides(PresentationId p, int first, int last, int to) override;
+    Result<> copySlides(PresentationId from, int first, int last, PresentationId into, int at) override;
+    Result<QString> slideName(PresentationId p, int index) override;
+    Result<> setSlideName(PresentationId p, int index, const QString& name) override;
+    Result<QString> notesText(PresentationId p, int index) override;
+    Result<> setNotesText(PresentationId p, int index, const QString& text) override;
+    Result<QString> slideTag(PresentationId p, int index, const QString& tagName) override;
+    Result<> setSlideTag(PresentationId p, int index, const QString& tagName, const QString& value) override;
+    Result<> deleteSlideTag(PresentationId p, int index, const QString& tagName) override;
+    Result<> setSlideBackground(PresentationId p, int index, const QColor& colour) override;
+    Result<> exportSlide(PresentationId p, int index, const QString& jpegPath, QSize pixels) override;
+    // The engine has no thread of its own: the exports run here and now.
+    Pending<QList<bool>> exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                           std::stop_token stop) override {
+        return exportSlides(p, first, jpegPaths, pixels, stop);
+    }
+    Result<QList<bool>> exportSlides(PresentationId p, int first, const QStringList& jpegPaths, QSize pixels,
+                                     const std::stop_token& stop);
+    Result<QList<SlideNameAndNotes>> slideNamesAndNotes(PresentationId p) override;
+
+    Result<int> shapeCount(PresentationId p, int slide) override;
+    Result<ShapeInfo> shape(PresentationId p, int slide, int shape) override;
+    Result<QList<ShapeInfo>> shapes(PresentationId p, int slide) override;
+    Result<> setShapeVisible(PresentationId p, int slide, int shape, bool visible) override;
+    Result<> setShapeGeometry(PresentationId p, int slide, int shape, const QRectF& points) override;
+    Result<> setShapeText(PresentationId p, int slide, int shape, const QString& text) override;
+    Result<> setMediaSource(PresentationId p, int slide, int shape, const QString& path) override;
+    Result<> setClickAction(PresentationId p, int slide, int shape, const ClickAction& action) override;
+    Result<int> addPicture(PresentationId p, int slide, const QString& path, const QRectF& points) override;
+    Result<int> addRectangle(PresentationId p, int slide, const QRectF& points, const QColor& fill) override;
+    Result<int> addTextBox(PresentationId p, int slide, const QRectF& points, const QString& text) override;
+    Result<int> addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) override;
+    Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) override;
+
+private:
+    // Runs one call: refuses when not running, arms the watchdog, and turns exceptions into
+    // results. A dead process, a disposed bridge or a call past its deadline is a lost engine.
+    template <class T, class F>
+    Result<T> run(F&& body, int timeoutMs = -1);
+    void markLost();
+    bool bridgeAnswers();
+    void shutdown(int waitMs);
+    void dropReferences();
+
+    Doc& doc(PresentationId p);
+    Reference<drawing::XDrawPages> pages(const Doc& d);
+    int loCount(const Doc& d) { return pages(d)->getCount(); }
+    // The visible slide count; also keeps the per-slide records in step with the pages should a
+    // failed call have left them apart.
+    int count(Doc& d) {
+        if (d.empty) return 0;
+        const int n = loCount(d);
+        while (d.slides.size() > n) d.slides.removeLast();
+        while (d.slides.size() < n) {
+            QStringList taken;
+            for (const SlideMeta& m : d.slides) taken << m.name;
+            d.slides.append(SlideMeta{newSlideName(taken), {}});
+        }
+        return n;
+    }
+    Reference<drawing::XDrawPage> loPage(const Doc& d, int index0);
+    Reference<drawing::XDrawPage> slide(Doc& d, int index);  // checked, 1-based
+    Reference<drawing::XShape> shapeOf(Doc& d, int slideIndex, int shapeIndex);
+    ShapeInfo info(const Reference<drawing::XShape>& shape);
+    // A media shape's link as the callers see it: "" for media stored inside the presentation.
+    QString mediaLink(const QString& url) const;
+    ClickAction clickOf(const Reference<beans::XPropertySet>& ps);
+    void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a);
+    Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
+
+    Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
+                                          bool asTemplate);
+    void readRecords(Doc& d);
+    void writeRecords(Doc& d);
+    void store(Doc& d, const QString& path, SaveFormat format);
+
+    void dispatch(Doc& d, const char* command, const Sequence<beans::PropertyValue>& args = {});
+    void toSorter(Doc& d);
+    void toNormal(Doc& d);
+    void selectPages(Doc& d, int first0, int last0);
+    QList<Reference<drawing::XDrawPage>> allPages(const Doc& d);
+    void moveLoPages(Doc& d, int first0, int last0, int to0);
+    QSize pageSize100(const Doc& d);
+    void resizePages(Doc& d, QSize size100, bool scale);
+    void uniquifyMasters(Doc& d);
+    void pasteCopies(Doc& src, int first0, int last0, Doc& dst, int at0);
+    struct PrivateCopy;
+    std::unique_ptr<PrivateCopy> sizedCopy(Doc& src, QSize size100);
+    Result<int> appendShape(PresentationId p, int slideIndex, const char* service,
+                            const std::function<void(const Reference<drawing::XShape>&, Doc&)>& setup);
+
+    LibreOfficeSettings settings_;
+    QString session_;
+    OfficeProcess process_;
+    Watchdog watchdog_;
+    bool connected_ = false;
+    bool lost_ = false;
+    Reference<css::uno::XComponentContext> ctx_;
+    Reference<css::lang::XMultiComponentFactory> smgr_;
+    Reference<frame::XDesktop2> desktop_;
+    Reference<frame::XDispatchHelper> dispatcher_;
+    // The Basic function that reads every slide's notes and media shapes inside the office
+    // process, in one round trip instead of several a slide; null when the office cannot run it.
+    bool slideScriptTried_ = false;
+    Reference<css::script::provider::XScript> slideScript_;
+    Reference<css::script::provider::XScript> pagesScript_;
+    Reference<css::script::provider::XScript> slideScript();
+    void warmExport(const QString& folder);
+    // The office process's own scratch folder: its profile, its temporary files, the engine's
+    // private copies.
+    QString officeScratch() const { return settings_.appPath + QStringLiteral("/temp/office"); }
+    Reference<css::script::provider::XScript> pagesScript() {
+        slideScript();
+        return pagesScript_;
+    }
+    // Runs a script function that answers with an array of string arrays; null when it cannot.
+    std::optional<QList<QStringList>> runScript(const Reference<css::script::provider::XScript>& script,
+                                                const Sequence<Any>& args);
+    // What ReadPages tells of every page, for readRecords().
+    struct PageFacts {
+        QStringList names;
+        QList<int> shapeCounts;
+        bool clicksRead = false;
+        QHash<int, QList<std::pair<int, QString>>> programClicks;  // slide -> (shape, target)
+    };
+    std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
+    // The slide script's reading of the document, run again only after a change; null when the
+    // office cannot run it or its answer does not fit.
+    const Doc::Scripted* readByScript(Doc& d, int count);
+    std::map<int, Doc> docs_;
+    int nextId_ = 1;
+    int nextUntitled_ = 1;
+    int nextPaste_ = 1;
+};
+
+// The temporary file a save writes first: ".<name>.<8 hex digits>.tmp" beside the target, with
+// the name cut short where the whole would pass the 255 bytes a file name may have (a name the
+// folder takes must also take its save).
+inline QString temporaryNameBeside(const QFileInfo& target) {
+    constexpr qsizetype kMaxNameBytes = 255;
+    const QString tail =
+        QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    QString stem = target.fileName();
+    while (!stem.isEmpty() && QFile::encodeName(QLatin1Char('.') + stem + tail).size() > kMaxNameBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
+    }
+    return target.dir().filePath(QLatin1Char('.') + stem + tail);
+}
+
+// ---- call plumbing --------------------------------------------------------------------------
+
+template <class T, class F>
+Result<T> LibreOfficeEngine::run(F&& body, int timeoutMs) {
+    if (lost_) return Result<T>::lostEngine(QStringLiteral("the office engine was lost; start it again"));
+    if (!connected_) return Result<T>::failure(QStringLiteral("the office engine is not running"));
+    if (!process_.running()) {
+        markLost();
+        return Result<T>::lostEngine(QStringLiteral("the office process has ended"));
+    }
+    watchdog_.clearFired();
+    watchdog_.arm(process_.pid(), timeoutMs > 0 ? timeoutMs : settings_.callTimeoutMs);
+    QString error;
+    bool disposed = false;
+    try {
+        Result<T> r = body();
+        watchdog_.disarm();
+        return r;
+    } catch (const Failure& f) {
+        error = f.message;
+    } catch (const css::lang::DisposedException& e) {
+        disposed = true;
+        error = messageOf(e);
+    } catch (const css::uno::RuntimeException& e) {
+        disposed = true;  // a broken bridge shows as a plain runtime exception too: check below
+        error = messageOf(e);
+    } catch (const css::uno::Exception& e) {
+        error = messageOf(e);
+    } catch (const std::exception& e) {
+        error = QString::fromLocal8Bit(e.what());
+    }
+    watchdog_.disarm();
+    if (watchdog_.fired()) {
+        markLost();
+        return Result<T>::lostEngine(QStringLiteral("the office engine did not answer in time"));
+    }
+    if (disposed && (!process_.running() || !bridgeAnswers())) {
+        markLost();
+        return Result<T>::lostEngine(QStringLiteral("the office engine went away: %1").arg(error));
+    }
+    return Result<T>::failure(error);
+}
+
+}  // namespace tv::office::lo
