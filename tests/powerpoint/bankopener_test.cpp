@@ -110,6 +110,30 @@ TEST_F(BankTest, ReopeningAnUnchangedItemMakesNoExportAndGivesTheSameBank) {
     }
 }
 
+// Deck names of 250 and 252 bytes: the first keeps its sheet ("<name>.kvg", 254 bytes), the
+// second cannot (256 bytes), says so at each opening, and its bank is made all the same.
+TEST_F(BankTest, ADeckNameTooLongForItsSheetSaysSoAndStillOpens) {
+    for (const int bytes : {250, 252}) {
+        SCOPED_TRACE(bytes);
+        const QString deck = lib(QString(bytes - 4, 'd') + ".ppt");
+        writeDeck(deck, 3, 100);
+        const bool fits = bytes + 4 <= 255;
+        for (int round = 0; round < 2; ++round) {
+            if (!fits) messages.expect("THUMBNAILS NOT KEPT", tv::MsgAnswer::Ok);
+            ASSERT_EQ(opener->open(deck), Outcome::Opened);
+            EXPECT_EQ(bank().pane.count, 3);
+            EXPECT_EQ(view().fromCache, fits && round == 1);
+            EXPECT_EQ(QFileInfo::exists(deck + ".kvg"), fits);
+        }
+        EXPECT_TRUE(messages.allAnswered());
+        if (!fits) {
+            ASSERT_FALSE(messages.shown().empty());
+            EXPECT_TRUE(messages.shown().back().text.contains("its name is too long"));
+        }
+        messages.clear();
+    }
+}
+
 TEST_F(BankTest, ACachedOpeningPaintsTheBankBeforeTheEngineOpensTheFile) {
     const QString deck = lib("talk.ppt");
     writeDeck(deck, 30, 70);
