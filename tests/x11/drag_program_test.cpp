@@ -114,4 +114,53 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     p.reset();
 }
 
+// The question of Ctrl+O asked while a bank slide is held over the show: answered Cancel after the
+// button is let go, the drag is over; a later click on an empty show slot adds nothing.
+TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
+    auto p = start();
+    window = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(window, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+    ASSERT_TRUE(clickAt({150, 420}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
+    QThread::msleep(1500);
+
+    const auto carry = [&](QPoint from, QPoint to) {
+        if (!moveTo(from) || !xdotool({"mousedown", "1"})) return false;
+        for (int s = 1; s <= 8; ++s) {
+            QThread::msleep(80);
+            if (!moveTo(from + (to - from) * s / 8)) return false;
+        }
+        QThread::msleep(300);
+        return true;
+    };
+    // One slide into the show: the show now has changes to save.
+    const QPoint showMiddle(550, 695), emptyShowSlot(1050, 740);
+    ASSERT_TRUE(carry(kBankFirstSlide, showMiddle));
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    const QString thumbnails = appDir + "/thumbnails/custom/";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000));
+    QThread::msleep(1000);
+
+    // The next one held over the show when Ctrl+O asks about those changes.
+    ASSERT_TRUE(carry(kBankFirstSlide + QPoint(150, 0), showMiddle));
+    ASSERT_TRUE(waitForFocus(window));
+    ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
+    const std::uint64_t question = waitForWindow("UNSAVED CHANGES", 15000);
+    ASSERT_NE(question, 0u) << "Ctrl+O asked nothing";
+    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(waitForFocus(question));
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, 10000));
+    QThread::msleep(500);
+
+    ASSERT_TRUE(clickAt(emptyShowSlot));
+    QThread::msleep(2500);
+    EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "the interrupted drag's slide reached the show";
+
+    p.reset();
+}
+
 }  // namespace
