@@ -6,6 +6,7 @@
 #include "presenting/notes.h"
 #include "presenting/noteswindow.h"
 #include "support/fake_engine.h"
+#include "workspace/hotspots.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 
@@ -135,6 +136,11 @@ TEST_F(DragWindowTest, AnInterruptedDragEndsAndALaterClickDropsNothing) {
              ASSERT_TRUE(w.isActiveWindow());
              QApplication::setActiveWindow(nullptr);
          }},
+        {"a busy period without a window of its own", Pane::Bank, 5,
+         [](tv::MainWindow& w, tvtest::ScriptedMessages&) {
+             w.enableControls(false);
+             w.enableControls(true);
+         }},
         {"the please-wait window of a busy period", Pane::Bank, 5,
          [](tv::MainWindow& w, tvtest::ScriptedMessages&) {
              w.showPleaseWait();
@@ -219,6 +225,19 @@ TEST_F(DragWindowTest, ThePointerDuringADragSaysWhatAReleaseDoes) {
                 << "the slide that stood there moves on by one";
         }
     }
+}
+
+// Hot spots 1, 3, 4 and 6 belong to the show: off while it is empty, up once it holds slides.
+TEST_F(DragWindowTest, TheShowsHotSpotsFollowTheShow) {
+    auto w = windowWithDeck(3);
+    const auto states = [&] {
+        std::vector<int> out;
+        for (const int i : {1, 3, 4, 6}) out.push_back(w->drawing().buttonState[std::size_t(i)]);
+        return out;
+    };
+    EXPECT_EQ(states(), std::vector<int>(4, tv::workspace::kHotSpotDisabled));
+    dragIntoShow(*w, 2);
+    EXPECT_EQ(states(), std::vector<int>(4, tv::workspace::kHotSpotUp));
 }
 
 TEST_F(DragWindowTest, ThePopupsViewNotesIsOfferedForASlideWithNotesAndShowsThem) {
