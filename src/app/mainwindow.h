@@ -139,6 +139,9 @@ public:
     void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) override {
         if (bank_) bank_->itemAddedFrom(itemPath, sourceFolder);
     }
+    void fileAddedFrom(const QString& sourceFolder, const QString& docType) override {
+        if (files_) files_->setAddFileFolder(sourceFolder, docType);
+    }
     BankOpener* bank() const { return bank_.get(); }
     void setImportButtonsEnabled(bool enabled) override;
     void requestHoverReset() override { workspace_.resetHover = true; }

@@ -443,6 +443,9 @@ AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QStr
     const QString store = services_.appPath + QStringLiteral("/library/") + storeType;
     if (QFileInfo(store).isDir()) sweepLibraryFolder(store, sweep, services_.productName);
     out.added = true;
+    const QString ext = QFileInfo(fileName).suffix().toLower();
+    const bool presentation = ext == QLatin1String("ppt") || ext == QLatin1String("kvp");
+    host_.fileAddedFrom(presentation ? QString() : folder, storeTypeOf(fileName));
     return out;
 }
 

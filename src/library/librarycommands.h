@@ -43,6 +43,12 @@ public:
     virtual bool webCaptureAvailable() { return false; }
     // Opens it for the selected folder; returns the capture presentation written ("" for none).
     virtual QString captureWebPages() { return QString(); }
+    // A file was added to the library: a document's source folder and kind ("doc", "xls", ...),
+    // or an empty folder for a presentation. The saves that follow look there for media.
+    virtual void fileAddedFrom(const QString& sourceFolder, const QString& docType) {
+        (void)sourceFolder;
+        (void)docType;
+    }
 };
 
 // Where the commands keep and find things outside the library.

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -334,6 +335,13 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
 
     // The copies: each source once; a link goes to a copy only when the whole copy is there.
     MediaCopies copies(folder);
+    // While a file added to the library came from another folder, the media of the same names
+    // there are copied as well, into the saved file's folder for that kind of document, and the
+    // links go to those copies.
+    const QString addedCopiesFolder =
+        addFileFolder_.isEmpty() ? QString() : QDir(folder).filePath(addFileDocType_);
+    std::optional<MediaCopies> addedCopies;
+    if (!addedCopiesFolder.isEmpty()) addedCopies.emplace(addedCopiesFolder);
     ui_.showPleaseWait();
     int lastSlide = 0;
     for (const MediaShape& m : media) {
@@ -343,7 +351,14 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
                                      QStringLiteral("Slide %1 of %2").arg(m.slide).arg(n), m.slide, n))
                 return cancelled();
         }
-        const QString target = copies.copyOf(m.link);
+        QString target = copies.copyOf(m.link);
+        if (addedCopies) {
+            const QString added = QDir(addFileFolder_).filePath(getFileTitle(m.link));
+            if (fileLength(added) && QDir().mkpath(addedCopiesFolder)) {
+                const QString copy = addedCopies->copyOf(added);
+                if (!copy.isEmpty()) target = copy;
+            }
+        }
         if (target.isEmpty() || target == m.link) continue;  // not copied: the link stays with the original
         const office::Result<> relinked = engine_.setMediaSource(show, m.slide, m.shape, target);
         if (relinked.lost()) return lostEngine();
@@ -390,6 +405,11 @@ bool FileCommands::isSavedUnderName() {
 }
 
 void FileCommands::showEditedInWorkingCopy() { show_.setSaveFailed(true); }
+
+void FileCommands::setAddFileFolder(const QString& folder, const QString& docType) {
+    addFileFolder_ = folder;
+    addFileDocType_ = docType.isEmpty() ? QStringLiteral("ppt") : docType;
+}
 
 bool FileCommands::saveShowForUse() {
     if (isSavedUnderName()) return true;

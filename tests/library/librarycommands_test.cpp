@@ -48,6 +48,9 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
     bool adminAccess() override { return admin; }
     void setImportButtonsEnabled(bool) override {}
     void requestHoverReset() override {}
+    void fileAddedFrom(const QString& folder, const QString& docType) override {
+        calls.push_back("added from " + folder + " as " + docType);
+    }
 };
 
 // Answers the dialogs from queues; an unexpected dialog fails the test.
@@ -430,14 +433,18 @@ TEST_F(Commands, AddingAFile) {
 
     // A document comes with its companion; with an item selected, it goes beside the item.
     select("L/A/here.ppt");
+    host.calls.clear();
     const tv::AddOutcome doc = commands->addFileToLibrary(lib.at("src"), "Report.doc", true);
     EXPECT_EQ(doc.destination, lib.at("L/A/Report.doc"));
+    // The saves that follow know where the document came from; a presentation leaves no folder.
+    EXPECT_EQ(host.calls.back(), "added from " + lib.at("src") + " as doc");
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/Report.ppw")), "companion");
     EXPECT_FALSE(QFileInfo::exists(lib.at("app/library/doc/old.kvp")));  // the documents' store
     EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));
 
     // Onto itself: no question, nothing written, the file intact.
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "here.ppt", false).added);
+    EXPECT_EQ(host.calls.back(), "added from  as ppt");
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/here.ppt")), "here");
 
     // An existing file is asked about: No keeps it.

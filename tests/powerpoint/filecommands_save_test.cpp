@@ -356,6 +356,31 @@ TEST_F(FileTest, LinkedMediaOfOneNameFromTwoFoldersAreCopiedApart) {
     EXPECT_EQ(QDir(user("out")).entryList({"*.avi"}).size(), 2);
 }
 
+// After a document was added to the library from another folder, a save that copies its media
+// also copies the file of the same name found there into the document kind's folder beside the
+// saved file, and the link goes to that copy; media not found there are copied as ever.
+TEST_F(FileTest, MediaFoundInTheFolderADocumentWasAddedFromAreCopiedIntoItsKindsFolder) {
+    makeShow(2);
+    ASSERT_TRUE(QDir().mkpath(user("here")) && QDir().mkpath(user("source")) && QDir().mkpath(user("out")));
+    ASSERT_TRUE(tvtest::writeAll(user("here/clip.avi"), QByteArray(1000, 'h')));
+    ASSERT_TRUE(tvtest::writeAll(user("source/clip.avi"), QByteArray(900, 's')));
+    ASSERT_TRUE(tvtest::writeAll(user("here/other.wav"), QByteArray(700, 'o')));
+    const auto m1 = engine.addMediaLink(show(), 1, user("here/clip.avi"), QRectF(0, 0, 50, 50));
+    const auto m2 = engine.addMediaLink(show(), 2, user("here/other.wav"), QRectF(0, 0, 50, 50));
+    ASSERT_TRUE(m1.ok() && m2.ok());
+    files->setAddFileFolder(user("source"), "doc");
+
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No).expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::Yes);
+    dialogs.answer(user("out/show.kvp"));
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    const QString first = engine.shape(show(), 1, *m1).valueOr({}).mediaSource;
+    const QString second = engine.shape(show(), 2, *m2).valueOr({}).mediaSource;
+    EXPECT_EQ(QFileInfo(first).absoluteFilePath(), QFileInfo(user("out/doc/clip.avi")).absoluteFilePath());
+    EXPECT_EQ(tvtest::readAll(first), QByteArray(900, 's'));
+    EXPECT_EQ(QFileInfo(second).absoluteFilePath(), QFileInfo(user("out/other.wav")).absoluteFilePath());
+    EXPECT_EQ(tvtest::readAll(second), QByteArray(700, 'o'));
+}
+
 TEST_F(FileTest, MediaCopyIsCancellable) {
     makeShow(1);
     ASSERT_TRUE(tvtest::writeAll(user("clip.avi"), QByteArray(100, 'x')));
