@@ -132,6 +132,22 @@ TEST_F(EmailTest, UnsavedChangesAreSavedBeforeTheFileIsAttached) {
     EXPECT_EQ(engine.slideName(*opened, 1).valueOr(""), "Renamed");
 }
 
+// A slide of a show saved as a custom file was edited in place: the edit is in the working copy
+// only, which the engine calls saved. The custom file is written again before it is attached.
+TEST_F(EmailTest, AnEditInTheWorkingCopyIsWrittenIntoTheCustomFileBeforeItIsAttached) {
+    makeShow(2);
+    saveShowAs("talk.kvp");
+    const QByteArray before = tvtest::readAll(user("talk.kvp"));
+    ASSERT_TRUE(engine.addTextBox(show(), 1, QRectF(0, 0, 100, 40), "edited").ok());
+    ASSERT_TRUE(engine.save(show()).ok());  // the editor stored the working copy
+    files->showEditedInWorkingCopy();
+    tvtest::StandInMail mail;
+    ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    EXPECT_EQ(mail.attachments(), QStringList{user("talk.kvp")});
+    EXPECT_NE(tvtest::readAll(user("talk.kvp")), before);
+    EXPECT_TRUE(files->isSavedUnderName());
+}
+
 TEST_F(EmailTest, LinkedMediaAreAttachedOnceAndTheLinksStayAsTheyWere) {
     makeShow(3);
     ASSERT_TRUE(tvtest::writeAll(user("clip.avi"), QByteArray(3000, 'c')));
