@@ -91,6 +91,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     host_.setEditing(false);
 
     const office::Result<> stored = office->editorSaved();
+    // The editor's office process has done its work: it ends rather than wait for the program's end.
+    (void)office->quit();
     if (!stored.ok())
         reportEditFailure(QStringLiteral("Your changes to the slide could not be saved."), stored.message());
     const Outcome refreshed = refresh(pane, index, path);

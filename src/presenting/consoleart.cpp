@@ -145,7 +145,17 @@ QImage background(int layout) {
         p.fillRect(QRect(G::kCurrentX - 2, G::kCurrentY - 2, G::kCurrentW + 4, G::kCurrentH + 4), QColor(60, 66, 80));
     }
     const LayoutGeometry l = layoutGeometry(large);
-    p.drawText(QPoint(G::kNotesX, l.notesTop - 8), QStringLiteral("Notes"));
+    if (large) {
+        p.drawText(QPoint(G::kNotesX, l.notesTop - 8), QStringLiteral("Notes"));
+    } else {
+        // Beneath the current slide there is no room for a line of text: the caption runs up the
+        // notes box's left edge.
+        p.save();
+        p.translate(G::kNotesX - 4, l.notesTop + 2 + p.fontMetrics().horizontalAdvance(QStringLiteral("Notes")));
+        p.rotate(-90);
+        p.drawText(QPoint(0, 0), QStringLiteral("Notes"));
+        p.restore();
+    }
     p.fillRect(QRect(G::kNotesX - 2, l.notesTop - 2, G::kNotesW + 4, l.notesHeight + 4), QColor(60, 66, 80));
     p.drawText(QPoint(G::kNextX, G::kNextY - 8), QStringLiteral("Next slide"));
     p.fillRect(QRect(G::kNextX - 2, G::kNextY - 2, G::kNextW + 4, G::kNextH + 4), QColor(60, 66, 80));

@@ -113,6 +113,12 @@ void ConsoleController::prepareAhead() {
 
 void ConsoleController::placeOnTop(std::uint64_t id) { links_.place(id, showArea_); }
 
+void ConsoleController::windowClosed() {
+    if (finished_) return;
+    links_.openLink(model.linkType, currentAddress(), false);
+    finished_ = true;
+}
+
 void ConsoleController::buttonReleased(int button) {
     if (finished_ || button < 0 || button >= kButtonCount || !model.enabled[std::size_t(button)]) return;
     switch (button) {

@@ -62,6 +62,9 @@ public:
     // A mouse release on a button (whatever the pointer's place), and a key.
     void buttonReleased(int button);
     void keyPressed(int qtKey);
+    // The console window was closed: the linked source closes and the loop ends, whatever the
+    // buttons' states.
+    void windowClosed();
 
     // Called when the model or the pictures changed (the window repaints), and to let pending
     // events run once (the link action lets them run between opening and the button picture).

@@ -5,11 +5,14 @@
 #include "presenting/consoleart.h"
 #include "presenting/showlog.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextEdit>
+#include <QToolTip>
 
 namespace tv::presenting {
 
@@ -100,6 +103,43 @@ int ConsoleWindow::buttonAt(QPoint p) const {
     for (int b = 0; b < kButtonCount; ++b)
         if (QRect(G::kButtonX[b], G::kButtonY[b], G::kButtonW, G::kButtonH).contains(p)) return b;
     return -1;
+}
+
+QString ConsoleWindow::toolTipFor(int button) const {
+    switch (button) {
+    case kPrevious: return QStringLiteral("Previous slide");
+    case kNext: return QStringLiteral("Next slide");
+    case kExit: return QStringLiteral("End the slide show");
+    case kLink: {
+        const ConsoleModel& m = controller_.model;
+        if (m.linkType == LinkType::None) return QStringLiteral("This slide has no linked source");
+        return QStringLiteral("Open or close the slide's source");
+    }
+    case kNotesLarge: return QStringLiteral("Large notes");
+    case kNotesSmall: return QStringLiteral("Current slide and notes");
+    default: return QString();
+    }
+}
+
+bool ConsoleWindow::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = toolTipFor(buttonAt(help->pos()));
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, this);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void ConsoleWindow::closeEvent(QCloseEvent* event) {
+    // The window's close box: the show ends with the window, as with exit.
+    controller_.windowClosed();
+    timer_.stop();
+    event->accept();
+    if (isVisible()) accept();
 }
 
 void ConsoleWindow::paintEvent(QPaintEvent*) {

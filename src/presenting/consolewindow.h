@@ -38,10 +38,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void reject() override {}  // Esc and the close box do not end the show; exit does
+    bool event(QEvent* event) override;
+    // The close box ends the show, as exit does; nothing keeps the window open.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override {}  // Esc does not end the show; exit and the close box do
 
 private:
     int buttonAt(QPoint p) const;
+    QString toolTipFor(int button) const;
     void refresh();
     void tick();
 

@@ -133,8 +133,10 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     const office::Result<QSizeF> size = engine_.slideSize(out.copy);
     if (lost(size)) return Outcome::EngineLost;
     const QRectF page(QPointF(0, 0), size.valueOr(office::kSlideSizeOnScreen));
-    // The black lead-in slide at S and the black closing slide after the last.
-    for (int at : {out.S, N + 2}) {
+    // The black closing slide after the last and the black lead-in slide. The file played keeps
+    // the lead-in at its end, after the closing slide, where it moves no slide's number: a slide
+    // number field shows the deck's own number. The copy the console reads has the lead-in at S.
+    for (int at : {N + 1, N + 2}) {
         const office::Result<> added = engine_.addSlide(out.copy, at, office::SlideLayout::Blank);
         if (lost(added)) return Outcome::EngineLost;
         if (!added.ok()) return Outcome::Failed;
@@ -142,7 +144,9 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
         if (lost(black)) return Outcome::EngineLost;
     }
     out.slideCount = N + 2;
-    // Capture slides: their source tag becomes the link picture's click link.
+    // Capture slides: their source tag becomes the link picture's click link. `i` counts as the
+    // console does (the lead-in at S); the slide itself lies one before while the lead-in waits
+    // at the end.
     for (int i = out.S; i <= out.slideCount - 1; ++i) {
         bool cancel = false;
         if (i > 1)
@@ -152,16 +156,18 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
         else
             cancel = host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
         if (cancel) return Outcome::Cancelled;
-        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(out.copy, i);
+        if (i == out.S) continue;  // the lead-in
+        const int slide = i - 1;
+        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(out.copy, slide);
         if (lost(shapes)) return Outcome::EngineLost;
         if (!shapes.ok() || shapes->size() != 2) continue;
         const office::ShapeInfo& link = shapes->at(1);
         if (link.type != office::ShapeType::Picture || link.click.kind == office::ClickKind::None || !link.visible)
             continue;
-        const office::Result<QString> tag = engine_.slideTag(out.copy, i, QStringLiteral("linkpath"));
+        const office::Result<QString> tag = engine_.slideTag(out.copy, slide, QStringLiteral("linkpath"));
         if (lost(tag)) return Outcome::EngineLost;
-        const office::Result<> set =
-            engine_.setClickAction(out.copy, i, 2, office::ClickAction{office::ClickKind::Hyperlink, tag.valueOr(QString())});
+        const office::Result<> set = engine_.setClickAction(
+            out.copy, slide, 2, office::ClickAction{office::ClickKind::Hyperlink, tag.valueOr(QString())});
         if (lost(set)) return Outcome::EngineLost;
     }
     host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
@@ -172,6 +178,9 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile, save);
     if (lost(written)) return Outcome::EngineLost;
     if (!written.ok()) return Outcome::Failed;
+    const office::Result<> placed = engine_.moveSlides(out.copy, out.slideCount, out.slideCount, out.S);
+    if (lost(placed)) return Outcome::EngineLost;
+    if (!placed.ok()) return Outcome::Failed;
     return Outcome::Played;
 }
 
@@ -186,8 +195,13 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     Outcome outcome = prepareCopy(path, startSlide, prepared);
     if (outcome == Outcome::Played) outcome = runShow(prepared);
 
-    // The end, on every road: the show's document closed, the copy closed, the window back.
-    if (showOffice_ && showOffice_->isAlive()) (void)showOffice_->closeShow();
+    // The end, on every road: the show's document closed and its office process ended, the copy
+    // closed, the window back.
+    if (showOffice_) {
+        if (showOffice_->isAlive()) (void)showOffice_->closeShow();
+        (void)showOffice_->quit();
+        showOffice_.reset();
+    }
     if (!prepared.copy.isNull() && outcome != Outcome::EngineLost) {
         if (engine_.close(prepared.copy).lost()) outcome = Outcome::EngineLost;
     }
@@ -237,9 +251,16 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     if (failed(shows->openShow(prepared.playFile))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     office::ShowSettings settings;
     settings.firstSlide = prepared.S;
-    settings.lastSlide = prepared.slideCount - 1;
+    settings.lastSlide = prepared.slideCount - 2;
+    settings.leadInSlide = prepared.slideCount;
     settings.display = display;
-    settings.documentArea = target;
+    // The played document's own office window is kept beyond the monitors' right edge: the
+    // audience sees the show or nothing, never the office's editing window.
+    if (!target.isEmpty()) {
+        QRect all;
+        for (int i = 1; i <= monitorCount; ++i) all |= monitors[std::size_t(i)].monitor;
+        settings.documentArea = QRect(all.right() + 1 + 256, all.top(), target.width(), target.height());
+    }
     if (failed(shows->configure(settings))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     if (failed(shows->startShow())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
 

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -46,17 +48,23 @@ protected:
         makeLibrary();
     }
 
-    // talk.ppt: four coloured slides, notes on the first and the third; web.kv3: one captured page
-    // (the page's picture over the slide, the link picture in its corner, the page's address).
+    // talk.ppt: four coloured slides, each showing its slide number in large white figures at its
+    // top left, notes on the first and the third; web.kv3: one captured page (the page's picture
+    // over the slide, the link picture in its corner, the page's address).
     void makeLibrary() {
+        makeNumberedDeck(decks + "/talk.ppt");
+        if (HasFatalFailure()) return;
         auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/maker");
         ASSERT_TRUE(engine->start());
-        auto p = engine->add();
+        auto p = engine->open(decks + "/talk.ppt");
         ASSERT_TRUE(p);
-        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
-        for (int i = 1; i <= 4; ++i) {
-            ASSERT_TRUE(engine->addSlide(*p, i));
-            ASSERT_TRUE(engine->setSlideBackground(*p, i, kColours[i - 1]));
+        ASSERT_EQ(engine->slideCount(*p).valueOr(0), 4);
+        // The number fields of slides 1 and 2 as the slides are drawn on a monitor of 1280 x 800
+        // (4:3, 1067 x 800 in its middle).
+        for (int i = 1; i <= 2; ++i) {
+            const QString jpeg = folder.path() + QString("/slide%1.jpg").arg(i);
+            ASSERT_TRUE(engine->exportSlide(*p, i, jpeg, QSize(1067, 800)));
+            numberField[i - 1] = QImage(jpeg).copy(kNumberArea);
         }
         ASSERT_TRUE(engine->setNotesText(*p, 1, "Open with the question"));
         ASSERT_TRUE(engine->setNotesText(*p, 3, "The numbers"));
@@ -76,6 +84,120 @@ protected:
         capture.source = "http://127.0.0.1:9/talk.htm";
         ASSERT_TRUE(tv::capture::appendCaptureSlide(*engine, capture));
         (void)engine->quit();
+    }
+
+    // Writes the deck as a flat OpenDocument file and has the office make a ".ppt" of it: the
+    // engine has no call that puts a slide-number field on a slide.
+    void makeNumberedDeck(const QString& ppt) {
+        const char* colours[] = {"#c81e1e", "#1ea028", "#283cd2", "#e6c814"};
+        QString styles, pages;
+        for (int i = 1; i <= 4; ++i) {
+            styles += QString("<style:style style:name=\"dp%1\" style:family=\"drawing-page\"><style:drawing-page-properties "
+                              "draw:fill=\"solid\" draw:fill-color=\"%2\"/></style:style>").arg(i).arg(colours[i - 1]);
+            pages += QString("<draw:page draw:name=\"page%1\" draw:style-name=\"dp%1\" draw:master-page-name=\"Default\">"
+                             "<draw:frame draw:style-name=\"gr1\" svg:x=\"0.5cm\" svg:y=\"0.3cm\" svg:width=\"8cm\" "
+                             "svg:height=\"5.5cm\"><draw:text-box><text:p text:style-name=\"P1\"><text:page-number>%1"
+                             "</text:page-number></text:p></draw:text-box></draw:frame></draw:page>").arg(i);
+        }
+        const QString xml = QString(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+            "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
+            "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
+            "<office:automatic-styles>"
+            "<style:page-layout style:name=\"PM1\"><style:page-layout-properties fo:margin-top=\"0cm\" "
+            "fo:margin-bottom=\"0cm\" fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:page-width=\"25.4cm\" "
+            "fo:page-height=\"19.05cm\" style:print-orientation=\"landscape\"/></style:page-layout>"
+            "%1"
+            "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:stroke=\"none\" "
+            "draw:fill=\"none\"/></style:style>"
+            "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"110pt\" "
+            "fo:color=\"#ffffff\" fo:font-family=\"Liberation Sans\" fo:font-weight=\"bold\"/></style:style>"
+            "</office:automatic-styles>"
+            "<office:master-styles><style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"
+            "</office:master-styles>"
+            "<office:body><office:presentation>%2</office:presentation></office:body></office:document>")
+                                .arg(styles, pages);
+        const QString flat = folder.path() + "/talk.fodp";
+        QFile f(flat);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml.toUtf8());
+        f.close();
+        QProcess office;
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        office.setProcessEnvironment(env);
+        office.start("/usr/lib/libreoffice/program/soffice",
+                     {"-env:UserInstallation=file://" + folder.path() + "/convert-profile", "--headless", "--norestore",
+                      "--convert-to", "ppt", "--outdir", QFileInfo(ppt).path(), flat});
+        ASSERT_TRUE(office.waitForFinished(120000)) << "the office did not convert the deck";
+        ASSERT_TRUE(QFile::rename(QFileInfo(ppt).path() + "/talk.ppt", ppt) || QFileInfo::exists(ppt))
+            << office.readAll().toStdString();
+    }
+
+    static bool whiteAt(const QImage& img, int x, int y) {
+        if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return false;
+        const QColor c = img.pixelColor(x, y);
+        return c.red() > 180 && c.green() > 180 && c.blue() > 180;
+    }
+    static QRect whiteBounds(const QImage& img) {
+        QRect r;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (whiteAt(img, x, y)) r |= QRect(x, y, 1, 1);
+        return r;
+    }
+    // How many pixels of 40 x 60 differ between the white figures of two pictures, each figure
+    // cut to its bounds and scaled to that size: the show may draw the figure larger or smaller
+    // than the slide's export does, but a 1 stays a 1.
+    static int whiteMismatch(const QImage& a, const QImage& b) {
+        const QRect ra = whiteBounds(a), rb = whiteBounds(b);
+        if (ra.isEmpty() || rb.isEmpty()) return -1;
+        const QImage sa = a.copy(ra).scaled(40, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage sb = b.copy(rb).scaled(40, 60, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        int n = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 40; ++x) n += whiteAt(sa, x, y) != whiteAt(sb, x, y);
+        return n;
+    }
+    // The corner of the second monitor where the played slide's number field is drawn.
+    QImage numberFieldOnSecondMonitor() {
+        QProcess grab;
+        grab.start("import", {"-display", display(), "-window", "root", "-crop",
+                              QString("%1x%2+%3+0").arg(kNumberArea.width()).arg(kNumberArea.height()).arg(1280 + 107),
+                              "png:-"});
+        if (!grab.waitForFinished(20000)) return {};
+        return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Reads the second monitor every few milliseconds, reading the program's log as it goes,
+    // until `done` holds or `timeoutMs` passed; every colour seen that is neither black, nor the
+    // root's own, nor a slide's counts as a foreign window. Returns how many reads saw one.
+    int foreignReadsOnSecondMonitor(QProcess& p, const std::function<bool()>& done, int timeoutMs, QColor root) {
+        const QPoint points[] = {{1920, 400}, {1500, 700}, {2400, 650}, {2500, 300}, {1900, 780}};
+        int foreign = 0;
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < timeoutMs) {
+            log += QString::fromLocal8Bit(p.readAllStandardError());
+            for (const QPoint& at : points) {
+                const QColor c = pixel(at);
+                bool known = near(c, Qt::black) || near(c, root) || near(c, kWebColour);
+                for (const QColor& k : kColours) known = known || near(c, k);
+                if (!known) {
+                    if (!foreign) firstForeign = QString("%1 at %2,%3").arg(c.name()).arg(at.x()).arg(at.y());
+                    ++foreign;
+                }
+            }
+            QThread::msleep(3);
+        }
+        return foreign;
     }
 
     tvtest::ProgramProcess startLogging() {
@@ -197,6 +319,9 @@ protected:
     }
 
     QString decks, kvp;
+    static constexpr QRect kNumberArea{0, 0, 420, 260};
+    QImage numberField[2];  // the corners of slides 1 and 2 that hold their number fields
+    QString firstForeign;
     QString log;
     qsizetype logFrom = 0;
 };
@@ -249,12 +374,25 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     if (HasFatalFailure()) return;
     const QByteArray saved = tvtest::readAll(kvp);
 
+    // From the press of Present Show to the first slide the second monitor shows nothing but
+    // black or the show: never the office's editing window.
+    const QColor root = pixel(kOnSecond);
     presentShow(main);
+    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [&] { return near(pixel(kOnSecond), kColours[0]); }, 90000, root), 0)
+        << "the audience saw another window at the start: " << firstForeign.toStdString();
     ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
     const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
     ASSERT_NE(console, 0u);
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-large, next enabled, next picture, notes \"Open with the question\""));
     EXPECT_TRUE(waitForColour(kOnSecond, kColours[0]));
+    // The first played slide shows the deck's own number, 1: the black lead-in before it counts
+    // for nothing.
+    ASSERT_GT(whiteMismatch(numberField[0], numberField[1]), 400) << "1 and 2 cannot be told apart";
+    QThread::msleep(300);
+    const QImage shown = numberFieldOnSecondMonitor();
+    const int off1 = whiteMismatch(shown, numberField[0]), off2 = whiteMismatch(shown, numberField[1]);
+    EXPECT_GE(off1, 0);
+    EXPECT_LT(off1 * 2, off2) << "the number shown differs from 1 in " << off1 << " pixels, from 2 in " << off2;
     const std::uint64_t show = showWindow();
     ASSERT_NE(show, 0u);
     EXPECT_EQ(geometryOf(show), kSecond) << "the show does not cover the second monitor exactly";
@@ -291,13 +429,35 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         EXPECT_TRUE(waitForColour(kOnSecond, s.shown)) << "the show after " << s.key;
         if (s.shown == kWebColour) shot("program-last-slide");
     }
-    // X ends the show: the console closes, the main window comes back, the file is as it was.
+    // X ends the show: the console closes, the main window comes back, the file is as it was;
+    // the audience sees black or the show to the end, and the show's office process ends.
+    const QList<qint64> showOffice = showOfficeProcesses();
     ASSERT_TRUE(xdotool({"key", "x"}));
+    bool ended = false;
+    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [&] { return ended = ended || log.indexOf("show: ended, played", logFrom) >= 0; },
+                                          30000, root), 0)
+        << "the audience saw another window at the end: " << firstForeign.toStdString();
+    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [] { return false; }, 1500, root), 0)
+        << "the audience saw another window after the end: " << firstForeign.toStdString();
     ASSERT_TRUE(waitForLog(*p, "console: closed"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
     EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
+    ASSERT_FALSE(showOffice.isEmpty());
+    EXPECT_TRUE(tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, 10000))
+        << "the finished show's office process is left running";
+
+    // The console's close box ends the show as well, and the main window comes back.
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", 90000));
+    const std::uint64_t again = waitForWindow("Slideshow Controller", 20000);
+    ASSERT_NE(again, 0u);
+    ASSERT_TRUE(closeWindow(again));
+    ASSERT_TRUE(waitForLog(*p, "console: closed"));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+    EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
 
     // Again, and the show's office process killed mid-show.
     presentShow(main);

@@ -1,10 +1,22 @@
+#include "core/picturecodec.h"
+#include "presenting/consoleart.h"
 #include "presenting/consolecontroller.h"
+#include "presenting/consolewindow.h"
 #include "presenting/consolemodel.h"
 #include "presenting/notes.h"
 #include "presenting/sourcelinks.h"
 
+#include <QBuffer>
+#include <QCloseEvent>
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QHelpEvent>
 #include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -339,6 +351,104 @@ TEST_F(ConsoleTest, SourceLinkOpensClosesAndKeepsItsWindowOnTheShowMonitor) {
     console.keyPressed(Qt::Key_Right);
     EXPECT_EQ(desktop.closed, std::vector<std::uint64_t>{22});
     EXPECT_EQ(show.pos, 4);
+}
+
+// ---- the console window -----------------------------------------------------------------------
+
+// The console's pictures as the skin stages them, in a folder of the test's own.
+class ConsoleWindowTest : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDir().mkpath(app.path() + "/dat"));
+        for (const art::ConsoleFile& f : art::consoleFiles()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && f.image.save(&buffer, "PNG"));
+            ASSERT_EQ(writeEncodedFile(app.path() + "/dat/" + f.name, png), 0);
+        }
+    }
+    QTemporaryDir app;
+};
+
+TEST_F(ConsoleWindowTest, TheCloseBoxEndsTheShowLikeExit) {
+    ConsoleWindow window(console, app.path(), "Tessavue");
+    ASSERT_EQ(window.loadError(), 0);
+    bool stillOpen = false;
+    QTimer::singleShot(200, &window, [&] {
+        window.close();  // what the close box does
+        QTimer::singleShot(500, &window, [&] {
+            // A close that was turned away leaves the window up: end it here, and say so below.
+            stillOpen = window.isVisible();
+            if (stillOpen) window.done(QDialog::Rejected);
+        });
+    });
+    window.run();
+    EXPECT_FALSE(stillOpen) << "the close box left the console open";
+    EXPECT_TRUE(console.finished());
+    // Esc alone does not end the show.
+    ConsoleController again(show, links, QRect());
+    ConsoleWindow second(again, app.path(), "Tessavue");
+    bool openAfterEsc = false;
+    QTimer::singleShot(200, &second, [&] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&second, &esc);
+        openAfterEsc = second.isVisible();
+        second.close();
+    });
+    second.run();
+    EXPECT_TRUE(openAfterEsc);
+}
+
+TEST_F(ConsoleWindowTest, EachButtonSaysWhatItDoes) {
+    ConsoleWindow window(console, app.path(), "Tessavue");
+    window.show();
+    QCoreApplication::processEvents();
+    using G = ConsoleGeometry;
+    QStringList tips;
+    for (int b = 0; b < kButtonCount; ++b) {
+        const QPoint at(G::kButtonX[b] + G::kButtonW / 2, G::kButtonY[b] + G::kButtonH / 2);
+        QHelpEvent help(QEvent::ToolTip, at, window.mapToGlobal(at));
+        QCoreApplication::sendEvent(&window, &help);
+        tips << QToolTip::text();
+        EXPECT_FALSE(QToolTip::text().isEmpty()) << "button " << b;
+    }
+    tips.removeDuplicates();
+    EXPECT_EQ(tips.size(), kButtonCount) << tips.join(" | ").toStdString();
+    // Between the buttons: no tip.
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), window.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&window, &help);
+    QEventLoop wait;  // a tip goes after a short delay
+    QTimer::singleShot(600, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// The captions of the two backgrounds are drawn where the slide pictures and the notes box leave
+// them to be seen.
+TEST(ConsoleArt, CaptionsAreNotCoveredByWhatIsDrawnOverThem) {
+    using G = ConsoleGeometry;
+    const QColor caption(170, 180, 200);
+    for (const bool large : {true, false}) {
+        const QImage bg = art::background(large ? 1 : 2);
+        const LayoutGeometry l = layoutGeometry(large);
+        std::vector<QRect> covered = {QRect(G::kNextX, G::kNextY, G::kNextW, G::kNextH),
+                                      QRect(G::kNotesX, l.notesTop, G::kNotesW, l.notesHeight)};
+        if (!large) covered.push_back(QRect(G::kCurrentX, G::kCurrentY, G::kCurrentW, G::kCurrentH));
+        for (int b = 0; b < kButtonCount; ++b) covered.push_back(QRect(G::kButtonX[b], G::kButtonY[b], G::kButtonW, G::kButtonH));
+        int hidden = 0, nearNotes = 0;
+        const QRect notesSurround = QRect(0, l.notesTop - 20, G::kNotesX + G::kNotesW, l.notesHeight + 20);
+        for (int y = 0; y < bg.height(); ++y)
+            for (int x = 0; x < bg.width(); ++x) {
+                const QColor c = bg.pixelColor(x, y);
+                if (std::abs(c.red() - caption.red()) > 30 || std::abs(c.blue() - caption.blue()) > 30 ||
+                    std::abs(c.green() - caption.green()) > 30)
+                    continue;
+                for (const QRect& r : covered) hidden += r.contains(x, y);
+                nearNotes += notesSurround.contains(x, y) && !QRect(G::kNotesX, l.notesTop, G::kNotesW, l.notesHeight).contains(x, y);
+            }
+        EXPECT_EQ(hidden, 0) << (large ? "notes-large" : "notes-small") << ": caption pixels under a picture";
+        EXPECT_GT(nearNotes, 20) << (large ? "notes-large" : "notes-small") << ": no Notes caption by the notes box";
+    }
 }
 
 }  // namespace

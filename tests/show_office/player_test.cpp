@@ -71,7 +71,9 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     int settled = 0;
     QElapsedTimer clock, pressed;
     clock.start();
+    qint64 showPid = 0;
     whilePlaying([&] {
+        if (!showPid && showOffice) showPid = showOffice->processId();
         const QColor c = centrePixel(server->display());
         if (stage == 0 && tvtest::nearColour(c, kSlideColours[1])) {  // the first slide asked for, past the black one
             if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !shots.isEmpty())
@@ -108,6 +110,9 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     EXPECT_EQ(tvtest::readAll(deck), before) << "the played file changed";
     EXPECT_TRUE(engine->presentations().isEmpty()) << "the play copy is left open";
     EXPECT_FALSE(QFile::exists(dir.path() + "/temp/playcopy.odp"));
+    // The show's office process has ended with the show.
+    ASSERT_GT(showPid, 0);
+    EXPECT_FALSE(QFile::exists(QString("/proc/%1").arg(showPid))) << "the finished show's office process is left running";
 }
 
 TEST_F(PlayerTest, AKilledShowProcessEndsTheShowWithAMessage) {

@@ -230,12 +230,12 @@ protected:
             if (w.title.contains(fileName) && windows.processOf(w.id) == office->processId()) return w.id;
         return 0;
     }
-    // The titles of the office process's mapped windows.
-    QStringList officeWindowTitles() {
+    // The titles of the mapped windows of the office process `pid`.
+    QStringList officeWindowTitles(qint64 pid) {
         tv::X11Windows windows(server->display());
         QStringList titles;
         for (const tv::TopWindow& w : windows.mappedTopWindows())
-            if (windows.processOf(w.id) == office->processId()) titles << w.title;
+            if (windows.processOf(w.id) == pid) titles << w.title;
         return titles;
     }
 
@@ -276,9 +276,10 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, [&] {
         timedOut = true;
-        stuckWindows = officeWindowTitles();
+        stuckWindows = officeWindowTitles(office->processId());
         (void)office->quit();
     });
+    qint64 editPid = 0;
     editHost->whileEditing = [&] {
         deadline.start(60000);
         // The program waits in its own event loop now; act from there as the user would.
@@ -292,6 +293,7 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
                 pause.exec();
             }
             windowSeen = window != 0;
+            editPid = office->processId();
             EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
             // The window can be mapped a moment before its document answers over UNO; a user
             // would wait for it too.
@@ -345,9 +347,12 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
     EXPECT_EQ(after[1], before[1]);
     EXPECT_EQ(after[3], before[3]);
 
-    // The office window is gone and the office has not left its Start Center open.
-    EXPECT_FALSE(office->editorOpen().valueOr(true));
-    EXPECT_EQ(officeWindowTitles(), QStringList{});
+    // The office window is gone, the office has not left its Start Center open, and the office
+    // process itself has ended: its work was done when the window closed.
+    ASSERT_GT(editPid, 0);
+    EXPECT_EQ(officeWindowTitles(editPid), QStringList{});
+    EXPECT_EQ(office->processId(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(editPid))) << "the editor's office process is left running";
 }
 
 }  // namespace

@@ -24,6 +24,9 @@ namespace tv::office {
 struct ShowSettings {
     int firstSlide = 1;  // the first slide of the played range (1-based)
     int lastSlide = 0;   // its last slide; 0 = the presentation's last slide
+    // A slide played before the range (0: none), wherever it lies in the presentation. A slide
+    // kept out of the range's way keeps the range's slide-number fields at their own numbers.
+    int leadInSlide = 0;
     // Slides with timings of their own move on by them; the others wait for a click or a key.
     bool advanceByTimings = true;
     bool fullScreen = true;
@@ -31,8 +34,8 @@ struct ShowSettings {
     // display's screen list); 0 lets the office choose. The caller still checks the show
     // window's place and moves it where it belongs.
     int display = 0;
-    // Where the played document's own office window is kept while the show runs: beneath the
-    // show window, so that only the show is seen (empty: where the office put it).
+    // Where the played document's own office window is kept while the show runs: out of the
+    // audience's sight, so that only the show is seen (empty: where the office put it).
     QRect documentArea;
 };
 

@@ -532,16 +532,20 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
         const int last = s.lastSlide <= 0 ? count : s.lastSlide;
         if (first < 1 || last > count || first > last)
             showFail(QStringLiteral("the slide range %1 to %2 is outside the presentation (1 to %3)").arg(first).arg(last).arg(count));
+        if (s.leadInSlide < 0 || s.leadInSlide > count || (s.leadInSlide >= first && s.leadInSlide <= last))
+            showFail(QStringLiteral("the lead-in slide %1 is not a slide outside the range").arg(s.leadInSlide));
         Reference<beans::XPropertySet> props(presentation(), UNO_QUERY_THROW);
         const OUString rangeName("tessavue-range");
         Reference<container::XNameContainer> shows =
             Reference<pres::XCustomPresentationSupplier>(doc_, UNO_QUERY_THROW)->getCustomPresentations();
         if (shows->hasByName(rangeName)) shows->removeByName(rangeName);
-        if (first == 1 && last == count) {
+        if (first == 1 && last == count && s.leadInSlide == 0) {
             props->setPropertyValue("CustomShow", Any(OUString()));
         } else {
             Reference<container::XIndexContainer> range(newCustomShow(shows), UNO_QUERY_THROW);
-            for (int i = first; i <= last; ++i) range->insertByIndex(i - first, pages->getByIndex(i - 1));
+            sal_Int32 at = 0;
+            if (s.leadInSlide > 0) range->insertByIndex(at++, pages->getByIndex(s.leadInSlide - 1));
+            for (int i = first; i <= last; ++i) range->insertByIndex(at++, pages->getByIndex(i - 1));
             shows->insertByName(rangeName, Any(range));
             props->setPropertyValue("CustomShow", Any(rangeName));
         }
@@ -553,7 +557,7 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
         props->setPropertyValue("StartWithNavigator", Any(false));
         props->setPropertyValue("IsMouseVisible", Any(true));
         props->setPropertyValue("Display", Any(sal_Int32(s.display)));
-        // The document's own window goes beneath the show, out of the presenter's sight.
+        // The document's own window goes where the caller keeps it out of sight.
         if (!s.documentArea.isEmpty()) {
             Reference<frame::XController> controller = Reference<frame::XModel>(doc_, UNO_QUERY_THROW)->getCurrentController();
             Reference<frame::XFrame> frame = controller.is() ? controller->getFrame() : Reference<frame::XFrame>();
