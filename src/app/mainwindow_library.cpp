@@ -48,7 +48,7 @@ void MainWindow::setUpLibrary() {
     });
 
     const struct { const char* action; const char* type; } imports[] = {
-        {"menuImportPPT", "ppt"}, {"menuImportWord", "doc"}, {"menuImportExcel", "xls"}, {"menuImportPictures", "pic"}};
+        {"menuImportPPT", "ppt"}, {"menuImportWord", "doc"}, {"menuImportExcel", "xls"}};
     for (const auto& i : imports) {
         QAction* a = actions_.value(QString::fromLatin1(i.action));
         if (!a) continue;

@@ -104,11 +104,11 @@ void MainWindow::buildMenus() {
     QAction* viewIntro = addMenuAction(view, "menuViewIntro", "Play Intro Animation");
 
     QMenu* import = menuBar()->addMenu("&Import");
-    addMenuAction(import, "menuImportPPT", "Powerpoint Presentations");
-    addMenuAction(import, "menuImportWord", "Word Documents");
-    addMenuAction(import, "menuImportExcel", "Excel Spreadsheets");
+    // Pictures come in through the toolbar and the tree's Add entries, not this menu.
+    addMenuAction(import, "menuImportPPT", "Powerpoint Presentation");
     addMenuAction(import, "menuImportWeb", "Web Pages");
-    addMenuAction(import, "menuImportPictures", "Pictures");
+    addMenuAction(import, "menuImportWord", "Word Document");
+    addMenuAction(import, "menuImportExcel", "Excel Document");
 
     menuGroups_ = menuBar()->addMenu("&Groups");
     menuGroups_->menuAction()->setObjectName("menuGroups");
@@ -137,7 +137,7 @@ void MainWindow::buildMenus() {
     QMenu* help = menuBar()->addMenu("&Help");
     addMenuAction(help, "menuHelpTopics", "&Help Topics");
     QAction* faq = addMenuAction(help, "menuHelpFAQ", "Service & Support FAQs");
-    addMenuAction(help, "menuHelpFriend", "Tell a Friend...");
+    addMenuAction(help, "menuHelpFriend", "Send Tessavue to a Friend");
     addMenuAction(help, "menuHelpAbout", "&About...");
     faq->setVisible(false);
 

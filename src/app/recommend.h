@@ -1,6 +1,6 @@
 #pragma once
-// Help > "Tell a Friend": a new mail that recommends the program, for the user to address and
-// send. Nothing is attached.
+// Help > "Send Tessavue to a Friend": a new mail that recommends the program, for the user to
+// address and send. Nothing is attached.
 #include "platform/mail.h"
 
 namespace tv {

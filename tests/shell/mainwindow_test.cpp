@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QMap>
 #include <QMenu>
+#include <QMenuBar>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -1037,4 +1038,11 @@ TEST_F(MainWindowTest, TheHelpMenuOpensTheHelpPageUnderItsCaptionAndTheAboutBox)
                                         [&](tv::AboutBox& a) { version = a.versionLabel()->text(); }));
     EXPECT_EQ(version, "Version 4.0.3");
     EXPECT_TRUE(w->menuAction("menuHelpFriend")->isEnabled());
+    EXPECT_EQ(w->menuAction("menuHelpFriend")->text(), "Send Tessavue to a Friend");
+    // The Import menu's entries, in their order; pictures come through the toolbar and the tree.
+    QStringList imports;
+    for (QAction* a : w->menuBar()->actions())
+        if (a->menu() && a->text() == "&Import")
+            for (QAction* e : a->menu()->actions()) imports << e->text();
+    EXPECT_EQ(imports, QStringList({"Powerpoint Presentation", "Web Pages", "Word Document", "Excel Document"}));
 }
