@@ -5,8 +5,6 @@
 #include "powerpoint/file_fixture.h"
 
 #include "platform/office/engine_factory.h"
-#include "platform/office/show_office.h"
-#include "powerpoint/slideeditor.h"
 #include "support/small_volume.h"
 
 namespace {
@@ -158,105 +156,6 @@ TEST_F(FileOffice, ThePlainPresentationOfTheShowOpensInTheEngineWithTheSameSlide
     EXPECT_EQ(slideTexts(*engine, *opened), expectedTexts);
 }
 
-// The office window of the slide editor, played by the engine itself: what the user types into
-// the window is written into the file it was opened on, which the window stores as it closes.
-class EditingWindow : public office::ShowOffice {
-public:
-    explicit EditingWindow(office::OfficeEngine& engine) : engine_(engine) {}
-    office::Result<> start() override { return {}; }
-    bool isAlive() override { return true; }
-    office::Result<> quit() override { return {}; }
-    qint64 processId() override { return 0; }
-    office::Result<> openShow(const QString&) override { return office::Result<>::failure("no shows here"); }
-    office::Result<QString> documentTitle() override { return office::Result<QString>::failure("none"); }
-    office::Result<int> slideCount() override { return office::Result<int>::failure("none"); }
-    office::Result<> configure(const office::ShowSettings&) override { return {}; }
-    office::Result<> startShow() override { return office::Result<>::failure("none"); }
-    office::Result<bool> running() override { return false; }
-    office::Result<int> position() override { return office::Result<int>::failure("none"); }
-    office::Result<> gotoPosition(int) override { return {}; }
-    office::Result<> next() override { return {}; }
-    office::Result<> previous() override { return {}; }
-    office::Result<> endShow() override { return {}; }
-    office::Result<> closeShow() override { return {}; }
-    office::Result<> openEditor(const QString& path, int slide) override {
-        path_ = path;
-        slide_ = slide;
-        return {};
-    }
-    office::Result<bool> editorOpen() override {
-        const auto p = engine_.open(path_);
-        if (!p.ok()) return office::Result<bool>::failure(p.message());
-        stored_ = engine_.addTextBox(*p, slide_, QRectF(50, 300, 500, 100), typed).ok() && engine_.save(*p).ok();
-        (void)engine_.close(*p);
-        return false;  // closed by the user
-    }
-    office::Result<> editorSaved() override { return stored_ ? office::Result<>() : office::Result<>::failure("not stored"); }
-
-    QString typed;
-
-private:
-    office::OfficeEngine& engine_;
-    QString path_;
-    int slide_ = 0;
-    bool stored_ = false;
-};
-
-class EditHost : public SlideEditHost {
-public:
-    EditHost(filetest::FileHost& files, ShowSession& show, EditingWindow& window)
-        : files_(files), show_(show), window_(window) {}
-    bool controlsEnabled() override { return files_.controls; }
-    void enableControls(bool enabled) override { files_.controls = enabled; }
-    void rebuild() override { ++files_.rebuildCalls; }
-    void redrawScreen() override {}
-    office::ShowOffice* editorOffice() override { return &window_; }
-    office::PresentationId panePresentation(Pane) override { return show_.presentation(); }
-    void setPanePresentation(Pane, office::PresentationId p) override { show_.setPresentation(p); }
-    void setPaneThumbnail(Pane, int, const QImage&) override {}
-    void setEditing(bool) override {}
-
-private:
-    filetest::FileHost& files_;
-    ShowSession& show_;
-    EditingWindow& window_;
-};
-
-// A slide of a show saved as ".kvp" is edited: the edit lands in the show's working copy, so the
-// show counts as unsaved. Closing the program asks to save, and the ".kvp" then holds the edit.
-TEST_F(FileOffice, AnEditOfAShowSavedAsKvpIsOfferedAtCloseAndLandsInTheFile) {
-    assembleShow();
-    const QString kvp = userDir.path() + "/talk.kvp";
-    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
-    dialogs.answer(kvp);
-    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
-    ASSERT_TRUE(files->isSavedUnderName());
-
-    EditingWindow window(*engine);
-    window.typed = QStringLiteral("Edited in place");
-    EditHost editHost(host, *session, window);
-    SlideEditor editor(*engine, document, *files, appDir.path(), editHost);
-    editor.setPollInterval(1);
-    ASSERT_EQ(editor.editSlide(Pane::Show, 2), SlideEditor::Outcome::Edited);
-    EXPECT_FALSE(files->isSavedUnderName());
-
-    boxes.expect("Save Current Presentation", MsgAnswer::Yes)
-        .expect("PASSWORD PROTECTION", MsgAnswer::No)
-        .expect("FILE EXISTS", MsgAnswer::Yes);
-    dialogs.answer(kvp);
-    ASSERT_TRUE(files->offerSaveBeforeClose());
-    EXPECT_TRUE(boxes.allAnswered());
-
-    // The program starts again and opens the file: the edit is there.
-    ASSERT_TRUE(engine->quit().ok());
-    ASSERT_TRUE(engine->start().ok());
-    newSession();
-    ASSERT_EQ(files->openFile(kvp), Outcome::Done);
-    QStringList expected = expectedTexts;
-    expected[1] += QStringLiteral("|Edited in place");
-    EXPECT_EQ(slideTexts(*engine, session->presentation()), expected);
-}
-
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no
 // folder takes: each says its own reason, and the file saved there before is untouched.
 TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
@@ -299,7 +198,9 @@ TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
             while (filler.write(block) == block.size() && filler.flush()) {
             }
         }
-        if (c.fault == Fault::ReadOnly) ASSERT_TRUE(volume.makeReadOnly());
+        if (c.fault == Fault::ReadOnly) {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
         boxes.clear();
         boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
         if (c.fault != Fault::LongName) boxes.expect("FILE EXISTS", MsgAnswer::Yes);
@@ -312,7 +213,9 @@ TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
         EXPECT_TRUE(report.text.startsWith("Failed to save your presentation to disk"));
         EXPECT_TRUE(report.text.contains(c.reason)) << qPrintable(report.text);
         EXPECT_FALSE(report.text.contains("path is not found")) << qPrintable(report.text);
-        if (c.fault != Fault::LongName) EXPECT_EQ(tvtest::readAll(file), before);
+        if (c.fault != Fault::LongName) {
+            EXPECT_EQ(tvtest::readAll(file), before);
+        }
         EXPECT_EQ(host.rebuildCalls, 0);
         boxes.clear();
     }

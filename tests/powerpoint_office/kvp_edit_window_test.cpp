@@ -1,0 +1,108 @@
+// The main window over a real headless LibreOffice: a show saved as a ".kvp" has a slide edited in
+// place (the office window played by a stand-in that types into the file through the engine), the
+// program is closed, the save question is answered, and the ".kvp", read back through the engine,
+// holds the edit.
+#include "app/appcontext.h"
+#include "app/mainwindow.h"
+#include "document/kvp_file.h"
+#include "platform/office/engine_factory.h"
+#include "support/editing_window.h"
+#include "support/scripted_files.h"
+#include "support/scripted_messages.h"
+#include "support/suite_office.h"
+#include "support/test_util.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The texts of the slides of a presentation file, read through an engine of its own.
+QStringList slideTextsOf(const QString& path) {
+    tvtest::SuiteOffice office;
+    if (!office.error.isEmpty()) return {"no engine: " + office.error};
+    const auto p = office.engine->open(path, {});
+    if (!p.ok()) return {"cannot open: " + p.message()};
+    QStringList texts;
+    for (int i = 1; i <= office.engine->slideCount(*p).valueOr(0); ++i) {
+        QStringList parts;
+        for (const tv::office::ShapeInfo& s : office.engine->shapes(*p, i).valueOr({}))
+            if (s.hasText && !s.text.isEmpty()) parts << s.text;
+        texts << parts.join("|");
+    }
+    return texts;
+}
+
+TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
+    QTemporaryDir dir, user;
+    ASSERT_TRUE(dir.isValid() && user.isValid());
+    const QString appPath = dir.path();
+    ASSERT_TRUE(tvtest::stageSkin(appPath));
+    tv::AppContext context = tv::makeAppContext(appPath);
+    tv::office::OfficeEngine* engine = nullptr;
+    auto w = std::make_unique<tv::MainWindow>(context, [&](const QString& app) {
+        auto e = tv::office::createLibreOfficeEngine(app);
+        engine = e.get();
+        return e;
+    });
+    w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
+    ASSERT_TRUE(w->load());
+    w->resize(1400, 900);
+    w->show();
+    QCoreApplication::processEvents();
+    w->firstActivationSetUp();
+    ASSERT_TRUE(engine);
+
+    // A deck of two slides, opened as the show and saved as a custom presentation.
+    const QString deck = user.filePath("talk.ppt");
+    {
+        const auto p = engine->add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
+        for (int i = 1; i <= 2; ++i) {
+            ASSERT_TRUE(engine->addSlide(*p, i).ok());
+            ASSERT_TRUE(engine->addTextBox(*p, i, QRectF(50, 50, 500, 100), QStringLiteral("Slide %1").arg(i)).ok());
+        }
+        ASSERT_TRUE(engine->saveAs(*p, deck).ok());
+        ASSERT_TRUE(engine->close(*p).ok());
+    }
+    tvtest::ScriptedMessages boxes;
+    tvtest::ScriptedFileDialogs dialogs;
+    tv::FileCommands& files = *w->fileCommands();
+    ASSERT_EQ(files.openFile(deck), tv::FileCommands::Outcome::Done);
+    const QString kvp = user.filePath("talk.kvp");
+    boxes.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
+    dialogs.answer(kvp);
+    ASSERT_EQ(files.saveCustomPresentation(), tv::FileCommands::Outcome::Done);
+
+    // The edit, as the user makes it in the office window.
+    w->setEditOfficeFactory([&] {
+        auto window = std::make_unique<tvtest::EditingWindow>(*engine);
+        window->typed = QStringLiteral("Edited in place");
+        return std::unique_ptr<tv::office::ShowOffice>(std::move(window));
+    });
+    w->editSlide(tv::Pane::Show, 2);
+
+    // Closing asks; Yes saves the show under its name again.
+    boxes.clear();
+    boxes.expect("Save Current Presentation", tv::MsgAnswer::Yes)
+        .expect("PASSWORD PROTECTION", tv::MsgAnswer::No)
+        .expect("FILE EXISTS", tv::MsgAnswer::Yes);
+    dialogs.answer(kvp);
+    EXPECT_TRUE(w->closeUp());
+    EXPECT_TRUE(boxes.allAnswered());
+    w.reset();
+
+    // The file read back: its presentation holds the edit.
+    const QByteArray bytes = tvtest::readAll(kvp);
+    const auto block = tv::parseRecordBlock(bytes);
+    ASSERT_TRUE(block);
+    const QString presentation = user.filePath("read-back.ppt");
+    ASSERT_TRUE(tvtest::writeAll(presentation, tv::unscramblePresentation(bytes, block->blockLength, {})));
+    EXPECT_EQ(slideTextsOf(presentation), (QStringList{"Slide 1", "Slide 2|Edited in place"}));
+}
+
+}  // namespace
