@@ -20,6 +20,11 @@ namespace {
 
 QImage comparable(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
 
+// Two pictures alike, compared in full colour: QImage's own comparison of palette pictures looks
+// up every pixel's colour unchecked, and a damaged bitmap's pixels may name colours its palette
+// lacks.
+bool same(const QImage& a, const QImage& b) { return a.format() == b.format() && comparable(a) == comparable(b); }
+
 // The bytes a bitmap's rows take at least, told from its header alone: the offset of the rows and
 // one padded row for each line. -1 for a header of another kind or one this cannot tell.
 qint64 bitmapRowsEnd(const QByteArray& picture) {
@@ -47,38 +52,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage target = kept;
     const qint32 error = tv::decodeGraphicBytes(encoded, target);
     if (error == tv::kErrNone) {
-        tvfuzz::require(!target.isNull() && target == expected, "a picture decodes as its plain bytes do");
+        tvfuzz::require(!target.isNull() && same(target, expected), "a picture decodes as its plain bytes do");
         const qint64 rowsEnd = bitmapRowsEnd(plain);
         tvfuzz::require(rowsEnd < 0 || plain.size() >= rowsEnd, "a bitmap decodes only when its bytes cover its rows");
     } else {
-        tvfuzz::require(target == kept, "a failed decode leaves the target");
+        tvfuzz::require(same(target, kept), "a failed decode leaves the target");
     }
 
     QImage fromFile = kept;
     const QString path = tvfuzz::writeScratch(QStringLiteral("picture.kvg"), encoded);
     const qint32 fileError = tv::decodeGraphicFile(path, fromFile);
-    tvfuzz::require((fileError == tv::kErrNone) == (error == tv::kErrNone) && fromFile == target,
+    tvfuzz::require((fileError == tv::kErrNone) == (error == tv::kErrNone) && same(fromFile, target),
                     "the file decodes as its bytes do");
 
     QImage whole = kept;
     if (tv::decodeWholePicture(plain, whole) == tv::kErrNone) {
-        tvfuzz::require(whole == expected, "a whole picture decodes as the plain decoder has it");
+        tvfuzz::require(same(whole, expected), "a whole picture decodes as the plain decoder has it");
         QImage cut = kept;
         if (tv::decodeWholePicture(plain.chopped(1), cut) == tv::kErrNone)
-            tvfuzz::require(cut == whole, "a picture cut short is refused");
+            tvfuzz::require(same(cut, whole), "a picture cut short is refused");
         else
-            tvfuzz::require(cut == kept, "a refused picture leaves the target");
+            tvfuzz::require(same(cut, kept), "a refused picture leaves the target");
     } else {
-        tvfuzz::require(whole == kept, "a refused picture leaves the target");
+        tvfuzz::require(same(whole, kept), "a refused picture leaves the target");
     }
 
-    // Encoded again (as a PNG, which loses nothing) and decoded once more.
+    // Encoded again (as a PNG, which loses nothing) and decoded once more, in full colour (see
+    // same()).
     if (error == tv::kErrNone && qint64(target.width()) * target.height() <= 256 * 256) {
+        const QImage colour = comparable(target);
         const QString again = tvfuzz::scratchFolder() + QStringLiteral("/again.kvg");
-        tvfuzz::require(tv::writeEncodedImage(again, target, "PNG") == tv::kErrNone, "a decoded picture encodes");
+        tvfuzz::require(tv::writeEncodedImage(again, colour, "PNG") == tv::kErrNone, "a decoded picture encodes");
         QImage back;
-        tvfuzz::require(tv::decodeGraphicFile(again, back) == tv::kErrNone &&
-                            comparable(back) == comparable(target),
+        tvfuzz::require(tv::decodeGraphicFile(again, back) == tv::kErrNone && comparable(back) == colour,
                         "a picture encoded again decodes the same");
     }
     return 0;
