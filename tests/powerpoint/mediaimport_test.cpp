@@ -11,7 +11,8 @@ namespace {
 
 class MediaImportTest : public FileTest {
 protected:
-    // A library item of two slides whose slides link the given files (one per slide).
+    // A library item of two slides whose slides link the given files (one per slide), opened
+    // read-only as the bank opens every item.
     office::PresentationId makeItem(const QStringList& links) {
         item = user("library/item.ppt");
         QDir().mkpath(user("library"));
@@ -21,7 +22,12 @@ protected:
         for (int i = 0; i < links.size(); ++i)
             EXPECT_TRUE(engine.addMediaLink(*opened, i + 1, links[i], QRectF(0, 0, 10, 10)).ok());
         EXPECT_TRUE(engine.save(*opened).ok());
-        return *opened;
+        EXPECT_TRUE(engine.close(*opened).ok());
+        office::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const auto bank = engine.open(item, readOnly);
+        EXPECT_TRUE(bank.ok());
+        return bank.valueOr(office::PresentationId{});
     }
     QString linkOf(office::PresentationId p, int slide) {
         const auto shapes = engine.shapes(p, slide).valueOr({});
