@@ -176,7 +176,7 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
 
     // A document comes with its companion presentation, and is shown through it.
     selectNode("Inbox");
-    importThrough(1, "Import Word Document", {from + "/Report.doc"});
+    importThrough(2, "Import Word Document", {from + "/Report.doc"});
     EXPECT_TRUE(opened(inbox + "/Report.ppw.kvg")) << "the imported document was not opened";
     EXPECT_EQ(tvtest::readAll(inbox + "/Report.doc"), tvtest::readAll(from + "/Report.doc"));
     EXPECT_EQ(tvtest::readAll(inbox + "/Report.ppw"), tvtest::readAll(from + "/Report.ppw"));
@@ -193,12 +193,15 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     settle();
     ASSERT_EQ(p->state(), QProcess::Running);
 
-    // Pictures: the destination dialog names the new picture presentation, then the file dialog
+    // Pictures, from the folder's pop-up menu (Add New Picture Presentation, five entries up from
+    // its end): the destination dialog names the new picture presentation, then the file dialog
     // takes three pictures; the new presentation is selected and opened.
-    selectNode("Inbox");
-    ASSERT_TRUE(keys({"alt+i"}));
-    QThread::msleep(400);
-    ASSERT_TRUE(keys({"Down", "Down", "Down", "Down", "Return"}));
+    const int inboxRow = rowOf("Inbox");
+    ASSERT_GT(inboxRow, 0);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(windowSize(main).width() * 10 / 100),
+                         QString::number(inboxRow), "click", "3"}));
+    QThread::msleep(600);
+    ASSERT_TRUE(keys({"Up", "Up", "Up", "Up", "Up", "Return"}));
     const std::uint64_t destination = waitForWindow("Import Pictures", 15000);
     ASSERT_NE(destination, 0u);
     ASSERT_TRUE(waitForFocus(destination));

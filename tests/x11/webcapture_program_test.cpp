@@ -8,10 +8,13 @@
 #include "loopback_http.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -42,6 +45,41 @@ protected:
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+c"}));
     }
 
+    // The middle of the tree row drawn as selected, in window coordinates; nothing when no row is.
+    std::optional<int> selectedRow(std::uint64_t main) const {
+        const QSize size = windowSize(main);
+        const int x = size.width() * 26 / 100;
+        const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+        const QImage column = windowPicture(main, QRect(x, y0, 1, y1 - y0));
+        if (column.isNull()) return std::nullopt;
+        int start = -1;
+        for (int y = 0; y < column.height(); ++y) {
+            const QRgb px = column.pixel(0, y);
+            const bool marked = qRed(px) < 225 || qGreen(px) < 225 || qBlue(px) < 225;
+            if (marked && start < 0) start = y;
+            if (!marked && start >= 0) {
+                if (y - start >= 10) return y0 + (start + y) / 2;
+                start = -1;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Presses the left button at `from` in the window, moves in steps to `to` and lets go.
+    bool drag(std::uint64_t window, QPoint from, QPoint to) {
+        const QString id = QString::number(window);
+        if (!xdotool({"mousemove", "--window", id, QString::number(from.x()), QString::number(from.y())}) ||
+            !xdotool({"mousedown", "1"}))
+            return false;
+        for (int s = 1; s <= 8; ++s) {
+            QThread::msleep(120);
+            const QPoint at = from + (to - from) * s / 8;
+            if (!xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())})) return false;
+        }
+        QThread::msleep(300);
+        return xdotool({"mouseup", "1"});
+    }
+
     tvtest::ProgramProcess process;
 };
 
@@ -54,17 +92,20 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     tvtest::LoopbackHttp http({{"/one.htm", page("#b03020", "Page one")}, {"/two.htm", page("#2050b0", "Page two")}});
     ASSERT_TRUE(http.running());
     const QString library = appDir + "/library";
-    QDir().mkpath(library + "/Web Slides");
+    // A folder two levels below the root, whose items the tree has not listed at its start.
+    QDir().mkpath(library + "/Web Slides/2024");
     ASSERT_TRUE(useLibraryRoot(library));
 
     startProgram();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
     QThread::msleep(1000);
-    // The folder in the tree, then Import > Web Pages (the fourth entry of that menu).
+    // The folder in the tree, then Import > Web Pages (the second entry of that menu).
     ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Return"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Down", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    const std::optional<int> folderRow = selectedRow(main);
+    ASSERT_TRUE(folderRow.has_value()) << "the folder is not selected";
+    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Return"}));
     const std::uint64_t browser = waitForWindow("Web Browser", 30000);
     ASSERT_NE(browser, 0u) << "the capture window did not open";
 
@@ -86,11 +127,42 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_TRUE(closeWindow(done));
     ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
 
-    // Closing the window opens the new presentation from the tree: its thumbnails are made.
+    // Closing the window opens the new presentation from the tree: its thumbnails are made, and
+    // its row, just below its folder's, is the one selected.
     ASSERT_TRUE(closeWindow(browser));
-    const QString target = library + "/Web Slides/trip.kv3";
+    const QString target = library + "/Web Slides/2024/trip.kv3";
     EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, 60000))
         << "the captured presentation was not opened in the bank";
+    QThread::msleep(1500);
+    const std::optional<int> itemRow = selectedRow(main);
+    ASSERT_TRUE(itemRow.has_value()) << "no row is selected after the capture";
+    EXPECT_GT(*itemRow, *folderRow + 5) << "the captured presentation is not the row selected";
+    EXPECT_LT(*itemRow, *folderRow + 40) << "the captured presentation is not the row selected";
+
+    // A slide of it into the show, and the show saved with Save As: the tree keeps its open
+    // folders and its selection.
+    // The bank's first slot; the show pane runs along the window's bottom.
+    ASSERT_TRUE(drag(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110)));
+    ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+        << "the slide did not reach the show";
+    QThread::msleep(1000);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "129", "45", "click", "1"}));
+    ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
+    ASSERT_TRUE(xdotool({"key", "n"}));
+    const std::uint64_t saveDialog = waitForWindow("Save Custom Presentation", 15000);
+    ASSERT_NE(saveDialog, 0u);
+    ASSERT_TRUE(waitForFocus(saveDialog));
+    QThread::msleep(500);
+    const QString kvp = folder.path() + "/captured.kvp";
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
+    QThread::msleep(1500);
+    EXPECT_EQ(selectedRow(main), itemRow) << "the save lost the tree's open folders or its selection";
     for (const char* f : {"web_1.bmp", "weblarge_1.bmp", "web_3.bmp", "weblarge_3.bmp"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/html/" + f)) << f;
 
