@@ -1,22 +1,12 @@
 #include "workspace/bankgrid.h"
 
-#include "core/numeric.h"
 #include "core/settings.h"
 #include "powerpoint/bankopener.h"
 #include "workspace/caption.h"
 #include "workspace/dragimage.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 namespace tv::workspace {
 
-namespace {
-
-int nearest(double v) { return clampToInt(v); }
-
-}  // namespace
 std::optional<GridLayout> bankGridLayout(const PanelRect& panel, float tw, float th) {
     return evenGridLayout({panel.left, panel.top + 10.0f, panel.width, panel.height - 10.0f, 18.0f, 14.0f, -1}, tw, th);
 }
@@ -107,40 +97,16 @@ int BankGrid::getBankSlide(double x, double y, const PaneState& bank) const {
 }
 
 void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
-    DragState& d = ws_.drag;
+    const DragState& d = ws_.drag;
     const int n = int(ws_.bankCols) * ws_.bankRows;
     if (n < 1 || size_t(n) >= ws_.bankSlotRects.size() || d.dragSlot < 1 || d.dragSlot > n || !source.document) return;
-    const PaneModel& bank = source.document->bank;
-    const SlotRect F = ws_.bankSlotRects[1];
-    const SlotRect E = ws_.bankSlotRects[size_t(n)];
     const SlotRect D = ws_.bankSlotRects[size_t(d.dragSlot)];
-    if (F.width < 1 || F.height < 1 || D.width < 1 || D.height < 1) return;
-    const SlotRect S = ws_.showSlotRects.size() > 1 ? ws_.showSlotRects[1] : SlotRect{};
-    const bool showLaidOut = S.width > 0 && S.height > 0;
-
-    // The size of one dragged thumbnail and the grab point at that size. Over the bank (and
-    // wherever the show has no slots to shrink towards): the bank's size, grabbed where pressed.
-    const int bankBottom = E.y + E.height;
-    const int showTop = S.y;
-    double w = F.width, h = F.height, gx = d.dragOffsetX, gy = d.dragOffsetY;
-    if (showLaidOut && y >= bankBottom && y <= showTop) {
-        // Across the band the size moves from the bank's to the show's; a band of no height is
-        // crossed at once.
-        const int band = showTop - bankBottom;
-        const double f = band > 0 ? nearest(y - bankBottom) / double(band) : 0.0;
-        w = nearest(E.width - std::floor(f * (E.width - S.width)));
-        h = nearest(E.height - std::floor(f * (E.height - S.height)));
-        gx = std::floor(w / E.width * d.dragOffsetX);
-        gy = std::floor(h / E.height * d.dragOffsetY);
-    } else if (showLaidOut && y >= bankBottom) {
-        w = S.width;
-        h = S.height;
-        gx = nearest(double(S.width) / F.width * d.dragOffsetX);
-        gy = nearest(double(S.height) / F.height * d.dragOffsetY);
-    }
-
-    drawDragImage(ws_, {&ws_.bankSlotRects, n, bank.pane.offset, bank.pane.count, &bank.selected, source.pictures}, w,
-                  h, gx, gy, x, y);
+    if (D.width < 1 || D.height < 1) return;
+    const std::optional<DragSize> size = dragSizeAt(ws_, Pane::Bank, y);
+    if (!size) return;
+    const PaneModel& bank = source.document->bank;
+    drawDragImage(ws_, {&ws_.bankSlotRects, n, bank.pane.offset, bank.pane.count, &bank.selected, source.pictures},
+                  size->w, size->h, size->grabX, size->grabY, x, y);
 }
 
 }  // namespace tv::workspace

@@ -11,6 +11,48 @@ namespace {
 int nearest(double v) { return clampToInt(v); }
 }  // namespace
 
+std::optional<DragSize> dragSizeAt(const Workspace& ws, Pane home, double y) {
+    const int bankSlots = int(ws.bankCols) * ws.bankRows;
+    const int showSlots = int(ws.showCols) * ws.showRows;
+    const auto laidOut = [](const std::vector<SlotRect>& rects, int slotCount) {
+        return slotCount > 0 && size_t(slotCount) < rects.size() && rects[1].width > 0 && rects[1].height > 0;
+    };
+    const bool bankLaidOut = laidOut(ws.bankSlotRects, bankSlots);
+    // The show's first slot is all a bank drag needs of the show.
+    const bool showLaidOut = laidOut(ws.showSlotRects, std::max(showSlots, 1));
+    const bool fromBank = home == Pane::Bank;
+    if (!(fromBank ? bankLaidOut : showLaidOut)) return std::nullopt;
+    const SlotRect own = fromBank ? ws.bankSlotRects[1] : ws.showSlotRects[1];
+    const DragState& d = ws.drag;
+    DragSize s{double(own.width), double(own.height), double(d.dragOffsetX), double(d.dragOffsetY)};
+    if (!(fromBank ? showLaidOut : bankLaidOut)) return s;
+
+    const SlotRect B = ws.bankSlotRects[1];
+    const SlotRect E = ws.bankSlotRects[size_t(bankSlots)];
+    const SlotRect S = ws.showSlotRects[1];
+    const int bankBottom = E.y + E.height;
+    const int showTop = S.y;
+    const auto scaledToNearest = [&](const SlotRect& other) {
+        s.w = other.width;
+        s.h = other.height;
+        s.grabX = nearest(s.w / own.width * d.dragOffsetX);
+        s.grabY = nearest(s.h / own.height * d.dragOffsetY);
+    };
+    if (y < bankBottom) {
+        if (!fromBank) scaledToNearest(B);
+    } else if (y <= showTop) {
+        const int band = showTop - bankBottom;
+        const double f = band > 0 ? nearest(y - bankBottom) / double(band) : 0.0;
+        s.w = nearest(E.width - std::floor(f * (E.width - S.width)));
+        s.h = nearest(E.height - std::floor(f * (E.height - S.height)));
+        s.grabX = std::floor(s.w / own.width * d.dragOffsetX);
+        s.grabY = std::floor(s.h / own.height * d.dragOffsetY);
+    } else if (fromBank) {
+        scaledToNearest(S);
+    }
+    return s;
+}
+
 void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, double grabX, double grabY, double x,
                    double y) {
     DragState& d = ws.drag;

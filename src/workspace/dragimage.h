@@ -6,6 +6,7 @@
 #include "workspace/workspace.h"
 
 #include <QImage>
+#include <optional>
 #include <vector>
 
 namespace tv::workspace {
@@ -30,5 +31,18 @@ struct DraggedSlots {
 // part; a pressed slot off the page or of no size draws nothing.
 void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, double grabX, double grabY, double x,
                    double y);
+
+// The size of one dragged thumbnail with the pointer at height y, and the grab point at that size,
+// for slides dragged out of pane `home`: the bank's slot size above the bank's last row, the
+// show's below the show's first row, and across the band between them a size moving from the one
+// to the other (a band of no height is crossed at once). In the home pane's own size the grab is
+// where the slot was pressed (drag.dragOffsetX, Y); in the other's it is scaled and rounded to the
+// nearest pixel; across the band it is scaled and cut to whole pixels. While the other pane has
+// no slots laid out the home pane's size holds everywhere. Nothing when the home pane has no
+// slots of a size.
+struct DragSize {
+    double w = 0, h = 0, grabX = 0, grabY = 0;
+};
+std::optional<DragSize> dragSizeAt(const Workspace& ws, Pane home, double y);
 
 }  // namespace tv::workspace

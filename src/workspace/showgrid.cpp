@@ -218,44 +218,14 @@ SelectionExtent ShowGrid::getSelectionDimensions(int w, int h, int grabX, int gr
 }
 
 void ShowGrid::drawSlideShow(double x, double y, const ShowSource& source) {
-    DragState& d = ws_.drag;
+    const DragState& d = ws_.drag;
     const int n = int(ws_.showCols) * ws_.showRows;
     if (n < 1 || size_t(n) >= ws_.showSlotRects.size() || d.dragSlot < 1 || d.dragSlot > n || !source.document) return;
+    const std::optional<DragSize> size = dragSizeAt(ws_, Pane::Show, y);
+    if (!size) return;
     const PaneModel& show = source.document->show;
-    const SlotRect S = ws_.showSlotRects[1];
-    if (S.width < 1 || S.height < 1) return;
-    const int bankSlots = int(ws_.bankCols) * ws_.bankRows;
-    const bool bankLaidOut = bankSlots > 0 && size_t(bankSlots) < ws_.bankSlotRects.size() &&
-                             ws_.bankSlotRects[1].width > 0 && ws_.bankSlotRects[1].height > 0;
-
-    // The size of one dragged thumbnail and the grab point at that size. Over the show (and
-    // everywhere when the bank has no slots to grow towards): the show's size, grabbed where
-    // pressed.
-    double w = S.width, h = S.height, gx = d.dragOffsetX, gy = d.dragOffsetY;
-    if (bankLaidOut) {
-        const SlotRect B = ws_.bankSlotRects[1];
-        const SlotRect E = ws_.bankSlotRects[size_t(bankSlots)];
-        const int bankBottom = E.y + E.height;
-        const int showTop = S.y;
-        if (y < bankBottom) {
-            w = B.width;
-            h = B.height;
-            gx = nearest(w / S.width * d.dragOffsetX);
-            gy = nearest(h / S.height * d.dragOffsetY);
-        } else if (y <= showTop) {
-            // Across the band the size moves from the bank's to the show's; a band of no height
-            // is crossed at once.
-            const int band = showTop - bankBottom;
-            const double f = band > 0 ? nearest(y - bankBottom) / double(band) : 0.0;
-            w = nearest(E.width - std::floor(f * (E.width - S.width)));
-            h = nearest(E.height - std::floor(f * (E.height - S.height)));
-            gx = std::floor(w / S.width * d.dragOffsetX);
-            gy = std::floor(h / S.height * d.dragOffsetY);
-        }
-    }
-
-    drawDragImage(ws_, {&ws_.showSlotRects, n, show.pane.offset, show.pane.count, &show.selected, source.pictures}, w,
-                  h, gx, gy, x, y);
+    drawDragImage(ws_, {&ws_.showSlotRects, n, show.pane.offset, show.pane.count, &show.selected, source.pictures},
+                  size->w, size->h, size->grabX, size->grabY, x, y);
 }
 
 }  // namespace tv::workspace
