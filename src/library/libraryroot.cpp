@@ -98,28 +98,36 @@ LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, Libr
 
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { onCurrentChanged(); });
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+        if (revealing_) revealChosen();
+    });
 
     setChosenFolder(root_.treeRoot);
 }
 
 void LibraryRootDialog::setChosenFolder(const QString& folder) {
     chosen_ = cleanFolder(folder);
-    const QString shown = nearestExisting(chosen_);
-    if (!shown.isEmpty()) {
-        const QModelIndex index = folders_->index(shown);
-        if (index.isValid()) {
-            selecting_ = true;
-            list_->setCurrentIndex(index);
-            list_->scrollTo(index);
-            selecting_ = false;
-        }
-    }
+    revealing_ = true;
+    revealChosen();
     chosenLine_->setText(QDir::toNativeSeparators(chosen_));
     okButton_->setEnabled(!chosen_.isEmpty());
 }
 
+void LibraryRootDialog::revealChosen() {
+    const QString shown = nearestExisting(chosen_);
+    if (shown.isEmpty()) return;
+    const QModelIndex index = folders_->index(shown);
+    if (!index.isValid()) return;
+    selecting_ = true;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) list_->expand(up);
+    list_->setCurrentIndex(index);
+    list_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    selecting_ = false;
+}
+
 void LibraryRootDialog::onCurrentChanged() {
     if (selecting_) return;
+    revealing_ = false;  // the user's own choice from now on
     const QModelIndex index = list_->currentIndex();
     if (!index.isValid()) return;
     chosen_ = cleanFolder(folders_->filePath(index));

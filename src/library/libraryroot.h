@@ -45,6 +45,8 @@ public:
 
 private:
     void onCurrentChanged();
+    // Opens the folders above the chosen folder (or the nearest one there is) and highlights it.
+    void revealChosen();
 
     LibraryRoot& root_;
     PathsRecord& paths_;
@@ -55,6 +57,9 @@ private:
     QPushButton* okButton_ = nullptr;
     QString chosen_;
     bool selecting_ = false;
+    // Until the user highlights a folder, the list keeps revealing the choice as it reads the
+    // disk (it reads each folder after it is first shown, which closes what was opened before).
+    bool revealing_ = true;
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -39,6 +40,19 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     const std::uint64_t question = waitForWindow("Set Tree Root");
     ASSERT_NE(question, 0u) << "the library-root question did not appear";
     EXPECT_TRUE(QFileInfo(appDir + "/temp").isDir());
+    // Its folder list shows the suggested root's place highlighted (the folder it will be made
+    // in), not the file system's top with nothing chosen.
+    const auto highlighted = [&] {
+        const QImage picture = windowPicture(question);
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb px = picture.pixel(x, y);
+                n += qBlue(px) > 150 && qRed(px) < 110 && qBlue(px) - qRed(px) > 80;
+            }
+        return n;
+    };
+    EXPECT_TRUE(tvtest::waitUntil([&] { return highlighted() > 500; }, 5000)) << "no folder is highlighted in the list";
     ASSERT_TRUE(closeWindow(question));  // no choice made: the suggested root stays
 
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
