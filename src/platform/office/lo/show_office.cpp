@@ -9,8 +9,9 @@
 // - the controller is asked whether the show still runs before every call on it (a call on the
 //   controller of an ended show crashed the office);
 // - the document of a show that has just ended is closed only after the settle time.
-// A range of slides is played as a custom show of those slides, so the controller's slide
-// numbers count within the range.
+// A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
+// the document first, when there is one), so the controller's slide numbers count within the
+// show while the slides' own number fields keep their places in the document.
 #include "platform/office/show_office.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
