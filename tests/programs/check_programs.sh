@@ -13,7 +13,7 @@ declare -A package=(
   [Xvfb]=xvfb [Xorg]=xserver-xorg-core [xrandr]=x11-xserver-utils [xdotool]=xdotool
   [pgrep]=procps [pdfinfo]=poppler-utils [pdftoppm]=poppler-utils [pdftotext]=poppler-utils
   [xdg-email]=xdg-utils [xdg-open]=xdg-utils [import]=imagemagick
-  [/bin/sh]=dash [soffice.bin]=libreoffice-impress
+  [/bin/sh]=dash [soffice.bin]=libreoffice-impress [/usr/lib/libreoffice/program/soffice]=libreoffice-impress
 )
 # Files a program needs beside its binary, with their package.
 declare -A extra=(
