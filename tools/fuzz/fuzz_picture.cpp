@@ -12,9 +12,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QtEndian>
-
-#include <limits>
 
 namespace {
 
@@ -24,19 +21,6 @@ QImage comparable(const QImage& image) { return image.convertToFormat(QImage::Fo
 // up every pixel's colour unchecked, and a damaged bitmap's pixels may name colours its palette
 // lacks.
 bool same(const QImage& a, const QImage& b) { return a.format() == b.format() && comparable(a) == comparable(b); }
-
-// The bytes a bitmap's rows take at least, told from its header alone: the offset of the rows and
-// one padded row for each line. -1 for a header of another kind or one this cannot tell.
-qint64 bitmapRowsEnd(const QByteArray& picture) {
-    if (picture.size() < 54 || !picture.startsWith("BM")) return -1;
-    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(picture.constData() + at); };
-    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(picture.constData() + at); };
-    if (u32(14) < 40 || (u32(30) != 0 && u32(30) != 3)) return -1;
-    const qint64 width = qint32(u32(18)), height = qint32(u32(22));
-    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return -1;
-    const qint64 stride = (width * u16(28) + 31) / 32 * 4;
-    return qint64(u32(10)) + stride * (height < 0 ? -height : height);
-}
 
 }  // namespace
 
@@ -53,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint32 error = tv::decodeGraphicBytes(encoded, target);
     if (error == tv::kErrNone) {
         tvfuzz::require(!target.isNull() && same(target, expected), "a picture decodes as its plain bytes do");
-        const qint64 rowsEnd = bitmapRowsEnd(plain);
+        const qint64 rowsEnd = tvfuzz::bitmapRowsEnd(plain);
         tvfuzz::require(rowsEnd < 0 || plain.size() >= rowsEnd, "a bitmap decodes only when its bytes cover its rows");
     } else {
         tvfuzz::require(same(target, kept), "a failed decode leaves the target");

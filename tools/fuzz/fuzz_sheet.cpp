@@ -15,9 +15,7 @@
 #include "powerpoint/thumbcache.h"
 
 #include <QImage>
-#include <QtEndian>
 
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -52,19 +50,6 @@ bool samePictures(const Reading& a, const Reading& b) {
     return true;
 }
 
-// The bytes a bitmap's rows take at least, told from its header alone: the offset of the rows and
-// one padded row for each line. -1 for a header of another kind or one this cannot tell.
-qint64 bitmapRowsEnd(const QByteArray& picture) {
-    if (picture.size() < 54 || !picture.startsWith("BM")) return -1;
-    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(picture.constData() + at); };
-    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(picture.constData() + at); };
-    if (u32(14) < 40 || (u32(30) != 0 && u32(30) != 3)) return -1;
-    const qint64 width = qint32(u32(18)), height = qint32(u32(22));
-    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return -1;
-    const qint64 stride = (width * u16(28) + 31) / 32 * 4;
-    return qint64(u32(10)) + stride * (height < 0 ? -height : height);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QByteArray picture = tv::unpackSheet(plain).pictureFile;
     const QByteArray tail = plain.mid(picture.size());
-    const qint64 rowsEnd = bitmapRowsEnd(picture);
+    const qint64 rowsEnd = tvfuzz::bitmapRowsEnd(picture);
     tvfuzz::require(rowsEnd < 0 || picture.size() >= rowsEnd, "a bitmap sheet's bytes cover its rows");
 
     // Cut by one byte, and to half its bytes past a bitmap header.

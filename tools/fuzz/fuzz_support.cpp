@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMessageLogContext>
+#include <QtEndian>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace tvfuzz {
@@ -62,6 +64,17 @@ void setCurrentInput(const QString& name) { g_input = name; }
 
 PictureDecoding::PictureDecoding() { ++g_decoding; }
 PictureDecoding::~PictureDecoding() { --g_decoding; }
+
+qint64 bitmapRowsEnd(const QByteArray& picture) {
+    if (picture.size() < 54 || !picture.startsWith("BM")) return -1;
+    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(picture.constData() + at); };
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(picture.constData() + at); };
+    if (u32(14) < 40 || (u32(30) != 0 && u32(30) != 3)) return -1;
+    const qint64 width = qint32(u32(18)), height = qint32(u32(22));
+    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return -1;
+    const qint64 stride = (width * u16(28) + 31) / 32 * 4;
+    return qint64(u32(10)) + stride * (height < 0 ? -height : height);
+}
 
 }  // namespace tvfuzz
 

@@ -33,6 +33,10 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
+// The bytes a bitmap's rows take at least, told from its header alone: the offset of the rows and
+// one padded row for each line. -1 for a header of another kind or one this cannot tell.
+qint64 bitmapRowsEnd(const QByteArray& picture);
+
 // Alive while a picture is decoded: Qt's warnings are then the picture readers' own.
 class PictureDecoding {
 public:
