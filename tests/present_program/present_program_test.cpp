@@ -226,20 +226,6 @@ protected:
         }
     }
 
-    // Presses the left button at `from` in the window, moves in steps to `to` and lets go.
-    bool drag(const QString& window, QPoint from, QPoint to) {
-        if (!xdotool({"mousemove", "--window", window, QString::number(from.x()), QString::number(from.y())}) ||
-            !xdotool({"mousedown", "1"}))
-            return false;
-        for (int s = 1; s <= 8; ++s) {
-            QThread::msleep(120);
-            const QPoint at = from + (to - from) * s / 8;
-            if (!xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y())})) return false;
-        }
-        QThread::msleep(300);
-        return xdotool({"mouseup", "1"});
-    }
-
     // The five slides into the show: all of talk.ppt's, then the captured page keeping its link;
     // saved as talk.kvp. Places are the main window's at its first size (1180 x 700).
     void assembleAndSave(std::uint64_t main) {
@@ -255,7 +241,7 @@ protected:
         QThread::msleep(300);
         ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
         QThread::msleep(300);
-        ASSERT_TRUE(drag(id, firstBankSlot, firstShowSlot));
+        ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, 30000))
             << "the deck's slides did not reach the show";
         QThread::msleep(1000);
@@ -263,7 +249,7 @@ protected:
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "110", "201", "click", "1"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/web.kv3.kvg"); }, 30000));
         QThread::msleep(1500);
-        ASSERT_TRUE(drag(id, firstBankSlot, fifthShowSlot));
+        ASSERT_TRUE(drag(main, firstBankSlot, fifthShowSlot, 120));
         ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
         QThread::msleep(500);
         ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page

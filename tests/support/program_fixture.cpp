@@ -118,6 +118,52 @@ bool ProgramSuite::xdotool(const QStringList& args) const {
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+bool ProgramSuite::moveTo(std::uint64_t window, QPoint at) const {
+    return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
+}
+
+bool ProgramSuite::clickAt(std::uint64_t window, QPoint at, const QString& button) const {
+    return moveTo(window, at) && xdotool({"click", button});
+}
+
+bool ProgramSuite::carry(std::uint64_t window, QPoint from, QPoint to, int stepMs, int steps) const {
+    if (!moveTo(window, from) || !xdotool({"mousedown", "1"})) return false;
+    for (int s = 1; s <= steps; ++s) {
+        QThread::msleep(stepMs);
+        if (!moveTo(window, from + (to - from) * s / steps)) return false;
+    }
+    return true;
+}
+
+bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs) const {
+    if (!carry(window, from, to, stepMs)) return false;
+    QThread::msleep(300);
+    return xdotool({"mouseup", "1"});
+}
+
+bool ProgramSuite::openFirstTreeItem(std::uint64_t window) const {
+    return clickAt(window, {150, 420}) && xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
+}
+
+std::optional<int> ProgramSuite::selectedTreeRow(std::uint64_t window) const {
+    const QSize size = windowSize(window);
+    const int x = size.width() * 26 / 100;
+    const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+    const QImage column = windowPicture(window, QRect(x, y0, 1, y1 - y0));
+    if (column.isNull()) return std::nullopt;
+    int start = -1;
+    for (int y = 0; y < column.height(); ++y) {
+        const QRgb px = column.pixel(0, y);
+        const bool marked = qRed(px) < 225 || qGreen(px) < 225 || qBlue(px) < 225;
+        if (marked && start < 0) start = y;
+        if (!marked && start >= 0) {
+            if (y - start >= 10) return y0 + (start + y) / 2;
+            start = -1;
+        }
+    }
+    return std::nullopt;
+}
+
 QSize ProgramSuite::windowSize(std::uint64_t window) const {
     Display* d = XOpenDisplay(display().toLocal8Bit().constData());
     if (!d) return {};

@@ -23,9 +23,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QPoint>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace tvtest {
 
@@ -81,6 +83,21 @@ protected:
     bool closeWindow(std::uint64_t id) const;
     // Runs xdotool (pointer and keyboard as a user would use them) on the suite's display.
     bool xdotool(const QStringList& args) const;
+    // The pointer to `at`, in the window's coordinates.
+    bool moveTo(std::uint64_t window, QPoint at) const;
+    // A click of `button` at `at` ("1" the left button, "3" the right one, "4" and "5" the wheel).
+    bool clickAt(std::uint64_t window, QPoint at, const QString& button = "1") const;
+    // Presses the left button at `from` and carries the pointer to `to` in `steps` moves
+    // `stepMs` apart; the button stays down.
+    bool carry(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100, int steps = 8) const;
+    // carry, then a rest of 300 ms over `to` and the button let go there.
+    bool drag(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100) const;
+    // A click on the library tree's empty part, then Home, Down, Right, Down and Return: the first
+    // folder's first item selected and opened.
+    bool openFirstTreeItem(std::uint64_t window) const;
+    // The middle of the library tree's row drawn as selected, in window coordinates; nothing when
+    // no row is.
+    std::optional<int> selectedTreeRow(std::uint64_t window) const;
     // The window's size; empty when there is no such window.
     QSize windowSize(std::uint64_t window) const;
     // What the window shows inside `area` (window coordinates; all of it when empty); null when it

@@ -48,29 +48,28 @@ protected:
         ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/Twelve.ppt"));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
-    bool moveTo(QPoint at) {
-        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
+    // The program started, its window at the size the places are for, and the deck in the bank.
+    void startWithTheDeckInTheBank() {
+        process = start();
+        window = waitForWindow(tvtest::kMainWindowTitle);
+        ASSERT_NE(window, 0u);
+        QThread::msleep(1500);
+        ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+        ASSERT_TRUE(openFirstTreeItem(window));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
+        QThread::msleep(1500);
     }
-    bool clickAt(QPoint at) { return moveTo(at) && xdotool({"click", "1"}); }
     QImage grab() { return windowPicture(window); }
 
     QString decks;
+    tvtest::ProgramProcess process;
     std::uint64_t window = 0;
 };
 
 TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
-    auto p = start();
-    window = waitForWindow(tvtest::kMainWindowTitle);
-    ASSERT_NE(window, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
-
-    // The deck into the bank.
-    ASSERT_TRUE(clickAt({150, 420}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
-    QThread::msleep(1500);
-    ASSERT_TRUE(moveTo(kOverTree));
+    startWithTheDeckInTheBank();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(moveTo(window, kOverTree));
     QThread::msleep(500);
     const QImage before = grab();
     ASSERT_FALSE(before.isNull());
@@ -79,12 +78,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     ASSERT_GT(difference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
 
     // Held and carried over the tree.
-    ASSERT_TRUE(moveTo(kBankFirstSlide));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    for (int s = 1; s <= 8; ++s) {
-        QThread::msleep(80);
-        ASSERT_TRUE(moveTo(kBankFirstSlide + (kOverTree - kBankFirstSlide) * s / 8));
-    }
+    ASSERT_TRUE(carry(window, kBankFirstSlide, kOverTree, 80));
     double seen = 255;
     QImage during;
     tvtest::waitUntil(
@@ -111,41 +105,25 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     QThread::msleep(500);
     EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg")) << "a slide reached the show";
 
-    p.reset();
+    process.reset();
 }
 
 // The question of Ctrl+O asked while a bank slide is held over the show: answered Cancel after the
 // button is let go, the drag is over; a later click on an empty show slot adds nothing.
 TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
-    auto p = start();
-    window = waitForWindow(tvtest::kMainWindowTitle);
-    ASSERT_NE(window, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
-    ASSERT_TRUE(clickAt({150, 420}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
-    QThread::msleep(1500);
+    startWithTheDeckInTheBank();
+    if (HasFatalFailure()) return;
 
-    const auto carry = [&](QPoint from, QPoint to) {
-        if (!moveTo(from) || !xdotool({"mousedown", "1"})) return false;
-        for (int s = 1; s <= 8; ++s) {
-            QThread::msleep(80);
-            if (!moveTo(from + (to - from) * s / 8)) return false;
-        }
-        QThread::msleep(300);
-        return true;
-    };
     // One slide into the show: the show now has changes to save.
     const QPoint showMiddle(550, 695), emptyShowSlot(1050, 740);
-    ASSERT_TRUE(carry(kBankFirstSlide, showMiddle));
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(drag(window, kBankFirstSlide, showMiddle, 80));
     const QString thumbnails = appDir + "/thumbnails/custom/";
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000));
     QThread::msleep(1000);
 
     // The next one held over the show when Ctrl+O asks about those changes.
-    ASSERT_TRUE(carry(kBankFirstSlide + QPoint(150, 0), showMiddle));
+    ASSERT_TRUE(carry(window, kBankFirstSlide + QPoint(150, 0), showMiddle, 80));
+    QThread::msleep(300);
     ASSERT_TRUE(waitForFocus(window));
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
     const std::uint64_t question = waitForWindow("UNSAVED CHANGES", 15000);
@@ -156,11 +134,11 @@ TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
     ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, 10000));
     QThread::msleep(500);
 
-    ASSERT_TRUE(clickAt(emptyShowSlot));
+    ASSERT_TRUE(clickAt(window, emptyShowSlot));
     QThread::msleep(2500);
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "the interrupted drag's slide reached the show";
 
-    p.reset();
+    process.reset();
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ protected:
     // The row of that node, in window coordinates.
     int rowOf(const QString& caption) {
         selectNode(caption);
-        const std::optional<int> row = selectedRow();
+        const std::optional<int> row = selectedTreeRow(main);
         EXPECT_TRUE(row.has_value()) << "no row shown selected after typing " << qPrintable(caption);
         return row.value_or(-1);
     }
@@ -110,38 +110,10 @@ protected:
         }
     }
 
-    // The middle of the tree row drawn as selected, in window coordinates; nothing when no row is.
-    std::optional<int> selectedRow() const {
-        const QSize size = windowSize(main);
-        const int x = size.width() * 26 / 100;
-        const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
-        const QImage column = windowPicture(main, QRect(x, y0, 1, y1 - y0));
-        if (column.isNull()) return std::nullopt;
-        int start = -1;
-        for (int y = 0; y < column.height(); ++y) {
-            const QRgb px = column.pixel(0, y);
-            const bool marked = qRed(px) < 225 || qGreen(px) < 225 || qBlue(px) < 225;
-            if (marked && start < 0) start = y;
-            if (!marked && start >= 0) {
-                if (y - start >= 10) return y0 + (start + y) / 2;
-                start = -1;
-            }
-        }
-        return std::nullopt;
-    }
-
     // Presses on the tree row at `fromY`, moves in small steps to the row at `toY` and lets go.
     void drag(int fromY, int toY) {
         const int x = windowSize(main).width() * 10 / 100;
-        ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(x), QString::number(fromY)}));
-        ASSERT_TRUE(xdotool({"mousedown", "1"}));
-        for (int s = 1; s <= 8; ++s) {
-            QThread::msleep(100);
-            ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(x + s),
-                                 QString::number(fromY + (toY - fromY) * s / 8)}));
-        }
-        QThread::msleep(300);
-        ASSERT_TRUE(xdotool({"mouseup", "1"}));
+        ASSERT_TRUE(ProgramSuite::drag(main, {x, fromY}, {x + 8, toY}));
     }
 
     // The item at `path` was opened in the bank: its thumbnail sheet was written beside it.

@@ -97,10 +97,8 @@ protected:
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
 
-    bool moveTo(QPoint at) {
-        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
-    }
-    bool clickAt(QPoint at, const QString& button = "1") { return moveTo(at) && xdotool({"click", button}); }
+    bool moveTo(QPoint at) { return ProgramSuite::moveTo(window, at); }
+    bool clickAt(QPoint at, const QString& button = "1") { return ProgramSuite::clickAt(window, at, button); }
 
     QImage grab() { return windowPicture(window); }
 
@@ -166,21 +164,13 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
 
     // "Forty" into the bank, all of it selected and dragged into the show.
-    ASSERT_TRUE(clickAt({150, 420}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(openFirstTreeItem(window));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Forty.ppt.kvg"); }, 60000));
     QThread::msleep(1000);
     ASSERT_TRUE(clickAt(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     QThread::msleep(300);
-    ASSERT_TRUE(moveTo(kBankFirstSlide));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    for (int s = 1; s <= 8; ++s) {
-        QThread::msleep(100);
-        ASSERT_TRUE(moveTo(kBankFirstSlide + (kShowMiddle - kBankFirstSlide) * s / 8));
-    }
-    QThread::msleep(300);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(drag(window, kBankFirstSlide, kShowMiddle));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
         << "the forty slides did not reach the show";
     EXPECT_EQ(counterBecomes(false, "1-30 of 40", 10000), "1-30 of 40");
@@ -255,12 +245,7 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
 
     // A drag held over the bank's back pager pages on until the first page: one step at once,
     // then more after the first wait while the button stays pressed.
-    ASSERT_TRUE(moveTo({600, 300}));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    for (int s = 1; s <= 6; ++s) {
-        QThread::msleep(80);
-        ASSERT_TRUE(moveTo(QPoint(600, 300) + (kBankBackPager - QPoint(600, 300)) * s / 6));
-    }
+    ASSERT_TRUE(carry(window, {600, 300}, kBankBackPager, 80, 6));
     EXPECT_EQ(counterBecomes(true, "1-20 of 60", 15000), "1-20 of 60") << "the held drag did not page on";
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     QThread::msleep(500);

@@ -94,23 +94,11 @@ protected:
         ProgramSuite::TearDown();
     }
 
-    bool moveTo(QPoint at) {
-        return xdotool({"mousemove", "--window", QString::number(window), QString::number(at.x()), QString::number(at.y())});
-    }
+    bool moveTo(QPoint at) { return ProgramSuite::moveTo(window, at); }
     bool clickAt(QPoint at, const QString& modifier = {}) {
         if (!moveTo(at)) return false;
         if (modifier.isEmpty()) return xdotool({"click", "1"});
         return xdotool({"keydown", modifier, "click", "1", "keyup", modifier});
-    }
-    // Press on `from`, move there in steps, release on `to`.
-    bool dragTo(QPoint from, QPoint to) {
-        if (!moveTo(from) || !xdotool({"mousedown", "1"})) return false;
-        for (int s = 1; s <= 8; ++s) {
-            QThread::msleep(100);
-            if (!moveTo(from + (to - from) * s / 8)) return false;
-        }
-        QThread::msleep(300);
-        return xdotool({"mouseup", "1"});
     }
     QImage grab() { return windowPicture(window).convertToFormat(QImage::Format_RGB32); }
     void keepShot(const QString& name) {
@@ -173,7 +161,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     ASSERT_TRUE(clickAt(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     QThread::msleep(300);
-    ASSERT_TRUE(dragTo(kBankFirstSlide, kShowBelowTheSlots));
+    ASSERT_TRUE(drag(window, kBankFirstSlide, kShowBelowTheSlots));
     ASSERT_TRUE(tvtest::waitUntil([&] { return showPictures().size() == 6; }, 60000))
         << "the six slides did not reach the show: " << showPictures().join(", ").toStdString();
     QThread::msleep(1000);
@@ -223,7 +211,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
         [&] { return brightPixels(grab().copy(QRect(kBankSecondSlide - QPoint(40, 30), QSize(80, 60)))) > 1500; },
         30000))
         << "the second deck's slides are not in the bank";
-    ASSERT_TRUE(dragTo(kBankSecondSlide, kShowFirstRowEnd));
+    ASSERT_TRUE(drag(window, kBankSecondSlide, kShowFirstRowEnd));
     // The template is offered; the drag has left the window by then.
     const std::uint64_t hint = waitForWindow("HINT", 30000);
     ASSERT_NE(hint, 0u);

@@ -45,41 +45,6 @@ protected:
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+c"}));
     }
 
-    // The middle of the tree row drawn as selected, in window coordinates; nothing when no row is.
-    std::optional<int> selectedRow(std::uint64_t main) const {
-        const QSize size = windowSize(main);
-        const int x = size.width() * 26 / 100;
-        const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
-        const QImage column = windowPicture(main, QRect(x, y0, 1, y1 - y0));
-        if (column.isNull()) return std::nullopt;
-        int start = -1;
-        for (int y = 0; y < column.height(); ++y) {
-            const QRgb px = column.pixel(0, y);
-            const bool marked = qRed(px) < 225 || qGreen(px) < 225 || qBlue(px) < 225;
-            if (marked && start < 0) start = y;
-            if (!marked && start >= 0) {
-                if (y - start >= 10) return y0 + (start + y) / 2;
-                start = -1;
-            }
-        }
-        return std::nullopt;
-    }
-
-    // Presses the left button at `from` in the window, moves in steps to `to` and lets go.
-    bool drag(std::uint64_t window, QPoint from, QPoint to) {
-        const QString id = QString::number(window);
-        if (!xdotool({"mousemove", "--window", id, QString::number(from.x()), QString::number(from.y())}) ||
-            !xdotool({"mousedown", "1"}))
-            return false;
-        for (int s = 1; s <= 8; ++s) {
-            QThread::msleep(120);
-            const QPoint at = from + (to - from) * s / 8;
-            if (!xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())})) return false;
-        }
-        QThread::msleep(300);
-        return xdotool({"mouseup", "1"});
-    }
-
     tvtest::ProgramProcess process;
 };
 
@@ -101,9 +66,8 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_NE(main, 0u);
     QThread::msleep(1000);
     // The folder in the tree, then Import > Web Pages (the second entry of that menu).
-    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
-    const std::optional<int> folderRow = selectedRow(main);
+    ASSERT_TRUE(openFirstTreeItem(main));
+    const std::optional<int> folderRow = selectedTreeRow(main);
     ASSERT_TRUE(folderRow.has_value()) << "the folder is not selected";
     ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Return"}));
     const std::uint64_t browser = waitForWindow("Web Browser", 30000);
@@ -134,7 +98,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, 60000))
         << "the captured presentation was not opened in the bank";
     QThread::msleep(1500);
-    const std::optional<int> itemRow = selectedRow(main);
+    const std::optional<int> itemRow = selectedTreeRow(main);
     ASSERT_TRUE(itemRow.has_value()) << "no row is selected after the capture";
     EXPECT_GT(*itemRow, *folderRow + 5) << "the captured presentation is not the row selected";
     EXPECT_LT(*itemRow, *folderRow + 40) << "the captured presentation is not the row selected";
@@ -142,7 +106,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     // A slide of it into the show, and the show saved with Save As: the tree keeps its open
     // folders and its selection.
     // The bank's first slot; the show pane runs along the window's bottom.
-    ASSERT_TRUE(drag(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110)));
+    ASSERT_TRUE(drag(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110), 120));
     ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
     QThread::msleep(500);
     ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page
@@ -162,7 +126,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
     QThread::msleep(1500);
-    EXPECT_EQ(selectedRow(main), itemRow) << "the save lost the tree's open folders or its selection";
+    EXPECT_EQ(selectedTreeRow(main), itemRow) << "the save lost the tree's open folders or its selection";
     for (const char* f : {"web_1.bmp", "weblarge_1.bmp", "web_3.bmp", "weblarge_3.bmp"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/html/" + f)) << f;
 
