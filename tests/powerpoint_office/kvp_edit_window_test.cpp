@@ -11,6 +11,7 @@
 #include "support/scripted_messages.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
+#include "support/window_fixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -48,12 +49,7 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
         engine = e.get();
         return e;
     });
-    w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
-    ASSERT_TRUE(w->load());
-    w->resize(1400, 900);
-    w->show();
-    QCoreApplication::processEvents();
-    w->firstActivationSetUp();
+    ASSERT_TRUE(tvtest::loadAndShow(*w));
     ASSERT_TRUE(engine);
 
     // A deck of two slides, opened as the show and saved as a custom presentation.

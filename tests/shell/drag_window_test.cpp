@@ -6,6 +6,7 @@
 #include "presenting/notes.h"
 #include "presenting/noteswindow.h"
 #include "support/fake_engine.h"
+#include "support/window_fixture.h"
 #include "workspace/hotspots.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
@@ -28,38 +29,8 @@ using Ev = tv::PictureInput::Event;
 using Button = tv::PictureInput::Button;
 using tv::workspace::Pane;
 
-class DragWindowTest : public ::testing::Test {
+class DragWindowTest : public tvtest::WindowSuite {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        appPath = dir.path();
-        tvtest::stageSkin(appPath);
-        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
-        context = tv::makeAppContext(appPath);
-    }
-
-    // A window with a deck of `slides` slides open in the bank (slide i with notes[i - 1], when
-    // given).
-    std::unique_ptr<tv::MainWindow> windowWithDeck(int slides, const QStringList& notes = {}) {
-        const QString folder = appPath + "/library/Powerpoint Presentations";
-        QDir().mkpath(folder);
-        QStringList titles;
-        for (int i = 1; i <= slides; ++i) titles << QString("Slide %1").arg(i);
-        EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/deck.ppt", titles, notes));
-        auto w = std::make_unique<tv::MainWindow>(context, [](const QString&) {
-            return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tvtest::FakeOfficeEngine>());
-        });
-        w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
-        EXPECT_TRUE(w->load());
-        w->resize(1400, 900);
-        w->show();
-        QCoreApplication::processEvents();
-        w->firstActivationSetUp();
-        w->openPPT(folder + "/deck.ppt");
-        EXPECT_EQ(w->document().bank.pane.count, slides);
-        return w;
-    }
-
     static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
     static QPointF centre(tv::MainWindow& w, Pane pane, int slot) {
         const auto& rects = pane == Pane::Bank ? w.drawing().bankSlotRects : w.drawing().showSlotRects;
@@ -98,9 +69,6 @@ public:
     }
     static Qt::CursorShape pointer(tv::MainWindow& w) { return w.mainPicture()->cursor().shape(); }
 
-    QTemporaryDir dir;
-    QString appPath;
-    tv::AppContext context;
 };
 
 // A drag that something else interrupts ends there: released and answered, a later click on an

@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 #include "library/librarytreewidget.h"
 #include "support/fake_engine.h"
+#include "support/window_fixture.h"
 #include "ui/pleasewait.h"
 #include "workspace/mainpicture.h"
 #include "support/scripted_files.h"
@@ -88,16 +89,8 @@ private:
     EngineWatch& watch_;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public tvtest::WindowSuite {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        appPath = dir.path();
-        tvtest::stageSkin(appPath);
-        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
-        context = tv::makeAppContext(appPath);
-    }
-
     // `prepare` sees the engine as the window's load creates it (and may throw, as a failing
     // creation would).
     std::unique_ptr<tv::MainWindow> makeWindow(bool engineStarts = true,
@@ -117,11 +110,7 @@ public:
     // A loaded window of `size` on screen, set up as on its first activation.
     std::unique_ptr<tv::MainWindow> windowOnScreen(QSize size) {
         auto w = makeWindow();
-        EXPECT_TRUE(w->load());
-        w->resize(size);
-        w->show();
-        QCoreApplication::processEvents();
-        w->firstActivationSetUp();
+        EXPECT_TRUE(tvtest::loadAndShow(*w, size));
         return w;
     }
 
@@ -142,9 +131,6 @@ public:
         return ended_;
     }
 
-    QTemporaryDir dir;
-    QString appPath;
-    tv::AppContext context;
     EngineWatch watch;
     WatchedEngine* engine = nullptr;
 

@@ -3,6 +3,7 @@
 // them, and the toolbar's two present buttons.
 #include "app/mainwindow.h"
 #include "support/fake_engine.h"
+#include "support/window_fixture.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 
@@ -21,37 +22,8 @@ namespace {
 using Ev = tv::PictureInput::Event;
 using Button = tv::PictureInput::Button;
 
-class WorkspaceWindowTest : public ::testing::Test {
+class WorkspaceWindowTest : public tvtest::WindowSuite {
 public:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        appPath = dir.path();
-        tvtest::stageSkin(appPath);
-        ASSERT_TRUE(QFileInfo::exists(appPath + "/dat/a01a.kvg")) << "the skin is not staged";
-        context = tv::makeAppContext(appPath);
-    }
-
-    // A window with a deck of `slides` slides open in the bank.
-    std::unique_ptr<tv::MainWindow> windowWithDeck(int slides) {
-        const QString folder = appPath + "/library/Powerpoint Presentations";
-        QDir().mkpath(folder);
-        QStringList titles;
-        for (int i = 1; i <= slides; ++i) titles << QString("Slide %1").arg(i);
-        EXPECT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(folder + "/deck.ppt", titles));
-        auto w = std::make_unique<tv::MainWindow>(context, [](const QString&) {
-            return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tvtest::FakeOfficeEngine>());
-        });
-        w->setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
-        EXPECT_TRUE(w->load());
-        w->resize(1400, 900);
-        w->show();
-        QCoreApplication::processEvents();
-        w->firstActivationSetUp();
-        w->openPPT(folder + "/deck.ppt");
-        EXPECT_EQ(w->document().bank.pane.count, slides);
-        return w;
-    }
-
     static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
 
     // A click (press and release without moving) at p with the modifiers the event carries.
@@ -82,9 +54,6 @@ public:
         return out;
     }
 
-    QTemporaryDir dir;
-    QString appPath;
-    tv::AppContext context;
 };
 
 TEST_F(WorkspaceWindowTest, ShiftAndCtrlSelectInTheShowAsInTheBank) {
