@@ -40,15 +40,12 @@ public:
     virtual void engineLost() = 0;
     virtual bool adminAccess() = 0;
     // The web capture window; false while the program has none (its entries are then disabled).
-    virtual bool webCaptureAvailable() { return false; }
+    virtual bool webCaptureAvailable() = 0;
     // Opens it for the selected folder; returns the capture presentation written ("" for none).
-    virtual QString captureWebPages() { return QString(); }
+    virtual QString captureWebPages() = 0;
     // A file was added to the library: a document's source folder and kind ("doc", "xls", ...),
     // or an empty folder for a presentation. The saves that follow look there for media.
-    virtual void fileAddedFrom(const QString& sourceFolder, const QString& docType) {
-        (void)sourceFolder;
-        (void)docType;
-    }
+    virtual void fileAddedFrom(const QString& sourceFolder, const QString& docType) = 0;
 };
 
 // Where the commands keep and find things outside the library.

@@ -12,10 +12,7 @@ public:
     virtual void openPPT(const QString& itemPath) = 0;
     // The item at `itemPath` was just added to the library from `sourceFolder`: its next opening
     // looks there for the media files its links no longer find.
-    virtual void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) {
-        (void)itemPath;
-        (void)sourceFolder;
-    }
+    virtual void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) = 0;
 };
 
 }  // namespace tv

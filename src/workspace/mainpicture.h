@@ -29,11 +29,7 @@ public:
     // A key went down or up while the picture had the focus (Qt key code).
     virtual void pictureKey(int key, bool down, bool shift, bool ctrl) = 0;
     // The wheel turned over the picture at (x, y): `rows` rows on (negative: back).
-    virtual void pictureWheel(double x, double y, int rows) {
-        (void)x;
-        (void)y;
-        (void)rows;
-    }
+    virtual void pictureWheel(double x, double y, int rows) = 0;
 };
 
 class MainPicture : public QWidget {

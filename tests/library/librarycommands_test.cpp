@@ -48,6 +48,8 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
     bool adminAccess() override { return admin; }
     void setImportButtonsEnabled(bool) override {}
     void requestHoverReset() override {}
+    bool webCaptureAvailable() override { return false; }
+    QString captureWebPages() override { return QString(); }
     void fileAddedFrom(const QString& folder, const QString& docType) override {
         calls.push_back("added from " + folder + " as " + docType);
     }

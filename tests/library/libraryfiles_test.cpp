@@ -207,7 +207,9 @@ TEST(LibraryRename, Table) {
         QStringList expected = c.after;
         expected.sort();
         EXPECT_EQ(tree(lib.at("L")), expected);
-        if (r.ok()) EXPECT_TRUE(QFileInfo::exists(r.path));
+        if (r.ok()) {
+            EXPECT_TRUE(QFileInfo::exists(r.path));
+        }
     }
 }
 

@@ -207,7 +207,9 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         SCOPED_TRACE(c.what);
         appDir.remove();
         ASSERT_TRUE(QDir().mkpath(app("temp")));
-        if (!engine.isAlive()) ASSERT_TRUE(engine.start().ok());
+        if (!engine.isAlive()) {
+            ASSERT_TRUE(engine.start().ok());
+        }
         makeShow(3);
         appendGroup(document.show, 1, 2);
         QDir(user("out")).removeRecursively();
@@ -248,7 +250,9 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         EXPECT_EQ(host.rebuildCalls, c.lost ? 1 : 0);
         EXPECT_FALSE(host.busy);
         EXPECT_TRUE(host.controls);
-        if (!c.lost) EXPECT_FALSE(files->isSavedUnderName());  // still counts as unsaved
+        if (!c.lost) {
+            EXPECT_FALSE(files->isSavedUnderName());  // still counts as unsaved
+        }
         host.rebuildCalls = 0;
         boxes.clear();
     }
