@@ -3,6 +3,7 @@
 // where a release drops, and the drag's end whenever something else takes the window (a modal
 // question, the busy state, a command key, the focus going elsewhere).
 #include "app/mainwindow.h"
+#include "app/eventwatch.h"
 
 #include "library/librarytreewidget.h"
 
@@ -12,25 +13,13 @@
 
 namespace tv {
 
-namespace {
-
 // A key shortcut starts a command: a drag that is going on ends first, so that the command (and
 // any question it asks) never meets a half-done drag.
-class ShortcutsEndDrag : public QObject {
-public:
-    explicit ShortcutsEndDrag(MainWindow& window) : QObject(&window), window_(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Shortcut && window_.dragLive()) window_.cancelDrag();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    MainWindow& window_;
-};
-
-}  // namespace
-
-void MainWindow::endDragOnShortcuts() { qApp->installEventFilter(new ShortcutsEndDrag(*this)); }
+void MainWindow::endDragOnShortcuts() {
+    qApp->installEventFilter(new EventWatch(this, [this](QEvent* event) {
+        if (event->type() == QEvent::Shortcut && dragLive()) cancelDrag();
+    }));
+}
 
 void MainWindow::cancelDrag() {
     mouse_.cancelDrag();

@@ -1,6 +1,7 @@
 // The main window's part in paging and scrolling the two panes: the scroll bars, the wheel, the
 // paging keys and the pagers' timer. The rules are the workspace's (workspace/paging.h).
 #include "app/mainwindow.h"
+#include "app/eventwatch.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -8,50 +9,6 @@
 #include <QScrollBar>
 
 namespace tv {
-
-namespace {
-
-// Keys pressed on the bank's scroll bar act as on the main picture (Shift, Ctrl, Esc, Delete);
-// its own keys move the bar as usual.
-class ScrollKeysToPicture : public QObject {
-public:
-    explicit ScrollKeysToPicture(MainWindow& window) : QObject(&window), window_(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto* k = static_cast<QKeyEvent*>(event);
-            const int key = k->key();
-            const bool pictureKey = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Escape ||
-                                    key == Qt::Key_Delete;
-            if (pictureKey && !k->isAutoRepeat()) {
-                const Qt::KeyboardModifiers m = k->modifiers();
-                window_.pictureKey(key, event->type() == QEvent::KeyPress, m.testFlag(Qt::ShiftModifier),
-                                   m.testFlag(Qt::ControlModifier));
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    MainWindow& window_;
-};
-
-// A scroll bar taking the focus shows the composition again: a quick preview goes.
-class FocusTakesPreviewAway : public QObject {
-public:
-    explicit FocusTakesPreviewAway(MainWindow& window) : QObject(&window), window_(window) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn && window_.drawing().quickPreviewShown) {
-            window_.drawing().quickPreviewShown = false;
-            window_.takeQuickPreviewAway();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    MainWindow& window_;
-};
-
-}  // namespace
 
 void MainWindow::buildScrollBars() {
     scrollBank_ = new QScrollBar(Qt::Vertical, picMain_);
@@ -70,8 +27,27 @@ void MainWindow::buildScrollBars() {
             [this](int value) { paging_.scrolled(workspace::Pane::Bank, value); });
     connect(scrollShow_, &QScrollBar::valueChanged, this,
             [this](int value) { paging_.scrolled(workspace::Pane::Show, value); });
-    scrollBank_->installEventFilter(new ScrollKeysToPicture(*this));
-    auto* focus = new FocusTakesPreviewAway(*this);
+    // Keys pressed on the bank's scroll bar act as on the main picture (Shift, Ctrl, Esc, Delete);
+    // its own keys move the bar as usual.
+    scrollBank_->installEventFilter(new EventWatch(this, [this](QEvent* event) {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const int key = k->key();
+        const bool forPicture =
+            key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Escape || key == Qt::Key_Delete;
+        if (forPicture && !k->isAutoRepeat()) {
+            const Qt::KeyboardModifiers m = k->modifiers();
+            pictureKey(key, event->type() == QEvent::KeyPress, m.testFlag(Qt::ShiftModifier),
+                       m.testFlag(Qt::ControlModifier));
+        }
+    }));
+    // A scroll bar taking the focus shows the composition again: a quick preview goes.
+    auto* focus = new EventWatch(this, [this](QEvent* event) {
+        if (event->type() == QEvent::FocusIn && drawing().quickPreviewShown) {
+            drawing().quickPreviewShown = false;
+            takeQuickPreviewAway();
+        }
+    });
     scrollBank_->installEventFilter(focus);
     scrollShow_->installEventFilter(focus);
     mouse_.setPaging(&paging_);
