@@ -67,6 +67,14 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ProgramSuite::makeLongDeck(const QString& path, int slides) {
+    const QString made = folder.path() + "/made" + QString::number(slides);
+    if (::testing::AssertionResult r = makeDecks(made, {"--long", QString::number(slides)}); !r) return r;
+    if (!QFile::rename(made + "/Long Deck.ppt", path))
+        return ::testing::AssertionFailure() << "the long deck was not moved to " << path.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ProgramSuite::useLibraryRoot(const QString& root) {
     const int code = tv::writePathsFile(appDir + "/paths3.0.dat", tv::PathsRecord{{}, {}, {}, {}, {}, root});
     if (code != 0) return ::testing::AssertionFailure() << "the paths file was not written: " << code;

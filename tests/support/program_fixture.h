@@ -71,6 +71,8 @@ protected:
     // The example decks made into `folder` by the deck maker (TV_MAKEDECKS), given `options`
     // (such as "--long", "40").
     ::testing::AssertionResult makeDecks(const QString& folder, const QStringList& options = {});
+    // A deck of `slides` slides made by the deck maker, at `path`.
+    ::testing::AssertionResult makeLongDeck(const QString& path, int slides);
     // Writes the paths file that names `root` as the library root, so no first-run question asks.
     ::testing::AssertionResult useLibraryRoot(const QString& root);
 

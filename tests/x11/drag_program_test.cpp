@@ -43,9 +43,7 @@ protected:
         if (HasFatalFailure()) return;
         decks = appDir + "/library/Decks";
         QDir().mkpath(decks);
-        const QString made = folder.path() + "/made";
-        ASSERT_TRUE(makeDecks(made, {"--long", "12"}));
-        ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/Twelve.ppt"));
+        ASSERT_TRUE(makeLongDeck(decks + "/Twelve.ppt", 12));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
     // The program started, its window at the size the places are for, and the deck in the bank.

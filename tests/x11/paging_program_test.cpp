@@ -89,11 +89,8 @@ protected:
         decks = appDir + "/library/Decks";
         QDir().mkpath(decks);
         // Two long decks, the only ones in the library: "Forty" first, then "Sixty".
-        for (const auto& [slides, name] : {std::pair{40, "Forty"}, std::pair{60, "Sixty"}}) {
-            const QString made = folder.path() + "/made" + QString::number(slides);
-            ASSERT_TRUE(makeDecks(made, {"--long", QString::number(slides)}));
-            ASSERT_TRUE(QFile::rename(made + "/Long Deck.ppt", decks + "/" + name + ".ppt"));
-        }
+        ASSERT_TRUE(makeLongDeck(decks + "/Forty.ppt", 40));
+        ASSERT_TRUE(makeLongDeck(decks + "/Sixty.ppt", 60));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
 
