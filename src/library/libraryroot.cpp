@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -98,9 +100,26 @@ LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, Libr
 
     connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { onCurrentChanged(); });
-    connect(folders_, &QFileSystemModel::directoryLoaded, this, [this] {
+    // The model reads folders on a thread and re-reads those that change on disk (a program
+    // making a file in /tmp is enough); each reading may close what was opened, so the choice is
+    // revealed again after every change, once the change is complete.
+    revealLater_ = new QTimer(this);
+    revealLater_->setSingleShot(true);
+    revealLater_->setInterval(0);
+    connect(revealLater_, &QTimer::timeout, this, [this] {
         if (revealing_) revealChosen();
     });
+    const auto changed = [this] {
+        if (revealing_) revealLater_->start();
+    };
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, changed);
+    connect(folders_, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(folders_, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(folders_, &QAbstractItemModel::modelReset, this, changed);
+    // The user's own hand in the list ends the revealing: the list is theirs from then on.
+    list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
 
     setChosenFolder(root_.treeRoot);
 }
@@ -111,6 +130,19 @@ void LibraryRootDialog::setChosenFolder(const QString& folder) {
     revealChosen();
     chosenLine_->setText(QDir::toNativeSeparators(chosen_));
     okButton_->setEnabled(!chosen_.isEmpty());
+}
+
+bool LibraryRootDialog::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        revealing_ = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LibraryRootDialog::revealChosen() {

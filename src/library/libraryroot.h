@@ -9,6 +9,7 @@
 class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace tv {
@@ -43,6 +44,9 @@ public:
     void okClicked();
     void cancelClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onCurrentChanged();
     // Opens the folders above the chosen folder (or the nearest one there is) and highlights it.
@@ -60,6 +64,7 @@ private:
     // Until the user highlights a folder, the list keeps revealing the choice as it reads the
     // disk (it reads each folder after it is first shown, which closes what was opened before).
     bool revealing_ = true;
+    QTimer* revealLater_ = nullptr;
 };
 
 }  // namespace tv
