@@ -203,8 +203,7 @@ bool LibraryCommands::renameAccepted(const QString& key, const QString& typed, Q
     const QString name = renamedFileName(oldPath, typed, folder);
     // A name that is no name (empty, only the extension, a separator, a leading dot) is said to
     // be one before any comparison with the names there are.
-    const QString stem = folder ? name : name.left(name.size() - 4);
-    const NameFault fault = stem.trimmed().isEmpty() ? NameFault::Empty : checkLibraryName(name);
+    const NameFault fault = renamedNameFault(name, folder);
     if (fault != NameFault::None) {
         showMessage(nameFaultText(fault), QStringLiteral("INVALID NAME"), MsgIcon::Critical);
         return false;

@@ -269,15 +269,17 @@ QString renamedFileName(const QString& oldPath, const QString& typed, bool isFol
     return typed;
 }
 
+NameFault renamedNameFault(const QString& name, bool isFolder) {
+    // Only the extension, or nothing: no name at all.
+    const QString stem = isFolder ? name : name.left(name.size() - 4);
+    return stem.trimmed().isEmpty() ? NameFault::Empty : checkLibraryName(name);
+}
+
 FileOpResult renameLibraryEntry(const QString& oldPath, const QString& typed, bool isFolder,
                                 const QStringList& takenPaths) {
     if (!existsOnDisk(oldPath)) return failure(FileOpStatus::SourceMissing, kErrFileNotFound);
     const QString name = renamedFileName(oldPath, typed, isFolder);
-    // Only the extension, or nothing: no name at all.
-    const QString stem = isFolder ? name : name.left(name.size() - 4);
-    NameFault fault = checkLibraryName(stem.isEmpty() ? QString() : name);
-    if (fault == NameFault::None && stem.trimmed().isEmpty()) fault = NameFault::Empty;
-    if (fault != NameFault::None) return failure(FileOpStatus::InvalidName, 0);
+    if (renamedNameFault(name, isFolder) != NameFault::None) return failure(FileOpStatus::InvalidName, 0);
 
     const QString newPath = joined(folderOf(oldPath), name);
     if (newPath == oldPath || takenPaths.contains(newPath)) return failure(FileOpStatus::NameExists, 0);

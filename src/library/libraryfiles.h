@@ -72,6 +72,11 @@ FileOpResult createNewFolder(const QString& parentFolder, const QStringList& tak
 // it. A folder keeps the typed text as it is.
 QString renamedFileName(const QString& oldPath, const QString& typed, bool isFolder);
 
+// What is wrong with `name` (a renamedFileName) as the new name of a folder or item: Empty when
+// it is no name at all (nothing, or only blanks, before an item's extension), else the fault
+// checkLibraryName finds; NameFault::None when it may be used.
+NameFault renamedNameFault(const QString& name, bool isFolder);
+
 // Renames a folder or an item within its folder. An item takes its companion and the sheets
 // along. Refused as NameExists when the new path is the old one, is in `takenPaths`, or any of
 // the new names exists on disk; as InvalidName for a bad typed name. When the companion cannot
