@@ -135,10 +135,7 @@ void ConsoleController::buttonReleased(int button) {
         drawShowPreview();
         break;
     }
-    case kExit:
-        links_.openLink(model.linkType, currentAddress(), false);
-        finished_ = true;
-        break;
+    case kExit: windowClosed(); break;  // the same end as the close box
     case kLink:
         links_.openLink(model.linkType, currentAddress(), true);
         if (letEventsRun) letEventsRun();
