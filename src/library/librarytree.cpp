@@ -116,7 +116,6 @@ void LibraryTreeModel::setToday(std::function<QDate()> today) {
     today_ = today ? std::move(today) : std::function<QDate()>([] { return QDate::currentDate(); });
 }
 
-
 void LibraryTreeModel::clear() {
     nodes_.clear();
     keyByTag_.clear();

@@ -370,7 +370,7 @@ TEST(LifetimeFilterDamaged, DamagedHeadsAreShownAndKept) {
         lib.file("bad.kvp", c.bytes());
         LibraryTreeModel model;
         model.setToday([] { return QDate(2024, 3, 15); });
-            model.build(lib.path());
+        model.build(lib.path());
         EXPECT_FALSE(model.keyForTag(lib.at("bad.kvp")).isEmpty());
         EXPECT_TRUE(lib.exists("bad.kvp"));
     }
