@@ -1,6 +1,7 @@
 // Presses, moves and releases on the main picture: selections, the active pane, the drag state,
 // the drop and what is drawn.
 #include "workspace_fixtures.h"
+#include "workspace/hotspots.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@ using wstest::ColorRef;
 using wstest::PictureFixture;
 
 namespace {
+
+// The quick preview's two hot spots, lit as they are while a preview is on.
+void previewHotSpotsUp(tv::workspace::Workspace& ws) {
+    for (const int i : {12, 13}) ws.buttonState[size_t(i)] = ws.buttonBaseState[size_t(i)] = tv::workspace::kHotSpotUp;
+}
+bool previewHotSpotsOff(const tv::workspace::Workspace& ws) {
+    return ws.buttonState[12] == tv::workspace::kHotSpotDisabled && ws.buttonState[13] == tv::workspace::kHotSpotDisabled;
+}
 
 using Slides = std::vector<int>;
 
@@ -192,7 +201,9 @@ TEST(PictureMouseDrag, ABankDragDropsAtTheShowSlotUnderThePointer) {
     EXPECT_TRUE(f.host.drops.empty());
 
     const int commandUpdates = f.host.commandUpdates;
+    previewHotSpotsUp(f.ws);
     f.mouse.release(kLeftButton, b.x(), b.y());
+    EXPECT_TRUE(previewHotSpotsOff(f.ws)) << "the drop leaves the quick preview on";
     ASSERT_EQ(f.host.drops.size(), 1u);
     EXPECT_EQ(f.host.drops[0].showSlot, 4);
     EXPECT_EQ(f.host.drops[0].source, "bank");
@@ -505,7 +516,9 @@ TEST(PictureMouseRight, WhileTheQuickPreviewCoversTheBankOnlyTheShowOpensThePopu
 
 TEST(PictureMouseRight, ARightReleaseWithoutADragRedrawsTheBankOnScreen) {
     PictureFixture f(8, 6);
+    previewHotSpotsUp(f.ws);
     f.mouse.release(kRightButton, 10, 10);
+    EXPECT_FALSE(previewHotSpotsOff(f.ws));
     EXPECT_TRUE(f.host.called("drawBank"));
     EXPECT_EQ(f.host.changed.back(), QRect(0, 0, 620, 270));
 }
@@ -525,9 +538,11 @@ TEST(PictureMouseBusy, WithTheControlsOffNothingIsSelectedOrDropped) {
     const QPointF a = f.centre(Pane::Bank, 2);
     f.mouse.move(0, a.x(), a.y());
     f.ws.enableControls(false);
+    previewHotSpotsUp(f.ws);
     f.mouse.press(kLeftButton, a.x(), a.y());
     EXPECT_FALSE(f.ws.drag.dragging);
     f.mouse.release(kLeftButton, a.x(), a.y());
+    EXPECT_FALSE(previewHotSpotsOff(f.ws));
     EXPECT_EQ(f.selected(f.doc.bank), Slides{});
     EXPECT_TRUE(f.host.called("endPagingWait"));
     EXPECT_EQ(f.host.childWindowsShown, std::vector<bool>{true});
