@@ -85,8 +85,8 @@ void MainWindow::highlightDocumentList() {
 
 void MainWindow::setPointerShape(int shape) {
     switch (shape) {
-    case 12: picMain_->setCursor(Qt::ForbiddenCursor); break;
-    case 99: picMain_->setCursor(Qt::PointingHandCursor); break;
+    case workspace::kNoDropPointer: picMain_->setCursor(Qt::ForbiddenCursor); break;
+    case workspace::kSlotPointer: picMain_->setCursor(Qt::PointingHandCursor); break;
     default: picMain_->unsetCursor(); break;
     }
 }

@@ -113,7 +113,6 @@ void MainWindow::playShowView() {
 }
 
 void MainWindow::showNotes() {
-    if (!engine_ || shutDown_) return;
     const presenting::NotesSource source =
         presenting::notesSource(doc_.bank.pane.offset, workspace_.drag.bankSlot, doc_.bank.pane.count, doc_.show.pane.offset,
                                 workspace_.drag.showSlot, doc_.show.pane.count);
@@ -131,12 +130,15 @@ void MainWindow::showNotesOf(Pane pane, int slide) {
     if (slide >= 1) {
         const office::PresentationId p = pane == Pane::Show ? showPresentation() : bankPresentation();
         const office::Result<QString> read = engine_->notesText(p, slide);
-        if (read.lost()) {
+        if (!read.ok()) {
             endModal();
-            rebuild();
+            if (read.lost()) rebuild();
+            else
+                showMessage("The notes of the slide could not be read: " + read.message(), "VIEW NOTES",
+                            MsgIcon::Warning, MsgButtons::Ok);
             return;
         }
-        notes = read.valueOr(QString());
+        notes = *read;
     }
     presenting::NotesWindow window(notes, this);
     window.setWindowFlag(Qt::WindowStaysOnTopHint);

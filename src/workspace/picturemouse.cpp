@@ -16,10 +16,6 @@ namespace {
 const QString kBankWord = QStringLiteral("bank");
 const QString kShowWord = QStringLiteral("show");
 
-constexpr int kNoDropPointer = 12;
-constexpr int kSlotPointer = 99;
-constexpr int kDefaultPointer = 0;
-
 tv::Pane modelPane(Pane p) { return p == Pane::Bank ? tv::Pane::Bank : tv::Pane::Show; }
 const QString& word(Pane p) { return p == Pane::Bank ? kBankWord : kShowWord; }
 

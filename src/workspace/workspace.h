@@ -36,6 +36,11 @@ struct PaneScroll {
     qint16 count = 0;   // slides in the pane
 };
 
+// The pointer shapes the workspace asks of its window.
+inline constexpr int kDefaultPointer = 0;
+inline constexpr int kNoDropPointer = 12;  // a release here drops nothing
+inline constexpr int kSlotPointer = 99;    // over a slide, or where a release adds or moves
+
 // What the workspace asks of the window it is drawn in. Every hook is the window's to provide:
 // there are no defaults, so a hook the window forgets is a compile error, not a silent no-op.
 class WorkspaceHost {
@@ -92,7 +97,7 @@ public:
     // The slide pop-up menu for the slide in visible slot `slot` of pane `source` ("bank" or
     // "show"), opened at the pointer; returns when the menu has closed.
     virtual void openSlidePopup(const QString& source, int slot, double x, double y) = 0;
-    // The window's pointer: 0 the default, 12 no drop, 99 the window's own pointer.
+    // The window's pointer: one of the k...Pointer shapes above.
     virtual void setPointerShape(int shape) = 0;
     // The document list redraws its pointer-over highlight.
     virtual void highlightDocumentList() = 0;

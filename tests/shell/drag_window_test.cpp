@@ -242,6 +242,19 @@ TEST_F(DragWindowTest, ThePopupsViewNotesIsOfferedForASlideWithNotesAndShowsThem
         EXPECT_EQ(enabled["menuPopupViewNotes"], c.offered);
         EXPECT_EQ(shown, c.offered ? std::vector<QString>{"Speak slowly."} : std::vector<QString>{});
     }
+
+    // Notes the engine fails to read are a message, not an empty notes window.
+    shown.clear();
+    auto* engine = dynamic_cast<tvtest::FakeOfficeEngine*>(w->engine());
+    ASSERT_NE(engine, nullptr);
+    engine->failNext("notesText", "the document went away");
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("VIEW NOTES", tv::MsgAnswer::Ok);
+    rightClick(Pane::Bank, 2);
+    EXPECT_TRUE(boxes.allAnswered());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("the document went away"));
+    EXPECT_TRUE(shown.empty());
 }
 
 }  // namespace

@@ -48,13 +48,17 @@ struct ProgramStart {
 // The main window's title.
 inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
 
-// Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it holds.
+// Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it held.
+// The answer is the poll that ended the wait: asking once more could catch a screen mid-change.
 template <class Condition>
 bool waitUntil(Condition condition, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < timeoutMs) QThread::msleep(100);
-    return condition();
+    for (;;) {
+        if (condition()) return true;
+        if (t.elapsed() >= timeoutMs) return false;
+        QThread::msleep(100);
+    }
 }
 
 class ProgramSuite : public XServerSuite<1280, 900> {
