@@ -76,6 +76,24 @@ TEST(OfficeProcess, HungOfficeIsALostEngineAfterTheCallTimeout) {
     EXPECT_TRUE(engine->start().ok()) << "and it starts again";
 }
 
+TEST(OfficeProcess, AStartPastItsDeadlineFailsSayingSoAndLeavesNoProcess) {
+    QTemporaryDir dir;
+    LibreOfficeSettings s;
+    s.appPath = dir.path();
+    s.startTimeoutMs = 1;  // no office answers its pipe this soon
+    const QList<int> before = officeChildren();
+    auto engine = createLibreOfficeEngine(s);
+    const Result<> r = engine->start();
+    EXPECT_TRUE(r.failed());
+    EXPECT_EQ(r.message(), "LibreOffice did not answer within 0.001 s");
+    for (int pid : officeChildren()) {
+        if (!before.contains(pid)) {
+            EXPECT_TRUE(waitUntilGone(pid, 5000)) << "soffice " << pid << " was left running";
+        }
+    }
+    EXPECT_FALSE(engine->isAlive());
+}
+
 }  // namespace
 }  // namespace tvtest
 
@@ -258,6 +276,25 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     EXPECT_FALSE(QFileInfo::exists(ipcSocket));
 }
 
+// A save goes through a new file renamed over the old one: the file keeps its access rights.
+TEST(OfficeFiles, SavingInPlaceKeepsTheFilesAccessRights) {
+    QTemporaryDir dir;
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    auto made = engine->add();
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(engine->addSlide(*made, 1).ok());
+    const QString deck = dir.filePath("talk.ppt");
+    ASSERT_TRUE(engine->saveAs(*made, deck).ok());
+    const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(deck, rights));
+    const QFile::Permissions before = QFile::permissions(deck);
+    ASSERT_TRUE(engine->setNotesText(*made, 1, "changed").ok());
+    ASSERT_TRUE(engine->save(*made).ok());
+    EXPECT_EQ(QFile::permissions(deck), before);
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{}) << "no temporary file left";
+}
+
 }  // namespace
 }  // namespace tvtest
 
@@ -288,6 +325,14 @@ TEST(OfficeFiles, ADeckNamedForWhatItIsOpensByTheOfficesOwnDetection) {
     auto p = engine->open(deck, OpenOptions{true, false});
     ASSERT_TRUE(p.ok()) << p.message().toStdString();
     EXPECT_EQ(engine->slideCount(*p).valueOr(-1), 2);
+    // Slides copied into a presentation of another size come from a private copy of the file,
+    // read the same way.
+    auto target = engine->add();
+    ASSERT_TRUE(target.ok());
+    ASSERT_TRUE(engine->setSlideSize(*target, QSizeF(400, 300)).ok());
+    ASSERT_TRUE(engine->copySlides(*p, 1, 2, *target, 1).ok());
+    EXPECT_EQ(engine->slideCount(*target).valueOr(-1), 2);
+    EXPECT_EQ(engine->shape(*target, 1, 1).valueOr({}).text, "First");
     (void)engine->close(*p);
 
     // The same bytes under a working copy's name are no presentation format read by content.
@@ -297,6 +342,11 @@ TEST(OfficeFiles, ADeckNamedForWhatItIsOpensByTheOfficesOwnDetection) {
     const QString empty = dir.filePath("empty.ppt");
     ASSERT_TRUE(writeAll(empty, QByteArray()));
     EXPECT_TRUE(engine->open(empty).failed());
+    // A template is read as an opening reads it.
+    EXPECT_TRUE(engine->applyTemplate(*target, deck).ok());
+    EXPECT_TRUE(engine->applyTemplate(*target, working).failed());
+    EXPECT_TRUE(engine->applyTemplate(*target, empty).failed());
+    EXPECT_EQ(engine->slideCount(*target).valueOr(-1), 2);
     EXPECT_TRUE(engine->isAlive());
     EXPECT_TRUE(engine->quit().ok());
 }

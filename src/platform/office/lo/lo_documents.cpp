@@ -23,11 +23,10 @@ Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const Ope
         const QString path = absolutePath(rawPath);
         if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
         const SniffedFile s = sniffPresentation(path);
-        // An empty file would open as a new presentation: it is refused like other non-decks.
-        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
-        if (!s.filter && !detect) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
+        const std::optional<const char*> filter = importFilter(path, s);
+        if (!filter) fail(QStringLiteral("cannot open %1: not a presentation file").arg(path));
         Doc d;
-        d.comp = load(path, detect ? nullptr : s.filter, true, options.readOnly, options.untitled);
+        d.comp = load(path, *filter, true, options.readOnly, options.untitled);
         d.id = nextId_++;
         if (options.untitled)
             d.untitledNumber = nextUntitled_++;
@@ -237,7 +236,10 @@ void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format)
         QFile::remove(temp);
         fail(QStringLiteral("cannot save %1: nothing was written").arg(path));
     }
-    if (target.exists()) QFile::setPermissions(temp, QFile::permissions(path));  // keep the file's access rights
+    // The new file keeps the old one's access rights where the volume keeps any: a volume that has
+    // none (a FAT memory stick) refuses them, and the save must still go through there, as
+    // QSaveFile's does.
+    if (target.exists()) (void)QFile::setPermissions(temp, QFile::permissions(path));
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString why = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(temp);
@@ -362,13 +364,12 @@ Result<> LibreOfficeEngine::applyTemplate(PresentationId p, const QString& rawPa
         // Read as an opening reads it: by LibreOffice's own detection where the extension tells
         // (a PowerPoint 95 deck has a filter of its own), by its content where it misleads.
         const SniffedFile s = sniffPresentation(path);
-        const bool detect = extensionTells(path) && QFileInfo(path).size() > 0;
-        if (!QFileInfo(path).isFile() || (!s.filter && !detect))
-            fail(QStringLiteral("cannot open the template %1").arg(path));
+        const std::optional<const char*> filter = importFilter(path, s);
+        if (!QFileInfo(path).isFile() || !filter) fail(QStringLiteral("cannot open the template %1").arg(path));
         // The template's design arrives with a copy of its first slide; every slide then takes
         // its master, and the copy and the masters no slide uses any more go again.
         Doc t;
-        t.comp = load(path, detect ? nullptr : s.filter, true, true, false);  // read only: templates may sit in read-only folders
+        t.comp = load(path, *filter, true, true, false);  // read only: templates may sit in read-only folders
         t.id = -1;
         t.masterTag = QStringLiteral("tv%1-t%2#").arg(session_).arg(nextId_++);
         struct Closer {

@@ -1,22 +1,8 @@
 // The office engine over a private headless LibreOffice: the call plumbing (deadlines, lost
 // engines) and the application (start, warm-up, quit).
 #include "platform/office/lo/lo_engine.h"
-#include "platform/office/lo/uno_connection.h"
 
 namespace tv::office::lo {
-
-bool LibreOfficeEngine::bridgeAnswers() {
-    if (!desktop_.is()) return false;
-    watchdog_.arm(process_.pid(), 10000);
-    bool ok = false;
-    try {
-        desktop_->getFrames();
-        ok = true;
-    } catch (...) {
-    }
-    watchdog_.disarm();
-    return ok && !watchdog_.fired() && process_.running();
-}
 
 void LibreOfficeEngine::dropReferences() {
     // Proxies of a dead bridge are released locally; nothing here reaches the process.
@@ -106,19 +92,10 @@ Result<> LibreOfficeEngine::start() {
     if (!error.isEmpty()) return Result<>::failure(error);
 
     try {
-        const OfficeConnection connected = connectToOffice(local, process_, settings_.startTimeoutMs,
-                                                           RestartOn::FreshProfileExit, [] { usleep(20000); });
-        switch (connected.failure) {
-        case OfficeConnection::Failure::None: break;
-        case OfficeConnection::Failure::Restart: return Result<>::failure(connected.restartError);
-        case OfficeConnection::Failure::Ended:
-            return Result<>::failure(
-                QStringLiteral("LibreOffice ended during its start (exit code %1)").arg(connected.exitCode));
-        case OfficeConnection::Failure::TimedOut:
-            return Result<>::failure(
-                QStringLiteral("LibreOffice did not answer within %1 s").arg(settings_.startTimeoutMs / 1000));
-        }
-        ctx_ = connected.context;
+        const auto connected = connectToOffice(local, process_, QStringLiteral("LibreOffice"), settings_.startTimeoutMs,
+                                               RestartOn::FreshProfileExit, [] { usleep(20000); });
+        if (!connected) return Result<>::failure(connected.message());
+        ctx_ = connected.value();
         watchdog_.arm(process_.pid(), 30000);
         smgr_ = ctx_->getServiceManager();
         desktop_ = frame::Desktop::create(ctx_);

@@ -20,6 +20,7 @@
 // copying) and lo_pictures.cpp (pictures, exports and shapes).
 #include "platform/office/engine_factory.h"
 #include "platform/office/lo/office_process.h"
+#include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
@@ -45,9 +46,6 @@
 #include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
@@ -88,17 +86,13 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
-#include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <unistd.h>
 
 namespace tv::office::lo {
@@ -128,6 +122,16 @@ inline const char* filterFor(SaveFormat f) {
 inline bool extensionTells(const QString& path) {
     static const QStringList kTelling = {"ppt", "pps", "pot", "pptx", "ppsx", "potx", "odp", "otp", "fodp"};
     return kTelling.contains(QFileInfo(path).suffix().toLower());
+}
+
+// The import filter a presentation file is read with, given what its content was sniffed as:
+// null (LibreOffice's own detection) where the extension tells and the file holds something (an
+// empty file would open as a new presentation), else the filter its content names. Empty when
+// neither reads the file as a presentation.
+inline std::optional<const char*> importFilter(const QString& path, const SniffedFile& sniffed) {
+    if (extensionTells(path) && QFileInfo(path).size() > 0) return nullptr;
+    if (sniffed.filter) return sniffed.filter;
+    return std::nullopt;
 }
 
 // LibreOffice's layout numbers (sd's AutoLayout) for the layouts the interface offers.
@@ -298,7 +302,7 @@ private:
     template <class T, class F>
     Result<T> run(F&& body, int timeoutMs = -1);
     void markLost();
-    bool bridgeAnswers();
+    bool bridgeAnswers() { return officeAnswers(desktop_, process_, watchdog_, 10000); }
     void shutdown(int waitMs);
     void dropReferences();
 

@@ -79,8 +79,6 @@ void LibreOfficeEngine::moveLoPages(Doc& d, int first0, int last0, int to0) {
     if (allPages(d) != want) fail(QStringLiteral("the slides could not be moved"));
 }
 
-// Pastes copies of LibreOffice pages first0..last0 of `src` into `dst` so that the first copy
-// becomes page at0 of `dst` (0-based). Leaves `src` as it was.
 // A private copy of a presentation for the engine's own use: loaded from a scratch file, as an
 // untitled document nobody else sees, closed (and its file removed) when it goes out of scope.
 struct LibreOfficeEngine::PrivateCopy {
@@ -101,7 +99,7 @@ struct LibreOfficeEngine::PrivateCopy {
 // come from a private copy at the right size, which goes as soon as the paste is done.
 std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc& src, QSize size100) {
     const QString folder = officeScratch();
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create the folder %1 for the paste").arg(folder));
     auto copy = std::make_unique<PrivateCopy>();
     const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
     const char* filter = nullptr;
@@ -110,7 +108,9 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
         copy->file = base + QStringLiteral(".") + QFileInfo(src.path).suffix();
         QFile::remove(copy->file);
         if (!QFile::copy(src.path, copy->file)) fail(QStringLiteral("cannot copy %1 for the paste").arg(src.path));
-        filter = extensionTells(src.path) ? nullptr : sniffPresentation(copy->file).filter;
+        const std::optional<const char*> read = importFilter(copy->file, sniffPresentation(copy->file));
+        if (!read) fail(QStringLiteral("cannot copy %1 for the paste: it is no longer a presentation file").arg(src.path));
+        filter = *read;
     } else {
         // Changes not on file (or no file at all): the document as it stands now.
         copy->file = base + QStringLiteral(".odp");
@@ -127,6 +127,8 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     return copy;
 }
 
+// Pastes copies of LibreOffice pages first0..last0 of `source` into `dst` so that the first copy
+// becomes page at0 of `dst` (0-based). Leaves `source` as it was.
 void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst, int at0) {
     const int n = last0 - first0 + 1;
     const QSize dstSize = pageSize100(dst);

@@ -31,9 +31,6 @@
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/bridge/UnoUrlResolver.hpp>
-#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
-#include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexContainer.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
@@ -62,9 +59,7 @@
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
-#include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
-#include <rtl/bootstrap.hxx>
 #include <rtl/ref.hxx>
 
 #include <atomic>
@@ -268,16 +263,7 @@ Result<T> LibreOfficeShowOffice::run(F&& body, int timeoutMs) {
                                                        : QStringLiteral("the show's office process went away: %1").arg(error));
     }
     if (broken) {
-        // A broken bridge shows as a plain runtime exception: ask the process something cheap.
-        bool answers = false;
-        watchdog_.arm(process_.pid(), 5000);
-        try {
-            desktop_->getFrames();
-            answers = true;
-        } catch (...) {
-        }
-        watchdog_.disarm();
-        if (!answers || !process_.running()) {
+        if (!officeAnswers(desktop_, process_, watchdog_, 5000)) {
             markLost();
             return Result<T>::lostEngine(QStringLiteral("the show's office process went away: %1").arg(error));
         }
@@ -345,17 +331,10 @@ Result<> LibreOfficeShowOffice::start() {
     error = process_.start(settings_.programDir, scratchDir());
     if (!error.isEmpty()) return Result<>::failure(error);
     try {
-        const OfficeConnection connected = connectToOffice(local, process_, settings_.startTimeoutMs,
-                                                           RestartOn::AnyEnd, [] { pauseMs(20); });
-        switch (connected.failure) {
-        case OfficeConnection::Failure::None: break;
-        case OfficeConnection::Failure::Restart: return Result<>::failure(connected.restartError);
-        case OfficeConnection::Failure::Ended:
-            return Result<>::failure(QStringLiteral("the show's office process ended during its start"));
-        case OfficeConnection::Failure::TimedOut:
-            return Result<>::failure(QStringLiteral("the show's office process did not answer"));
-        }
-        ctx_ = connected.context;
+        const auto connected = connectToOffice(local, process_, QStringLiteral("the show's office process"),
+                                               settings_.startTimeoutMs, RestartOn::AnyEnd, [] { pauseMs(20); });
+        if (!connected) return Result<>::failure(connected.message());
+        ctx_ = connected.value();
         watchdog_.arm(process_.pid(), 30000);
         desktop_ = frame::Desktop::create(ctx_);
         watchdog_.disarm();

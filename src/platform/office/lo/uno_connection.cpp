@@ -8,10 +8,12 @@
 
 namespace tv::office::lo {
 
-OfficeConnection connectToOffice(const Reference<css::uno::XComponentContext>& local, OfficeProcess& process,
-                                 int timeoutMs, RestartOn restartOn, const std::function<void()>& pause) {
+Result<Reference<css::uno::XComponentContext>> connectToOffice(const Reference<css::uno::XComponentContext>& local,
+                                                               OfficeProcess& process, const QString& officeName,
+                                                               int timeoutMs, RestartOn restartOn,
+                                                               const std::function<void()>& pause) {
+    using Connected = Result<Reference<css::uno::XComponentContext>>;
     constexpr int kMaxRestarts = 3;
-    OfficeConnection out;
     const QString url = QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(process.pipeName());
     QElapsedTimer clock;
     clock.start();
@@ -19,32 +21,41 @@ OfficeConnection connectToOffice(const Reference<css::uno::XComponentContext>& l
     int restarts = 0;
     for (;;) {
         try {
-            out.context.set(resolver->resolve(ou(url)), UNO_QUERY_THROW);
-            return out;
+            return Reference<css::uno::XComponentContext>(resolver->resolve(ou(url)), UNO_QUERY_THROW);
         } catch (const css::connection::NoConnectException&) {
         }
         if (!process.running()) {
             const bool restart = restartOn == RestartOn::AnyEnd || process.exitCode() == OfficeProcess::kRestartCode;
             if (restart && restarts++ < kMaxRestarts) {
-                if (const QString err = process.respawn(); !err.isEmpty()) {
-                    out.failure = OfficeConnection::Failure::Restart;
-                    out.restartError = err;
-                    return out;
-                }
+                if (const QString err = process.respawn(); !err.isEmpty()) return Connected::failure(err);
                 continue;
             }
-            out.failure = OfficeConnection::Failure::Ended;
-            out.exitCode = process.exitCode();
+            const int exitCode = process.exitCode();
             process.kill();
-            return out;
+            return Connected::failure(
+                QStringLiteral("%1 ended during its start (exit code %2)").arg(officeName).arg(exitCode));
         }
         if (clock.elapsed() >= timeoutMs) {
-            out.failure = OfficeConnection::Failure::TimedOut;
             process.kill();
-            return out;
+            return Connected::failure(
+                QStringLiteral("%1 did not answer within %2 s").arg(officeName).arg(timeoutMs / 1000.0));
         }
         pause();
     }
+}
+
+bool officeAnswers(const Reference<frame::XDesktop2>& desktop, OfficeProcess& process, Watchdog& watchdog,
+                   int timeoutMs) {
+    if (!desktop.is()) return false;
+    watchdog.arm(process.pid(), timeoutMs);
+    bool ok = false;
+    try {
+        desktop->getFrames();
+        ok = true;
+    } catch (...) {
+    }
+    watchdog.disarm();
+    return ok && !watchdog.fired() && process.running();
 }
 
 }  // namespace tv::office::lo

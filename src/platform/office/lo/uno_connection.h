@@ -3,31 +3,33 @@
 // process alike: the pipe is asked until the process answers; a process that ends as it starts
 // is started again (a fresh profile makes it end once after setting itself up, as LibreOffice's
 // own launcher knows); the wait has a deadline.
+#include "platform/office/engine.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_util.h"
 
+#include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <functional>
 
 namespace tv::office::lo {
 
-struct OfficeConnection {
-    enum class Failure { None, Restart, Ended, TimedOut };
-    Reference<css::uno::XComponentContext> context;  // the office's own, when connected
-    Failure failure = Failure::None;
-    QString restartError;  // Restart: why the process could not be started again
-    int exitCode = -1;     // Ended: how the process ended
-};
-
 // Which endings of the process during its start are met by starting it again (at most three
 // times): only the fresh profile's own exit code, or any end.
 enum class RestartOn { FreshProfileExit, AnyEnd };
 
-// `pause` waits a moment between two asks (the engine sleeps; the show's office process lets the
-// window's events run). A process that ended or did not answer in time is killed. Other UNO
-// exceptions reach the caller.
-OfficeConnection connectToOffice(const Reference<css::uno::XComponentContext>& local, OfficeProcess& process,
-                                 int timeoutMs, RestartOn restartOn, const std::function<void()>& pause);
+// The office's own component context, or why there is none; `officeName` names the process in
+// that message ("LibreOffice"). `pause` waits a moment between two asks (the engine sleeps; the
+// show's office process lets the window's events run). A process that ended or did not answer in
+// time is killed. Other UNO exceptions reach the caller.
+Result<Reference<css::uno::XComponentContext>> connectToOffice(const Reference<css::uno::XComponentContext>& local,
+                                                               OfficeProcess& process, const QString& officeName,
+                                                               int timeoutMs, RestartOn restartOn,
+                                                               const std::function<void()>& pause);
+
+// Whether the office still answers over its bridge (a broken bridge shows as a plain runtime
+// exception): a cheap call under the watchdog, which ends a process that takes over `timeoutMs`.
+bool officeAnswers(const Reference<frame::XDesktop2>& desktop, OfficeProcess& process, Watchdog& watchdog,
+                   int timeoutMs);
 
 }  // namespace tv::office::lo
