@@ -1,6 +1,7 @@
 #pragma once
-// Helpers of the engine suites: pictures, pixel comparison, office processes.
+// Helpers of the engine suites: pictures, pixel comparison (support/pictures.h), office processes.
 #include "platform/office/engine.h"
+#include "support/pictures.h"
 
 #include <QColor>
 #include <QImage>
@@ -19,10 +20,6 @@ inline void PrintTo(const ClickAction& a, std::ostream* os) {
 }  // namespace tv::office
 
 namespace tvtest {
-
-// Mean absolute difference of two pictures of the same size, per channel, 0 .. 255
-// (255 when the sizes differ or a picture is missing).
-double pixelDifference(const QImage& a, const QImage& b);
 
 // Writes a PNG of `size` pixels at `dpi`, filled with `colour` and a white diagonal band (so
 // that scaling and placement show in exports).

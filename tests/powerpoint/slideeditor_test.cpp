@@ -4,6 +4,7 @@
 #include "file_fixture.h"
 
 #include "powerpoint/slideeditor.h"
+#include "support/standin_office.h"
 
 #include <QFileInfo>
 #include <functional>
@@ -14,47 +15,7 @@ using Outcome = SlideEditor::Outcome;
 
 namespace {
 
-// The office window: "open" for a few looks, then closed by the user after `edit` ran.
-class StandInOffice : public office::ShowOffice {
-public:
-    office::Result<> start() override { return {}; }
-    bool isAlive() override { return true; }
-    office::Result<> quit() override { return {}; }
-    qint64 processId() override { return 0; }
-    office::Result<> openShow(const QString&) override { return office::Result<>::failure("no shows here"); }
-    office::Result<QString> documentTitle() override { return office::Result<QString>::failure("none"); }
-    office::Result<int> slideCount() override { return office::Result<int>::failure("none"); }
-    office::Result<> configure(const office::ShowSettings&) override { return {}; }
-    office::Result<> startShow() override { return office::Result<>::failure("none"); }
-    office::Result<bool> running() override { return false; }
-    office::Result<int> position() override { return office::Result<int>::failure("none"); }
-    office::Result<> gotoPosition(int) override { return {}; }
-    office::Result<> next() override { return {}; }
-    office::Result<> previous() override { return {}; }
-    office::Result<> endShow() override { return {}; }
-    office::Result<> closeShow() override { return {}; }
-
-    office::Result<> openEditor(const QString& path, int slide) override {
-        opened.push_back({path, slide});
-        if (refuse) return office::Result<>::failure("no display");
-        looks = 0;
-        return {};
-    }
-    office::Result<bool> editorOpen() override {
-        if (++looks < 3) return true;
-        if (looks == 3 && edit) edit(opened.back().first);
-        return false;
-    }
-    office::Result<> editorSaved() override {
-        return storeFails ? office::Result<>::failure("disk full") : office::Result<>();
-    }
-
-    std::vector<std::pair<QString, int>> opened;
-    std::function<void(const QString&)> edit;  // what the user does before closing the window
-    bool refuse = false;
-    bool storeFails = false;
-    int looks = 0;
-};
+using tvtest::StandInOffice;
 
 class EditHost : public SlideEditHost {
 public:

@@ -6,9 +6,9 @@
 #include "app/mainwindow.h"
 #include "document/kvp_file.h"
 #include "platform/office/engine_factory.h"
-#include "support/editing_window.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
+#include "support/standin_office.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
 #include "support/window_fixture.h"
@@ -74,10 +74,22 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
     dialogs.answer(kvp);
     ASSERT_EQ(files.saveCustomPresentation(), tv::FileCommands::Outcome::Done);
 
-    // The edit, as the user makes it in the office window.
+    // The edit, as the user makes it in the office window: typed on the slide through the engine
+    // and stored as the window closes (a store that failed is the window's to report).
     w->setEditOfficeFactory([&] {
-        auto window = std::make_unique<tvtest::EditingWindow>(*engine);
-        window->typed = QStringLiteral("Edited in place");
+        auto window = std::make_unique<tvtest::StandInOffice>();
+        window->edit = [engine, office = window.get()](const QString& path) {
+            office->storeFails = true;
+            const auto p = engine->open(path);
+            ASSERT_TRUE(p.ok()) << p.message().toStdString();
+            const int slide = office->opened.back().second;
+            const bool stored =
+                engine->addTextBox(*p, slide, QRectF(50, 300, 500, 100), QStringLiteral("Edited in place")).ok() &&
+                engine->save(*p).ok();
+            EXPECT_TRUE(engine->close(*p).ok());
+            EXPECT_TRUE(stored) << "the edit was not stored";
+            office->storeFails = !stored;
+        };
         return std::unique_ptr<tv::office::ShowOffice>(std::move(window));
     });
     w->editSlide(tv::Pane::Show, 2);

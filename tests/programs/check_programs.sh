@@ -9,16 +9,17 @@
 # a list of names, not started by a literal name, and are not required.
 set -u
 top="${1:?source folder}"
+# The office's program folder (the programDir the sources default to).
+office=/usr/lib/libreoffice/program
 declare -A package=(
   [Xvfb]=xvfb [Xorg]=xserver-xorg-core [xrandr]=x11-xserver-utils [xdotool]=xdotool
   [pgrep]=procps [pdfinfo]=poppler-utils [pdftoppm]=poppler-utils [pdftotext]=poppler-utils
   [xdg-email]=xdg-utils [xdg-open]=xdg-utils [import]=imagemagick
-  [/bin/sh]=dash [soffice.bin]=libreoffice-impress [/usr/lib/libreoffice/program/soffice]=libreoffice-impress
+  [/bin/sh]=dash [$office/soffice]=libreoffice-impress [$office/soffice.bin]=libreoffice-impress
 )
 # Files a program needs beside its binary, with their package.
 declare -A extra=(
   [/usr/lib/xorg/modules/drivers/dummy_drv.so]=xserver-xorg-video-dummy
-  [/usr/lib/libreoffice/program/soffice.bin]=libreoffice-impress
 )
 # Packages every Debian system has; the set-up need not name them.
 essential=" dash "
@@ -31,7 +32,7 @@ started=$(grep -rhoE --include='*.cpp' --include='*.h' \
             "$top/src" "$top/tests" "$top/tools" "$top/bench" 2>/dev/null |
           sed -E 's/.*"([^"]+)"$/\1/' | sort -u)
 # The office is started as <programDir>/soffice.bin.
-grep -rqF '"/soffice.bin"' "$top/src" && started+=$'\n'soffice.bin
+grep -rqF '"/soffice.bin"' "$top/src" && started+=$'\n'$office/soffice.bin
 for prog in $started; do
   [ -n "${package[$prog]:-}" ] || fail "the sources start '$prog', which tests/programs/check_programs.sh does not list: add it with its package, and the package to tools/setup.sh"
 done
@@ -43,7 +44,6 @@ for prog in "${!package[@]}"; do
   pkg=${package[$prog]}
   in_setup "$pkg" || fail "$prog comes from the package $pkg, which tools/setup.sh does not install"
   case "$prog" in
-    soffice.bin) ;;  # checked with the files below
     /*) [ -x "$prog" ] || fail "$prog is missing (package $pkg)" ;;
     *) command -v "$prog" >/dev/null || fail "$prog is not installed (package $pkg)" ;;
   esac

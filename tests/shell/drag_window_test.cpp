@@ -31,35 +31,6 @@ using tv::workspace::Pane;
 
 class DragWindowTest : public tvtest::WindowSuite {
 public:
-    static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
-    static QPointF centre(tv::MainWindow& w, Pane pane, int slot) {
-        const auto& rects = pane == Pane::Bank ? w.drawing().bankSlotRects : w.drawing().showSlotRects;
-        return centre(rects[std::size_t(slot)]);
-    }
-    static void move(tv::MainWindow& w, QPointF p, Button held = Button::Left) {
-        w.pictureMoved(Ev{p.x(), p.y(), held, false, false});
-    }
-    static void click(tv::MainWindow& w, QPointF p) {
-        move(w, p, Button::None);
-        w.picturePressed(Ev{p.x(), p.y(), Button::Left, false, false});
-        w.pictureReleased(Ev{p.x(), p.y(), Button::Left, false, false});
-    }
-    // Press on `from`, move a little, then over `to`, the button held.
-    static void pressAndDrag(tv::MainWindow& w, QPointF from, QPointF to) {
-        move(w, from, Button::None);
-        w.picturePressed(Ev{from.x(), from.y(), Button::Left, false, false});
-        move(w, from + QPointF(5, 5));
-        move(w, to);
-    }
-    // Bank slides 1..n dragged into the show, whole.
-    static void dragIntoShow(tv::MainWindow& w, int n) {
-        click(w, centre(w, Pane::Bank, 1));
-        for (int i = 1; i <= n; ++i) w.document().bank.selected[std::size_t(i)] = true;
-        const QPointF to = centre(w, Pane::Show, 1);
-        pressAndDrag(w, centre(w, Pane::Bank, 1), to);
-        w.pictureReleased(Ev{to.x(), to.y(), Button::Left, false, false});
-        ASSERT_EQ(w.document().show.pane.count, n);
-    }
     static QImage panel(const tv::MainWindow& w, int which) {
         return w.drawing().picMain.image.copy(tv::workspace::panelPixels(w.drawing().panelRects[std::size_t(which)]));
     }

@@ -24,29 +24,6 @@ using Button = tv::PictureInput::Button;
 
 class WorkspaceWindowTest : public tvtest::WindowSuite {
 public:
-    static QPointF centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
-
-    // A click (press and release without moving) at p with the modifiers the event carries.
-    static void click(tv::MainWindow& w, QPointF p, bool shift = false, bool ctrl = false) {
-        w.pictureMoved(Ev{p.x(), p.y(), Button::None, shift, ctrl});
-        w.picturePressed(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
-        w.pictureReleased(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
-    }
-
-    // Every bank slide 1..n selected and dragged into the empty show.
-    static void dragIntoShow(tv::MainWindow& w, int n) {
-        auto& doc = w.document();
-        click(w, centre(w.drawing().bankSlotRects[1]));  // the bank becomes the active pane
-        for (int i = 1; i <= n; ++i) doc.bank.selected[std::size_t(i)] = true;
-        const QPointF b = centre(w.drawing().bankSlotRects[1]);
-        const QPointF s = centre(w.drawing().showSlotRects[1]);
-        w.pictureMoved(Ev{b.x(), b.y(), Button::None, false, false});
-        w.picturePressed(Ev{b.x(), b.y(), Button::Left, false, false});
-        w.pictureMoved(Ev{b.x() + 5, b.y() + 5, Button::Left, false, false});
-        w.pictureMoved(Ev{s.x(), s.y(), Button::Left, false, false});
-        w.pictureReleased(Ev{s.x(), s.y(), Button::Left, false, false});
-    }
-
     static std::vector<int> showSelection(tv::MainWindow& w) {
         std::vector<int> out;
         for (int i = 1; i <= w.document().show.pane.count; ++i)

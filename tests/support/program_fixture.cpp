@@ -81,6 +81,26 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ProgramSuite::makeLongDeckLibrary(const std::vector<std::pair<QString, int>>& decks) {
+    const QString into = longDecksFolder();
+    if (!QDir().mkpath(into)) return ::testing::AssertionFailure() << "cannot make " << into.toStdString();
+    for (const auto& [name, slides] : decks)
+        if (::testing::AssertionResult r = makeLongDeck(into + "/" + name, slides); !r) return r;
+    return useLibraryRoot(appDir + "/library");
+}
+
+void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
+                                               int settleMs) {
+    process = start();
+    window = waitForWindow(kMainWindowTitle);
+    ASSERT_NE(window, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(windowPicture(window).size(), kMainWindowSize) << "the places of this test are for another size";
+    ASSERT_TRUE(openFirstTreeItem(window));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, 60000)) << "the first deck was not opened into the bank";
+    QThread::msleep(settleMs);
+}
+
 std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) const {
     tv::X11Windows x(display());
     QElapsedTimer t;

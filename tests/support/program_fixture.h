@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tvtest {
 
@@ -47,6 +49,9 @@ struct ProgramStart {
 
 // The main window's title.
 inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
+// The main window as the program opens it on the suite's 1280 x 900 screen without a window
+// manager; the places the program tests point at are in its coordinates.
+inline constexpr QSize kMainWindowSize(1180, 800);
 
 // Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it held.
 // The answer is the poll that ended the wait: asking once more could catch a screen mid-change.
@@ -79,6 +84,16 @@ protected:
     ::testing::AssertionResult makeLongDeck(const QString& path, int slides);
     // Writes the paths file that names `root` as the library root, so no first-run question asks.
     ::testing::AssertionResult useLibraryRoot(const QString& root);
+    // The one folder of the library of long decks.
+    QString longDecksFolder() const { return appDir + "/library/Decks"; }
+    // Long decks ({file name, slides}) made into longDecksFolder() in this order, and their library
+    // named the root.
+    ::testing::AssertionResult makeLongDeckLibrary(const std::vector<std::pair<QString, int>>& decks);
+    // Starts the program, finds its main window (into `window`) at kMainWindowSize, then opens the
+    // library tree's first deck into the bank: waits for its thumbnail sheet `sheet` and then
+    // `settleMs` for the bank to be drawn. Fails the test (fatally) when a step does not happen.
+    void startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
+                                     int settleMs);
 
     // A visible top-level window with exactly this title, or 0 when none appeared in time.
     std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) const;

@@ -41,4 +41,40 @@ std::unique_ptr<tv::MainWindow> WindowSuite::windowWithDeck(int slides, const QS
     return w;
 }
 
+using Ev = tv::PictureInput::Event;
+using Button = tv::PictureInput::Button;
+
+QPointF WindowSuite::centre(const tv::workspace::SlotRect& r) { return {r.x + r.width / 2.0, r.y + r.height / 2.0}; }
+
+QPointF WindowSuite::centre(tv::MainWindow& w, tv::workspace::Pane pane, int slot) {
+    const auto& rects = pane == tv::workspace::Pane::Bank ? w.drawing().bankSlotRects : w.drawing().showSlotRects;
+    return centre(rects[std::size_t(slot)]);
+}
+
+void WindowSuite::move(tv::MainWindow& w, QPointF p, Button held) {
+    w.pictureMoved(Ev{p.x(), p.y(), held, false, false});
+}
+
+void WindowSuite::click(tv::MainWindow& w, QPointF p, bool shift, bool ctrl) {
+    w.pictureMoved(Ev{p.x(), p.y(), Button::None, shift, ctrl});
+    w.picturePressed(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
+    w.pictureReleased(Ev{p.x(), p.y(), Button::Left, shift, ctrl});
+}
+
+void WindowSuite::pressAndDrag(tv::MainWindow& w, QPointF from, QPointF to) {
+    move(w, from, Button::None);
+    w.picturePressed(Ev{from.x(), from.y(), Button::Left, false, false});
+    move(w, from + QPointF(5, 5));
+    move(w, to);
+}
+
+void WindowSuite::dragIntoShow(tv::MainWindow& w, int n) {
+    click(w, centre(w, tv::workspace::Pane::Bank, 1));  // the bank becomes the active pane
+    for (int i = 1; i <= n; ++i) w.document().bank.selected[std::size_t(i)] = true;
+    const QPointF to = centre(w, tv::workspace::Pane::Show, 1);
+    pressAndDrag(w, centre(w, tv::workspace::Pane::Bank, 1), to);
+    w.pictureReleased(Ev{to.x(), to.y(), Button::Left, false, false});
+    ASSERT_EQ(w.document().show.pane.count, n);
+}
+
 }  // namespace tvtest

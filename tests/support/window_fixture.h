@@ -5,6 +5,7 @@
 #include "app/appcontext.h"
 #include "app/mainwindow.h"
 
+#include <QPointF>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,19 @@ protected:
     // slide i with notes[i - 1] when given) from the library's Powerpoint Presentations open in
     // the bank.
     std::unique_ptr<tv::MainWindow> windowWithDeck(int slides, const QStringList& notes = {});
+
+    // The pointer on the main picture, fed to the window as the picture's mouse events.
+    static QPointF centre(const tv::workspace::SlotRect& r);
+    // The centre of `slot` of `pane` as last drawn.
+    static QPointF centre(tv::MainWindow& w, tv::workspace::Pane pane, int slot);
+    static void move(tv::MainWindow& w, QPointF p,
+                     tv::PictureInput::Button held = tv::PictureInput::Button::Left);
+    // A click (press and release without moving) at p with the modifiers the event carries.
+    static void click(tv::MainWindow& w, QPointF p, bool shift = false, bool ctrl = false);
+    // Press on `from`, move a little, then over `to`, the button held.
+    static void pressAndDrag(tv::MainWindow& w, QPointF from, QPointF to);
+    // Bank slides 1..n selected and dragged into the empty show, whole.
+    static void dragIntoShow(tv::MainWindow& w, int n);
 
     QTemporaryDir dir;
     QString appPath;

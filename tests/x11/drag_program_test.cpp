@@ -3,6 +3,7 @@
 // tree's place; released there, nothing is dropped and the tree comes back as it was.
 //
 // Set TV_SCREENSHOTS to a folder to keep the picture taken during the drag.
+#include "support/pictures.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 
@@ -14,9 +15,7 @@
 
 namespace {
 
-// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
-// below are in its coordinates.
-constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+// Places in the main window (tvtest::kMainWindowSize).
 const QPoint kBankFirstSlide(433, 175);
 const QPoint kOverTree(110, 330);
 // The part of the slide's image compared: around the point it was grabbed at.
@@ -24,39 +23,16 @@ constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
 QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
 
-// The mean difference per channel (0 to 255) of two pictures of the same size.
-double difference(const QImage& a, const QImage& b) {
-    if (a.isNull() || a.size() != b.size()) return 255;
-    long sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return double(sum) / (3.0 * a.width() * a.height());
-}
-
 class DragProgram : public tvtest::ProgramSuite {
 protected:
     void SetUp() override {
         ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
-        decks = appDir + "/library/Decks";
-        QDir().mkpath(decks);
-        ASSERT_TRUE(makeLongDeck(decks + "/Twelve.ppt", 12));
-        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        decks = longDecksFolder();
+        ASSERT_TRUE(makeLongDeckLibrary({{"Twelve.ppt", 12}}));
     }
     // The program started, its window at the size the places are for, and the deck in the bank.
-    void startWithTheDeckInTheBank() {
-        process = start();
-        window = waitForWindow(tvtest::kMainWindowTitle);
-        ASSERT_NE(window, 0u);
-        QThread::msleep(1500);
-        ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
-        ASSERT_TRUE(openFirstTreeItem(window));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Twelve.ppt.kvg"); }, 60000));
-        QThread::msleep(1500);
-    }
+    void startWithTheDeckInTheBank() { startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg", 1500); }
     QImage grab() { return windowPicture(window); }
 
     QString decks;
@@ -73,7 +49,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     ASSERT_FALSE(before.isNull());
     const QImage slide = before.copy(around(kBankFirstSlide));
     const QImage tree = before.copy(around(kOverTree));
-    ASSERT_GT(difference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
+    ASSERT_GT(tvtest::pixelDifference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
 
     // Held and carried over the tree.
     ASSERT_TRUE(carry(window, kBankFirstSlide, kOverTree, 80));
@@ -82,7 +58,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     tvtest::waitUntil(
         [&] {
             during = grab();
-            seen = difference(during.copy(around(kOverTree)), slide);
+            seen = tvtest::pixelDifference(during.copy(around(kOverTree)), slide);
             return seen < 6;
         },
         5000);
@@ -95,7 +71,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     double back = 255;
     tvtest::waitUntil(
         [&] {
-            back = difference(grab().copy(around(kOverTree)), tree);
+            back = tvtest::pixelDifference(grab().copy(around(kOverTree)), tree);
             return back < 2;
         },
         5000);

@@ -33,8 +33,7 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     const QString id = QString::number(main);
 
     // The first deck of the tree into the bank, by keyboard.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", id, "150", "420", "click", "1"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(openFirstTreeItem(main));
     const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(made.isEmpty());
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 30000));
@@ -44,15 +43,7 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     const QSize size = windowSize(main);
     const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
     const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
-    ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(bx), QString::number(by)}));
-    ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    for (int s = 1; s <= 8; ++s) {
-        QThread::msleep(120);
-        ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(bx + (sx - bx) * s / 8),
-                             QString::number(by + (sy - by) * s / 8)}));
-    }
-    QThread::msleep(300);
-    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
         << "the slide did not reach the show";
     QThread::msleep(1000);
@@ -90,7 +81,7 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
     // Into the window (the tree takes the focus), then Ctrl+O.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
+    ASSERT_TRUE(clickAt(main, {150, 420}));
     QThread::msleep(300);
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
     const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", 15000);

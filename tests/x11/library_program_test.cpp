@@ -56,10 +56,6 @@ protected:
         }
     }
 
-    QString id() const { return QString::number(main); }
-    bool click(int x, int y) const {
-        return xdotool({"mousemove", "--window", id(), QString::number(x), QString::number(y), "click", "1"});
-    }
     bool keys(const QStringList& names) const {
         QStringList args{"key", "--delay", "150"};
         return xdotool(args + names);
@@ -69,7 +65,7 @@ protected:
     // with `caption`, found by typing it as a user does.
     void selectNode(const QString& caption) {
         const QSize size = windowSize(main);
-        ASSERT_TRUE(click(size.width() * 13 / 100, size.height() * 60 / 100));
+        ASSERT_TRUE(clickAt(main, {size.width() * 13 / 100, size.height() * 60 / 100}));
         QThread::msleep(600);
         ASSERT_TRUE(xdotool({"type", "--delay", "30", caption}));
         QThread::msleep(400);
@@ -170,8 +166,7 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     // takes three pictures; the new presentation is selected and opened.
     const int inboxRow = rowOf("Inbox");
     ASSERT_GT(inboxRow, 0);
-    ASSERT_TRUE(xdotool({"mousemove", "--window", id(), QString::number(windowSize(main).width() * 10 / 100),
-                         QString::number(inboxRow), "click", "3"}));
+    ASSERT_TRUE(clickAt(main, {windowSize(main).width() * 10 / 100, inboxRow}, "3"));
     QThread::msleep(600);
     ASSERT_TRUE(keys({"Up", "Up", "Up", "Up", "Up", "Return"}));
     const std::uint64_t destination = waitForWindow("Import Pictures", 15000);

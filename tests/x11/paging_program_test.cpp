@@ -21,9 +21,7 @@ namespace {
 using tv::gdi::Rect;
 using tv::gdi::TextStyle;
 
-// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
-// below are in its coordinates.
-constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+// Places in the main window (tvtest::kMainWindowSize).
 const QPoint kBankFirstSlide(433, 175);
 const QPoint kShowMiddle(550, 695);
 const QPoint kBankBackPager(779, 93), kBankForwardPager(905, 93);
@@ -86,12 +84,9 @@ protected:
     void SetUp() override {
         ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
-        decks = appDir + "/library/Decks";
-        QDir().mkpath(decks);
+        decks = longDecksFolder();
         // Two long decks, the only ones in the library: "Forty" first, then "Sixty".
-        ASSERT_TRUE(makeLongDeck(decks + "/Forty.ppt", 40));
-        ASSERT_TRUE(makeLongDeck(decks + "/Sixty.ppt", 60));
-        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        ASSERT_TRUE(makeLongDeckLibrary({{"Forty.ppt", 40}, {"Sixty.ppt", 60}}));
     }
 
     bool moveTo(QPoint at) { return ProgramSuite::moveTo(window, at); }
@@ -154,16 +149,9 @@ protected:
 };
 
 TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
-    auto p = start();
-    window = waitForWindow(tvtest::kMainWindowTitle);
-    ASSERT_NE(window, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
-
     // "Forty" into the bank, all of it selected and dragged into the show.
-    ASSERT_TRUE(openFirstTreeItem(window));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Forty.ppt.kvg"); }, 60000));
-    QThread::msleep(1000);
+    tvtest::ProgramProcess p;
+    ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(p, window, decks + "/Forty.ppt.kvg", 1000));
     ASSERT_TRUE(clickAt(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     QThread::msleep(300);

@@ -97,8 +97,7 @@ TEST_F(ProgramTest, ChoosingADeckInTheTreeShowsItsSlidesInTheBank) {
     EXPECT_LT(brightBankPixels(main), 200) << "the empty bank should show no slides";
 
     // Into the tree, then by keyboard: the root, its folder, open it, its first deck, Enter.
-    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(openFirstTreeItem(main));
 
     const QString sheet = decks + "/" + made.first() + ".kvg";
     QElapsedTimer t;

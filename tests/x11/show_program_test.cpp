@@ -18,9 +18,7 @@
 
 namespace {
 
-// The window as the program opens it on a 1280 x 900 screen without a window manager; the places
-// below are in its coordinates.
-constexpr int kWindowWidth = 1180, kWindowHeight = 800;
+// Places in the main window (tvtest::kMainWindowSize).
 const QPoint kTree(150, 420);
 const QPoint kTreeFirstFolder(100, 165);
 const QRect kAddPptPicture(287, 28, 20, 20);
@@ -95,7 +93,8 @@ protected:
     }
 
     bool moveTo(QPoint at) { return ProgramSuite::moveTo(window, at); }
-    bool clickAt(QPoint at, const QString& modifier = {}) {
+    // A left click at `at`, with `modifier` ("shift", "ctrl") held when given.
+    bool clickWith(QPoint at, const QString& modifier = {}) {
         if (!moveTo(at)) return false;
         if (modifier.isEmpty()) return xdotool({"click", "1"});
         return xdotool({"keydown", modifier, "click", "1", "keyup", modifier});
@@ -124,18 +123,18 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     window = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(window, 0u);
     QThread::msleep(1500);
-    ASSERT_EQ(grab().size(), QSize(kWindowWidth, kWindowHeight)) << "the places of this test are for another size";
+    ASSERT_EQ(grab().size(), tvtest::kMainWindowSize) << "the places of this test are for another size";
     ASSERT_LT(brightPixels(grab().copy(kBankArea)), 200) << "the bank is not empty at the start";
 
     // The first click into the window, on a folder, offers the Add buttons; an import dialog
     // closed again leaves them offered.
     ASSERT_EQ(redPixels(grab().copy(kAddPptPicture)), 0) << "Add PPT is offered before a folder is chosen";
-    ASSERT_TRUE(clickAt(kTreeFirstFolder));
+    ASSERT_TRUE(clickWith(kTreeFirstFolder));
     EXPECT_TRUE(tvtest::waitUntil([&] { return redPixels(grab().copy(kAddPptPicture)) > 20; }, 5000))
         << "a first click on a folder did not offer the Add buttons";
     QThread::msleep(500);
     EXPECT_GT(redPixels(grab().copy(kAddPptPicture)), 20) << "the window's activation took the Add buttons back";
-    ASSERT_TRUE(clickAt(kAddWord));
+    ASSERT_TRUE(clickWith(kAddWord));
     const std::uint64_t importWord = waitForWindow("Import Word Document", 15000);
     EXPECT_NE(importWord, 0u) << "Add Word did not act";
     if (importWord) {
@@ -147,7 +146,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     }
 
     // The deck on the read-only share (the tree: the root, "Archive", opened, its deck).
-    ASSERT_TRUE(clickAt(kTree));
+    ASSERT_TRUE(clickWith(kTree));
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
     EXPECT_TRUE(tvtest::waitUntil([&] { return brightPixels(grab().copy(kBankArea)) > 20000; }, 60000))
         << "the read-only deck's slides are not in the bank";
@@ -158,7 +157,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     EXPECT_EQ(shared.readAll(), deckBytes) << "the deck on the share changed";
 
     // All six of its slides into the show.
-    ASSERT_TRUE(clickAt(kBankFirstSlide));
+    ASSERT_TRUE(clickWith(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     QThread::msleep(300);
     ASSERT_TRUE(drag(window, kBankFirstSlide, kShowBelowTheSlots));
@@ -167,11 +166,11 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     QThread::msleep(1000);
 
     // Slide 1, Shift on slide 4 (the run 1 to 4), Ctrl on slide 2 (taken out again).
-    ASSERT_TRUE(clickAt(showSlot(1).center()));
+    ASSERT_TRUE(clickWith(showSlot(1).center()));
     QThread::msleep(300);
-    ASSERT_TRUE(clickAt(showSlot(4).center(), "shift"));
+    ASSERT_TRUE(clickWith(showSlot(4).center(), "shift"));
     QThread::msleep(300);
-    ASSERT_TRUE(clickAt(showSlot(2).center(), "ctrl"));
+    ASSERT_TRUE(clickWith(showSlot(2).center(), "ctrl"));
     const auto framed = [&](const QImage& shot, int k) {
         const QRect r = showSlot(k);
         return shot.pixel(r.left(), r.center().y()) == kFrameRed && shot.pixel(r.center().x(), r.top()) == kFrameRed;
@@ -202,7 +201,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
         << showPictures().join(", ").toStdString();
 
     // A slide of another deck: the tree's "Decks" (below the open "Archive"), its first deck.
-    ASSERT_TRUE(clickAt(kTree));
+    ASSERT_TRUE(clickWith(kTree));
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Down", "Down", "Right", "Down", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Company Overview.ppt.kvg"); }, 60000))
         << "the second deck was not opened";

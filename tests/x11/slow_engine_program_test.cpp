@@ -1,5 +1,6 @@
 // The program with an engine made slow on purpose (TESSAVUE_SLOW_OPEN_MS): what is on the screen
 // while the engine still works.
+#include "support/pictures.h"
 #include "support/program_fixture.h"
 
 #include <QDir>
@@ -17,25 +18,9 @@ namespace {
 
 class SlowEngineProgramTest : public tvtest::ProgramSuite {
 protected:
-    // The mean difference of two pictures of one size, from 0 (the same) to 255 (black and white).
-    static double difference(const QImage& a, const QImage& b) {
-        if (a.isNull() || a.size() != b.size()) return 255;
-        const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-        double sum = 0;
-        for (int row = 0; row < x.height(); ++row) {
-            const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-            const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-            for (int col = 0; col < x.width(); ++col)
-                sum += std::abs(qRed(p[col]) - qRed(q[col])) + std::abs(qGreen(p[col]) - qGreen(q[col])) +
-                       std::abs(qBlue(p[col]) - qBlue(q[col]));
-        }
-        return sum / (3.0 * x.width() * x.height());
-    }
-
     // Into the library tree (its empty part), then these keys.
     bool treeKeys(std::uint64_t main, const QStringList& keys) {
-        return xdotool({"mousemove", "--window", QString::number(main), "150", "420", "click", "1"}) &&
-               xdotool(QStringList{"key", "--delay", "150"} + keys);
+        return clickAt(main, {150, 420}) && xdotool(QStringList{"key", "--delay", "150"} + keys);
     }
 
     // Covers `area` of the window with a red window of another client for a moment, then takes it
@@ -101,8 +86,8 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
     ASSERT_TRUE(treeKeys(main, {"Down", "Return"}));
     ASSERT_TRUE(sheetMade(1));
     QThread::msleep(800);
-    ASSERT_GT(difference(windowPicture(main, bank), firstBank), 5) << "the two decks' banks look alike";
-    ASSERT_GT(difference(windowPicture(main, caption), firstCaption), 0.5) << "the two decks' captions look alike";
+    ASSERT_GT(tvtest::pixelDifference(windowPicture(main, bank), firstBank), 5) << "the two decks' banks look alike";
+    ASSERT_GT(tvtest::pixelDifference(windowPicture(main, caption), firstCaption), 0.5) << "the two decks' captions look alike";
 
     ASSERT_TRUE(treeKeys(main, {"Up"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
@@ -113,7 +98,7 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
         // The time the screen was read, not the time the comparison ended.
         const qint64 readAt = sinceKey.elapsed();
         const QImage nowBank = windowPicture(main, bank), nowCaption = windowPicture(main, caption);
-        if (difference(nowBank, firstBank) < 3 && difference(nowCaption, firstCaption) < 0.5) {
+        if (tvtest::pixelDifference(nowBank, firstBank) < 3 && tvtest::pixelDifference(nowCaption, firstCaption) < 0.5) {
             shownAfter = readAt;
             break;
         }
@@ -126,10 +111,10 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
     // Another window over the bank, then away: the bank is painted again before the engine's
     // open (kOpenDelayMs after the key at the least) can have returned.
     const QImage covered = coverForAMoment(main, bank);
-    EXPECT_GT(difference(covered, firstBank), 20) << "the covering window did not cover the bank";
+    EXPECT_GT(tvtest::pixelDifference(covered, firstBank), 20) << "the covering window did not cover the bank";
     qint64 repaintedAfter = -1;
     while (sinceKey.elapsed() < kOpenDelayMs - 500) {
-        if (difference(windowPicture(main, bank), firstBank) < 3) {
+        if (tvtest::pixelDifference(windowPicture(main, bank), firstBank) < 3) {
             repaintedAfter = sinceKey.elapsed();
             break;
         }

@@ -113,7 +113,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
         << "the slide did not reach the show";
     QThread::msleep(1000);
-    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "129", "45", "click", "1"}));
+    ASSERT_TRUE(clickAt(main, {129, 45}));
     ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
     ASSERT_TRUE(xdotool({"key", "n"}));
     const std::uint64_t saveDialog = waitForWindow("Save Custom Presentation", 15000);

@@ -19,10 +19,18 @@ namespace {
 QString g_input;
 int g_decoding = 0;
 
+// What Qt's picture readers say of a damaged picture through the in-memory buffer they read: an
+// offset or a length taken from a damaged header. Anything else the buffer says is a misuse.
+bool bufferComplaintOfAReader(const QString& message) {
+    return message.startsWith(u"QBuffer::seek: Invalid pos: ") || message.startsWith(u"QIODevice::seek: Invalid pos: ") ||
+           (message.startsWith(u"QIODevice::") && message.contains(u" (QBuffer): Called with maxSize < 0"));
+}
+
 void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
     const char* category = context.category ? context.category : "";
-    if (g_decoding > 0 || std::strncmp(category, "qt.gui.imageio", 14) == 0) return;  // damaged pictures say so
+    if (std::strncmp(category, "qt.gui.imageio", 14) == 0) return;  // damaged pictures say so
+    if (g_decoding > 0 && bufferComplaintOfAReader(message)) return;
     std::fprintf(stderr, "Qt warning [%s]: %s\n", category, qPrintable(message));
     broken("no Qt warning outside the picture readers");
 }

@@ -5,10 +5,11 @@
 //
 // Qt: a QCoreApplication exists before the first input. A Qt warning from the picture readers is
 // what damaged input rightly gives and is let through silently: those of the "qt.gui.imageio"
-// categories (a damaged JPEG or PNG, a picture over the allocation limit) and any warning raised
-// while a target decodes a picture (a PictureDecoding is alive: the readers also warn through
-// QBuffer and QIODevice). Any other Qt warning is a program fault (a file call with a broken name,
-// a painter misused) and breaks the run.
+// categories (a damaged JPEG or PNG, a picture over the allocation limit) and, while a target
+// decodes a picture (a PictureDecoding is alive), the few complaints the readers raise through the
+// QBuffer they read (a seek past its end, a negative length, both taken from a damaged header).
+// Any other Qt warning is a program fault (a file call with a broken name, a buffer or a painter
+// misused) and breaks the run, decoding or not.
 #include <QByteArray>
 #include <QString>
 
@@ -37,7 +38,7 @@ inline QByteArray bytesOf(const std::uint8_t* data, std::size_t size) {
 // one padded row for each line. -1 for a header of another kind or one this cannot tell.
 qint64 bitmapRowsEnd(const QByteArray& picture);
 
-// Alive while a picture is decoded: Qt's warnings are then the picture readers' own.
+// Alive while a picture is decoded: the readers' complaints through their buffer are then let through.
 class PictureDecoding {
 public:
     PictureDecoding();

@@ -1,18 +1,18 @@
 #pragma once
-// The office window of the slide editor, played by an office engine: what the user types into the
-// window (a text box on the slide being edited) is written into the file the window was opened
-// on, and stored as the window closes, at the first look whether it is still open.
-#include "platform/office/engine.h"
+// The office window of the slide editor, played without an office: "open" for a few looks, then
+// closed by the user after `edit` ran on the file the window was opened on.
 #include "platform/office/show_office.h"
 
-#include <QRectF>
 #include <QString>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace tvtest {
 
-class EditingWindow : public tv::office::ShowOffice {
+class StandInOffice : public tv::office::ShowOffice {
 public:
-    explicit EditingWindow(tv::office::OfficeEngine& engine) : engine_(engine) {}
     tv::office::Result<> start() override { return {}; }
     bool isAlive() override { return true; }
     tv::office::Result<> quit() override { return {}; }
@@ -29,27 +29,27 @@ public:
     tv::office::Result<> previous() override { return {}; }
     tv::office::Result<> endShow() override { return {}; }
     tv::office::Result<> closeShow() override { return {}; }
+
     tv::office::Result<> openEditor(const QString& path, int slide) override {
-        path_ = path;
-        slide_ = slide;
+        opened.push_back({path, slide});
+        if (refuse) return tv::office::Result<>::failure("no display");
+        looks = 0;
         return {};
     }
     tv::office::Result<bool> editorOpen() override {
-        const auto p = engine_.open(path_);
-        if (!p.ok()) return tv::office::Result<bool>::failure(p.message());
-        stored_ = engine_.addTextBox(*p, slide_, QRectF(50, 300, 500, 100), typed).ok() && engine_.save(*p).ok();
-        (void)engine_.close(*p);
-        return false;  // closed by the user
+        if (++looks < 3) return true;
+        if (looks == 3 && edit) edit(opened.back().first);
+        return false;
     }
-    tv::office::Result<> editorSaved() override { return stored_ ? tv::office::Result<>() : tv::office::Result<>::failure("not stored"); }
+    tv::office::Result<> editorSaved() override {
+        return storeFails ? tv::office::Result<>::failure("disk full") : tv::office::Result<>();
+    }
 
-    QString typed;
-
-private:
-    tv::office::OfficeEngine& engine_;
-    QString path_;
-    int slide_ = 0;
-    bool stored_ = false;
+    std::vector<std::pair<QString, int>> opened;
+    std::function<void(const QString&)> edit;  // what the user does before closing the window
+    bool refuse = false;
+    bool storeFails = false;
+    int looks = 0;
 };
 
 }  // namespace tvtest
