@@ -136,11 +136,10 @@ public:
 
     // LibraryItemOpener / LibraryTreeHost
     void openPPT(const QString& itemPath) override;
-    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) override {
+    // LibraryCommandsHost: one report of an added file, for the bank's next opening and the saves.
+    void fileAddedFrom(const QString& itemPath, const QString& sourceFolder, const QString& docType) override {
         if (bank_) bank_->itemAddedFrom(itemPath, sourceFolder);
-    }
-    void fileAddedFrom(const QString& sourceFolder, const QString& docType) override {
-        if (files_) files_->setAddFileFolder(sourceFolder, docType);
+        if (files_) files_->fileAddedFrom(itemPath, sourceFolder, docType);
     }
     BankOpener* bank() const { return bank_.get(); }
     void setImportButtonsEnabled(bool enabled) override;
@@ -439,6 +438,8 @@ private:
     void endDragOnShortcuts();
     // The child windows a drag hid, shown again when it ends.
     std::vector<QWidget*> hiddenForDrag_;
+    // The main picture's pointer as last set (every move sets it; only a change reaches the widget).
+    int pointerShape_ = workspace::kDefaultPointer;
 
     // Paging and scrolling (mainwindow_workspace.cpp).
     void buildScrollBars();

@@ -46,22 +46,6 @@ qint32 saturatedKB(double bytes) {
     return qint32(kb);
 }
 
-qint32 errorOf(const QFileDevice& f) {
-    switch (f.error()) {
-    case QFileDevice::NoError: return kErrPathFileAccess;  // failed without saying why
-    case QFileDevice::ResourceError: return kErrDiskFull;  // what Qt reports for a full volume
-    default: return kErrPathFileAccess;
-    }
-}
-
-// After a failed write: the volume of `path` has less room left than the whole file needs. Qt
-// reports a full volume as an ordinary write error, so the volume is asked.
-bool volumeTooFull(const QString& path, qint64 needed) {
-    struct statvfs v {};
-    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &v) != 0) return false;
-    return quint64(v.f_bavail) * quint64(v.f_frsize) < quint64(std::max<qint64>(needed, 1));
-}
-
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
 constexpr quint64 kUnixEpochIn100ns = 116444736000000000ULL;
 
@@ -153,6 +137,12 @@ DiskSpaceInfo diskSpaceFromBlocks(const QString& path, quint64 blockSize, quint6
     return info;
 }
 
+bool volumeTooFull(const QString& path, qint64 needed) {
+    struct statvfs v {};
+    if (::statvfs(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &v) != 0) return false;
+    return quint64(v.f_bavail) * quint64(v.f_frsize) < quint64(std::max<qint64>(needed, 1));
+}
+
 int getFreeDiskSpace(const QString& path, DiskSpaceInfo& info) {
     info = DiskSpaceInfo();
     if (path.isEmpty()) return 0;
@@ -205,18 +195,23 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes) {
 
 namespace {
 
-// The error number of a failed system call on a file.
-qint32 errorOfErrno(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return kErrDiskFull;
-    case EACCES:
-    case EPERM:
-    case EROFS: return kErrPermissionDenied;
-    case ENAMETOOLONG: return kErrBadFileName;
-    case ENOENT: return kErrPathNotFound;
-    default: return kErrPathFileAccess;
-    }
+// Why a write of `needed` bytes to `path` failed, told alike on both roads of writeFileAtomically:
+// neither QSaveFile nor a failed system call says enough, so the folder and the volume are asked.
+// `noRoom` is the write's own word that the volume was full, which a quota gives and statvfs not.
+qint32 writeFailureOf(const QString& path, qint64 needed, bool noRoom) {
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) return kErrPathNotFound;
+    if (!folder.isWritable()) return kErrPermissionDenied;
+    if (noRoom || volumeTooFull(path, needed)) return kErrDiskFull;
+    return kErrPathFileAccess;
+}
+
+qint32 writeFailureOf(const QString& path, qint64 needed, const QFileDevice& device) {
+    return writeFailureOf(path, needed, device.error() == QFileDevice::ResourceError);
+}
+
+qint32 writeFailureOfErrno(const QString& path, qint64 needed, int error) {
+    return writeFailureOf(path, needed, error == ENOSPC || error == EDQUOT);
 }
 
 // The save of a file whose name leaves no room for the temporary name QSaveFile would give it (the
@@ -225,17 +220,16 @@ qint32 errorOfErrno(int error) {
 qint32 writeBesideUnderShortName(const QString& path, const QByteArray& bytes) {
     const QFileInfo target(path);
     QTemporaryFile temp(target.dir().filePath(QStringLiteral(".tvsave-XXXXXX")));
-    if (!temp.open()) return errorOfErrno(errno);
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0 || temp.size() != bytes.size()) {
-        const qint32 error = errorOf(temp);
-        return volumeTooFull(path, bytes.size()) ? kErrDiskFull : error;
-    }
+    if (!temp.open()) return writeFailureOfErrno(path, bytes.size(), errno);
+    if (temp.write(bytes) != bytes.size() || !temp.flush()) return writeFailureOf(path, bytes.size(), temp);
+    if (::fsync(temp.handle()) != 0) return writeFailureOfErrno(path, bytes.size(), errno);
+    if (temp.size() != bytes.size()) return writeFailureOf(path, bytes.size(), false);
     const QFile::Permissions rights =
         target.exists() ? QFile::permissions(path)
                         : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     temp.setPermissions(rights);
     if (::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return errorOfErrno(errno);
+        return writeFailureOfErrno(path, bytes.size(), errno);
     temp.setAutoRemove(false);
     return kErrNone;
 }
@@ -243,24 +237,23 @@ qint32 writeBesideUnderShortName(const QString& path, const QByteArray& bytes) {
 }  // namespace
 
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes) {
-    constexpr qsizetype kMaxNameBytes = 255;
     constexpr qsizetype kSaveFileSuffixBytes = 7;  // QSaveFile's ".XXXXXX"
     if (path.isEmpty()) return kErrPathNotFound;
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) return kErrPathNotFound;
     const qsizetype nameBytes = QFile::encodeName(QFileInfo(path).fileName()).size();
-    if (nameBytes > kMaxNameBytes) return kErrBadFileName;
-    if (nameBytes + kSaveFileSuffixBytes > kMaxNameBytes) return writeBesideUnderShortName(path, bytes);
+    if (nameBytes > kMaxFileNameBytes) return kErrBadFileName;
+    if (nameBytes + kSaveFileSuffixBytes > kMaxFileNameBytes) return writeBesideUnderShortName(path, bytes);
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) return errorOf(out);
+    if (!out.open(QIODevice::WriteOnly)) return writeFailureOf(path, bytes.size(), out);
     // A write cut short (a full disk, a file size limit) can still let commit() succeed with a
     // truncated file when the shortfall only shows while the buffer is flushed, so flush here and
     // check what actually reached the file before it may replace the old one.
     if (out.write(bytes) != bytes.size() || !out.flush() || out.size() != bytes.size()) {
-        const qint32 error = errorOf(out);
+        const qint32 error = writeFailureOf(path, bytes.size(), out);
         out.cancelWriting();
-        return volumeTooFull(path, bytes.size()) ? kErrDiskFull : error;
+        return error;
     }
-    if (!out.commit()) return volumeTooFull(path, bytes.size()) ? kErrDiskFull : errorOf(out);
+    if (!out.commit()) return writeFailureOf(path, bytes.size(), out);
     return kErrNone;
 }
 

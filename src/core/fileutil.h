@@ -9,6 +9,10 @@
 
 namespace tv {
 
+// The longest file name, in bytes as stored on disk, that the file systems the program writes to
+// hold (one level of a path, not the whole path).
+constexpr qsizetype kMaxFileNameBytes = 255;
+
 // Removes the trailing filler (spaces and NUL characters) of a fixed-width text read from a
 // record file. Inner spaces and NULs stay; a text of filler only gives "".
 QString trimFixed(const QString& text);
@@ -62,6 +66,11 @@ DiskSpaceInfo diskSpaceFromBlocks(const QString& path, quint64 blockSize, quint6
 // folder, not a drive-letter prefix). Non-zero on success; on failure 0 and `info` zeroed.
 int getFreeDiskSpace(const QString& path, DiskSpaceInfo& info);
 
+// The volume holding the folder of `path` has less room left for the user than `needed` bytes
+// (at least 1). False when the volume cannot be asked. Qt reports a full volume as an ordinary
+// write error, so a failed write asks this.
+bool volumeTooFull(const QString& path, qint64 needed);
+
 // A file's last-write time as a 64-bit stamp in 100 ns units since 1601-01-01 UTC, kept as two
 // 32-bit halves (low, high) the way the slide records and the thumbnail cache index store it.
 // Only equality matters: a stamp tells whether a file changed since it was last read.
@@ -102,8 +111,9 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes = -
 
 // Writes `bytes` as the whole new content of `path` through a temporary file that is renamed over
 // the old one only when everything was written: a failed write leaves the old file as it was.
-// 0 or an error number (kErrDiskFull when the volume is full, kErrPathNotFound when the folder is
-// missing, kErrPathFileAccess otherwise).
+// 0 or an error number: kErrDiskFull when the volume is full, kErrPathNotFound when the folder is
+// missing, kErrBadFileName for a name longer than kMaxFileNameBytes, kErrPermissionDenied when the
+// folder or file may not be written, kErrPathFileAccess otherwise.
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // appPath joined with a relative name ("temp/tmp.kvg"), with exactly one "/" between them.

@@ -259,6 +259,7 @@ std::optional<RecordBlock> parseRecordBlock(QByteArrayView file, QString* error)
     }
     for (std::size_t j = 1; j < block.groups.size(); ++j) {
         const GroupRecord& g = block.groups[j];
+        if (g.isEmpty()) continue;  // a group whose slides were all removed keeps its other end
         if (g.lastSlide > slides || g.firstSlide > g.lastSlide) {
             fail(error, QStringLiteral("a group's slides lie beyond the slides or run backwards"));
             return std::nullopt;

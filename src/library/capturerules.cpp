@@ -1,6 +1,7 @@
 #include "library/capturerules.h"
 
 #include "core/fileutil.h"
+#include "library/libraryfiles.h"
 #include "library/librarytree.h"
 
 #include <QFileInfo>
@@ -28,14 +29,6 @@ QString withCaptureExtension(const QString& name) {
     return name + QStringLiteral(".kv3");
 }
 
-bool isPlainFileName(const QString& name) {
-    // A leading dot makes a hidden file, which the library tree never lists.
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) return false;
-    for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == QChar(0)) return false;
-    return true;
-}
-
 bool needsDestination(const CaptureSelection& selection, const QString& chosenName) {
     return chosenName.isEmpty() && selection.image != kTreeImageWeb;
 }
@@ -43,7 +36,8 @@ bool needsDestination(const CaptureSelection& selection, const QString& chosenNa
 QString captureTarget(const CaptureSelection& selection, const QString& chosenName) {
     if (selection.path.isEmpty()) return {};
     if (selection.image == kTreeImageWeb && chosenName.isEmpty()) return selection.path;
-    if (!isPlainFileName(chosenName)) return {};
+    // The names the destination dialog takes, and no other: one file the library lists.
+    if (newFileNameFault(chosenName, QStringLiteral(".kv3")) != NameFault::None) return {};
     QString folder = selection.path;
     if (!isFolderImage(selection.image)) folder = QFileInfo(selection.path).path();
     return joinLibraryPath(folder, withCaptureExtension(chosenName));

@@ -27,11 +27,6 @@ int progressPercent(qint32 progress, qint32 maximum);
 // in any letter case, else the name with ".kv3" appended.
 QString withCaptureExtension(const QString& name);
 
-// A name the user typed for a new presentation names one file inside the selected folder, one the
-// library lists: not empty, no folder separators, no leading "." (so neither "." nor ".." nor a
-// hidden file), no NUL.
-bool isPlainFileName(const QString& name);
-
 // The library tree's selection, as the capture sees it.
 struct CaptureSelection {
     QString path;    // the node's tag: the folder or the item file on disk ("" for none)
@@ -45,8 +40,8 @@ bool needsDestination(const CaptureSelection& selection, const QString& chosenNa
 // The presentation a capture writes to. A selected web capture presentation receives the capture
 // itself; otherwise the chosen name (with ".kv3" added as withCaptureExtension does) goes into
 // the selected folder, or into the folder of the selected item when an item of another kind is
-// selected. Empty when there is no place to write (no selection, or a name that is not a plain
-// file name).
+// selected. Empty when there is no place to write: no selection, or a name the destination
+// dialog refuses (newFileNameFault in library/libraryfiles.h).
 QString captureTarget(const CaptureSelection& selection, const QString& chosenName);
 
 // The number of the next pair of capture pictures: one more than the files in the folder now.

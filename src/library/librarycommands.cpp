@@ -220,13 +220,9 @@ bool LibraryCommands::renameAccepted(const QString& key, const QString& typed, Q
     case FileOpStatus::NameExists:
         showMessage(kNameExistsText, QStringLiteral("NAME EXISTS"), MsgIcon::Critical);
         return false;
-    case FileOpStatus::InvalidName: {
-        const QString stem = folder ? name : name.left(name.size() - 4);
-        const NameFault fault = checkLibraryName(stem.trimmed().isEmpty() ? QString() : name);
-        showMessage(nameFaultText(fault == NameFault::None ? NameFault::Empty : fault), QStringLiteral("INVALID NAME"),
-                    MsgIcon::Critical);
+    case FileOpStatus::InvalidName:  // the same judgement as the check above
+        showMessage(nameFaultText(renamedNameFault(name, folder)), QStringLiteral("INVALID NAME"), MsgIcon::Critical);
         return false;
-    }
     case FileOpStatus::SourceMissing:
         // Gone meanwhile: the tree catches up with the disk.
         return true;
@@ -442,9 +438,7 @@ AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QStr
     const QString store = services_.appPath + QStringLiteral("/library/") + storeType;
     if (QFileInfo(store).isDir()) sweepLibraryFolder(store, sweep, services_.productName);
     out.added = true;
-    const QString ext = QFileInfo(fileName).suffix().toLower();
-    const bool presentation = ext == QLatin1String("ppt") || ext == QLatin1String("kvp");
-    host_.fileAddedFrom(presentation ? QString() : folder, storeTypeOf(fileName));
+    host_.fileAddedFrom(destination, folder, storeType);
     return out;
 }
 
@@ -564,8 +558,6 @@ void LibraryCommands::importDocuments(const QString& docType) {
         host_.enableControls(true);
         if (!outcome.added) return;
         imported = outcome.destination;
-        // The media the added file links to may lie beside it where it came from.
-        tree_.itemAddedFrom(imported, folderOfPath(chosen.last()));
     }
     showImported(imported);
 }

@@ -43,9 +43,10 @@ public:
     virtual bool webCaptureAvailable() = 0;
     // Opens it for the selected folder; returns the capture presentation written ("" for none).
     virtual QString captureWebPages() = 0;
-    // A file was added to the library: a document's source folder and kind ("doc", "xls", ...),
-    // or an empty folder for a presentation. The saves that follow look there for media.
-    virtual void fileAddedFrom(const QString& sourceFolder, const QString& docType) = 0;
+    // The file at `itemPath` was just added to the library from `sourceFolder`, as a file of the
+    // store kind `docType` ("ppt", "doc", "xls", ...). The media its links no longer find, and
+    // those of the shows saved after it, may lie in that folder.
+    virtual void fileAddedFrom(const QString& itemPath, const QString& sourceFolder, const QString& docType) = 0;
 };
 
 // Where the commands keep and find things outside the library.

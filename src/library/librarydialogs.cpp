@@ -39,10 +39,7 @@ QStringList destinationNames(DestinationKind kind, const QString& folder) {
 
 bool destinationNameAllowed(DestinationKind kind, const QString& typed) {
     const QString ext = kind == DestinationKind::Pictures ? QStringLiteral(".kv4") : QStringLiteral(".kv3");
-    QString bare = typed;
-    if (bare.right(4).compare(ext, Qt::CaseInsensitive) == 0) bare.chop(4);
-    NameFault fault = checkLibraryName(bare);
-    if (fault == NameFault::None) fault = checkLibraryName(bare + ext);  // the file's whole name fits
+    const NameFault fault = newFileNameFault(typed, ext);
     if (fault == NameFault::None) return true;
     showMessage(nameFaultText(fault), QStringLiteral("INVALID NAME"), MsgIcon::Critical);
     return false;

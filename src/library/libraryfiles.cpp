@@ -1,6 +1,7 @@
 #include "library/libraryfiles.h"
 
 #include "core/errornumbers.h"
+#include "core/fileutil.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -203,8 +204,15 @@ NameFault checkLibraryName(const QString& name) {
         if (c.unicode() < 32 || c.unicode() == 127) return NameFault::IllegalCharacter;
         if (QStringLiteral(":*?\"<>|").contains(c)) return NameFault::IllegalCharacter;
     }
-    if (nativePath(name).size() > 255) return NameFault::TooLong;
+    if (nativePath(name).size() > kMaxFileNameBytes) return NameFault::TooLong;
     return NameFault::None;
+}
+
+NameFault newFileNameFault(const QString& typed, const QString& extension) {
+    QString bare = typed;
+    if (bare.right(extension.size()).compare(extension, Qt::CaseInsensitive) == 0) bare.chop(extension.size());
+    const NameFault fault = checkLibraryName(bare);
+    return fault != NameFault::None ? fault : checkLibraryName(bare + extension);
 }
 
 QString nameFaultText(NameFault fault) {

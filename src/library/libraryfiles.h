@@ -46,9 +46,13 @@ enum class NameFault {
     Separator,         // "/" or "\": the name would reach into another folder
     DotDot,            // "." or "..", or a name that starts with "." (hidden, never listed)
     IllegalCharacter,  // a control character or one of  : * ? " < > |
-    TooLong,           // more than 255 bytes on disk
+    TooLong,           // more than kMaxFileNameBytes on disk
 };
 NameFault checkLibraryName(const QString& name);
+// What is wrong with a name typed for a new file that takes `extension` (".kv3", ...) unless it
+// ends in it already (any letter case): the name without the extension must be a name, and the
+// file's whole name must fit.
+NameFault newFileNameFault(const QString& typed, const QString& extension);
 // The sentence a refused name is answered with.
 QString nameFaultText(NameFault fault);
 

@@ -23,10 +23,6 @@ public:
 
     void setHost(LibraryTreeHost* host) { host_ = host; }
     void setOpener(LibraryItemOpener* opener) { opener_ = opener; }
-    // An item was added to the library from `sourceFolder`: its opener is told before it opens it.
-    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) {
-        if (opener_) opener_->itemAddedFrom(itemPath, sourceFolder);
-    }
     // The day the lifetime filter compares with (tests fix it).
     void setToday(std::function<QDate()> today) { model_.setToday(std::move(today)); }
 

@@ -111,9 +111,10 @@ public:
     Outcome open(const QString& nodePath);
     // LibraryItemOpener: a click on an item of the tree.
     void openPPT(const QString& itemPath) override { open(itemPath); }
-    // The next opening of the item at `itemPath` (and only that) gives the media step the folder
-    // the item was added from, where it looks for the media files the links no longer find.
-    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) override;
+    // The item at `itemPath` was just added to the library from `sourceFolder`: its next opening
+    // (and only that) gives the media step the folder, where it looks for the media files the
+    // links no longer find.
+    void itemAddedFrom(const QString& itemPath, const QString& sourceFolder);
 
     // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
     office::Result<> closeBankPresentation();

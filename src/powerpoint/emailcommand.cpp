@@ -86,7 +86,7 @@ EmailCommand::Outcome EmailCommand::run() {
                                    : showFile;
 
     // The file on disk must hold the show as it is now.
-    if (!saved.valueOr(false) || show_.saveFailed()) {
+    if (!saved.valueOr(false) || show_.fileBehindWorkingCopy()) {
         const FileCommands::Outcome quick = files_.save();
         if (quick == FileCommands::Outcome::EngineLost) return Outcome::EngineLost;
         if (quick != FileCommands::Outcome::Done)

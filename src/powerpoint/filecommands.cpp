@@ -15,11 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <optional>
-
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace tv {
 namespace {
@@ -37,28 +35,16 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
 std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
 
 // Why writing `target` failed, asked of its name, folder and volume: the office engine and the
-// file writer say little more than that they failed. The reason is given where the error report
-// adds no line of its own for the number.
-struct SaveFailure {
-    qint32 number;
-    QString reason;
-};
-SaveFailure saveFailureOf(const QString& target, qint32 reported) {
-    constexpr qint64 kMaxNameBytes = 255;
+// file writer say little more than that they failed.
+qint32 saveFailureOf(const QString& target, qint32 reported) {
     constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
     const QFileInfo info(target);
-    if (QFile::encodeName(info.fileName()).size() > kMaxNameBytes)
-        return {kErrBadFileName, QStringLiteral("This is because the file name is too long")};
-    const QString folder = info.absolutePath();
-    if (!QFileInfo(folder).isDir()) return {kErrPathNotFound, QString()};
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-        return {kErrPermissionDenied, QStringLiteral("This is because access to the folder is denied")};
-    if (reported == kErrDiskFull) return {kErrDiskFull, QString()};
-    struct statvfs volume {};
-    if (::statvfs(QFile::encodeName(folder).constData(), &volume) == 0 &&
-        quint64(volume.f_bavail) * quint64(volume.f_frsize) < quint64(kNearlyFullBytes))
-        return {kErrDiskFull, QString()};
-    return {reported > 0 ? reported : qint32(kErrPathFileAccess), QString()};
+    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes) return kErrBadFileName;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return kErrPathNotFound;
+    if (!folder.isWritable()) return kErrPermissionDenied;
+    if (reported == kErrDiskFull || volumeTooFull(target, kNearlyFullBytes)) return kErrDiskFull;
+    return reported > 0 ? reported : qint32(kErrPathFileAccess);
 }
 
 }  // namespace
@@ -97,18 +83,14 @@ void FileCommands::endBusy() {
 FileCommands::Outcome FileCommands::saveFailed(const QString& target, qint32 reported, bool lost) {
     if (ui_.busyShown()) ui_.hidePleaseWait();
     host_.enableControls(true);
+    QString text = kSaveFailed;
     if (lost) {
         // Not a disk matter: the office engine went away while it wrote.
-        showMessage(kSaveFailed + QStringLiteral("\r\rThis is because the office engine stopped. It is started "
-                                                 "again, and your presentation is rebuilt from its slides."),
-                    QStringLiteral("ERROR: %1").arg(qint32(kErrEngineLost)), MsgIcon::Critical, MsgButtons::Ok);
+        showError(text, kErrEngineLost);
         host_.rebuild();
         return Outcome::EngineLost;
     }
-    const SaveFailure why = saveFailureOf(target, reported);
-    QString text = kSaveFailed;
-    if (!why.reason.isEmpty()) text += QStringLiteral("\r\r") + why.reason;
-    showError(text, why.number);
+    showError(text, saveFailureOf(target, reported));
     return Outcome::Failed;
 }
 
@@ -233,11 +215,11 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     const office::Result<> saved = engine_.saveAs(show, tempBitmapA(), saveOptions(settings_));
     if (!saved.ok()) return saveFailed(tempBitmapA(), kErrNone, saved.lost());
     // From here the engine calls its copy saved: only a whole custom file makes the show saved.
-    show_.setSaveFailed(true);
+    show_.setFileBehindWorkingCopy(true);
     ui_.updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), 0, 0);
     const int encoded = encodePresentation(document_, tempBitmapA(), name, &ui_);
     if (encoded != 0) return saveFailed(name, encoded, false);
-    show_.setSaveFailed(false);
+    show_.setFileBehindWorkingCopy(false);
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
@@ -250,7 +232,7 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
                       : QStringLiteral("Please wait... Exporting presentation"));
     const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
     if (!saved.ok()) return saveFailed(name, kErrNone, saved.lost());
-    show_.setSaveFailed(false);
+    show_.setFileBehindWorkingCopy(false);
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
@@ -335,30 +317,34 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
 
     // The copies: each source once; a link goes to a copy only when the whole copy is there.
     MediaCopies copies(folder);
-    // While a file added to the library came from another folder, the media of the same names
-    // there are copied as well, into the saved file's folder for that kind of document, and the
-    // links go to those copies.
-    const QString addedCopiesFolder =
-        addFileFolder_.isEmpty() ? QString() : QDir(folder).filePath(addFileDocType_);
+    // While a document added to the library came from another folder, the media of the same
+    // names there are copied instead, into the saved file's folder for that kind of document, and
+    // the links go to those copies. The folder is made only when there is something to put in it;
+    // when it cannot be made, the media are copied as ever.
+    std::vector<QString> fromAdded(media.size());
+    bool anyFromAdded = false;
+    for (std::size_t k = 0; k < media.size(); ++k) {
+        fromAdded[k] = MediaCopies::sameNameIn(addFileFolder_, media[k].link);
+        anyFromAdded = anyFromAdded || !fromAdded[k].isEmpty();
+    }
     std::optional<MediaCopies> addedCopies;
-    if (!addedCopiesFolder.isEmpty()) addedCopies.emplace(addedCopiesFolder);
+    if (anyFromAdded) {
+        const QString addedCopiesFolder = QDir(folder).filePath(addFileDocType_);
+        if (QDir().mkpath(addedCopiesFolder)) addedCopies.emplace(addedCopiesFolder);
+    }
     ui_.showPleaseWait();
     int lastSlide = 0;
-    for (const MediaShape& m : media) {
+    for (std::size_t k = 0; k < media.size(); ++k) {
+        const MediaShape& m = media[k];
         if (m.slide != lastSlide) {
             lastSlide = m.slide;
             if (ui_.updatePleaseWait(QStringLiteral("Copying media files..."),
                                      QStringLiteral("Slide %1 of %2").arg(m.slide).arg(n), m.slide, n))
                 return cancelled();
         }
-        QString target = copies.copyOf(m.link);
-        if (addedCopies) {
-            const QString added = QDir(addFileFolder_).filePath(getFileTitle(m.link));
-            if (fileLength(added) && QDir().mkpath(addedCopiesFolder)) {
-                const QString copy = addedCopies->copyOf(added);
-                if (!copy.isEmpty()) target = copy;
-            }
-        }
+        QString target;
+        if (addedCopies && !fromAdded[k].isEmpty()) target = addedCopies->copyOf(fromAdded[k]);
+        if (target.isEmpty()) target = copies.copyOf(m.link);
         if (target.isEmpty() || target == m.link) continue;  // not copied: the link stays with the original
         const office::Result<> relinked = engine_.setMediaSource(show, m.slide, m.shape, target);
         if (relinked.lost()) return lostEngine();
@@ -397,17 +383,19 @@ FileCommands::Outcome FileCommands::save() {
 // ---- the offers ---------------------------------------------------------------------------------
 
 bool FileCommands::isSavedUnderName() {
-    if (document_.show.pane.count < 1 || customFileName_.isEmpty() || show_.saveFailed()) return false;
+    if (document_.show.pane.count < 1 || customFileName_.isEmpty() || show_.fileBehindWorkingCopy()) return false;
     const office::PresentationId show = show_.presentation();
     const office::Result<bool> saved = engine_.isSaved(show);
     const office::Result<QString> name = engine_.fullName(show);
     return saved.valueOr(false) && name.ok() && name->compare(scratchShowName(), Qt::CaseInsensitive) != 0;
 }
 
-void FileCommands::showEditedInWorkingCopy() { show_.setSaveFailed(true); }
+void FileCommands::showEditedInWorkingCopy() { show_.setFileBehindWorkingCopy(true); }
 
-void FileCommands::setAddFileFolder(const QString& folder, const QString& docType) {
-    addFileFolder_ = folder;
+void FileCommands::fileAddedFrom(const QString& itemPath, const QString& sourceFolder, const QString& docType) {
+    const QString ext = QFileInfo(itemPath).suffix().toLower();
+    const bool presentation = ext == QLatin1String("ppt") || ext == QLatin1String("kvp");
+    addFileFolder_ = presentation ? QString() : sourceFolder;
     addFileDocType_ = docType.isEmpty() ? QStringLiteral("ppt") : docType;
 }
 
@@ -433,7 +421,7 @@ bool FileCommands::offerSave(Offer offer) {
     }
     const QString name = fullName.valueOr(QString());
     const bool scratch = name.compare(scratchShowName(), Qt::CaseInsensitive) == 0;
-    bool unsaved = !saved.valueOr(true) || show_.saveFailed();
+    bool unsaved = !saved.valueOr(true) || show_.fileBehindWorkingCopy();
     if (offer != Offer::Open) unsaved = unsaved || scratch;
     if (!unsaved) return true;
 
@@ -506,12 +494,21 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         host_.applyAccessLevel();
         ui_.redrawScreen();
     };
-    const auto cannotOpen = [&](const QString& why) {
-        if (kvp) QFile::remove(presentationFile);  // the scratch copy the check wrote
+    // The engine's own reason follows as a detail; it names the file it was given, which for a
+    // custom file is the scratch copy, so the user's file is named there instead.
+    const auto cannotOpen = [&](const QString& why, QString engineReason) {
+        if (kvp) {
+            QFile::remove(presentationFile);  // the scratch copy the check wrote
+            const QString scratch = QFileInfo(presentationFile).absoluteFilePath();
+            engineReason.replace(QUrl::fromLocalFile(scratch).toString(), QUrl::fromLocalFile(path).toString());
+            engineReason.replace(scratch, QDir::toNativeSeparators(path));
+            engineReason.replace(presentationFile, QDir::toNativeSeparators(path));
+        }
         keepOldShow();
-        showMessage(QStringLiteral("The presentation \"%1\" could not be opened.\r\r%2")
-                        .arg(QDir::toNativeSeparators(path), why),
-                    QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+        QString text = QStringLiteral("The presentation \"%1\" could not be opened.\r\r%2")
+                           .arg(QDir::toNativeSeparators(path), why);
+        if (!engineReason.isEmpty()) text += QStringLiteral("\r\rThe office engine says: ") + engineReason;
+        showMessage(text, QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
         return Outcome::Failed;
     };
     if (kvp) {
@@ -545,14 +542,16 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     if (opened.lost()) return lostEngine();
     if (!opened.ok())
         return cannotOpen(kvp ? QStringLiteral("The file may be damaged: its slides cannot be read.")
-                              : QStringLiteral("The file may be damaged, or it may not be a presentation."));
+                              : QStringLiteral("The file may be damaged, or it may not be a presentation."),
+                          opened.message());
     const office::PresentationId fresh = *opened;
     const office::Result<> sized = engine_.setSlideSize(fresh, office::kSlideSizeOnScreen);
     const office::Result<int> counted = engine_.slideCount(fresh);
     if (sized.lost() || counted.lost()) return lostEngine();
     if (!sized.ok() || !counted.ok()) {
         if (engine_.close(fresh).lost()) return lostEngine();
-        return cannotOpen(QStringLiteral("Its slides cannot be laid out on the screen's slide size."));
+        return cannotOpen(QStringLiteral("Its slides cannot be laid out on the screen's slide size."),
+                          sized.ok() ? counted.message() : sized.message());
     }
     const int n = *counted;
 
@@ -620,7 +619,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     show.pane.spare1 = show.pane.spare2 = 0;
     customFileName_ = path;
     customFolder_ = getFolderPath(path);
-    show_.setSaveFailed(false);
+    show_.setFileBehindWorkingCopy(false);
     show_.thumbnails().assign(std::size_t(n) + 1, QImage());
 
     const Thumbs thumbs = makeShowThumbnails(fresh, n);
@@ -700,7 +699,7 @@ void FileCommands::showEmptied() {
     show.pane.count = show.pane.offset = 0;
     show_.thumbnails().assign(1, QImage());
     show_.deleteThumbnailFiles();
-    show_.setSaveFailed(false);
+    show_.setFileBehindWorkingCopy(false);
     resetShowDocument(document_);
     document_.access.adminAccess = true;
     customFileName_.clear();

@@ -73,11 +73,12 @@ public:
     // show counts as unsaved (closing asks, File > Save and mailing write the file) until it is
     // written again.
     void showEditedInWorkingCopy();
-    // The folder the last document added to the library came from, and its kind ("doc", "xls",
-    // ...); "" when the last file added was a presentation. While it is set, a save that copies
-    // its media also copies the files of the same names found there, into the kind's folder
-    // beside the saved file.
-    void setAddFileFolder(const QString& folder, const QString& docType);
+    // The file at `itemPath` was just added to the library from `sourceFolder`, as a file of the
+    // store kind `docType` ("doc", "xls", ...). After a document, a save that copies the show's
+    // media also copies the files of the same names found in that folder, into the kind's folder
+    // beside the saved file; a presentation added after it ends that (its own media are the bank
+    // opener's matter).
+    void fileAddedFrom(const QString& itemPath, const QString& sourceFolder, const QString& docType);
     // What presenting, mailing and editing call before they use the show's file: true when the
     // show is saved under a name now, because it was or because the user saved it through the
     // save road just now. False when the user cancelled or the save failed (reported).

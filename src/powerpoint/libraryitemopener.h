@@ -10,9 +10,6 @@ class LibraryItemOpener {
 public:
     virtual ~LibraryItemOpener() = default;
     virtual void openPPT(const QString& itemPath) = 0;
-    // The item at `itemPath` was just added to the library from `sourceFolder`: its next opening
-    // looks there for the media files its links no longer find.
-    virtual void itemAddedFrom(const QString& itemPath, const QString& sourceFolder) = 0;
 };
 
 }  // namespace tv

@@ -1,5 +1,7 @@
 #include "powerpoint/mediacopies.h"
 
+#include "core/fileutil.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -52,6 +54,12 @@ std::optional<qint64> MediaCopies::fileLength(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) return std::nullopt;
     return info.size();
+}
+
+QString MediaCopies::sameNameIn(const QString& folder, const QString& link) {
+    if (folder.isEmpty()) return {};
+    const QString candidate = QDir(folder).filePath(getFileTitle(link));
+    return fileLength(candidate) ? candidate : QString();
 }
 
 QString MediaCopies::copyOf(const QString& rawSource) {

@@ -22,6 +22,11 @@ public:
     // The length of a readable file; nothing when it cannot be read.
     static std::optional<qint64> fileLength(const QString& path);
 
+    // The file of the link's name (as getFileTitle gives it) in `folder`, when one lies there; ""
+    // otherwise, and for an empty folder. Where a file added to the library came from may hold
+    // the media its links name.
+    static QString sameNameIn(const QString& folder, const QString& link);
+
 private:
     QString folder_;
     QHash<QString, QString> copies_;  // source -> copy

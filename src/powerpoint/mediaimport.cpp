@@ -10,18 +10,13 @@
 #include <QFileInfo>
 #include <vector>
 
-#include <unistd.h>
-
 namespace tv {
 
 MediaImport::MediaImport(office::OfficeEngine& engine, DocumentUi& ui, QString productName, QString addFileFolder)
     : engine_(engine), ui_(ui), productName_(std::move(productName)), addFileFolder_(std::move(addFileFolder)) {}
 
 QString MediaImport::fromAddFolder(const QString& link) const {
-    if (addFileFolder_.isEmpty()) return {};
-    const QString candidate = QDir(addFileFolder_).filePath(getFileTitle(link));
-    const auto length = MediaCopies::fileLength(candidate);
-    return length ? candidate : QString();
+    return MediaCopies::sameNameIn(addFileFolder_, link);
 }
 
 bool MediaImport::openElsewhere(const QString& itemPath) {
@@ -33,8 +28,7 @@ bool MediaImport::openElsewhere(const QString& itemPath) {
 bool MediaImport::writable(const QString& itemPath) {
     // The file and its folder: a save writes beside the file and renames over it.
     const QFileInfo item(itemPath);
-    return ::access(QFile::encodeName(item.absoluteFilePath()).constData(), W_OK) == 0 &&
-           ::access(QFile::encodeName(item.absolutePath()).constData(), W_OK) == 0;
+    return item.isWritable() && QFileInfo(item.absolutePath()).isWritable();
 }
 
 MediaImport::Outcome MediaImport::run(office::PresentationId& presentation, const QString& itemPath) {

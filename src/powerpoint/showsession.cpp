@@ -70,7 +70,7 @@ ShowEngineState ShowSession::engineState() {
     // Only a show with slides can be saved; an empty one costs no engine call.
     if (presentation_ && document_.show.pane.count >= 1) {
         if (const office::Result<bool> saved = engine_.isSaved(presentation_); saved.ok())
-            state.saved = saved.value() && !saveFailed_;
+            state.saved = saved.value() && !fileBehind_;
         if (const office::Result<QString> name = engine_.fullName(presentation_); name.ok())
             state.fullName = name.value();
     }
@@ -81,7 +81,7 @@ bool ShowSession::isUnsaved(const QString& scratchPath) {
     if (!presentation_) return false;
     const office::Result<bool> saved = engine_.isSaved(presentation_);
     const office::Result<QString> name = engine_.fullName(presentation_);
-    return saveFailed_ || !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
+    return fileBehind_ || !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
 }
 
 void ShowSession::deleteThumbnailFiles() const {
@@ -94,7 +94,7 @@ void ShowSession::deleteThumbnailFiles() const {
 ShowRemover::Outcome ShowSession::clearPresentation() {
     ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
     const ShowRemover::Outcome outcome = remover.clearPresentation();
-    if (outcome == ShowRemover::Outcome::Cleared) saveFailed_ = false;
+    if (outcome == ShowRemover::Outcome::Cleared) fileBehind_ = false;
     return outcome;
 }
 

@@ -81,10 +81,12 @@ public:
     void deleteThumbnailFiles() const;
     // Empties the show into a new, empty presentation (the records, pictures and groups go).
     ShowRemover::Outcome clearPresentation();
-    // A save of the show failed after the engine had already saved its working copy: the show
-    // counts as unsaved until a save succeeds, whatever the engine's saved flag says.
-    void setSaveFailed(bool failed) { saveFailed_ = failed; }
-    bool saveFailed() const { return saveFailed_; }
+    // The show's file on disk is behind its working copy: a save failed after the engine had
+    // already stored the working copy, or the slide editor stored only the working copy. The
+    // show counts as unsaved until its file is written again, whatever the engine's saved flag
+    // says.
+    void setFileBehindWorkingCopy(bool behind) { fileBehind_ = behind; }
+    bool fileBehindWorkingCopy() const { return fileBehind_; }
 
     // One row back when the last page of the show has emptied.
     static void pageBack(PaneState& show, int cols);
@@ -120,7 +122,7 @@ private:
     BankOpener* bank_ = nullptr;
     office::PresentationId presentation_;
     std::vector<QImage> thumbnails_;
-    bool saveFailed_ = false;
+    bool fileBehind_ = false;
 };
 
 }  // namespace tv

@@ -144,20 +144,18 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
         if (lost(black)) return Outcome::EngineLost;
     }
     out.slideCount = N + 2;
-    // Capture slides: their source tag becomes the link picture's click link. `i` counts as the
-    // console does (the lead-in at S); the slide itself lies one before while the lead-in waits
-    // at the end.
-    for (int i = out.S; i <= out.slideCount - 1; ++i) {
-        bool cancel = false;
-        if (i > 1)
-            cancel = host_.updatePleaseWait(QStringLiteral("Preparing slides for presenting..."),
-                                            QStringLiteral("Slide %1 of %2").arg(i - 1).arg(out.slideCount - 2), i - 1,
-                                            out.slideCount - 2);
-        else
-            cancel = host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
-        if (cancel) return Outcome::Cancelled;
-        if (i == out.S) continue;  // the lead-in
-        const int slide = i - 1;
+    // Capture slides: their source tag becomes the link picture's click link. The progress counts
+    // as the console does, the lead-in at S: its step is the one before slide S's.
+    const auto preparing = [&](int done) {
+        return host_.updatePleaseWait(QStringLiteral("Preparing slides for presenting..."),
+                                      QStringLiteral("Slide %1 of %2").arg(done).arg(N), done, N);
+    };
+    const bool leadInCancelled =
+        out.S > 1 ? preparing(out.S - 1)
+                  : host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
+    if (leadInCancelled) return Outcome::Cancelled;
+    for (int slide = out.S; slide <= N; ++slide) {
+        if (preparing(slide)) return Outcome::Cancelled;
         const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(out.copy, slide);
         if (lost(shapes)) return Outcome::EngineLost;
         if (!shapes.ok() || shapes->size() != 2) continue;

@@ -1,4 +1,6 @@
+#include "core/errornumbers.h"
 #include "core/fileutil.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -181,6 +183,37 @@ TEST(FileUtil, FileTimeComesFromStatAndMissingFilesAreDistinct) {
     EXPECT_FALSE(tv::getFileTimeLocal("").has_value());
     // A missing file never equals a real stamp, not even the zero one.
     EXPECT_NE(tv::getFileTimeLocal(dir.filePath("missing.ppt")), std::optional<tv::FileStamp>(tv::FileStamp{}));
+}
+
+// A name too long for QSaveFile's temporary name takes another road to the disk: the same failure
+// must give the same reason on both, and a failed write leaves the old file.
+TEST(FileUtil, WriteFileAtomicallyGivesOneReasonPerFailureOnBothRoads) {
+    enum class Fault { None, FullVolume, ReadOnlyVolume };
+    const struct { const char* what; Fault fault; qint32 expected; } faults[] = {
+        {"a volume with room", Fault::None, tv::kErrNone},
+        {"a full volume", Fault::FullVolume, tv::kErrDiskFull},
+        {"a read-only volume", Fault::ReadOnlyVolume, tv::kErrPermissionDenied},
+    };
+    const QString names[] = {"short.dat", QString(tv::kMaxFileNameBytes - 4, 'n') + ".dat"};
+    for (const QString& name : names) {
+        for (const auto& f : faults) {
+            SCOPED_TRACE(std::string(f.what) + ", a name of " + std::to_string(name.size()) + " bytes");
+            tvtest::SmallVolume volume(256);
+            if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+            const QString path = volume.filePath(name);
+            ASSERT_EQ(tv::writeFileAtomically(path, "old"), tv::kErrNone);
+            if (f.fault == Fault::ReadOnlyVolume) ASSERT_TRUE(volume.makeReadOnly());
+            const QByteArray bytes(f.fault == Fault::FullVolume ? 400 * 1024 : 1000, 'x');
+            EXPECT_EQ(tv::writeFileAtomically(path, bytes), f.expected);
+            EXPECT_EQ(tvtest::readAll(path), f.expected == tv::kErrNone ? bytes : QByteArray("old"));
+            EXPECT_EQ(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden), QStringList({name}));
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(tv::writeFileAtomically(dir.filePath(QString(tv::kMaxFileNameBytes + 1, 'n')), "x"), tv::kErrBadFileName);
+    EXPECT_EQ(tv::writeFileAtomically(dir.filePath("missing/x.dat"), "x"), tv::kErrPathNotFound);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 }  // namespace

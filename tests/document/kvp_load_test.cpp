@@ -339,6 +339,33 @@ TEST(LoadPresentation, BrokenFilesAreInvalidAndChangeNothing) {
     }
 }
 
+// A group whose slides were all removed is stored with one end 0: it is empty, not out of range.
+TEST(LoadPresentation, EmptyGroupRecordsAreAcceptedAsStored) {
+    const struct { int first, last; } accepted[] = {{5, 0}, {0, 7}, {0, 30000}, {30000, 0}, {0, 0}, {1, 3}};
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(std::to_string(c.first) + " to " + std::to_string(c.last));
+        Loader l;
+        DocumentState saved = makeState(3);
+        appendGroup(saved.show, 1, 2);
+        QByteArray bytes = tvtest::readAll(doctest::writeKvp(saved, randomBytes(500, 16), l.dir));
+        const qsizetype group1 = 4 + 610 + 593 * 4 + 8;  // no dates: group record 1 follows slide record 3
+        ASSERT_EQ(bytes.mid(group1, 4), QByteArray("\x01\x00\x02\x00", 4));
+        putInt16(bytes, group1, c.first);
+        putInt16(bytes, group1 + 2, c.last);
+        const QString kvp = l.dir.filePath("empty_group.kvp");
+        ASSERT_TRUE(tvtest::writeAll(kvp, bytes));
+        QString error;
+        const auto block = parseRecordBlock(bytes, &error);
+        ASSERT_TRUE(block.has_value()) << error.toStdString();
+        DocumentState s = makeState();
+        ASSERT_EQ(l.load(s, kvp, Pane::Bank), 0);
+        EXPECT_EQ(s.bank.groupCount, 1);
+        EXPECT_EQ(s.bank.groups[1].firstSlide, c.first);
+        EXPECT_EQ(s.bank.groups[1].lastSlide, c.last);
+        EXPECT_EQ(s.bank.groups[1].colour, saved.show.groups[1].colour);
+    }
+}
+
 TEST(LoadPresentation, AnUnreadableFileIsInvalidAndTheBusyWindowComesDownFirst) {
     Loader l;
     DocumentState s = makeState(1);

@@ -66,6 +66,7 @@ TEST(CaptureRules, TargetAndDestinationQuestion) {
     const CaptureSelection closed{"/lib/Web Slides", kTreeImageClosedFolder};
     const CaptureSelection capture{"/lib/Web Slides/trip.kv3", kTreeImageWeb};
     const CaptureSelection deck{"/lib/Decks/talk.ppt", kTreeImagePpt};
+    const std::string longName(252, 'n');  // with the extension, longer than a file name may be
     struct Case {
         CaptureSelection selection;
         const char* chosen;
@@ -85,6 +86,16 @@ TEST(CaptureRules, TargetAndDestinationQuestion) {
         {folder, "a\\b", false, ""},
         {folder, "..", false, ""},
         {folder, ".", false, ""},
+        // Names the destination dialogs refuse make no file here either.
+        {folder, ".hidden", false, ""},
+        {folder, ".hidden.kv3", false, ""},
+        {folder, "   ", false, ""},
+        {folder, ".kv3", false, ""},
+        {folder, "a:b", false, ""},
+        {folder, "tab\there", false, ""},
+        {folder, longName.c_str(), false, ""},
+        // A name the dialogs take, dots and all.
+        {folder, "spring.talk", false, "/lib/Web Slides/spring.talk.kv3"},
         {{"", kTreeImageOpenFolder}, "news", false, ""},
     };
     for (const Case& c : cases) {

@@ -398,7 +398,6 @@ struct TreeHost : LibraryTreeHost, LibraryItemOpener {
     void enableControls(bool) override {}
     void requestHoverReset() override {}
     void openPPT(const QString& itemPath) override { opened << itemPath; }
-    void itemAddedFrom(const QString&, const QString&) override {}
     QStringList opened;
 };
 

@@ -50,8 +50,8 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
     void requestHoverReset() override {}
     bool webCaptureAvailable() override { return false; }
     QString captureWebPages() override { return QString(); }
-    void fileAddedFrom(const QString& folder, const QString& docType) override {
-        calls.push_back("added from " + folder + " as " + docType);
+    void fileAddedFrom(const QString& item, const QString& folder, const QString& docType) override {
+        calls.push_back("added " + item + " from " + folder + " as " + docType);
     }
 };
 
@@ -420,6 +420,8 @@ TEST_F(Commands, AddingAFile) {
     EXPECT_EQ(busy.shown, 0);
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("src") + "/", "larger.ppt", true).added);
     EXPECT_EQ(busy.shown, 1);
+    // The bank's next opening of a deck added this way looks for its lost media where it came from.
+    EXPECT_EQ(host.calls.back(), "added " + lib.at("L/A/larger.ppt") + " from " + lib.at("src") + " as ppt");
     EXPECT_FALSE(tv::busyShown());
     // The sweep that follows walks the program's own store for the kind of file added; the
     // folder the file went into (or came from) keeps its presentations, expired or not.
@@ -438,15 +440,15 @@ TEST_F(Commands, AddingAFile) {
     host.calls.clear();
     const tv::AddOutcome doc = commands->addFileToLibrary(lib.at("src"), "Report.doc", true);
     EXPECT_EQ(doc.destination, lib.at("L/A/Report.doc"));
-    // The saves that follow know where the document came from; a presentation leaves no folder.
-    EXPECT_EQ(host.calls.back(), "added from " + lib.at("src") + " as doc");
+    // The saves that follow know where the document came from.
+    EXPECT_EQ(host.calls.back(), "added " + lib.at("L/A/Report.doc") + " from " + lib.at("src") + " as doc");
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/Report.ppw")), "companion");
     EXPECT_FALSE(QFileInfo::exists(lib.at("app/library/doc/old.kvp")));  // the documents' store
     EXPECT_TRUE(QFileInfo::exists(lib.at("L/A/old.kvp")));
 
     // Onto itself: no question, nothing written, the file intact.
     EXPECT_TRUE(commands->addFileToLibrary(lib.at("L/A"), "here.ppt", false).added);
-    EXPECT_EQ(host.calls.back(), "added from  as ppt");
+    EXPECT_EQ(host.calls.back(), "added " + lib.at("L/A/here.ppt") + " from " + lib.at("L/A") + " as ppt");
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/here.ppt")), "here");
 
     // An existing file is asked about: No keeps it.
@@ -499,6 +501,8 @@ TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
     EXPECT_EQ(dialogs.captions.back(), "Import Powerpoint Presentation");
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/Quarter.ppt")), "deck");
     EXPECT_EQ(paths.pptFolder, lib.at("decks"));
+    ASSERT_GE(host.calls.size(), 2u);
+    EXPECT_EQ(host.calls.end()[-2], "added " + lib.at("L/A/Quarter.ppt") + " from " + lib.at("decks") + " as ppt");
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Quarter.ppt"));
 
     // A name of a kind the library never lists is refused before anything is copied or the

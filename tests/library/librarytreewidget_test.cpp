@@ -31,7 +31,6 @@ struct FakeHost : LibraryTreeHost, LibraryItemOpener {
         calls.push_back("open " + itemPath);
         if (onOpen) onOpen(itemPath);
     }
-    void itemAddedFrom(const QString&, const QString&) override {}
     int opens() const {
         return int(std::count_if(calls.begin(), calls.end(),
                                  [](const QString& c) { return c.startsWith("open "); }));

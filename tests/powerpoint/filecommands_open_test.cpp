@@ -6,6 +6,7 @@
 #include "document/saverules.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace tv;
 using filetest::FileTest;
@@ -167,12 +168,18 @@ TEST_F(OpenTest, AFileThatFailsAfterThePasswordLeavesTheOldShowAndItsMenus) {
         const office::PresentationId old = show();
         const DocumentState before = document;
         host.typed.push_back(QString("usr"));
-        engine.failNext(failing);
+        // The engine names the file it was given: the scratch copy.
+        const QString scratch = QFileInfo(files->tempBitmapA()).absoluteFilePath();
+        engine.failNext(failing, QString("cannot read %1 or %2").arg(scratch, QUrl::fromLocalFile(scratch).toString()));
         boxes.expect("POWERPOINT ERROR", MsgAnswer::Ok);
         EXPECT_EQ(files->openFile(kvp), Outcome::Failed);
         ASSERT_FALSE(boxes.shown().empty());
         const QString text = boxes.shown().back().text;
-        EXPECT_TRUE(text.contains(kvp)) << qPrintable(text);
+        EXPECT_TRUE(text.startsWith("The presentation \"" + kvp + "\" could not be opened.\r\r")) << qPrintable(text);
+        // The engine's reason is kept as a detail, naming the user's file.
+        EXPECT_TRUE(text.endsWith("\r\rThe office engine says: cannot read " + kvp + " or " +
+                                  QUrl::fromLocalFile(kvp).toString()))
+            << qPrintable(text);
         EXPECT_FALSE(text.contains("tmpa")) << qPrintable(text);
         EXPECT_TRUE(host.groupsMenu);
         EXPECT_EQ(show(), old);

@@ -372,7 +372,7 @@ TEST_F(FileTest, MediaFoundInTheFolderADocumentWasAddedFromAreCopiedIntoItsKinds
     const auto m1 = engine.addMediaLink(show(), 1, user("here/clip.avi"), QRectF(0, 0, 50, 50));
     const auto m2 = engine.addMediaLink(show(), 2, user("here/other.wav"), QRectF(0, 0, 50, 50));
     ASSERT_TRUE(m1.ok() && m2.ok());
-    files->setAddFileFolder(user("source"), "doc");
+    files->fileAddedFrom(user("library/Report.doc"), user("source"), "doc");
 
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No).expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::Yes);
     dialogs.answer(user("out/show.kvp"));
@@ -381,8 +381,30 @@ TEST_F(FileTest, MediaFoundInTheFolderADocumentWasAddedFromAreCopiedIntoItsKinds
     const QString second = engine.shape(show(), 2, *m2).valueOr({}).mediaSource;
     EXPECT_EQ(QFileInfo(first).absoluteFilePath(), QFileInfo(user("out/doc/clip.avi")).absoluteFilePath());
     EXPECT_EQ(tvtest::readAll(first), QByteArray(900, 's'));
+    EXPECT_FALSE(QFileInfo::exists(user("out/clip.avi")));  // the linked file itself is not copied as well
     EXPECT_EQ(QFileInfo(second).absoluteFilePath(), QFileInfo(user("out/other.wav")).absoluteFilePath());
     EXPECT_EQ(tvtest::readAll(second), QByteArray(700, 'o'));
+
+    // A presentation added after it ends that: its own media are the bank's matter.
+    files->fileAddedFrom(user("library/Deck.ppt"), user("source"), "ppt");
+    ASSERT_TRUE(QDir().mkpath(user("out2")));
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No).expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::Yes);
+    dialogs.answer(user("out2/show.kvp"));
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    const QString again = engine.shape(show(), 1, *m1).valueOr({}).mediaSource;
+    EXPECT_EQ(QFileInfo(again).absoluteFilePath(), QFileInfo(user("out2/clip.avi")).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo::exists(user("out2/ppt")));
+
+    // The kind's folder cannot be made (a file has its name): the media are copied as ever.
+    files->fileAddedFrom(user("library/Report.doc"), user("source"), "doc");
+    ASSERT_TRUE(QDir().mkpath(user("out3")));
+    ASSERT_TRUE(tvtest::writeAll(user("out3/doc"), "in the way"));
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No).expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::Yes);
+    dialogs.answer(user("out3/show.kvp"));
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    const QString blocked = engine.shape(show(), 1, *m1).valueOr({}).mediaSource;
+    EXPECT_EQ(QFileInfo(blocked).absoluteFilePath(), QFileInfo(user("out3/clip.avi")).absoluteFilePath());
+    EXPECT_EQ(tvtest::readAll(user("out3/doc")), "in the way");
 }
 
 TEST_F(FileTest, MediaCopyIsCancellable) {

@@ -20,8 +20,11 @@ TEST(ErrorReport, TitleAndReasonLineByErrorNumber) {
         {75, "ERROR: 75", "This is because the path is not found"},
         {76, "ERROR: 76", "This is because the path is not found"},
         {static_cast<qint32>(0x80004005u), "ERROR: -2147467259",
-         "This is because there is not enough disk space available for your presentation"},
-        {70, "ERROR: 70", nullptr},
+         "This is because the office engine stopped. It is started again, and your presentation is rebuilt "
+         "from its slides."},
+        {52, "ERROR: 52", "This is because the file name is too long"},
+        {70, "ERROR: 70", "This is because access to the folder is denied"},
+        {53, "ERROR: 53", nullptr},
         {0, "ERROR: 0", nullptr},
         {-1, "ERROR: -1", nullptr},
     };
