@@ -368,7 +368,7 @@ void MainWindow::fileWritten() {
     // selection.
     if (tree_ && !shutDown_) {
         if (tree_->libraryModel().treeRoot() == root_.treeRoot)
-            tree_->rebuildKeepingView(tree_->selectedTag());
+            library_->refresh();
         else
             tree_->buildTree(root_.treeRoot);
     }

@@ -65,8 +65,8 @@ void MainWindow::setChildWindowsVisible(bool visible) {
                         at.x(), at.y());
             w->hide();
             hiddenForDrag_.push_back(w);
+            picMain_->update(at);
         }
-        picMain_->update();
         return;
     }
     for (QWidget* w : hiddenForDrag_) w->show();
@@ -84,6 +84,10 @@ void MainWindow::highlightDocumentList() {
 }
 
 void MainWindow::setPointerShape(int shape) {
+    // The picture widget lives as long as the window and nothing else sets its cursor, so the
+    // shape kept here is the one it shows, hidden or not.
+    if (shape == pointerShape_) return;
+    pointerShape_ = shape;
     switch (shape) {
     case workspace::kNoDropPointer: picMain_->setCursor(Qt::ForbiddenCursor); break;
     case workspace::kSlotPointer: picMain_->setCursor(Qt::PointingHandCursor); break;

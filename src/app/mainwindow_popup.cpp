@@ -27,6 +27,16 @@ workspace::SlideLink asSlideLink(LinkShape shape) {
     return workspace::SlideLink::Unknown;
 }
 
+// The slide a pop-up opened on visible slot `slot` of pane `source` ("bank" or "show") is about.
+struct PopupSlide {
+    Pane pane;
+    int slide;  // its place in the pane, from 1
+};
+PopupSlide popupSlide(const DocumentState& doc, const QString& source, int slot) {
+    const Pane pane = source == QLatin1String("bank") ? Pane::Bank : Pane::Show;
+    return {pane, slot + doc.pane(pane).pane.offset};
+}
+
 }  // namespace
 
 void MainWindow::buildSlidePopup() {
@@ -61,16 +71,14 @@ void MainWindow::buildSlidePopup() {
     });
     on("menuPopupViewNotes", [this] {
         if (!workspace_.controlsEnabled) return;
-        const bool bank = mouse_.popupSource() == QLatin1String("bank");
-        const PaneModel& m = bank ? doc_.bank : doc_.show;
-        showNotesOf(bank ? Pane::Bank : Pane::Show, mouse_.popupSlideOffset() + m.pane.offset);
+        const PopupSlide at = popupSlide(doc_, mouse_.popupSource(), mouse_.popupSlideOffset());
+        showNotesOf(at.pane, at.slide);
     });
     on("menuPopupLink", [this] { popupLinkChosen(); });
     on("menuPopupEdit", [this] {
         if (!workspace_.controlsEnabled) return;
-        const bool bank = mouse_.popupSource() == QLatin1String("bank");
-        const PaneModel& m = bank ? doc_.bank : doc_.show;
-        editSlide(bank ? Pane::Bank : Pane::Show, mouse_.popupSlideOffset() + m.pane.offset);
+        const PopupSlide at = popupSlide(doc_, mouse_.popupSource(), mouse_.popupSlideOffset());
+        editSlide(at.pane, at.slide);
     });
     on("menuPopupRemove", [this] {
         if (!show_ || shutDown_ || !workspace_.controlsEnabled) return;
@@ -80,22 +88,20 @@ void MainWindow::buildSlidePopup() {
 
 void MainWindow::openSlidePopup(const QString& source, int slot, double x, double y) {
     if (!show_ || !engine_ || shutDown_) return;
+    const PopupSlide at = popupSlide(doc_, source, slot);
+    const PaneModel& pane = doc_.pane(at.pane);
+    const SlideRecord* record = at.slide >= 1 && at.slide <= pane.pane.count && at.slide < int(pane.slides.size())
+                                    ? &pane.slides[std::size_t(at.slide)]
+                                    : nullptr;
     workspace::SlideLink link = workspace::SlideLink::None;
     QString flag;
     if (source == QLatin1String("show")) {
-        const int slide = slot + doc_.show.pane.offset;
-        if (slide >= 1 && slide <= doc_.show.pane.count && slide < int(doc_.show.slides.size()))
-            flag = doc_.show.slides[std::size_t(slide)].slideFlag;
-        link = asSlideLink(probeLinkShape(*engine_, show_->presentation(), slide));
+        if (record) flag = record->slideFlag;
+        link = asSlideLink(probeLinkShape(*engine_, show_->presentation(), at.slide));
     }
-    // "View Notes" is offered for a slide that has notes.
-    const bool bank = source == QLatin1String("bank");
-    const PaneModel& pane = bank ? doc_.bank : doc_.show;
-    const int slide = slot + pane.pane.offset;
-    const bool hasNotes = slide >= 1 && slide <= pane.pane.count && slide < int(pane.slides.size()) &&
-                          !pane.slides[std::size_t(slide)].notes.trimmed().isEmpty();
     workspace::PopupCommands commands;
-    commands.viewNotes = hasNotes;
+    // "View Notes" is offered for a slide that has notes.
+    commands.viewNotes = record && !record->notes.trimmed().isEmpty();
     commands.presenting = bool(popupPresenting_);
     commands.edit = editingAvailable();
     commands.adminEntries = accessLevel(doc_).adminEntriesVisible;

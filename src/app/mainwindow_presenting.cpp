@@ -116,11 +116,8 @@ void MainWindow::showNotes() {
     const presenting::NotesSource source =
         presenting::notesSource(doc_.bank.pane.offset, workspace_.drag.bankSlot, doc_.bank.pane.count, doc_.show.pane.offset,
                                 workspace_.drag.showSlot, doc_.show.pane.count);
-    if (source.pane == presenting::NotesSource::None) {
-        showNotesOf(Pane::Show, 0);
-        return;
-    }
-    showNotesOf(source.pane == presenting::NotesSource::Show ? Pane::Show : Pane::Bank, source.slide);
+    // No slide under the pointer is slide 0: an empty notes window.
+    showNotesOf(source.pane == presenting::NotesSource::Bank ? Pane::Bank : Pane::Show, source.slide);
 }
 
 void MainWindow::showNotesOf(Pane pane, int slide) {

@@ -97,16 +97,7 @@ int BankGrid::getBankSlide(double x, double y, const PaneState& bank) const {
 }
 
 void BankGrid::drawSlideBank(double x, double y, const BankSource& source) {
-    const DragState& d = ws_.drag;
-    const int n = int(ws_.bankCols) * ws_.bankRows;
-    if (n < 1 || size_t(n) >= ws_.bankSlotRects.size() || d.dragSlot < 1 || d.dragSlot > n || !source.document) return;
-    const SlotRect D = ws_.bankSlotRects[size_t(d.dragSlot)];
-    if (D.width < 1 || D.height < 1) return;
-    const std::optional<DragSize> size = dragSizeAt(ws_, Pane::Bank, y);
-    if (!size) return;
-    const PaneModel& bank = source.document->bank;
-    drawDragImage(ws_, {&ws_.bankSlotRects, n, bank.pane.offset, bank.pane.count, &bank.selected, source.pictures},
-                  size->w, size->h, size->grabX, size->grabY, x, y);
+    drawDragImage(ws_, Pane::Bank, source.document, source.pictures, x, y);
 }
 
 }  // namespace tv::workspace

@@ -53,15 +53,20 @@ std::optional<DragSize> dragSizeAt(const Workspace& ws, Pane home, double y) {
     return s;
 }
 
-void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, double grabX, double grabY, double x,
+void drawDragImage(Workspace& ws, Pane pane, const DocumentState* doc, const std::vector<QImage>* pictures, double x,
                    double y) {
+    if (!doc) return;
     DragState& d = ws.drag;
-    if (!from.rects) return;
-    const std::vector<SlotRect>& rects = *from.rects;
-    if (from.slotCount < 1 || size_t(from.slotCount) >= rects.size() || d.dragSlot < 1 || d.dragSlot > from.slotCount)
-        return;
+    const bool fromBank = pane == Pane::Bank;
+    const std::vector<SlotRect>& rects = fromBank ? ws.bankSlotRects : ws.showSlotRects;
+    const int slotCount = fromBank ? int(ws.bankCols) * ws.bankRows : int(ws.showCols) * ws.showRows;
+    if (slotCount < 1 || size_t(slotCount) >= rects.size() || d.dragSlot < 1 || d.dragSlot > slotCount) return;
     const SlotRect D = rects[size_t(d.dragSlot)];
     if (D.width < 1 || D.height < 1) return;
+    const std::optional<DragSize> size = dragSizeAt(ws, pane, y);
+    if (!size) return;
+    const double w = size->w, h = size->h, grabX = size->grabX, grabY = size->grabY;
+    const PaneModel& from = fromBank ? doc->bank : doc->show;
 
     // The dragged slots keep their arrangement, scaled like the thumbnails, with the pressed one
     // under the pointer at its grab point.
@@ -70,9 +75,9 @@ void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, 
         double px, py;
     };
     std::vector<Placed> placed;
-    for (int k = 1; k <= from.slotCount; ++k) {
-        const int s = from.offset + k;
-        const bool selected = s <= from.count && from.selected && size_t(s) < from.selected->size() && (*from.selected)[size_t(s)];
+    for (int k = 1; k <= slotCount; ++k) {
+        const int s = from.pane.offset + k;
+        const bool selected = s <= from.pane.count && size_t(s) < from.selected.size() && from.selected[size_t(s)];
         if (!selected && k != d.dragSlot) continue;
         const SlotRect& r = rects[size_t(k)];
         placed.push_back({s, (x - grabX) + std::floor(w / D.width * (r.x - D.x)), (y - grabY) + std::floor(h / D.height * (r.y - D.y))});
@@ -106,8 +111,8 @@ void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, 
     for (const Placed& p : placed) {
         const int px = nearest(p.px), py = nearest(p.py);
         if (d.dragging) {
-            if (!from.pictures || size_t(p.slide) >= from.pictures->size()) continue;
-            const QImage& pic = (*from.pictures)[size_t(p.slide)];
+            if (!pictures || size_t(p.slide) >= pictures->size()) continue;
+            const QImage& pic = (*pictures)[size_t(p.slide)];
             if (pic.isNull()) continue;
             gdi::stretchBlt(ws.picOffscreen.image, px, py, iw, ih, pic, 0, 0, pic.width(), pic.height());
             d.dragImagePixels |= QRect(px, py, iw, ih);

@@ -2,6 +2,7 @@
 // The image of the slides being dragged, drawn at the pointer on the composition picture. Both
 // grids use it: the bank's drag and the show's drag differ only in the size of one image at the
 // pointer's height and where it is grabbed; the rest is here.
+#include "document/model.h"
 #include "workspace/layout.h"
 #include "workspace/workspace.h"
 
@@ -11,25 +12,16 @@
 
 namespace tv::workspace {
 
-// The pane the slides are dragged out of: its visible slots (from index 1), its page, its
-// selection and its thumbnails (slide i in element i).
-struct DraggedSlots {
-    const std::vector<SlotRect>* rects = nullptr;
-    int slotCount = 0;  // slots of a page
-    int offset = 0;
-    int count = 0;
-    const std::vector<bool>* selected = nullptr;
-    const std::vector<QImage>* pictures = nullptr;
-};
-
-// Every slot of the page whose slide is selected, and the pressed slot (drag.dragSlot), keep
-// their arrangement scaled from the pressed slot's size to w x h, the pressed one under the
-// pointer (x, y) at the grab point (grabX, grabY). The last image (drag.dragImage*) is taken away
-// from picOffscreen (restored from picBackground); while drag.dragging the thumbnails are drawn
-// there, else only taken away. The area of the old and the new image goes to picMain and the
-// host hears of it; drag.dragImage* keep the new box. Only slides within the pane's count take
-// part; a pressed slot off the page or of no size draws nothing.
-void drawDragImage(Workspace& ws, const DraggedSlots& from, double w, double h, double grabX, double grabY, double x,
+// The image of the slides dragged out of `pane` of the document, drawn at the pointer (x, y) at
+// the size dragSizeAt gives there. Every slot of the page whose slide is selected, and the pressed
+// slot (drag.dragSlot), keep their arrangement scaled from the pressed slot's size, the pressed
+// one under the pointer at the grab point. The last image (drag.dragImage*) is taken away from
+// picOffscreen (restored from picBackground); while drag.dragging the thumbnails (`pictures`,
+// slide i in element i) are drawn there, else only taken away. The area of the old and the new
+// image goes to picMain and the host hears of it; drag.dragImage* keep the new box. Only slides
+// within the pane's count take part; without a document, with the pane not laid out, or with a
+// pressed slot off the page or of no size, nothing is drawn.
+void drawDragImage(Workspace& ws, Pane pane, const DocumentState* doc, const std::vector<QImage>* pictures, double x,
                    double y);
 
 // The size of one dragged thumbnail with the pointer at height y, and the grab point at that size,

@@ -10,6 +10,7 @@
 
 #include <QRect>
 #include <QtGlobal>
+#include <array>
 
 namespace tv::workspace {
 
@@ -17,6 +18,9 @@ constexpr qint16 kHotSpotDisabled = 0;
 constexpr qint16 kHotSpotDown = 1;
 constexpr qint16 kHotSpotOver = 2;
 constexpr qint16 kHotSpotUp = 3;
+
+// The quick preview's two hot spots: off again with every left release.
+inline constexpr std::array<int, 2> kQuickPreviewHotSpots{12, 13};
 
 // The states a window starts with: hot spots 2, 5, 10 and 24 to 27 up, every other one of 1 to 30
 // disabled; 0, 31 and 32 disabled. The same for both tables.

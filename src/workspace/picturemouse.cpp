@@ -226,13 +226,6 @@ void PictureMouse::press(int button, double x, double y) {
     }
 
     host.pumpEvents();
-    // The tree's picture stands where the hidden tree was.
-    const QRect tree = ws_.layout().controls.tree & QRect(QPoint(0, 0), ws_.picMain.image.size());
-    if (!tree.isEmpty()) {
-        gdi::bitBlt(ws_.picMain.image, tree.x(), tree.y(), tree.width(), tree.height(), ws_.picOffscreen.image, tree.x(),
-                    tree.y());
-        host.mainPictureChanged(tree);
-    }
 }
 
 // ---- move -----------------------------------------------------------------------------------------
@@ -431,7 +424,7 @@ void PictureMouse::release(int button, double x, double y) {
     if (d.dragSlot >= 1 && d.dragSource == kShowWord) selectionRules(Pane::Show, x, y);
 
     // The quick preview's two hot spots are off (the preview itself goes with the next repaint).
-    for (const int i : {12, 13}) ws_.buttonState[size_t(i)] = ws_.buttonBaseState[size_t(i)] = kHotSpotDisabled;
+    for (const int i : kQuickPreviewHotSpots) ws_.buttonState[size_t(i)] = ws_.buttonBaseState[size_t(i)] = kHotSpotDisabled;
     host.groupsMenuChanged(getSelections(*doc(), tv::Pane::Show) > 0);
     // A pressed button comes up again (lit while the pointer stays on it).
     hoverHotSpots(ws_, hotSpotAt(ws_.buttonRects, x, y));

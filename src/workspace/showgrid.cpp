@@ -218,14 +218,7 @@ SelectionExtent ShowGrid::getSelectionDimensions(int w, int h, int grabX, int gr
 }
 
 void ShowGrid::drawSlideShow(double x, double y, const ShowSource& source) {
-    const DragState& d = ws_.drag;
-    const int n = int(ws_.showCols) * ws_.showRows;
-    if (n < 1 || size_t(n) >= ws_.showSlotRects.size() || d.dragSlot < 1 || d.dragSlot > n || !source.document) return;
-    const std::optional<DragSize> size = dragSizeAt(ws_, Pane::Show, y);
-    if (!size) return;
-    const PaneModel& show = source.document->show;
-    drawDragImage(ws_, {&ws_.showSlotRects, n, show.pane.offset, show.pane.count, &show.selected, source.pictures},
-                  size->w, size->h, size->grabX, size->grabY, x, y);
+    drawDragImage(ws_, Pane::Show, source.document, source.pictures, x, y);
 }
 
 }  // namespace tv::workspace

@@ -89,7 +89,7 @@ public:
     // scroll bar event, while no button is down).
     virtual void renewChildSnapshots() = 0;
     // The library tree and both scroll bars hidden while a drag of slides is armed, shown again
-    // by every release.
+    // by every release. Hidden, each one's picture from the press stands in its place on picMain.
     virtual void setChildWindowsVisible(bool visible) = 0;
     // A press on the main picture ends a press that was held on the library tree (its flag is
     // cleared and the tree refreshed); nothing when there was none.

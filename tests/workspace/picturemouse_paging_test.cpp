@@ -96,11 +96,8 @@ TEST(PictureMousePaging, APressOnAPagerPagesAndAReleaseEndsItsWait) {
     EXPECT_EQ(f.ws.buttonBaseState[kBankBackHotSpot], kHotSpotUp);
 
     // A drag of a bank slide held over the back button pages back.
-    const QPointF s = f.centre(Pane::Bank, 1);
-    f.mouse.move(0, s.x(), s.y());
-    f.mouse.press(kLeftButton, s.x(), s.y());
     const QPointF back = f.button(kBankBackHotSpot);
-    f.mouse.move(kLeftButton, back.x(), back.y());
+    f.carry(Pane::Bank, 1, back);
     EXPECT_EQ(f.doc.bank.pane.offset, 0);
     f.mouse.release(kLeftButton, back.x(), back.y());
     EXPECT_FALSE(f.timer.on);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using tv::workspace::kLeftButton;
@@ -18,10 +19,12 @@ namespace {
 
 // The quick preview's two hot spots, lit as they are while a preview is on.
 void previewHotSpotsUp(tv::workspace::Workspace& ws) {
-    for (const int i : {12, 13}) ws.buttonState[size_t(i)] = ws.buttonBaseState[size_t(i)] = tv::workspace::kHotSpotUp;
+    for (const int i : tv::workspace::kQuickPreviewHotSpots)
+        ws.buttonState[size_t(i)] = ws.buttonBaseState[size_t(i)] = tv::workspace::kHotSpotUp;
 }
 bool previewHotSpotsOff(const tv::workspace::Workspace& ws) {
-    return ws.buttonState[12] == tv::workspace::kHotSpotDisabled && ws.buttonState[13] == tv::workspace::kHotSpotDisabled;
+    return std::all_of(tv::workspace::kQuickPreviewHotSpots.begin(), tv::workspace::kQuickPreviewHotSpots.end(),
+                       [&](int i) { return ws.buttonState[size_t(i)] == tv::workspace::kHotSpotDisabled; });
 }
 
 using Slides = std::vector<int>;
@@ -240,10 +243,8 @@ TEST(PictureMouseDrag, ShowSlidesDraggedOutOfTheShowStay) {
 
 TEST(PictureMouseDrag, AShowDragCarriesTheSlidesImageAtThePointer) {
     PictureFixture f(8, 6);
-    const QPointF a = f.centre(Pane::Show, 3), b = f.centre(Pane::Bank, 2);
-    f.mouse.move(0, a.x(), a.y());
-    f.mouse.press(tv::workspace::kLeftButton, a.x(), a.y());
-    f.mouse.move(tv::workspace::kLeftButton, b.x(), b.y());
+    const QPointF b = f.centre(Pane::Bank, 2);
+    f.carry(Pane::Show, 3, b);
     // Over the bank the show slide is drawn at the bank's size under the pointer.
     EXPECT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::showColour(3));
     EXPECT_FLOAT_EQ(f.ws.drag.dragImageWidth, float(f.ws.bankSlotRects[1].width));
@@ -265,10 +266,7 @@ TEST(PictureMouseDrag, AnEmptyShowTakesADropBetweenItsSlots) {
     const auto& s1 = f.ws.showSlotRects[1];
     // In the gap to the right of the first slot.
     const double gx = s1.x + s1.width + 2, gy = s1.y + s1.height / 2.0;
-    const QPointF a = f.centre(Pane::Bank, 1);
-    f.mouse.move(0, a.x(), a.y());
-    f.mouse.press(kLeftButton, a.x(), a.y());
-    f.mouse.move(kLeftButton, gx, gy);
+    f.carry(Pane::Bank, 1, QPointF(gx, gy));
     EXPECT_EQ(f.ws.drag.showSlot, 1);
     f.mouse.release(kLeftButton, gx, gy);
     ASSERT_EQ(f.host.drops.size(), 1u);
@@ -332,10 +330,7 @@ TEST(PictureMouseDrag, ThePointerRefusesMovesTheShowDoesNotTake) {
         SCOPED_TRACE(c.name);
         PictureFixture f(8, c.showCount);
         f.doc.show.introCount = c.introCount;
-        const QPointF a = f.centre(Pane::Show, c.from), b = f.centre(Pane::Show, c.over);
-        f.mouse.move(0, a.x(), a.y());
-        f.mouse.press(kLeftButton, a.x(), a.y());
-        f.mouse.move(kLeftButton, b.x(), b.y());
+        f.carry(Pane::Show, c.from, f.centre(Pane::Show, c.over));
         EXPECT_EQ(f.host.pointers.back(), c.pointer);
     }
 }
@@ -345,10 +340,8 @@ TEST(PictureMouseDrag, ThePointerRefusesMovesTheShowDoesNotTake) {
 TEST(PictureMouseBusy, AReleaseWhileBusyEndsTheDragWithoutADrop) {
     PictureFixture f(8, 6);
     f.host.dropCompletes = true;
-    const QPointF a = f.centre(Pane::Bank, 2), b = f.centre(Pane::Show, 4);
-    f.mouse.move(0, a.x(), a.y());
-    f.mouse.press(kLeftButton, a.x(), a.y());
-    f.mouse.move(kLeftButton, b.x(), b.y());
+    const QPointF b = f.centre(Pane::Show, 4);
+    f.carry(Pane::Bank, 2, b);
     f.ws.enableControls(false);
     f.mouse.release(kLeftButton, b.x(), b.y());
     f.ws.enableControls(true);
@@ -367,10 +360,8 @@ TEST(PictureMouseBusy, AReleaseWhileBusyEndsTheDragWithoutADrop) {
 
 TEST(PictureMouseDrag, ARightPressOverASlideDuringADragEndsTheDragAndOpensThePopup) {
     PictureFixture f(8, 6);
-    const QPointF a = f.centre(Pane::Bank, 1), b = f.centre(Pane::Bank, 4);
-    f.mouse.move(0, a.x(), a.y());
-    f.mouse.press(kLeftButton, a.x(), a.y());
-    f.mouse.move(kLeftButton, b.x(), b.y());
+    const QPointF b = f.centre(Pane::Bank, 4);
+    f.carry(Pane::Bank, 1, b);
     ASSERT_EQ(wstest::at(f.ws.picMain.image, int(b.x()), int(b.y())), PictureFixture::bankColour(1));
     f.mouse.press(kRightButton, b.x(), b.y());
     EXPECT_EQ(f.selected(f.doc.bank), Slides{1});
@@ -424,10 +415,7 @@ TEST(PictureMouseDrag, TheDragHasLeftTheScreenWhenTheDropBegins) {
                 << "the drag image is still on the screen";
         };
         // Lifted and drawn at the pointer while the drag goes on.
-        const QPointF a = f.centre(c.from, c.fromSlot);
-        f.mouse.move(0, a.x(), a.y());
-        f.mouse.press(kLeftButton, a.x(), a.y());
-        f.mouse.move(kLeftButton, target.x(), target.y());
+        f.carry(c.from, c.fromSlot, target);
         const auto& lifted = rects[size_t(c.fromSlot)];
         ASSERT_NE(wstest::at(f.ws.picMain.image, lifted.x + 5, lifted.y + 5), colour(c.from, c.fromSlot));
         f.mouse.release(kLeftButton, target.x(), target.y());
@@ -437,10 +425,8 @@ TEST(PictureMouseDrag, TheDragHasLeftTheScreenWhenTheDropBegins) {
 
 TEST(PictureMouseDrag, AMiddleButtonPressDuringADragChangesNothing) {
     PictureFixture f(8, 6);
-    const QPointF a = f.centre(Pane::Bank, 1), b = f.centre(Pane::Bank, 4);
-    f.mouse.move(0, a.x(), a.y());
-    f.mouse.press(kLeftButton, a.x(), a.y());
-    f.mouse.move(kLeftButton, b.x(), b.y());
+    const QPointF b = f.centre(Pane::Bank, 4);
+    f.carry(Pane::Bank, 1, b);
     f.mouse.press(kMiddleButton, b.x(), b.y());
     EXPECT_EQ(f.ws.drag.dragSlot, 1);
     EXPECT_EQ(f.ws.drag.dragMoved, 1);

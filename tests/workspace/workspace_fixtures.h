@@ -212,12 +212,17 @@ struct PictureFixture {
         mouse.press(button, p.x(), p.y());
         mouse.release(button, p.x(), p.y());
     }
-    // Press on one slot, move over the other, release there.
-    void dragTo(tv::workspace::Pane from, int fromSlot, tv::workspace::Pane to, int toSlot) {
-        const QPointF a = centre(from, fromSlot), b = centre(to, toSlot);
+    // Pointer over the slot, press, move to `to` with the button held (the drag goes on).
+    void carry(tv::workspace::Pane from, int fromSlot, QPointF to) {
+        const QPointF a = centre(from, fromSlot);
         mouse.move(0, a.x(), a.y());
         mouse.press(tv::workspace::kLeftButton, a.x(), a.y());
-        mouse.move(tv::workspace::kLeftButton, b.x(), b.y());
+        mouse.move(tv::workspace::kLeftButton, to.x(), to.y());
+    }
+    // Press on one slot, move over the other, release there.
+    void dragTo(tv::workspace::Pane from, int fromSlot, tv::workspace::Pane to, int toSlot) {
+        const QPointF b = centre(to, toSlot);
+        carry(from, fromSlot, b);
         mouse.release(tv::workspace::kLeftButton, b.x(), b.y());
     }
     // Slides 1..count of a pane whose flags are set.
