@@ -12,7 +12,7 @@ top="${1:?source folder}"
 # The office's program folder (the programDir the sources default to).
 office=/usr/lib/libreoffice/program
 declare -A package=(
-  [Xvfb]=xvfb [Xorg]=xserver-xorg-core [xrandr]=x11-xserver-utils [xdotool]=xdotool
+  [Xvfb]=xvfb [Xorg]=xserver-xorg-core [xrandr]=x11-xserver-utils [xdotool]=xdotool [openbox]=openbox
   [pgrep]=procps [pdfinfo]=poppler-utils [pdftoppm]=poppler-utils [pdftotext]=poppler-utils
   [xdg-email]=xdg-utils [xdg-open]=xdg-utils [import]=imagemagick
   [/bin/sh]=dash [$office/soffice]=libreoffice-impress [$office/soffice.bin]=libreoffice-impress

@@ -1,0 +1,80 @@
+#include "support/window_manager.h"
+
+#include <QElapsedTimer>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QThread>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace tvtest {
+
+namespace {
+
+// The window a property of `w` names; None when it is missing or not a window.
+Window windowProperty(Display* d, Window w, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        data) {
+        if (type == XA_WINDOW && format == 32 && count == 1) named = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    return named;
+}
+
+}  // namespace
+
+bool windowManagerRuns(const QString& display) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return false;
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const Window named = windowProperty(d, DefaultRootWindow(d), check);
+    // A manager that went away can leave the root's property behind: the check window must exist
+    // and point to itself.
+    const bool runs = named != None && windowProperty(d, named, check) == named;
+    XCloseDisplay(d);
+    return runs;
+}
+
+WindowManager::WindowManager(const QString& display) : process_(std::make_unique<QProcess>()) {
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty()) {
+        error_ = "openbox is not installed";
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    process_->setProcessEnvironment(env);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->start(openbox, {"--sm-disable"});
+    if (!process_->waitForStarted(5000)) {
+        error_ = "openbox did not start";
+        return;
+    }
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000 && process_->state() == QProcess::Running) {
+        if (windowManagerRuns(display)) {
+            started_ = true;
+            return;
+        }
+        QThread::msleep(20);
+    }
+    error_ = "openbox did not take the screen: " + QString::fromLocal8Bit(process_->readAll());
+}
+
+WindowManager::~WindowManager() {
+    if (process_->state() != QProcess::NotRunning) {
+        process_->terminate();
+        if (!process_->waitForFinished(3000)) process_->kill();
+        process_->waitForFinished(1000);
+    }
+}
+
+}  // namespace tvtest
