@@ -159,10 +159,13 @@ void MainWindow::buildMenus() {
     });
     // The Groups menu acts on the show's selection; a press on a slide gates Make Group and Ungroup.
     // Whatever reaches the entries (the menu, its shortcuts), they act only with admin access.
+    // Groups and markers live only in the show's file: a change to them leaves the show unsaved.
     const auto groupCommand = [this](const char* name, auto command) {
         connect(actions_.value(name), &QAction::triggered, this, [this, command] {
             if (!workspace_.controlsEnabled || !doc_.access.adminAccess) return;
+            const ShowGroupMarks before = showGroupMarks(doc_);
             command(PressedSlide{workspace_.drag.dragSource, workspace_.drag.dragSlot});
+            if (files_ && showGroupMarks(doc_) != before) files_->showGroupsChanged();
             redrawScreen();
         });
     };

@@ -57,6 +57,16 @@ void selectNone(DocumentState& state, DocumentUi& ui) {
 
 bool undoLastChange(DocumentState&) { return false; }
 
+ShowGroupMarks showGroupMarks(const DocumentState& state) {
+    const PaneModel& show = state.show;
+    ShowGroupMarks marks;
+    const int count = std::min<int>(show.groupCount, static_cast<int>(show.groups.size()) - 1);
+    for (int j = 1; j <= count; ++j) marks.groups.push_back(show.groups[static_cast<std::size_t>(j)]);
+    marks.introCount = show.introCount;
+    marks.endingCount = show.endingCount;
+    return marks;
+}
+
 bool makeGroup(DocumentState& state, DocumentUi& ui, const PressedSlide& pressed) {
     // A press on a slide that is already grouped gates the command off without a word.
     if (const auto g = pressedGroup(state, pressed); g && *g > 0) return false;

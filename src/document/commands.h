@@ -4,6 +4,7 @@
 #include "document/model.h"
 
 #include <QString>
+#include <vector>
 
 namespace tv {
 
@@ -24,6 +25,16 @@ void selectNone(DocumentState& state, DocumentUi& ui);
 // Undo: the program keeps no undo history, so there is never a level to undo.
 // Returns false (nothing was undone).
 bool undoLastChange(DocumentState& state);
+
+// The show's groups and markers as the file keeps them: a Groups command changed the show when
+// they differ before and after it (a command can run and leave them as they were).
+struct ShowGroupMarks {
+    std::vector<GroupRecord> groups;  // the live entries 1..groupCount, in order
+    int introCount = 0;
+    int endingCount = 0;
+    bool operator==(const ShowGroupMarks&) const = default;
+};
+ShowGroupMarks showGroupMarks(const DocumentState& state);
 
 // Make Group over the show's selected slides. Returns true when a group was appended
 // (the screen has then been redrawn).

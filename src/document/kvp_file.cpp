@@ -252,20 +252,27 @@ std::optional<RecordBlock> parseRecordBlock(QByteArrayView file, QString* error)
     }
     // Groups and markers lie within the file's slides: ranges beyond them are damage, which the
     // program would otherwise carry on and write back.
-    const int slides = block.header.slideCount;
-    if (block.header.introCount > slides || block.header.endingCount > slides) {
-        fail(error, QStringLiteral("the intro or ending marker lies beyond the slides"));
+    if (const std::optional<QString> beyond =
+            rangesBeyondSlides(block.header.slideCount, block.header.introCount, block.header.endingCount,
+                               block.groups, block.header.groupCount)) {
+        fail(error, *beyond);
         return std::nullopt;
     }
-    for (std::size_t j = 1; j < block.groups.size(); ++j) {
-        const GroupRecord& g = block.groups[j];
-        if (g.isEmpty()) continue;  // a group whose slides were all removed keeps its other end
-        if (g.lastSlide > slides || g.firstSlide > g.lastSlide) {
-            fail(error, QStringLiteral("a group's slides lie beyond the slides or run backwards"));
-            return std::nullopt;
-        }
-    }
     return block;
+}
+
+std::optional<QString> rangesBeyondSlides(int slides, int introCount, int endingCount,
+                                          const std::vector<GroupRecord>& groups, int groupCount) {
+    if (introCount > slides || endingCount > slides)
+        return QStringLiteral("the intro or ending marker lies beyond the slides");
+    const int last = std::min<int>(groupCount, static_cast<int>(groups.size()) - 1);
+    for (int j = 1; j <= last; ++j) {
+        const GroupRecord& g = groups[static_cast<std::size_t>(j)];
+        if (g.isEmpty()) continue;  // a group whose slides were all removed keeps its other end
+        if (g.lastSlide > slides || g.firstSlide > g.lastSlide)
+            return QStringLiteral("a group's slides lie beyond the slides or run backwards");
+    }
+    return std::nullopt;
 }
 
 std::optional<HeaderProbe> readPresentationHeader(const QString& path, QString* error) {
@@ -332,7 +339,6 @@ RecordBlock buildShowRecordBlock(const DocumentState& state) {
     const int count = std::clamp<int>(show.pane.count, 0, static_cast<int>(show.slides.size()) - 1);
     RecordBlock block;
     block.header = storedHeader(state.presentationHeader);
-    block.header.groupCount = show.groupCount;
     block.header.slideCount = count;
 
     // Slides of one owner all carry the header's name and passwords; the header text they carry
@@ -361,9 +367,23 @@ RecordBlock buildShowRecordBlock(const DocumentState& state) {
             r.slideFlag = s.slideFlag.left(1);
         }
     }
-    block.groups.assign(show.groups.begin(), show.groups.end());
-    if (block.groups.empty()) block.groups.resize(1);
-    block.groups[0] = GroupRecord{};  // element 0 carries nothing
+    // Only ranges within the show's slides reach the file (see the header).
+    const PresentationHeader& plain = state.presentationHeader;
+    block.header.introCount = std::clamp(plain.introCount, 0, count);
+    block.header.endingCount = plain.endingCount > count ? 0 : std::max(plain.endingCount, 0);
+    block.groups.assign(std::max<std::size_t>(show.groups.size(), 1), GroupRecord{});
+    const int groupEnd = std::min<int>(show.groupCount, static_cast<int>(show.groups.size()) - 1);
+    int kept = 0;
+    for (int j = 1; j <= groupEnd; ++j) {
+        GroupRecord g = show.groups[static_cast<std::size_t>(j)];
+        if (g.firstSlide < 0 || g.lastSlide < 0) continue;
+        if (!g.isEmpty()) {
+            if (g.firstSlide > count || g.firstSlide > g.lastSlide) continue;
+            g.lastSlide = std::min(g.lastSlide, count);
+        }
+        block.groups[static_cast<std::size_t>(++kept)] = g;
+    }
+    block.header.groupCount = kept;
     return block;
 }
 
@@ -375,6 +395,8 @@ int encodePresentation(DocumentState& state, const QString& pptPath, const QStri
     const RecordBlock block = buildShowRecordBlock(state);
     state.presentationHeader.slideCount = block.header.slideCount;
     state.presentationHeader.groupCount = block.header.groupCount;
+    state.presentationHeader.introCount = block.header.introCount;
+    state.presentationHeader.endingCount = block.header.endingCount;
     state.presentationHeader.headerText = kBlank;
     const QByteArray recordBytes = writeRecordBlock(block);
 

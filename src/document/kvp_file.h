@@ -54,6 +54,12 @@ struct RecordBlock {
     std::vector<GroupRecord> groups;      // writing: 0..capacity; reading: 0..groupCount
 };
 
+// Whether the intro and ending markers and the groups 1..groupCount (`groups` holds element 0 too)
+// lie within slides 1..slides and no group runs backwards. An empty group entry (a group whose
+// slides were all removed keeps its other end) passes. Nothing when they fit, else the reason.
+std::optional<QString> rangesBeyondSlides(int slides, int introCount, int endingCount,
+                                          const std::vector<GroupRecord>& groups, int groupCount);
+
 // The bytes of a record block, its length first (blockLength is computed, not taken).
 QByteArray writeRecordBlock(const RecordBlock& block);
 
@@ -88,7 +94,11 @@ QByteArray unscramblePresentation(QByteArrayView file, qint64 blockLength,
 PresentationHeader storedHeader(const PresentationHeader& plain);
 // The other way: the four texts of a header as read from a file, decoded (their padding stays).
 void decodeHeaderTexts(PresentationHeader& header);
-// The record block for the show: header, slide records 0..count, groups 0..capacity.
+// The record block for the show: header, slide records 0..count, groups 0..capacity. Only
+// ranges within the show's slides are written: an intro marker past the last slide stops at it,
+// an ending marker past it is none, a group is cut at the last slide and dropped when it starts
+// past it or runs backwards (the groups after it move up, spare entries stay empty), so the
+// file is always one that opens again.
 RecordBlock buildShowRecordBlock(const DocumentState& state);
 
 // Writes the custom presentation file `outPath` from the header, the show's slide and group
@@ -96,7 +106,7 @@ RecordBlock buildShowRecordBlock(const DocumentState& state);
 // renamed over the old one only when the whole write succeeded; when the presentation file
 // cannot be read nothing is written. Returns 0, or the number of the failure.
 // The caller's header keeps its plain texts; its slideCount and groupCount take the show's
-// counts and its header text becomes "blank", as on file.
+// counts, its markers the ones written, and its header text becomes "blank", as on file.
 int encodePresentation(DocumentState& state, const QString& pptPath, const QString& outPath,
                        DocumentUi* ui = nullptr);
 

@@ -20,7 +20,11 @@ void refusal(DocumentUi& ui, const QString& text, const QString& title) {
     showMessage(text, title, MsgIcon::Critical);
 }
 
-int invalid(DocumentUi& ui) {
+bool isUnprotectedField(const QString& trimmed) { return trimmed.isEmpty() || trimmed == kBlank; }
+
+}  // namespace
+
+int reportInvalidPresentation(DocumentUi& ui) {
     refusal(ui,
             QStringLiteral("Sorry, this presentation is invalid and cannot be opened by %1.\r\r"
                            "This could be because it was created with a beta version which is not compatible "
@@ -30,16 +34,12 @@ int invalid(DocumentUi& ui) {
     return kLoadInvalid;
 }
 
-bool isUnprotectedField(const QString& trimmed) { return trimmed.isEmpty() || trimmed == kBlank; }
-
-}  // namespace
-
 int decodePresentation(DocumentState& state, const QString& kvpPath, const QString& outPath, Pane pane,
                        bool askPassword, bool inLifetime, DocumentUi& ui, PasswordDialogs& dialogs) {
     QFile file(kvpPath);
-    if (!file.open(QIODevice::ReadOnly)) return invalid(ui);
+    if (!file.open(QIODevice::ReadOnly)) return reportInvalidPresentation(ui);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return invalid(ui);
+    if (file.error() != QFileDevice::NoError) return reportInvalidPresentation(ui);
     file.close();
     return decodePresentationBytes(state, bytes, outPath, pane, askPassword, inLifetime, ui, dialogs);
 }
@@ -48,14 +48,14 @@ int decodePresentationBytes(DocumentState& state, const QByteArray& bytes, const
                             bool askPassword, bool inLifetime, DocumentUi& ui, PasswordDialogs& dialogs) {
     // Everything is read and checked before anything of the model changes.
     const auto block = parseRecordBlock(bytes);
-    if (!block) return invalid(ui);
+    if (!block) return reportInvalidPresentation(ui);
 
     PresentationHeader header = block->header;
     decodeHeaderTexts(header);
     // Fields written without the encoding (code-0 or blank characters) decode to "X"s.
     if (header.name == QString(kNameChars, QChar(u'X')) || header.userPassword == QString(kPasswordChars, QChar(u'X')) ||
         header.adminPassword == QString(kPasswordChars, QChar(u'X')))
-        return invalid(ui);
+        return reportInvalidPresentation(ui);
 
     state.presentationHeader = header;
     ui.redrawBackground();

@@ -12,6 +12,10 @@ namespace tv {
 constexpr int kLoadRefused = -1;  // the password question was cancelled, or the presentation expired
 constexpr int kLoadInvalid = 1;   // the file is not a valid custom presentation
 
+// The message of a file that is not a valid custom presentation ("INVALID PRESENTATION"), the
+// please-wait window hidden first. Returns kLoadInvalid.
+int reportInvalidPresentation(DocumentUi& ui);
+
 // Reads the ".kvp" file `kvpPath` into the pane: restores the header into presentationHeader
 // (texts decoded), settles the access level (asking for the password when askPassword is true
 // and the file is protected), refuses a presentation outside its lifetime (inLifetime false)

@@ -447,10 +447,10 @@ AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QStr
 void LibraryCommands::importDocuments(const QString& docType) {
     if (!host_.controlsEnabled()) return;
     if (docType == QLatin1String("htm")) {
+        // The capture window holds the controls gate itself while it is open: it opens only while
+        // the gate is open, so it is not closed here first.
         if (!host_.webCaptureAvailable()) return;
-        host_.enableControls(false);
         const QString written = host_.captureWebPages();
-        host_.enableControls(true);
         if (!written.isEmpty()) showImported(written);
         return;
     }

@@ -41,7 +41,10 @@ public:
     virtual bool adminAccess() = 0;
     // The web capture window; false while the program has none (its entries are then disabled).
     virtual bool webCaptureAvailable() = 0;
-    // Opens it for the selected folder; returns the capture presentation written ("" for none).
+    // Opens it for the tree's selected node (captures go into the folder, or are added to the web
+    // capture presentation selected), modal, the controls gate closed while it is open. Like the
+    // Import menu's entry it opens nothing while the gate is closed. Returns the capture
+    // presentation written for the caller to show, or "" (none, or the capture has shown it).
     virtual QString captureWebPages() = 0;
     // The file at `itemPath` was just added to the library from `sourceFolder`, as a file of the
     // store kind `docType` ("ppt", "doc", "xls", ...). The media its links no longer find, and

@@ -392,6 +392,12 @@ bool FileCommands::isSavedUnderName() {
 
 void FileCommands::showEditedInWorkingCopy() { show_.setFileBehindWorkingCopy(true); }
 
+void FileCommands::showGroupsChanged() {
+    // Only the custom file carries them: the working copy in the engine is as it was, so the
+    // engine's saved flag cannot tell.
+    if (document_.show.pane.count >= 1) show_.setFileBehindWorkingCopy(true);
+}
+
 void FileCommands::fileAddedFrom(const QString& itemPath, const QString& sourceFolder, const QString& docType) {
     const QString ext = QFileInfo(itemPath).suffix().toLower();
     const bool presentation = ext == QLatin1String("ppt") || ext == QLatin1String("kvp");
@@ -554,6 +560,18 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
                           sized.ok() ? counted.message() : sized.message());
     }
     const int n = *counted;
+    // The header's slide count says what the file's ranges may reach; the slides the presentation
+    // really holds are what the show gets. Markers or groups beyond those are damage, refused as
+    // the record block's own ranges beyond its count are: carried on, they would be written back
+    // into a file that no longer opens.
+    if (kvp && rangesBeyondSlides(n, trial.show.introCount, trial.show.endingCount, trial.show.groups,
+                                  trial.show.groupCount)) {
+        if (engine_.close(fresh).lost()) return lostEngine();
+        QFile::remove(presentationFile);  // the scratch copy the check wrote
+        keepOldShow();
+        reportInvalidPresentation(ui_);
+        return Outcome::Cancelled;
+    }
 
     // The file is good: the old show and the bank go.
     host_.clearBank();

@@ -73,6 +73,10 @@ public:
     // show counts as unsaved (closing asks, File > Save and mailing write the file) until it is
     // written again.
     void showEditedInWorkingCopy();
+    // A group was made or undone, or the intro or ending marker set: changes only the file holds.
+    // The show counts as unsaved as after an edit: Save is offered, closing asks, and presenting
+    // and mailing save it first.
+    void showGroupsChanged();
     // The file at `itemPath` was just added to the library from `sourceFolder`, as a file of the
     // store kind `docType` ("doc", "xls", ...). After a document, a save that copies the show's
     // media also copies the files of the same names found in that folder, into the kind's folder

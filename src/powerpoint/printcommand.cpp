@@ -16,8 +16,29 @@ PrintCommand::PrintCommand(office::OfficeEngine& engine, DocumentState& document
 PrintCommand::~PrintCommand() = default;
 
 QPrinter& PrintCommand::printer() {
+    if (printerSpent_ && !dialogOpen_) renewPrinter();
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
+}
+
+void PrintCommand::renewPrinter() {
+    printerSpent_ = false;
+    if (!printer_) return;
+    // A printer whose start failed stays "active" for good: it refuses a new output file and
+    // every later start. A new one takes over the choices of Printer Setup.
+    const QPrinter& old = *printer_;
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (old.outputFormat() == QPrinter::NativeFormat) {
+        fresh->setPrinterName(old.printerName());
+    } else {
+        fresh->setOutputFormat(old.outputFormat());
+        fresh->setOutputFileName(old.outputFileName());
+    }
+    fresh->setPageLayout(old.pageLayout());
+    fresh->setColorMode(old.colorMode());
+    fresh->setDuplex(old.duplex());
+    fresh->setResolution(old.resolution());
+    printer_ = std::move(fresh);
 }
 
 void PrintCommand::showPrintDialog(QWidget* parent) {
@@ -29,19 +50,24 @@ void PrintCommand::showPrintDialog(QWidget* parent) {
         host_.rebuild();
         return;
     }
+    // The dialog keeps the printer it was given until it closes; a print that fails in it has
+    // its printer renewed for whatever comes after.
     PrintDialog dialog(count.valueOr(document_.show.pane.count), document_.presentationHeader.printLock, printer(),
                        [this](const PrintRequest& r) { (void)print(r); }, parent);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    dialogOpen_ = true;
     if (hook_) hook_(dialog);
     beginModal();
     dialog.exec();
     endModal();
+    dialogOpen_ = false;
 }
 
 office::Result<> PrintCommand::print(const PrintRequest& request) {
     host_.enableControls(false);
     ShowPrinter composer(engine_, show_.presentation(), appFile(appPath_, QStringLiteral("temp")));
     const office::Result<> printed = composer.print(request, printer());
+    if (!printed.ok()) printerSpent_ = true;
     host_.enableControls(true);
     if (printed.lost()) {
         host_.rebuild();

@@ -38,17 +38,23 @@ public:
     // Prints a request on the kept printer; a failure is reported.
     office::Result<> print(const PrintRequest& request);
 
+    // The printer kept for the run; after a print that failed, a new one with the same choices
+    // (once no print dialog holds the old one).
     QPrinter& printer();
     // Called with the dialog before it is shown (tests answer it from here).
     void setDialogHook(std::function<void(PrintDialog&)> hook) { hook_ = std::move(hook); }
 
 private:
+    void renewPrinter();
+
     office::OfficeEngine& engine_;
     DocumentState& document_;
     ShowSession& show_;
     QString appPath_;
     PrintHost& host_;
     std::unique_ptr<QPrinter> printer_;
+    bool printerSpent_ = false;  // the last print failed: the printer is renewed before its next use
+    bool dialogOpen_ = false;    // a print dialog holds the printer
     std::function<void(PrintDialog&)> hook_;
 };
 

@@ -82,6 +82,59 @@ TEST(RecordBlock, ParsesBackWhatWasWritten) {
     EXPECT_EQ(read->groups[1], (GroupRecord{2, 3, groupColour(1)}));
 }
 
+// However the show came by ranges beyond its slides, the block written for it holds only ranges
+// within them, and so always parses back.
+TEST(RecordBlock, OnlyRangesWithinTheShowsSlidesAreWritten) {
+    struct Case {
+        const char* what;
+        int intro, ending;
+        std::vector<GroupRecord> groups;  // as the show holds them, 1..
+        int wantIntro, wantEnding;
+        std::vector<GroupRecord> want;
+    };
+    const GroupRecord red{2, 3, 0xFF}, blue{5, 6, 0xFF0000}, cut{3, 6, 0xFF00}, back{4, 2, 0xFFFF};
+    const Case cases[] = {
+        {"all within, at the edges", 4, 4, {red, {4, 4, 7}}, 4, 4, {red, {4, 4, 7}}},
+        {"intro and a group past the last slide", 5, 0, {blue}, 4, 0, {}},
+        {"ending past the last slide", 0, 6, {red}, 0, 0, {red}},
+        {"a group running past the last slide is cut there", 1, 0, {cut}, 1, 0, {{3, 4, 0xFF00}}},
+        {"groups after a dropped one move up", 0, 0, {blue, red, back, cut}, 0, 0, {red, {3, 4, 0xFF00}}},
+        {"an emptied group keeps its place", 0, 0, {{0, 6, 1}, red}, 0, 0, {{0, 6, 1}, red}},
+        {"negative numbers", -2, -1, {{-1, 2, 1}, red}, 0, 0, {red}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentState s = makeState(4);
+        for (const GroupRecord& g : c.groups) appendGroup(s.show, g.firstSlide, g.lastSlide);
+        for (std::size_t j = 0; j < c.groups.size(); ++j) s.show.groups[j + 1].colour = c.groups[j].colour;
+        s.show.introCount = s.presentationHeader.introCount = c.intro;
+        s.show.endingCount = s.presentationHeader.endingCount = c.ending;
+        const RecordBlock block = buildShowRecordBlock(s);
+        EXPECT_EQ(block.header.introCount, c.wantIntro);
+        EXPECT_EQ(block.header.endingCount, c.wantEnding);
+        ASSERT_EQ(block.header.groupCount, int(c.want.size()));
+        for (std::size_t j = 0; j < c.want.size(); ++j) EXPECT_EQ(block.groups[j + 1], c.want[j]) << j + 1;
+        // The spare entries after them are empty, and the block keeps the show's capacity.
+        EXPECT_EQ(block.groups.size(), s.show.groups.size());
+        for (std::size_t j = c.want.size() + 1; j < block.groups.size(); ++j) EXPECT_EQ(block.groups[j], GroupRecord{});
+        QString why;
+        EXPECT_TRUE(parseRecordBlock(writeRecordBlock(block), &why).has_value()) << why.toStdString();
+    }
+}
+
+TEST(RecordBlock, RangesBeyondTheSlidesAreNamed) {
+    const std::vector<GroupRecord> none(1), within{{}, {1, 3, 0}, {0, 9, 0}}, past{{}, {1, 2, 0}, {3, 5, 0}},
+        backwards{{}, {3, 2, 0}};
+    EXPECT_FALSE(rangesBeyondSlides(4, 4, 4, within, 2));
+    EXPECT_FALSE(rangesBeyondSlides(0, 0, 0, none, 0));
+    EXPECT_TRUE(rangesBeyondSlides(4, 5, 0, none, 0));
+    EXPECT_TRUE(rangesBeyondSlides(4, 0, 5, none, 0));
+    EXPECT_TRUE(rangesBeyondSlides(4, 0, 0, past, 2));
+    EXPECT_FALSE(rangesBeyondSlides(4, 0, 0, past, 1));  // only the live entries count
+    EXPECT_TRUE(rangesBeyondSlides(4, 0, 0, backwards, 1));
+    EXPECT_FALSE(rangesBeyondSlides(4, 0, 0, none, 3));  // a count past the array reads no further
+}
+
 TEST(RecordBlock, SlideOwnersAreTheHeadersForOneSourceAndTheirOwnOtherwise) {
     DocumentState s = doctest::protectedShow(2, "Ann", "pw", "NaDa");
     const RecordBlock one = buildShowRecordBlock(s);

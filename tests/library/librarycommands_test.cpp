@@ -42,14 +42,24 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
     void openSelectedItem() override { calls.push_back("open " + tree->selectedTag()); }
     void changeRoot() override { calls.push_back("root"); }
     bool controlsEnabled() override { return controls; }
-    void enableControls(bool) override {}
+    void enableControls(bool on) override { controls = on; }
     tv::office::OfficeEngine* officeEngine() override { return engine; }
     void engineLost() override { calls.push_back("lost"); }
     bool adminAccess() override { return admin; }
     void setImportButtonsEnabled(bool) override {}
     void requestHoverReset() override {}
-    bool webCaptureAvailable() override { return false; }
-    QString captureWebPages() override { return QString(); }
+    bool webCaptureAvailable() override { return web; }
+    // As the program's capture window: it opens only while the controls gate is open, holds the gate
+    // while it is open, and captures for the node the tree has selected.
+    QString captureWebPages() override {
+        if (!controls) return QString();
+        controls = false;
+        calls.push_back("capture for " + tree->selectedTag());
+        controls = true;
+        return captured;
+    }
+    bool web = false;
+    QString captured;  // what the capture wrote
     void fileAddedFrom(const QString& item, const QString& folder, const QString& docType) override {
         calls.push_back("added " + item + " from " + folder + " as " + docType);
     }
@@ -216,6 +226,49 @@ TEST_F(Commands, TheMenuOfANodeRunsItsCommands) {
     delete menu;
     QCoreApplication::processEvents();
     EXPECT_EQ(host.calls, std::vector<QString>({"root"}));
+}
+
+// Both web entries of the pop-up menu open the capture: for the folder selected, or to add to the
+// web capture presentation selected; what it wrote is then opened from the tree.
+TEST_F(Commands, TheWebEntriesOpenTheCaptureForTheSelectedNode) {
+    put("L/A/x.ppt");
+    put("L/Web/trip.kv3");
+    build();
+    host.web = true;
+    struct Case {
+        const char* node;
+        const char* entry;
+        const char* written;  // "" for nothing captured
+    };
+    const Case cases[] = {
+        {"L/A", "menuPopupTreeAddHTM", "L/A/new.kv3"},
+        {"L/Web/trip.kv3", "menuPopupTreeAddHTMPlus", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        host.calls.clear();
+        host.captured = QString::fromLatin1(c.written).isEmpty() ? QString() : lib.at(c.written);
+        if (!host.captured.isEmpty()) put(c.written);
+        select(c.node);
+        QMenu* menu = commands->popupMenu(tree.selectedKey(), nullptr);
+        ASSERT_NE(menu, nullptr);
+        QAction* entry = menu->findChild<QAction*>(c.entry);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(entry->isEnabled());
+        entry->trigger();
+        delete menu;
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(host.calls.empty()) << "the capture window was not opened";
+        EXPECT_EQ(host.calls.front(), "capture for " + lib.at(c.node));
+        if (!host.captured.isEmpty()) EXPECT_EQ(host.calls.back(), "open " + host.captured);
+        else EXPECT_EQ(host.calls.size(), 1u);
+        EXPECT_TRUE(host.controls);
+    }
+    // While the controls are off nothing opens.
+    host.calls.clear();
+    host.controls = false;
+    commands->popupCommand("menuPopupTreeAddHTM");
+    EXPECT_TRUE(host.calls.empty());
 }
 
 // ---- new folder and rename -------------------------------------------------------------------

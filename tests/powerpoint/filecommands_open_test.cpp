@@ -154,6 +154,96 @@ TEST_F(OpenTest, RefusedFilesLeaveTheShowAsItWas) {
     EXPECT_EQ(files->customFileName(), expiredKvp);
 }
 
+// The header's slide count and the slides its presentation really holds disagree. Markers and
+// groups are checked against the slides there are: beyond them the file is refused as damaged
+// (as ranges beyond its own count are) and the old show stays; within them it opens with the
+// presentation's slides, and a save of it opens again as it was.
+TEST_F(OpenTest, AHeaderThatDisagreesWithItsPresentationOpensOnlyWithRangesWithinTheRealSlides) {
+    struct Case {
+        const char* what;
+        int headerSlides;
+        int intro, ending;
+        std::vector<std::pair<int, int>> groups;
+        bool opens;
+    };
+    // Each presentation holds four slides.
+    const Case cases[] = {
+        {"six said, intro 5 and a group over 5 and 6", 6, 5, 0, {{5, 6}}, false},
+        {"six said, ending on 6", 6, 0, 6, {}, false},
+        {"six said, ending on 5", 6, 1, 5, {{2, 3}}, false},
+        {"six said, a group over 3 to 5", 6, 0, 0, {{2, 2}, {3, 5}}, false},
+        {"six said, all within four", 6, 1, 4, {{2, 3}}, true},
+        {"six said, an emptied group", 6, 0, 0, {{0, 6}, {2, 3}}, true},
+        {"two said, the other slides unrecorded", 2, 1, 2, {{1, 2}}, true},
+    };
+    const QString deck = user("four.src.ppt");
+    banktest::writeDeck(deck, 4, 200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresentationHeader plain;
+        plain.adminPassword = kNoAdminPassword;
+        plain.slideCount = c.headerSlides;
+        plain.introCount = c.intro;
+        plain.endingCount = c.ending;
+        plain.groupCount = int(c.groups.size());
+        RecordBlock block;
+        block.header = storedHeader(plain);
+        block.slides.assign(std::size_t(c.headerSlides) + 1, SlideFileRecord{});
+        block.groups.assign(c.groups.size() + 1, GroupRecord{});
+        for (std::size_t j = 0; j < c.groups.size(); ++j)
+            block.groups[j + 1] = {c.groups[j].first, c.groups[j].second, groupColour(int(j) + 1)};
+        const QString kvp = user("disagrees.kvp");
+        ASSERT_TRUE(tvtest::writeAll(kvp, scramblePresentation(writeRecordBlock(block), tvtest::readAll(deck))));
+        ASSERT_TRUE(parseRecordBlock(tvtest::readAll(kvp)).has_value()) << "the header itself is consistent";
+
+        makeCurrentShow();
+        const DocumentState before = document;
+        const office::PresentationId old = show();
+        boxes.clear();
+        if (!c.opens) {
+            boxes.expect("INVALID PRESENTATION", MsgAnswer::Ok);
+            EXPECT_EQ(files->openFile(kvp), Outcome::Cancelled);
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(document, before);
+            EXPECT_EQ(show(), old);
+            EXPECT_EQ(openCount(), 1);  // the file's presentation was closed again
+            EXPECT_EQ(files->customFileName(), "");
+            EXPECT_FALSE(QFileInfo::exists(files->tempBitmapA()));
+            EXPECT_FALSE(QFileInfo::exists(appDir.filePath("temp/tmpa6.bmp")));
+            EXPECT_FALSE(host.busy);
+            continue;
+        }
+        ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+        EXPECT_TRUE(boxes.shown().empty());
+        const PaneModel& s = document.show;
+        ASSERT_EQ(s.pane.count, 4);
+        EXPECT_EQ(s.introCount, c.intro);
+        EXPECT_EQ(s.endingCount, c.ending);
+        ASSERT_EQ(s.groupCount, int(c.groups.size()));
+        for (std::size_t j = 0; j < c.groups.size(); ++j) {
+            EXPECT_EQ(s.groups[j + 1].firstSlide, c.groups[j].first);
+            EXPECT_EQ(s.groups[j + 1].lastSlide, c.groups[j].second);
+        }
+        for (int i = 1; i <= 4; ++i) EXPECT_EQ(s.slides[std::size_t(i)].slideFlag, "1") << i;
+
+        // Saved under another name, it opens again with the same slides and ranges.
+        const QString again = user("again.kvp");
+        QFile::remove(again);
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(again);
+        ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        const std::optional<RecordBlock> written = parseRecordBlock(tvtest::readAll(again));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->header.slideCount, 4);
+        EXPECT_EQ(written->header.introCount, c.intro);
+        EXPECT_EQ(written->header.endingCount, c.ending);
+        EXPECT_EQ(written->header.groupCount, int(c.groups.size()));
+        ASSERT_EQ(files->openFile(again), Outcome::Done);
+        EXPECT_EQ(document.show.pane.count, 4);
+        EXPECT_EQ(document.show.groupCount, int(c.groups.size()));
+    }
+}
+
 // A file whose slides the engine cannot read, found only after the right password was typed: the
 // message names the user's file, never the scratch copy, and the old show stays as it was, its
 // admin menus shown again and its scratch copy gone.

@@ -282,6 +282,52 @@ TEST_F(FileTest, QuickSaveOfACustomFileReportsItsFailure) {
     EXPECT_EQ(back.state.show.groupCount, 1);
 }
 
+// Whatever ranges the show holds, neither Save As nor File > Save writes a marker or a group past
+// its slides: the file written always opens again, with the ranges that fit.
+TEST_F(FileTest, SavesWriteOnlyRangesWithinTheShowsSlides) {
+    enum class Road { SaveAs, Save };
+    for (const Road road : {Road::SaveAs, Road::Save}) {
+        SCOPED_TRACE(road == Road::SaveAs ? "Save As" : "File > Save");
+        makeShow(4);
+        const QString kvp = user(road == Road::SaveAs ? "as.kvp" : "quick.kvp");
+        if (road == Road::Save) {
+            // A file of its own first, then the ranges, then File > Save writes it again.
+            boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+            dialogs.answer(kvp);
+            ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        }
+        appendGroup(document.show, 5, 6);
+        appendGroup(document.show, 2, 3);
+        appendGroup(document.show, 4, 7);
+        document.show.introCount = 5;
+        document.show.endingCount = 6;
+        ASSERT_TRUE(engine.setSlideName(show(), 1, "Changed").ok());  // something to save
+        if (road == Road::SaveAs) {
+            boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+            dialogs.answer(kvp);
+            ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        } else {
+            ASSERT_EQ(files->save(), Outcome::Done);
+        }
+        EXPECT_TRUE(boxes.allAnswered());
+        QString why;
+        const std::optional<RecordBlock> written = parseRecordBlock(tvtest::readAll(kvp), &why);
+        ASSERT_TRUE(written.has_value()) << why.toStdString();
+        EXPECT_EQ(written->header.slideCount, 4);
+        EXPECT_EQ(written->header.introCount, 4);
+        EXPECT_EQ(written->header.endingCount, 0);
+        ASSERT_EQ(written->header.groupCount, 2);
+        EXPECT_EQ(written->groups[1].firstSlide, 2);
+        EXPECT_EQ(written->groups[1].lastSlide, 3);
+        EXPECT_EQ(written->groups[2].firstSlide, 4);
+        EXPECT_EQ(written->groups[2].lastSlide, 4);
+        // And the program opens it again.
+        EXPECT_EQ(files->openFile(kvp), Outcome::Done);
+        EXPECT_EQ(document.show.pane.count, 4);
+        EXPECT_EQ(document.show.groupCount, 2);
+    }
+}
+
 TEST_F(FileTest, QuickSaveOfAPlainFileThatNoLongerFitsGoesToSaveAs) {
     struct Case {
         const char* what;

@@ -234,6 +234,77 @@ TEST_F(PrintTest, AFailingExportIsReportedAndPrintsNothing) {
     EXPECT_TRUE(host.controls);
 }
 
+// A printer that cannot start says so through Qt's own warning; that one warning is expected while
+// this is alive, and counted. Any other warning still fails the test.
+class ExpectPrinterStartWarning {
+public:
+    ExpectPrinterStartWarning() { previous_ = qInstallMessageHandler(&handle); }
+    ~ExpectPrinterStartWarning() { qInstallMessageHandler(previous_); }
+    static inline int seen = 0;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type == QtWarningMsg && message == QLatin1String("QPainter::begin(): Returned false")) {
+            ++seen;
+            return;
+        }
+        previous_(type, context, message);
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// As on a machine without a printer: the printer the program keeps is a PDF printer without a file,
+// which cannot start. After that failure, Print to File in Printer Setup (the system's own dialog)
+// prints the show into the file chosen, in the same run.
+TEST_F(PrintTest, AFailedPrintLeavesAPrinterThatPrintsToTheFileChosenAfterIt) {
+    ExpectPrinterStartWarning expected;
+    ExpectPrinterStartWarning::seen = 0;
+    command->printer().setOutputFormat(QPrinter::PdfFormat);
+    ASSERT_TRUE(command->printer().outputFileName().isEmpty());
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("PRINT ERROR", MsgAnswer::Ok);
+    command->setDialogHook([](PrintDialog& d) {
+        QMetaObject::invokeMethod(d.printButton(), &QPushButton::click, Qt::QueuedConnection);
+    });
+    command->showPrintDialog(nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "PRINT ERROR");
+    EXPECT_EQ(ExpectPrinterStartWarning::seen, 1);
+    EXPECT_TRUE(host.controls);
+
+    // The dialog again: Printer Setup, Print to File into `pdf`, then Print.
+    const QString pdf = dir.filePath("after failure.pdf");
+    bool setupSeen = false, fileBoxFound = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->inherits("QPrintDialog") || setupSeen) return;
+        setupSeen = true;
+        // The destination list ends with the PDF file entry; the file box takes the name.
+        if (auto* printers = modal->findChild<QComboBox*>(QStringLiteral("printers")))
+            printers->setCurrentIndex(printers->count() - 1);
+        if (auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"))) {
+            fileBoxFound = true;
+            file->setText(pdf);
+        }
+        QMetaObject::invokeMethod(modal, "accept", Qt::QueuedConnection);
+    });
+    poll.start(5);
+    command->setDialogHook([](PrintDialog& d) {
+        QTimer::singleShot(0, &d, [&d] {
+            d.printerSetupButton()->click();  // returns when the system's dialog has closed
+            d.printButton()->click();
+        });
+    });
+    command->showPrintDialog(nullptr);
+    poll.stop();
+    EXPECT_TRUE(setupSeen);
+    EXPECT_TRUE(fileBoxFound);
+    EXPECT_EQ(boxes.shown().size(), 1u) << "the print after the failure failed as well";
+    EXPECT_EQ(ExpectPrinterStartWarning::seen, 1);
+    EXPECT_EQ(pdfPages(pdf), 7);  // the dialog's first choice: every slide, once
+}
+
 TEST(PrintCopies, RoundHalvesToEvenWithinOneToNinetyNine) {
     struct Case { const char* text; int copies; };
     for (const Case c : {Case{"2.5", 2}, Case{"3.5", 4}, Case{"99", 99}, Case{"100", 1}, Case{"0", 1}, Case{"-3", 1},

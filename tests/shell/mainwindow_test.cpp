@@ -3,6 +3,8 @@
 #include "app/aboutbox.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
+#include "document/kvp_file.h"
+#include "powerpoint/filecommands.h"
 #include "library/librarytreewidget.h"
 #include "support/fake_engine.h"
 #include "support/window_fixture.h"
@@ -879,6 +881,86 @@ TEST_F(MainWindowTest, AnUnsavedShowIsOfferedASaveBeforeTheShutDown) {
         EXPECT_EQ(watch.quit, c.closes);
         EXPECT_EQ(w->shutDownDone(), c.closes);
         EXPECT_EQ(w->document().show.pane.count, 1);
+    }
+}
+
+// Groups and markers live only in the show's file, so the engine's saved flag cannot tell they
+// changed: each Groups command on a saved show leaves it unsaved. Save is offered and writes the
+// file at once; closing asks, and its Yes goes down the save road.
+TEST_F(MainWindowTest, AGroupChangeToASavedShowIsOfferedASaveAndWrittenBySave) {
+    const QString deck = appPath + "/four.ppt";
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One", "Two", "Three", "Four"}));
+    struct Case {
+        const char* action;
+        std::vector<int> selected;
+        bool grouped;  // the saved file holds a group over slides 2 and 3
+        std::function<void(const tv::RecordBlock&)> check;
+    };
+    const Case cases[] = {
+        {"menuGroupsMake", {2, 3}, false,
+         [](const tv::RecordBlock& b) {
+             ASSERT_EQ(b.header.groupCount, 1);
+             EXPECT_EQ(b.groups[1].firstSlide, 2);
+             EXPECT_EQ(b.groups[1].lastSlide, 3);
+         }},
+        {"menuGroupsUngroup", {2}, true, [](const tv::RecordBlock& b) { EXPECT_EQ(b.header.groupCount, 0); }},
+        {"menuGroupsIntro", {1}, false, [](const tv::RecordBlock& b) { EXPECT_EQ(b.header.introCount, 1); }},
+        {"menuGroupsEnding", {4}, false, [](const tv::RecordBlock& b) { EXPECT_EQ(b.header.endingCount, 4); }},
+    };
+    enum class Road { Save, Close };
+    for (const Case& c : cases) {
+        for (const Road road : {Road::Save, Road::Close}) {
+            SCOPED_TRACE(std::string(c.action) + (road == Road::Save ? " then Save" : " then close"));
+            const QString kvp = appPath + "/groups.kvp";
+            {
+                tv::DocumentState saved;
+                tv::allocateModel(saved);
+                tv::ensureSlideCapacity(saved.show, 4);
+                saved.show.pane.count = 4;
+                for (int i = 1; i <= 4; ++i) {
+                    tv::SlideRecord& r = saved.show.slides[std::size_t(i)];
+                    r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = tv::kBlank;
+                    r.slideFlag = "1";
+                }
+                if (c.grouped) tv::appendGroup(saved.show, 2, 3);
+                ASSERT_EQ(tv::encodePresentation(saved, deck, kvp), 0);
+            }
+            watch = {};
+            auto w = windowOnScreen(QSize(1400, 900));
+            ASSERT_EQ(w->fileCommands()->openFile(kvp), tv::FileCommands::Outcome::Done);
+            QAction* save = w->menuAction("menuFileSave");
+            w->redrawScreen();
+            ASSERT_FALSE(save->isEnabled()) << "the show opened unsaved";
+
+            tv::DocumentState& doc = w->document();
+            for (int i : c.selected) doc.show.selected[std::size_t(i)] = true;
+            w->menuAction(c.action)->trigger();
+            EXPECT_TRUE(save->isEnabled()) << "Save is not offered after the change";
+            EXPECT_EQ(tv::parseRecordBlock(tvtest::readAll(kvp))->header.groupCount, c.grouped ? 1 : 0)
+                << "the file changed before it was saved";
+
+            tvtest::ScriptedMessages boxes;
+            tvtest::ScriptedFileDialogs dialogs;
+            if (road == Road::Save) {
+                save->trigger();  // File > Save, Ctrl+S: the file is written again under its name
+                EXPECT_TRUE(boxes.shown().empty());
+                EXPECT_FALSE(save->isEnabled());
+                EXPECT_TRUE(w->closeUp()) << "closing asked although the show was saved";
+            } else {
+                boxes.expect("Save Current Presentation", tv::MsgAnswer::Yes);
+                boxes.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
+                dialogs.answer(kvp);
+                boxes.expect("FILE EXISTS", tv::MsgAnswer::Yes);
+                EXPECT_TRUE(w->closeUp());
+                ASSERT_FALSE(boxes.shown().empty());
+                EXPECT_EQ(boxes.shown().front().title, "Save Current Presentation");
+            }
+            EXPECT_TRUE(boxes.allAnswered());
+            const std::optional<tv::RecordBlock> written = tv::parseRecordBlock(tvtest::readAll(kvp));
+            ASSERT_TRUE(written.has_value()) << "the saved file does not open";
+            EXPECT_EQ(written->header.slideCount, 4);
+            c.check(*written);
+        }
     }
 }
 

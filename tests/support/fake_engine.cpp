@@ -439,6 +439,8 @@ Result<> FakeOfficeEngine::setSlideSize(PresentationId p, QSizeF points) {
     auto d = deckFor("setSlideSize", p);
     if (!d) return Result<>(d);
     if (!(points.width() >= 1 && points.height() >= 1)) return Result<>::failure(QStringLiteral("invalid slide size"));
+    // As the office: a page already of that size is left alone, and the deck stays saved.
+    if ((*d)->slideSize == points) return {};
     (*d)->slideSize = points;
     (*d)->modified = true;
     return {};

@@ -165,4 +165,101 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     (void)engine->quit();
 }
 
+// The tree's pop-up menu: "Add New Web Page Presentation" on a folder opens the capture window,
+// whose first capture asks for a new presentation in that folder; "Add More Web Pages to this
+// Presentation" on a web capture presentation opens it too, and its capture goes into that one
+// without a question.
+TEST_F(WebCaptureProgram, TheTreesWebEntriesOpenTheCaptureWindowForTheirNode) {
+    tvtest::LoopbackHttp http({{"/one.htm", page("#b03020", "Page one")}, {"/two.htm", page("#2050b0", "Page two")}});
+    ASSERT_TRUE(http.running());
+    const QString library = appDir + "/library";
+    const QString webFolder = library + "/Web Slides";
+    ASSERT_TRUE(QDir().mkpath(webFolder));
+    const QString trip = webFolder + "/trip.kv3";
+    ASSERT_TRUE(makeLongDeck(trip, 1));
+    ASSERT_TRUE(useLibraryRoot(library));
+
+    startProgram();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1000);
+    const QSize size = windowSize(main);
+    // A row of the tree chosen as a user does: a click on the tree's empty part, then its caption.
+    const auto rowOf = [&](const QString& caption) -> int {
+        if (!clickAt(main, {size.width() * 13 / 100, size.height() * 60 / 100})) return -1;
+        QThread::msleep(600);
+        if (!xdotool({"type", "--delay", "30", caption})) return -1;
+        QThread::msleep(400);
+        return selectedTreeRow(main).value_or(-1);
+    };
+    // The node's pop-up menu, and its entry `down` enabled entries from the top.
+    const auto chooseFromPopup = [&](int row, int down) {
+        if (!clickAt(main, {size.width() * 10 / 100, row}, "3")) return false;
+        QThread::msleep(700);
+        QStringList keys{"key", "--delay", "150"};
+        for (int i = 0; i < down; ++i) keys << "Down";
+        return xdotool(keys << "Return");
+    };
+    const auto closeAfterCapture = [&] {
+        const std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
+        ASSERT_NE(done, 0u) << "the capture was not reported";
+        ASSERT_TRUE(closeWindow(done));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+    };
+
+    // The folder: New Folder and the three Add entries before it are on.
+    const int folderRow = rowOf("Web");
+    ASSERT_GT(folderRow, 0) << "the folder is not selected";
+    ASSERT_TRUE(chooseFromPopup(folderRow, 5));
+    std::uint64_t browser = waitForWindow("Web Browser", 30000);
+    ASSERT_NE(browser, 0u) << "Add New Web Page Presentation did not open the capture window";
+    captureAt(browser, http, "/one.htm");
+    const std::uint64_t destination = waitForWindow("Capture Web Pages", 20000);
+    ASSERT_NE(destination, 0u) << "the capture did not ask for a presentation of the folder";
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(destination)}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "fresh"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    closeAfterCapture();
+    ASSERT_TRUE(closeWindow(browser));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(webFolder + "/fresh.kv3")) << "the capture did not go into the folder";
+    // The new presentation opens in the bank from the tree.
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(webFolder + "/fresh.kv3.kvg"); }, 60000));
+    QThread::msleep(1500);
+
+    // The web capture presentation: its Add More entry is the first one on.
+    const QByteArray tripBefore = tvtest::readAll(trip);
+    const int tripRow = rowOf("trip");
+    ASSERT_GT(tripRow, 0) << "the web capture presentation is not selected";
+    ASSERT_TRUE(chooseFromPopup(tripRow, 1));
+    browser = waitForWindow("Web Browser", 30000);
+    ASSERT_NE(browser, 0u) << "Add More Web Pages to this Presentation did not open the capture window";
+    captureAt(browser, http, "/two.htm");
+    closeAfterCapture();
+    EXPECT_FALSE(windowShown("Capture Web Pages")) << "adding to the selected presentation asked where to";
+    ASSERT_TRUE(closeWindow(browser));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, 10000));
+    QThread::msleep(1500);
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(process->waitForFinished(60000));
+
+    auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/reader");
+    QDir().mkpath(folder.path() + "/reader/temp");
+    ASSERT_TRUE(engine->start());
+    EXPECT_NE(tvtest::readAll(trip), tripBefore);
+    const struct { QString path; int slides; } written[] = {{webFolder + "/fresh.kv3", 1}, {trip, 2}};
+    for (const auto& w : written) {
+        SCOPED_TRACE(w.path.toStdString());
+        const auto p = engine->open(w.path);
+        ASSERT_TRUE(p) << p.message().toStdString();
+        EXPECT_EQ(*engine->slideCount(*p), w.slides);
+        const auto shapes = engine->shapes(*p, w.slides);
+        ASSERT_TRUE(shapes);
+        ASSERT_EQ(shapes->size(), 2);
+        EXPECT_EQ(shapes->at(1).click.address, http.url(w.slides == 1 ? "/one.htm" : "/two.htm"));
+    }
+    (void)engine->quit();
+}
+
 }  // namespace
