@@ -4,6 +4,7 @@
 // locks and thumbnails. The same show saved as a ".ppt" opens in the engine with the same slides.
 #include "powerpoint/file_fixture.h"
 
+#include "document/kvp_file.h"
 #include "platform/office/engine_factory.h"
 #include "support/small_volume.h"
 
@@ -254,6 +255,68 @@ TEST_F(FileOffice, ANameOf250BytesSavesAsKvpAndAsPpt) {
             EXPECT_EQ(slideTexts(*engine, session->presentation()), expectedTexts);
             // The show of the next round is the one just opened, as the user has it.
         }
+    }
+}
+
+// A header that says six slides over a presentation of four, as the office counts them: ranges
+// past the fourth slide are refused as damage and the show stays; ranges within it open, and the
+// show saved again opens again.
+TEST_F(FileOffice, AHeaderCountingMoreSlidesThanItsPresentationOpensOnlyWithRangesThatFit) {
+    const QString deck = userDir.path() + "/four.ppt";
+    makeDeck(deck, "Four", 4);
+    struct Case {
+        const char* what;
+        int intro;
+        GroupRecord group;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"intro 5, a group over 5 and 6", 5, {5, 6, 0xFF}, false},
+        {"intro 1, a group over 2 and 3", 1, {2, 3, 0xFF}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PresentationHeader plain;
+        plain.adminPassword = kNoAdminPassword;
+        plain.slideCount = 6;
+        plain.introCount = c.intro;
+        plain.groupCount = 1;
+        RecordBlock block;
+        block.header = storedHeader(plain);
+        block.slides.assign(7, SlideFileRecord{});
+        block.groups = {GroupRecord{}, c.group};
+        const QString kvp = userDir.path() + "/six said.kvp";
+        ASSERT_TRUE(tvtest::writeAll(kvp, scramblePresentation(writeRecordBlock(block), tvtest::readAll(deck))));
+
+        newSession();
+        assembleShow();
+        const office::PresentationId before = session->presentation();
+        boxes.clear();
+        if (!c.opens) {
+            boxes.expect("INVALID PRESENTATION", MsgAnswer::Ok);
+            EXPECT_EQ(files->openFile(kvp), Outcome::Cancelled);
+            EXPECT_EQ(session->presentation(), before);
+            EXPECT_EQ(slideTexts(*engine, before), expectedTexts);
+            EXPECT_EQ(document.show.pane.count, 5);
+            EXPECT_EQ(files->customFileName(), "");
+            (void)engine->close(before);
+            continue;
+        }
+        ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+        EXPECT_EQ(document.show.pane.count, 4);
+        EXPECT_EQ(document.show.introCount, 1);
+        ASSERT_EQ(document.show.groupCount, 1);
+        const QString again = userDir.path() + "/saved again.kvp";
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(again);
+        ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        const std::optional<RecordBlock> written = parseRecordBlock(tvtest::readAll(again));
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(written->header.slideCount, 4);
+        ASSERT_EQ(files->openFile(again), Outcome::Done);
+        EXPECT_EQ(slideTexts(*engine, session->presentation()),
+                  (QStringList{"Four slide 1", "Four slide 2", "Four slide 3", "Four slide 4"}));
+        EXPECT_EQ(document.show.groups[1].lastSlide, 3);
     }
 }
 
