@@ -222,6 +222,9 @@ public:
     // ShowUi
     void redrawShowCounter() override;
     void setBusy(bool busy) override;
+    // Nothing to clear: the window keeps no preview slot of its own. The quick preview is the
+    // workspace's quickPreviewShown, which the press that starts a drag has cleared before any
+    // drop, and whose picture goes with the next drawing of the bank panel.
     void clearPreview() override {}
     int showRows() override { return workspace_.showRows; }
     int showCols() override { return workspace_.showCols; }

@@ -73,7 +73,8 @@ void MainWindow::showScrollBars() {
 }
 
 void MainWindow::endPagingWait() {
-    // The pagers' own wait is ended by the mouse itself; nothing else waits here yet.
+    // Nothing to end: the pagers' wait and repeat live in Paging, which the pointer controller
+    // ends itself at every release before it calls this; the window keeps no wait of its own.
 }
 
 bool MainWindow::keyDownOrPressed(workspace::ModifierKey key) {

@@ -185,7 +185,22 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes) {
         error = kErrPathFileAccess;
         return QByteArray();
     }
-    QByteArray bytes = maxBytes < 0 ? f.readAll() : f.read(maxBytes);
+    QByteArray bytes;
+    if (maxBytes < 0) {
+        bytes = f.readAll();
+    } else {
+        // Never more room than the file holds: one read of `maxBytes` would take the whole bound
+        // in memory for a file of a few bytes, at every reading. Read what the file holds, in
+        // parts, up to the bound (a file that grows meanwhile is read as far as it goes).
+        constexpr qint64 kPart = 1024 * 1024;
+        bytes.reserve(qsizetype(std::clamp<qint64>(f.size(), 0, maxBytes)));
+        while (bytes.size() < maxBytes && !f.atEnd()) {
+            const qint64 left = std::max<qint64>(f.size() - f.pos(), 1);
+            const QByteArray part = f.read(std::min({maxBytes - qint64(bytes.size()), left, kPart}));
+            if (part.isEmpty()) break;
+            bytes += part;
+        }
+    }
     if (f.error() != QFileDevice::NoError) {
         error = kErrPathFileAccess;
         return QByteArray();

@@ -24,8 +24,9 @@ QByteArray reverseBytes(const QByteArray& bytes) {
 qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     if (encoded.isEmpty()) return kErrInvalidPicture;
     const QByteArray plain = reverseBytes(encoded);
-    // A bitmap cut short would decode with rows never read, different at every decode.
-    if (plain.startsWith("BM") && !bitmapCovered(plain)) return kErrInvalidPicture;
+    // A bitmap cut short would decode with rows never read, different at every decode; one whose
+    // palette passes its depth is damaged.
+    if (plain.startsWith("BM") && !bitmapWhole(plain)) return kErrInvalidPicture;
     QImage picture;
     if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
     target = picture;
@@ -39,7 +40,7 @@ quint32 u32At(const QByteArray& b, qsizetype at) { return u16At(b, at) | (u16At(
 
 }  // namespace
 
-bool bitmapCovered(const QByteArray& plain) {
+bool bitmapWhole(const QByteArray& plain) {
     constexpr qsizetype kFileHeader = 14;
     constexpr quint32 kRgb = 0, kBitFields = 3;
     if (plain.size() < kFileHeader + 12 || plain[0] != 'B' || plain[1] != 'M') return false;
@@ -66,6 +67,9 @@ bool bitmapCovered(const QByteArray& plain) {
     if (compression != kRgb && compression != kBitFields) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
     if (width == 0 || height == 0) return false;
+    // A palette of more colours than the depth can index is a damaged header: the decoder would
+    // write colours past the picture's own table.
+    if (bits <= 8 && colours > (1u << bits)) return false;
     // Where the rows begin: at the offset the header gives, but never inside the header, its
     // colour masks or its palette, which the decoder reads first.
     quint64 headerEnd = kFileHeader + quint64(infoSize);
@@ -90,7 +94,7 @@ qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
     } else if (format == "bmp") {
         // Checked before decoding: the decoder stops at the end of the bytes and leaves the rows
         // it did not read as they were in memory.
-        if (!bitmapCovered(plain)) return kErrInvalidPicture;
+        if (!bitmapWhole(plain)) return kErrInvalidPicture;
     }
     QImage picture;
     if (!reader.read(&picture) || picture.isNull()) return kErrInvalidPicture;

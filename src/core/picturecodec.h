@@ -19,15 +19,16 @@ QByteArray reverseBytes(const QByteArray& bytes);
 qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
 
 // Decodes a plain picture file's bytes only when they are whole: the reader reports no error,
-// a JPEG ends with its end-of-image marker and a bitmap's bytes cover its picture (bitmapCovered).
+// a JPEG ends with its end-of-image marker and a bitmap is whole (bitmapWhole).
 // A picture cut short would otherwise decode with grey or black parts and be trusted.
 // On failure `target` keeps its previous picture and the result is kErrInvalidPicture.
 qint32 decodeWholePicture(const QByteArray& plain, QImage& target);
 
-// Whether a plain bitmap file's bytes cover the picture its header claims: every pixel row, after
+// Whether a plain bitmap file is whole: its header sound (a palette of no more colours than its
+// depth can index) and its bytes covering the picture the header claims, every pixel row after
 // the header, colour masks and palette, whatever the file size field says. Run-length bitmaps
-// and kinds the decoder does not know are never covered.
-bool bitmapCovered(const QByteArray& plain);
+// and kinds the decoder does not know are never whole.
+bool bitmapWhole(const QByteArray& plain);
 
 // Reads the encoded picture file at `path` and decodes it into `target`. A missing, unreadable
 // or empty file, or one whose reversed bytes are no picture, gives a non-zero result and leaves

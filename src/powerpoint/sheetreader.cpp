@@ -40,14 +40,15 @@ bool SheetReader::open(const QString& path, int slideCount, QSize cell) {
         if (!ensureRead(0, kPackedFooterSize)) return false;
         const QByteArray footer = reverseBytes(bytes_.first(kPackedFooterSize));
         const qint64 tail = packedTailLength(footer);
-        if (tail > 0 && tail <= size_) {
-            if (!ensureRead(0, tail)) return false;
+        if (tail > 0) {
+            // Names and notes the sheet says it keeps must be whole and for every slide, or the
+            // sheet is damaged: taken for its pictures alone it would never be made again, and
+            // every opening would ask the engine for each slide's name and notes.
+            if (tail > size_ || !ensureRead(0, tail)) return false;
             UnpackedSheet packed = unpackSheet(reverseBytes(bytes_.first(qsizetype(tail))));
-            // Damaged names and notes leave the whole file to the picture, as unpackSheet does.
-            if (packed.slides) {
-                pictureSize_ = size_ - tail;
-                if (int(packed.slides->size()) == slideCount) slides = std::move(packed.slides);
-            }
+            if (!packed.slides || int(packed.slides->size()) != slideCount) return false;
+            pictureSize_ = size_ - tail;
+            slides = std::move(packed.slides);
         }
     }
     pictures_.assign(std::size_t(slideCount) + 1, QImage());

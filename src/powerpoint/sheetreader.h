@@ -9,11 +9,12 @@
 // thumbnails: no reversed copy, no whole decode. Any other picture (JPEG sheets, bitmaps of
 // other kinds) is read and decoded whole on the first request.
 //
-// The cheap checks come before anything is decoded: the sheet must be ten of today's cells wide
-// and tall enough for the slide count, and a bitmap's bytes must cover every pixel row its header
-// claims (whatever its file size field says), so a sheet cut short is a miss before its first page
-// is shown. The thumbnails are views into one
-// decoded sheet picture (no copy per cell), in the format the bank draws fastest.
+// The cheap checks come before anything is decoded: names and notes the sheet carries must be
+// whole and for exactly the slide count, the sheet must be ten of today's cells wide and tall
+// enough for the slide count, and a bitmap's bytes must cover every pixel row its header claims
+// (whatever its file size field says) with a palette its depth can index, so a sheet cut short or
+// damaged is a miss, made again, before its first page is shown. The thumbnails are views into
+// one decoded sheet picture (no copy per cell), in the format the bank draws fastest.
 #include "powerpoint/thumbcache.h"
 
 #include <QByteArray>
@@ -58,7 +59,8 @@ public:
     // not yet decoded are null.
     const std::vector<QImage>& pictures() const { return pictures_; }
 
-    // The names and notes the sheet keeps, when it keeps them for exactly its slide count.
+    // The names and notes the sheet keeps, for exactly its slide count; nothing for a sheet made
+    // without them.
     std::optional<std::vector<SheetSlide>> slides;
 
 private:

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,6 +218,49 @@ TEST(FileUtil, WriteFileAtomicallyGivesOneReasonPerFailureOnBothRoads) {
     EXPECT_EQ(tv::writeFileAtomically(dir.filePath(QString(tv::kMaxFileNameBytes + 1, 'n')), "x"), tv::kErrBadFileName);
     EXPECT_EQ(tv::writeFileAtomically(dir.filePath("missing/x.dat"), "x"), tv::kErrPathNotFound);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// A read bounded far above a file's size takes no more memory than the file holds (the bound is
+// for files far larger than they should be), and a bound below it reads exactly the bound.
+TEST(FileUtil, ABoundedReadTakesNoMoreRoomThanTheFileHolds) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr qint64 kBound = 16 * 1024 * 1024;
+    const struct {
+        qint64 size;
+        qint64 bound;
+    } cases[] = {{0, kBound}, {10, kBound}, {300000, kBound}, {3 * 1024 * 1024 + 5, kBound}, {300000, 1000}, {10, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes read to " + std::to_string(c.bound));
+        QByteArray content(qsizetype(c.size), Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i) content[i] = char(i * 7 % 251);
+        const QString path = dir.filePath("file.dat");
+        ASSERT_TRUE(tvtest::writeAll(path, content));
+        qint32 error = -1;
+        const QByteArray read = tv::readWholeFile(path, error, c.bound);
+        EXPECT_EQ(error, tv::kErrNone);
+        EXPECT_EQ(read, content.left(qsizetype(std::min(c.size, c.bound))));
+        EXPECT_LE(read.capacity(), std::min(c.size, c.bound));
+    }
+}
+
+// The cases of a full or read-only volume skip where no volume can be mounted, but never in CI:
+// there the volume that cannot be mounted fails the test.
+TEST(SmallVolume, AVolumeThatCannotBeMountedFailsTheTestInCI) {
+    const QByteArray ci = qgetenv("CI");
+    const bool hadCi = qEnvironmentVariableIsSet("CI");
+    const QString nowhere = QStringLiteral("/nonexistent/tessavue/mount/point");
+    for (const char* value : {"true", "1"}) {
+        qputenv("CI", value);
+        EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(tvtest::SmallVolume(16, nowhere).available()), "cannot be mounted");
+    }
+    for (const char* value : {"", "0", "false"}) {
+        qputenv("CI", value);
+        EXPECT_FALSE(tvtest::SmallVolume(16, nowhere).available()) << value;
+    }
+    qunsetenv("CI");
+    EXPECT_FALSE(tvtest::SmallVolume(16, nowhere).available());
+    if (hadCi) qputenv("CI", ci);
 }
 
 }  // namespace

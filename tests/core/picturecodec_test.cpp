@@ -11,6 +11,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 
 namespace {
 
@@ -124,6 +127,65 @@ TEST(PictureCodec, OnlyWholePicturesDecode) {
     EXPECT_EQ(tv::decodeWholePicture(QByteArray(), target), tv::kErrInvalidPicture);
     EXPECT_EQ(tv::decodeWholePicture(QByteArray(300, 'q'), target), tv::kErrInvalidPicture);
     EXPECT_EQ(target, kept);
+}
+
+// A bitmap of 30 x 4 pixels of `bits` bits, whose header claims `colours` palette colours, with
+// that many palette entries (at least those of its depth) and every row in its bytes.
+QByteArray paletteBitmap(int bits, quint32 colours) {
+    const quint32 entries = std::max(colours, 1u << bits);
+    const quint32 stride = (30 * bits + 31) / 32 * 4, offset = 54 + 4 * entries, size = offset + 4 * stride;
+    QByteArray b(qsizetype(size), '\0');
+    char* d = b.data();
+    d[0] = 'B';
+    d[1] = 'M';
+    qToLittleEndian<quint32>(size, d + 2);
+    qToLittleEndian<quint32>(offset, d + 10);
+    qToLittleEndian<quint32>(40, d + 14);
+    qToLittleEndian<qint32>(30, d + 18);
+    qToLittleEndian<qint32>(4, d + 22);
+    qToLittleEndian<quint16>(1, d + 26);
+    qToLittleEndian<quint16>(quint16(bits), d + 28);
+    qToLittleEndian<quint32>(colours, d + 46);
+    for (quint32 i = 0; i < entries; ++i) qToLittleEndian<quint32>(0x00102030u * (i % 8), d + 54 + 4 * i);
+    for (quint32 i = offset; i < size; ++i) d[i] = char(i % 3 == 0 ? 0x11 : 0x00);  // low indexes only
+    return b;
+}
+
+// A bitmap whose palette claims more colours than its depth can index is damaged (the decoder
+// would set colours its picture has no room for): every decoder refuses it and keeps the target,
+// as for a bitmap cut short. The palettes the depths hold decode.
+TEST(PictureCodec, ABitmapWhosePaletteOutgrowsItsDepthIsRefused) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        int bits;
+        quint32 colours;
+        bool decodes;
+    } cases[] = {
+        {1, 0, true}, {1, 2, true}, {1, 3, false}, {1, 39, false},
+        {4, 16, true}, {4, 17, false}, {8, 256, true}, {8, 257, false},
+    };
+    QImage target(3, 3, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    const QImage kept = target;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.colours) + " colours");
+        const QByteArray plain = paletteBitmap(c.bits, c.colours);
+        const QString path = dir.filePath("palette.kvg");
+        ASSERT_TRUE(tvtest::writeAll(path, tv::reverseBytes(plain)));
+        QImage fromBytes = target, whole = target, fromFile = target;
+        const qint32 expected = c.decodes ? tv::kErrNone : tv::kErrInvalidPicture;
+        EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(plain), fromBytes), expected);
+        EXPECT_EQ(tv::decodeWholePicture(plain, whole), expected);
+        EXPECT_EQ(tv::decodeGraphicFile(path, fromFile), expected);
+        for (const QImage* decoded : {&fromBytes, &whole, &fromFile}) {
+            if (c.decodes) {
+                EXPECT_EQ(decoded->size(), QSize(30, 4));
+            } else {
+                EXPECT_EQ(*decoded, kept);
+            }
+        }
+    }
 }
 
 TEST(PictureCodec, EncodeKVG) {

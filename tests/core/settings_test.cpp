@@ -1,4 +1,5 @@
 #include "core/errornumbers.h"
+#include "core/fileutil.h"
 #include "core/settings.h"
 #include "support/test_util.h"
 #include "file_size_limit.h"
@@ -479,6 +480,44 @@ TEST_F(SettingsFiles, AHugeIndexFileIsReadOnlyAsFarAsAnIndexCanGo) {
     EXPECT_EQ(read[1], bankRecord("/lib/real.ppt", 3, 1, 2));
     EXPECT_EQ(tv::parseThumbnailIndex(QByteArray(14 * 40000, '\0')).count(), tv::kMaxThumbnailIndexEntries);
     EXPECT_EQ(tv::parseThumbnailIndex(QByteArray(14 * 100, '\0')).count(), 100);
+}
+
+// An index file whose sizes claim more than it holds: texts whose lengths run past its end, and a
+// file far shorter than the bound the reader sets. The complete records before are read, nothing
+// of the rest; and the file takes no more memory than it holds, not the bound's 16 MB, at every
+// start of the program.
+TEST_F(SettingsFiles, AnIndexFileWhoseSizesClaimMoreThanItHoldsCostsOnlyWhatItHolds) {
+    const QString path = file(tv::kThumbnailIndexFileName);
+    const QByteArray first = tv::serializeMediaBankRecord(bankRecord("/lib/real.ppt", 3, 1, 2));
+    const auto claiming = [](int at, qint16 length) {
+        QByteArray r = tv::serializeMediaBankRecord(bankRecord("/lib/next.ppt", 4, 5, 6));
+        putInt16At(r, at, length);
+        return r;
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int count;
+    } cases[] = {
+        {"a spare text of 65535 bytes in a record of 27", first + claiming(0, -1), 1},
+        {"a path of 32767 bytes in a record of 27", first + claiming(2, 32767), 1},
+        {"a first text of 65535 bytes in a file of 2", QByteArray("\xFF\xFF", 2), 0},
+        {"a path of 65535 bytes and nothing after", first + QByteArray("\0\0\xFF\xFF", 4), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(tvtest::writeAll(path, c.bytes));
+        const tv::ThumbnailIndex read = tv::readThumbnailIndexFile(path);
+        ASSERT_EQ(read.count(), c.count);
+        if (c.count > 0) EXPECT_EQ(read[1], bankRecord("/lib/real.ppt", 3, 1, 2));
+        EXPECT_EQ(tv::loadSettings(app).thumbnailIndex, read);
+        // What the reader reads the file into, with the reader's own bound.
+        qint32 error = -1;
+        const QByteArray bytes = tv::readWholeFile(path, error, tv::kMaxThumbnailIndexFileBytes);
+        EXPECT_EQ(error, tv::kErrNone);
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_LE(bytes.capacity(), c.bytes.size());
+    }
 }
 
 TEST_F(SettingsFiles, AFailedSaveReportsAndLeavesTheOldFilesIntact) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QTimer>
+#include <QtEndian>
 #include <algorithm>
 #include <functional>
 #include <atomic>
@@ -332,6 +333,15 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
              const QByteArray cut = u.pictureFile.left(u.pictureFile.size() * 2 / 3);
              ASSERT_EQ(tv::writeEncodedFile(sheet, tv::packSheet(cut, *u.slides)), 0);
          }},
+        {"names and notes damaged, picture intact",
+         [&] {
+             tv::UnpackedSheet u = tv::unpackSheet(tv::reverseBytes(tvtest::readAll(sheet)));
+             ASSERT_TRUE(u.slides.has_value());
+             QByteArray plain = tv::packSheet(u.pictureFile, *u.slides);
+             // The block's slide count, its first field, claims more slides than it holds.
+             qToLittleEndian<quint32>(13, plain.data() + u.pictureFile.size());
+             ASSERT_EQ(tv::writeEncodedFile(sheet, plain), 0);
+         }},
         {"thumbnail size changed", [&] { settings.prefs.bankThumbWidth = 120; }},
         {"entry of another slide count", [&] { settings.thumbnailIndex[1].slideCount = 11; }},
     };
@@ -351,6 +361,9 @@ TEST_F(BankTest, ASheetThatDoesNotFitIsAMiss) {
         EXPECT_EQ(settings.thumbnailIndex[1].slideCount, 12);
         EXPECT_EQ(exportsOf(deck), 0);
         EXPECT_EQ(host.bankClearedCalls, cleared);
+        // The sheet made again carries the names and notes: the engine is not asked for them.
+        EXPECT_EQ(engine.calls("slideNamesAndNotes") + engine.calls("slideName") + engine.calls("notesText"), 0);
+        EXPECT_EQ(bank().slides[12].notes, "Notes 12");
     }
     EXPECT_EQ(opener->thumbnailSize(), QSize(120, 100));
 }
@@ -383,6 +396,92 @@ TEST_F(BankTest, ADeckThatCannotBeWrittenOpensAndIsLeftAsItWas) {
         ASSERT_TRUE(opener->closeBankPresentation().ok());
         EXPECT_EQ(tvtest::readAll(deck), before);
         EXPECT_EQ(QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), entries);
+    }
+}
+
+// The media step of a first opening on a volume that cannot take copies of the deck's linked
+// media: too little room left, or no writing at all (a read-only share). The question says why;
+// No ends the opening with the bank empty and the deck closed; Yes opens the deck with its link as
+// it was. Either way nothing is copied and the deck is not written.
+TEST_F(BankTest, LinkedMediaTheVolumeCannotTakeAreAskedAboutAndNeverCopied) {
+    enum class Road { LowSpace, ReadOnly };
+    const struct {
+        const char* what;
+        Road road;
+        tv::MsgAnswer answer;
+    } cases[] = {
+        {"too little room, No", Road::LowSpace, tv::MsgAnswer::No},
+        {"too little room, Yes", Road::LowSpace, tv::MsgAnswer::Yes},
+        {"read-only volume, No", Road::ReadOnly, tv::MsgAnswer::No},
+        {"read-only volume, Yes", Road::ReadOnly, tv::MsgAnswer::Yes},
+    };
+    // Beside the volume: each would fit in the room it has left, both together would not.
+    const QStringList clips = {lib("media/clip.avi"), lib("media/tune.wav")};
+    ASSERT_TRUE(QDir().mkpath(lib("media")));
+    for (const QString& clip : clips) ASSERT_TRUE(tvtest::writeAll(clip, QByteArray(90 * 1024, 'c')));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tvtest::SmallVolume volume(128);
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString deck = volume.filePath("talk.ppt");
+        writeDeck(deck, 3, 90);
+        {
+            const auto p = engine.open(deck);
+            ASSERT_TRUE(p.ok());
+            for (int i = 0; i < clips.size(); ++i)
+                ASSERT_TRUE(engine.addMediaLink(*p, i + 2, clips[i], QRectF(0, 0, 10, 10)).ok());
+            ASSERT_TRUE(engine.save(*p).ok());
+            ASSERT_TRUE(engine.close(*p).ok());
+        }
+        if (c.road == Road::ReadOnly) ASSERT_TRUE(volume.makeReadOnly());
+        const QByteArray before = tvtest::readAll(deck);
+        tv::DiskSpaceInfo space;
+        ASSERT_NE(tv::getFreeDiskSpace(volume.path(), space), 0);
+        ASSERT_GT(space.freeKB, 90);
+        ASSERT_LT(space.freeKB, 180);
+        const int entries = settings.thumbnailIndex.count();
+
+        messages.clear();
+        messages.expect(c.road == Road::LowSpace ? "LINKED MEDIA FOUND IN PRESENTATION" : "PRESENTATION OPEN ELSEWHERE",
+                        c.answer);
+        const Outcome outcome = open(deck);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString& asked = messages.shown()[0].text;
+        EXPECT_TRUE(asked.startsWith("This presentation contains approx 180K of linked media such as video.")) << qPrintable(asked);
+        if (c.road == Road::LowSpace) {
+            EXPECT_TRUE(asked.contains(QStringLiteral("However you only have %1K of disk space left for Tessavue.").arg(space.freeKB)))
+                << qPrintable(asked);
+            EXPECT_TRUE(asked.contains("the media will be linked to the original files")) << qPrintable(asked);
+        } else {
+            EXPECT_TRUE(asked.contains("you will not be able to copy these external files to Tessavue")) << qPrintable(asked);
+        }
+        EXPECT_EQ(messages.shown()[0].buttons, tv::MsgButtons::YesNo);
+
+        if (c.answer == tv::MsgAnswer::No) {
+            EXPECT_EQ(outcome, Outcome::Cancelled);
+            EXPECT_EQ(bank().pane.count, 0);
+            EXPECT_TRUE(view().pictures.empty());
+            EXPECT_TRUE(opener->bankPresentation().isNull());
+            EXPECT_EQ(engine.presentations(), QList<tv::office::PresentationId>{host.show});
+            EXPECT_EQ(settings.thumbnailIndex.count(), entries);
+            EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
+        } else {
+            ASSERT_EQ(outcome, Outcome::Opened);
+            EXPECT_EQ(bank().pane.count, 3);
+            expectThumbnailsOf(90, 3);
+            const auto media = engine.mediaShapes(opener->bankPresentation());
+            ASSERT_TRUE(media.ok());
+            QStringList links;
+            for (const tv::office::MediaShapeLink& m : *media) links << m.source;
+            EXPECT_EQ(links, clips);
+            ASSERT_TRUE(opener->closeBankPresentation().ok());
+        }
+        for (const QString& clip : clips) EXPECT_FALSE(QFileInfo::exists(volume.filePath(QFileInfo(clip).fileName())));
+        EXPECT_EQ(engine.calls("setMediaSource") + engine.calls("save") + engine.calls("saveAs"), 0);
+        EXPECT_EQ(tvtest::readAll(deck), before);
+        QStringList left = QDir(volume.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll("talk.ppt.kvg");  // the thumbnails' sheet, where there is room for it
+        EXPECT_EQ(left, QStringList{"talk.ppt"});
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -65,6 +66,19 @@ QByteArray bits32(const QByteArray& bmp) {
         for (int x = 0; x < width; ++x) out.append(bmp.mid(offset + row * stride + 3 * x, 3)).append(char(0xff));
     qToLittleEndian<quint32>(quint32(out.size()), out.data() + 2);
     qToLittleEndian<quint32>(quint32(out.size() - offset), out.data() + 34);
+    return out;
+}
+
+// The same bitmap of a palette claiming `colours` colours, with that many palette entries in its
+// bytes, so that its rows are still all there.
+QByteArray withPalette(const QByteArray& bmp, quint32 colours) {
+    const quint32 offset = u32(bmp, 10), had = (offset - 54) / 4;
+    QByteArray out = bmp.left(offset);
+    for (quint32 i = had; i < colours; ++i) out.append("\x80\x80\x80\0", 4);
+    out.append(bmp.mid(offset));
+    qToLittleEndian<quint32>(quint32(out.size()), out.data() + 2);
+    qToLittleEndian<quint32>(54 + 4 * std::max(had, colours), out.data() + 10);
+    qToLittleEndian<quint32>(colours, out.data() + 46);
     return out;
 }
 
@@ -188,6 +202,11 @@ TEST_F(SheetReaderTest, ASheetCutShortOrDamagedIsRefused) {
         {"too few rows for the slides", pictureFile(noiseSheet(9, kCell, 5), "BMP"), slides, kCell},
         {"another cell width", pictureFile(sheet, "BMP"), slides, QSize(26, 20)},
         {"another cell height", pictureFile(sheet, "BMP"), slides, QSize(27, 21)},
+        // The decoder would set palette entries its picture cannot hold.
+        {"1-bit bitmap whose palette claims 39 colours",
+         withPalette(pictureFile(sheet.convertToFormat(QImage::Format_Mono), "BMP"), 39), slides, kCell},
+        {"8-bit bitmap whose palette claims 257 colours",
+         withPalette(pictureFile(sheet.convertToFormat(QImage::Format_Indexed8), "BMP"), 257), slides, kCell},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,11 +216,57 @@ TEST_F(SheetReaderTest, ASheetCutShortOrDamagedIsRefused) {
             EXPECT_FALSE(reader.open(path, c.slides, c.cell) && reader.readAll());
         }
     }
+    // The same bitmaps with the palettes their depths hold are taken.
+    for (const auto& [format, colours] : {std::pair{QImage::Format_Mono, 2u}, std::pair{QImage::Format_Indexed8, 256u}}) {
+        const QString path = write(withPalette(pictureFile(sheet.convertToFormat(format), "BMP"), colours), slides, true);
+        tv::SheetReader reader;
+        EXPECT_TRUE(reader.open(path, slides, kCell) && reader.readAll()) << colours << " colours";
+    }
     tv::SheetReader missing;
     EXPECT_FALSE(missing.open(dir.path() + "/none.kvg", slides, kCell));
     tvtest::writeAll(dir.path() + "/empty.kvg", "");
     tv::SheetReader empty;
     EXPECT_FALSE(empty.open(dir.path() + "/empty.kvg", slides, kCell));
+}
+
+// Names and notes the sheet says it carries that are damaged, or that are not those of its slide
+// count, make it a miss like a damaged picture: taken for its pictures alone, it would never be
+// made again and every opening would ask the engine for the names and notes.
+TEST_F(SheetReaderTest, ASheetWhoseNamesAndNotesAreDamagedIsRefused) {
+    const int slides = 12;
+    const QByteArray picture = pictureFile(noiseSheet(slides, kCell, 7), "JPG");
+    std::vector<tv::SheetSlide> names;
+    for (int i = 1; i <= slides; ++i) names.push_back({QStringLiteral("%1_Slide").arg(i), QStringLiteral("Notes %1").arg(i)});
+    const QByteArray packed = tv::packSheet(picture, names);
+    const qsizetype block = picture.size();  // the names and notes follow the picture
+    const auto changed = [&](qsizetype at, quint32 value) {
+        QByteArray b = packed;
+        qToLittleEndian<quint32>(value, b.data() + at);
+        return b;
+    };
+    const struct {
+        const char* what;
+        QByteArray plain;
+    } cases[] = {
+        {"more slides than the block holds", changed(block, slides + 1)},
+        {"a name longer than the block", changed(block + 4, 4000)},
+        {"a block longer than the file", changed(packed.size() - tv::kPackedFooterSize, quint32(packed.size()))},
+        {"a block shorter than its names", changed(packed.size() - tv::kPackedFooterSize, 20)},
+        {"the names of another slide count",
+         tv::packSheet(picture, std::vector<tv::SheetSlide>(names.begin(), names.end() - 1))},
+    };
+    const QString path = dir.path() + "/sheet.kvg";
+    ASSERT_EQ(tv::writeEncodedFile(path, packed), tv::kErrNone);
+    tv::SheetReader intact;
+    ASSERT_TRUE(intact.open(path, slides, kCell) && intact.readAll());
+    ASSERT_TRUE(intact.slides.has_value());
+    EXPECT_EQ(*intact.slides, names);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(tv::writeEncodedFile(path, c.plain), tv::kErrNone);
+        tv::SheetReader reader;
+        EXPECT_FALSE(reader.open(path, slides, kCell));
+    }
 }
 
 // A bitmap sheet of any kind is whole only when its bytes cover the picture its header claims,

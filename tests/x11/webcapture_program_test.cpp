@@ -29,6 +29,12 @@ protected:
     void startProgram() {
         tvtest::ProgramStart how;
         how.unset = {"QTWEBENGINE_DISABLE_SANDBOX"};  // the program decides
+        // Under AddressSanitizer: Qt WebEngine's own library deletes with another size than it
+        // allocated (~WebContentsAdapter), so that one check is off for the program that runs the
+        // browser, as for the browser's suite (tests/webengine/CMakeLists.txt); every other report
+        // stays fatal.
+        const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+        how.env = {"ASAN_OPTIONS=" + (asan.isEmpty() ? QString() : asan + ':') + "new_delete_type_mismatch=0"};
         how.channels = QProcess::ForwardedOutputChannel;
         process = start(how);
     }

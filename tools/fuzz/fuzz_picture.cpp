@@ -29,14 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray plain = tv::reverseBytes(encoded);
     tvfuzz::require(tv::reverseBytes(plain) == encoded, "reversing twice gives the bytes back");
     const tvfuzz::PictureDecoding decoding;  // everything below decodes or encodes pictures
-    const QImage expected = QImage::fromData(plain);
+    // What Qt makes of the plain bytes, asked only of a picture a decoder took: one they refuse
+    // (a bitmap whose palette passes its depth, say) may make Qt's reader misuse the picture.
+    const auto expected = [&] { return QImage::fromData(plain); };
 
     QImage kept(2, 2, QImage::Format_RGB32);
     kept.fill(QColor(255, 0, 0));
     QImage target = kept;
     const qint32 error = tv::decodeGraphicBytes(encoded, target);
     if (error == tv::kErrNone) {
-        tvfuzz::require(!target.isNull() && same(target, expected), "a picture decodes as its plain bytes do");
+        tvfuzz::require(!target.isNull() && same(target, expected()), "a picture decodes as its plain bytes do");
         const qint64 rowsEnd = tvfuzz::bitmapRowsEnd(plain);
         tvfuzz::require(rowsEnd < 0 || plain.size() >= rowsEnd, "a bitmap decodes only when its bytes cover its rows");
     } else {
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QImage whole = kept;
     if (tv::decodeWholePicture(plain, whole) == tv::kErrNone) {
-        tvfuzz::require(same(whole, expected), "a whole picture decodes as the plain decoder has it");
+        tvfuzz::require(same(whole, expected()), "a whole picture decodes as the plain decoder has it");
         QImage cut = kept;
         if (tv::decodeWholePicture(plain.chopped(1), cut) == tv::kErrNone)
             tvfuzz::require(same(cut, whole), "a picture cut short is refused");

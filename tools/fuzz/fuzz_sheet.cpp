@@ -4,10 +4,10 @@
 // target encodes it into the file the reader opens.
 //
 // The contract: a sheet is taken only whole. A sheet taken gives every slide's thumbnail at the
-// cell size, and the same pixels however it is read (in large or tiny chunks, page by page); a
-// bitmap sheet's bytes cover every pixel row its header claims; and the same sheet with its
-// picture cut short is refused or shows exactly the same thumbnails (the bytes cut were none of
-// the picture's).
+// cell size and, when it carries names and notes, those of every slide, and the same pixels
+// however it is read (in large or tiny chunks, page by page); a bitmap sheet's bytes cover every
+// pixel row its header claims; and the same sheet with its picture cut short is refused or shows
+// exactly the same thumbnails (the bytes cut were none of the picture's).
 #include "fuzz_support.h"
 
 #include "core/picturecodec.h"
@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -65,6 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 1; i <= slides; ++i)
         tvfuzz::require(whole.pictures[std::size_t(i)].size() == cell, "each thumbnail has the cell's size");
     tvfuzz::require(!whole.slides || int(whole.slides->size()) == slides, "names and notes only for every slide");
+    tvfuzz::require(whole.slides || tv::packedTailLength(QByteArrayView(plain).last(std::min<qsizetype>(
+                                        plain.size(), tv::kPackedFooterSize))) == 0,
+                    "a sheet whose names and notes are damaged is refused");
 
     const Reading inParts = readSheet(plain, slides, cell, 5, true);
     tvfuzz::require(inParts.taken && samePictures(whole, inParts), "a sheet reads the same in any parts");

@@ -28,10 +28,10 @@
 // - Paths and files: save() and saveAs() never leave a half-written file behind: the new file
 //   is written beside the old one and renamed over it only when complete.
 //
-// Not here yet (they need a display-attached office process and come with the issues that use
-// them): slide shows, printing and the in-place slide editor. They will be added as further calls
-// on this interface (or a companion interface for the display-attached process); nothing below
-// depends on them.
+// What this engine does not do, because it needs an office attached to the display: slide shows
+// and the slide editor run in a display-attached office process of their own (show_office.h),
+// which never holds the bank or the show. Printing needs neither: it composes its pages from this
+// engine's slide pictures and texts (powerpoint/showprinter.h).
 #include <QColor>
 #include <QList>
 #include <QRectF>
