@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 namespace tv {
 namespace {
 
@@ -212,6 +214,34 @@ bool X11Windows::raise(std::uint64_t id) const {
     if (!display_) return false;
     Display* d = dpy(display_);
     XRaiseWindow(d, id);
+    XSync(d, False);
+    return true;
+}
+
+std::uint64_t X11Windows::createCover(const QRect& r) const {
+    if (!display_ || r.isEmpty()) return 0;
+    Display* d = dpy(display_);
+    const int screen = DefaultScreen(d);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = BlackPixel(d, screen);
+    attrs.border_pixel = BlackPixel(d, screen);
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent,
+                                   CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attrs);
+    if (!w) return 0;
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+bool X11Windows::destroyCover(std::uint64_t id) const {
+    if (!display_ || !id) return false;
+    Display* d = dpy(display_);
+    XDestroyWindow(d, id);
     XSync(d, False);
     return true;
 }

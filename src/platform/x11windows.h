@@ -42,6 +42,13 @@ public:
     bool placeOnTop(std::uint64_t id, const QRect& r) const;
     bool raise(std::uint64_t id) const;
 
+    // A plain black window of the program's own over `r`, above every window there: it keeps the
+    // window manager out (override-redirect), so no window manager moves, decorates or lowers it.
+    // It names this process (_NET_WM_PID). 0 when it could not be made.
+    std::uint64_t createCover(const QRect& r) const;
+    // Takes a window made by createCover off the screen for good.
+    bool destroyCover(std::uint64_t id) const;
+
 private:
     QString titleOf(unsigned long window) const;
     void* display_ = nullptr;

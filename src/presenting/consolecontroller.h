@@ -16,7 +16,8 @@
 
 namespace tv::presenting {
 
-// The running show as the console asks it. Slides are numbers of the played copy.
+// The running show as the console asks it. Slides are numbered as the console counts them
+// (consolemodel.h).
 class ConsoleShow {
 public:
     virtual ~ConsoleShow() = default;

@@ -3,9 +3,11 @@
 // button shows and whether it acts, the layout, the link kind of the current slide, the key map
 // and what a redraw fetches. The console window draws this state; the tests drive it directly.
 //
-// Show terms: the played copy runs from slide S (the black lead-in slide) to slide E (the last of
-// the user's slides, the copy's slide count minus 1). The show position p counts within that
-// range (1 = slide S), so the current slide is S + p - 1 and the next one S + p.
+// Show terms: the console counts the played copy's slides in the order they are played: the show
+// runs from slide S (the black lead-in slide) to slide E (the last of the user's slides, the
+// copy's slide count minus 1). The show position p counts within that range (1 = slide S), so the
+// current slide is S + p - 1 and the next one S + p. (The copy keeps the lead-in elsewhere; the
+// show the console reads finds each slide where it is, see playedshow.h.)
 #include <QString>
 
 #include <array>

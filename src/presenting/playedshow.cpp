@@ -23,7 +23,7 @@ std::optional<int> PlayedShow::position() {
 
 QString PlayedShow::notes(int slide) {
     if (!notes_.count(slide)) {
-        const office::Result<QString> n = engine_.notesText(copy_, slide);
+        const office::Result<QString> n = engine_.notesText(copy_, copySlide(slide));
         checkEngine(n);
         notes_[slide] = n.valueOr(QString());
     }
@@ -32,7 +32,7 @@ QString PlayedShow::notes(int slide) {
 
 int PlayedShow::shapeCount(int slide) {
     if (!shapes_.count(slide)) {
-        const office::Result<int> n = engine_.shapeCount(copy_, slide);
+        const office::Result<int> n = engine_.shapeCount(copy_, copySlide(slide));
         checkEngine(n);
         shapes_[slide] = n.valueOr(0);
     }
@@ -43,7 +43,7 @@ QString PlayedShow::linkAddress(int slide) {
     if (!links_.count(slide)) {
         QString address;
         if (shapeCount(slide) >= 2) {
-            const office::Result<office::ShapeInfo> s = engine_.shape(copy_, slide, 2);
+            const office::Result<office::ShapeInfo> s = engine_.shape(copy_, copySlide(slide), 2);
             checkEngine(s);
             if (s.ok() && s->click.kind != office::ClickKind::None) address = s->click.address;
         }
@@ -60,7 +60,7 @@ QImage PlayedShow::picture(int slide, QSize size) {
         it = std::abs(std::get<0>(it->first) - slide) > 3 ? pictures_.erase(it) : std::next(it);
     const bool current = size == QSize(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH);
     const QString path = temp_ + (current ? QStringLiteral("/currentslide.jpg") : QStringLiteral("/nextslidepreview.jpg"));
-    const office::Result<> r = engine_.exportSlide(copy_, slide, path, size);
+    const office::Result<> r = engine_.exportSlide(copy_, copySlide(slide), path, size);
     checkEngine(r);
     QImage img;
     if (!r.ok() || !img.load(path)) return QImage();

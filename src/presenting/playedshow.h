@@ -2,6 +2,10 @@
 // The running show as the presenter console asks it: the position from the show's office
 // process, the notes, links and pictures from the played copy in the office engine. What the copy
 // holds does not change while it is played, so what was read once is kept.
+//
+// The console counts the copy's slides with the black lead-in at S, just before the played range
+// (consolemodel.h); the copy itself, the one the office plays, keeps the lead-in at its end, so
+// that no slide-number field counts it. Slides asked for are found where the copy keeps them.
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
 #include "presenting/consolecontroller.h"
@@ -17,8 +21,9 @@ namespace tv::presenting {
 
 class PlayedShow : public ConsoleShow {
 public:
-    // `S`: the copy's slide the played range starts at; `count`: the copy's slide count. A lost
-    // show process sets `lost`, a lost engine `engineLost`; `tempDir` takes the exported pictures.
+    // `S`: where the played range starts in the console's count (the lead-in's place there);
+    // `count`: the copy's slide count, its last slide the lead-in. A lost show process sets
+    // `lost`, a lost engine `engineLost`; `tempDir` takes the exported pictures.
     PlayedShow(office::OfficeEngine& engine, office::ShowOffice& shows, int S, int count, office::PresentationId copy,
                QString tempDir, bool& lost, bool& engineLost);
 
@@ -33,6 +38,9 @@ public:
     // Pictures are exported once and kept while their slide is near the one last asked for.
     QImage picture(int slide, QSize size) override;
     void prepare(int slide, QSize size) override;
+
+    // The copy's slide that the console's slide `slide` is.
+    int copySlide(int slide) const { return slide == S_ ? count_ : slide > S_ ? slide - 1 : slide; }
 
 private:
     void check(const office::Result<>& r) {

@@ -133,9 +133,10 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     const office::Result<QSizeF> size = engine_.slideSize(out.copy);
     if (lost(size)) return Outcome::EngineLost;
     const QRectF page(QPointF(0, 0), size.valueOr(office::kSlideSizeOnScreen));
-    // The black closing slide after the last and the black lead-in slide. The file played keeps
-    // the lead-in at its end, after the closing slide, where it moves no slide's number: a slide
-    // number field shows the deck's own number. The copy the console reads has the lead-in at S.
+    // The black closing slide after the last and the black lead-in slide. The copy keeps the
+    // lead-in at its end, after the closing slide, where it moves no slide's number: a slide
+    // number field shows the deck's own number, in the show and in the console's pictures alike
+    // (the console counts the lead-in at S, see PlayedShow).
     for (int at : {N + 1, N + 2}) {
         const office::Result<> added = engine_.addSlide(out.copy, at, office::SlideLayout::Blank);
         if (lost(added)) return Outcome::EngineLost;
@@ -176,22 +177,40 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile, save);
     if (lost(written)) return Outcome::EngineLost;
     if (!written.ok()) return Outcome::Failed;
-    const office::Result<> placed = engine_.moveSlides(out.copy, out.slideCount, out.slideCount, out.S);
-    if (lost(placed)) return Outcome::EngineLost;
-    if (!placed.ok()) return Outcome::Failed;
     return Outcome::Played;
+}
+
+Player::ShowMonitor Player::showMonitor() {
+    ShowMonitor m;
+    const std::vector<MonitorInfo> monitors = host_.monitors();
+    m.count = int(monitors.size()) - 1;
+    if (m.count < 1) return m;
+    // The second monitor, or the only one; the office numbers the monitors of the display from
+    // the left.
+    m.area = monitors[m.count >= 2 ? 2 : 1].monitor;
+    m.display = 1;
+    for (int i = 1; i <= m.count; ++i)
+        if (monitors[std::size_t(i)].monitor.x() < m.area.x()) ++m.display;
+    m.first = monitors[1].monitor;
+    return m;
 }
 
 Player::Outcome Player::playFile(const QString& path, int startSlide) {
     if (playing_) return Outcome::Failed;
     playing_ = true;
+    showPosition_ = 0;
+    lastShowPosition_ = 0;
     host_.enableControls(false);
+    // With a monitor for the audience it turns black at once and stays black until the show is
+    // on it; the please-wait window is on the first monitor.
+    const ShowMonitor monitor = showMonitor();
+    if (monitor.count >= 2) windows_.drawCurtain(monitor.area);
     host_.showPleaseWait();
     host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
 
     Prepared prepared;
     Outcome outcome = prepareCopy(path, startSlide, prepared);
-    if (outcome == Outcome::Played) outcome = runShow(prepared);
+    if (outcome == Outcome::Played) outcome = runShow(prepared, monitor);
 
     // The end, on every road: the show's document closed and its office process ended, the copy
     // closed, the window back.
@@ -207,6 +226,7 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     host_.hidePleaseWait();
     host_.setWaitPointer(false);
     host_.redrawScreen();
+    windows_.liftCurtain();
     host_.enableControls(true);
     playing_ = false;
     static const char* const kOutcomes[] = {"played", "cancelled", "failed", "engine lost", "show lost"};
@@ -227,20 +247,15 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     return outcome;
 }
 
-Player::Outcome Player::runShow(Prepared& prepared) {
+Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) {
     office::ShowOffice* shows = showOffice();
     if (!shows) return Outcome::Failed;
-    const std::vector<MonitorInfo> monitors = host_.monitors();
-    const int monitorCount = int(monitors.size()) - 1;
-    // The office numbers the monitors of the display from the left.
-    int display = 0;
-    QRect target;
-    if (monitorCount >= 1) {
-        target = monitors[monitorCount >= 2 ? 2 : 1].monitor;
-        display = 1;
-        for (int i = 1; i <= monitorCount; ++i)
-            if (monitors[std::size_t(i)].monitor.x() < target.x()) ++display;
-    }
+    const QRect target = monitor.area;
+    const int monitorCount = monitor.count;
+    // No window manager keeps the office's windows off a monitor: the document's window shows
+    // while the office loads it, wherever the window manager puts it. From here to the show the
+    // show's monitor is black, on one monitor too.
+    if (!target.isEmpty()) windows_.drawCurtain(target);
     const auto failed = [&](const office::Result<>& r) {
         if (r.lost()) prepared.lost = true;
         return !r.ok();
@@ -251,14 +266,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     settings.firstSlide = prepared.S;
     settings.lastSlide = prepared.slideCount - 2;
     settings.leadInSlide = prepared.slideCount;
-    settings.display = display;
-    // The played document's own office window is kept beyond the monitors' right edge: the
-    // audience sees the show or nothing, never the office's editing window.
-    if (!target.isEmpty()) {
-        QRect all;
-        for (int i = 1; i <= monitorCount; ++i) all |= monitors[std::size_t(i)].monitor;
-        settings.documentArea = QRect(all.right() + 1 + 256, all.top(), target.width(), target.height());
-    }
+    settings.display = monitor.display;
     if (failed(shows->configure(settings))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     if (failed(shows->startShow())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
 
@@ -270,6 +278,9 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
     host_.hidePleaseWait();
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
+    // The curtain goes once the show window has drawn its black lead-in slide.
+    waitMs(kCurtainAfterShowMs);
+    windows_.liftCurtain();
     qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
     // From the black lead-in slide to the first slide asked for.
     if (failed(shows->next())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
@@ -284,8 +295,7 @@ Player::Outcome Player::runShow(Prepared& prepared) {
         ConsoleController controller(show, links, target);
         ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
         console.setWindowFlag(Qt::WindowStaysOnTopHint);
-        const QRect first = monitors[1].monitor;
-        console.move(first.center() - QPoint(console.width() / 2, console.height() / 2));
+        console.move(monitor.first.center() - QPoint(console.width() / 2, console.height() / 2));
         console.run();
         showPosition_ = controller.model.showPosition;
         lastShowPosition_ = controller.model.lastShowPosition;
@@ -293,6 +303,9 @@ Player::Outcome Player::runShow(Prepared& prepared) {
     } else {
         followOnOneMonitor(prepared, target);
     }
+    // Black again from the end of the show until the window is back: the office ends the show,
+    // closes the document and ends behind the curtain.
+    if (!target.isEmpty()) windows_.drawCurtain(target);
     endModal();
     if (prepared.engineLost) return Outcome::EngineLost;
     if (prepared.lost || !shows->isAlive()) return Outcome::ShowLost;

@@ -63,6 +63,11 @@ public:
     virtual std::uint64_t find(const QString& title, qint64 processId) = 0;
     virtual QRect geometry(std::uint64_t window) = 0;
     virtual void placeOnTop(std::uint64_t window, const QRect& area) = 0;
+    // A black curtain over `area` (the audience's monitor), above every window, the office's
+    // included, whatever the window manager does, until it is lifted: the office's windows come
+    // and go behind it. Drawing it again moves it; lifting it when none is drawn does nothing.
+    virtual void drawCurtain(const QRect& area) = 0;
+    virtual void liftCurtain() = 0;
 };
 
 class Player {
@@ -88,10 +93,21 @@ public:
     // The interval the followers poll the show at.
     static constexpr int kFollowMs = 60;
 
+    // How long the curtain stays over the show's monitor once the show window is there.
+    static constexpr int kCurtainAfterShowMs = 300;
+
 private:
     struct Prepared;
+    // The monitor the show plays on: the second of two or more, else the only one.
+    struct ShowMonitor {
+        int count = 0;    // the monitors of the desktop
+        QRect area;       // the show's monitor (empty without monitors)
+        int display = 0;  // its number for the office, counted from the left
+        QRect first;      // the first monitor, the console's
+    };
+    ShowMonitor showMonitor();
     Outcome prepareCopy(const QString& path, int S, Prepared& out);
-    Outcome runShow(Prepared& prepared);
+    Outcome runShow(Prepared& prepared, const ShowMonitor& monitor);
     void followOnOneMonitor(Prepared& prepared, const QRect& monitor);
     office::ShowOffice* showOffice();
 

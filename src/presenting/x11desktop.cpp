@@ -1,8 +1,40 @@
 #include "presenting/x11desktop.h"
 
+#include "presenting/showlog.h"
+
 #include <QProcess>
 
 namespace tv::presenting {
+
+X11Desktop::X11Desktop(const QString& display) : x_(display) {
+    // A window manager keeps its own windows below one that keeps it out, but one that restacks
+    // its windows carelessly could lift the office's window over the curtain for a moment.
+    raiser_.setInterval(25);
+    QObject::connect(&raiser_, &QTimer::timeout, [this] {
+        if (curtain_) x_.raise(curtain_);
+    });
+}
+
+void X11Desktop::drawCurtain(const QRect& area) {
+    if (curtain_ && area == curtainArea_) {
+        x_.raise(curtain_);
+        return;
+    }
+    liftCurtain();
+    curtain_ = x_.createCover(area);
+    curtainArea_ = curtain_ ? area : QRect();
+    if (curtain_)
+        raiser_.start();
+    else
+        qCInfo(showLog, "show: no curtain could be drawn over the show's monitor");
+}
+
+void X11Desktop::liftCurtain() {
+    raiser_.stop();
+    if (curtain_) x_.destroyCover(curtain_);
+    curtain_ = 0;
+    curtainArea_ = QRect();
+}
 
 std::vector<SourceDesktop::Window> X11Desktop::windows() {
     std::vector<Window> out;

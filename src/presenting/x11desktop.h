@@ -5,11 +5,14 @@
 #include "presenting/player.h"
 #include "presenting/sourcelinks.h"
 
+#include <QTimer>
+
 namespace tv::presenting {
 
 class X11Desktop : public SourceDesktop, public ShowWindows {
 public:
-    explicit X11Desktop(const QString& display = QString()) : x_(display) {}
+    explicit X11Desktop(const QString& display = QString());
+    ~X11Desktop() override { liftCurtain(); }
 
     // SourceDesktop
     std::vector<Window> windows() override;
@@ -20,9 +23,14 @@ public:
     // ShowWindows
     std::uint64_t find(const QString& title, qint64 processId) override;
     QRect geometry(std::uint64_t window) override { return x_.geometry(window); }
+    void drawCurtain(const QRect& area) override;
+    void liftCurtain() override;
 
 private:
     X11Windows x_;
+    std::uint64_t curtain_ = 0;
+    QRect curtainArea_;
+    QTimer raiser_;  // raises the curtain again and again while it is drawn
 };
 
 }  // namespace tv::presenting

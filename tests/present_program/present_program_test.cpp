@@ -4,13 +4,22 @@
 // second and the presenter console on the first follows and steers it; on one monitor the show
 // runs full screen and is followed until it ends; a show whose office process is killed ends with
 // a message and the show stays. The console's state is read from the program's show log
-// (the "tessavue.show" logging category), the show from the screen.
+// (the "tessavue.show" logging category), the show from the screen. The X servers run a window
+// manager, as a user's desktop does: it places the office's windows wherever it likes.
+//
+// What the audience sees is read from the press of Present until the first slide and from the end
+// of the show until the window is back, every 5 ms: nothing but black or the show's own window.
+// TV_SHOW_STARTS=n plays the show n times more in each test and reports what was seen.
+#include "core/settings.h"
 #include "library/capturewriter.h"
 #include "platform/office/engine_factory.h"
 #include "platform/x11windows.h"
+#include "presenting/consolemodel.h"
 #include "support/program_fixture.h"
+#include "support/screen_watch.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <QColor>
@@ -25,6 +34,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 
 namespace {
 
@@ -45,6 +55,11 @@ protected:
         kvp = appDir + "/library/talk.kvp";
         ASSERT_TRUE(QDir().mkpath(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        // The window at its first-run place and size, not maximised: the places this test points
+        // at are for that size, and the window manager would maximise it.
+        tv::PreferencesRecord prefs;
+        prefs.windowMaximised = false;
+        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
         makeLibrary();
     }
 
@@ -59,9 +74,9 @@ protected:
         auto p = engine->open(decks + "/talk.ppt");
         ASSERT_TRUE(p);
         ASSERT_EQ(engine->slideCount(*p).valueOr(0), 4);
-        // The number fields of slides 1 and 2 as the slides are drawn on a monitor of 1280 x 800
+        // The number fields of slides 1 to 3 as the slides are drawn on a monitor of 1280 x 800
         // (4:3, 1067 x 800 in its middle).
-        for (int i = 1; i <= 2; ++i) {
+        for (int i = 1; i <= 3; ++i) {
             const QString jpeg = folder.path() + QString("/slide%1.jpg").arg(i);
             ASSERT_TRUE(engine->exportSlide(*p, i, jpeg, QSize(1067, 800)));
             numberField[i - 1] = QImage(jpeg).copy(kNumberArea);
@@ -176,29 +191,79 @@ protected:
         return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
-    // Reads the second monitor every few milliseconds, reading the program's log as it goes,
-    // until `done` holds or `timeoutMs` passed; every colour seen that is neither black, nor the
-    // root's own, nor a slide's counts as a foreign window. Returns how many reads saw one.
-    int foreignReadsOnSecondMonitor(QProcess& p, const std::function<bool()>& done, int timeoutMs, QColor root) {
-        const QPoint points[] = {{1920, 400}, {1500, 700}, {2400, 650}, {2500, 300}, {1900, 780}};
-        int foreign = 0;
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < timeoutMs) {
-            log += QString::fromLocal8Bit(p.readAllStandardError());
-            for (const QPoint& at : points) {
-                const QColor c = pixel(at);
-                bool known = near(c, Qt::black) || near(c, root) || near(c, kWebColour);
-                for (const QColor& k : kColours) known = known || near(c, k);
-                if (!known) {
-                    if (!foreign) firstForeign = QString("%1 at %2,%3").arg(c.name()).arg(at.x()).arg(at.y());
-                    ++foreign;
-                }
-            }
-            QThread::msleep(3);
+    // The number (1 to 3) whose field `corner` looks most like, 0 when it shows no figure.
+    int numberIn(const QImage& corner) const {
+        int best = 0, fewest = 0;
+        for (int i = 1; i <= 3; ++i) {
+            const int off = whiteMismatch(corner, numberField[i - 1]);
+            if (off < 0) return 0;
+            if (!best || off < fewest) best = i, fewest = off;
         }
-        return foreign;
+        return best;
     }
+    // The number the console's Current (or Next) picture shows: the corner of the picture that
+    // holds the number field.
+    int numberOnConsole(std::uint64_t console, bool current) {
+        namespace G = tv::presenting;
+        using C = G::ConsoleGeometry;
+        const QRect picture = current ? QRect(C::kCurrentX, C::kCurrentY, C::kCurrentW, C::kCurrentH)
+                                      : QRect(C::kNextX, C::kNextY, C::kNextW, C::kNextH);
+        const QRect corner(picture.x(), picture.y(), kNumberArea.width() * picture.width() / 1067,
+                           kNumberArea.height() * picture.height() / 800);
+        const QImage shown = windowPicture(console, corner);
+        return shown.isNull() ? 0 : numberIn(shown.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // Reads what the audience sees of `area` until `done` holds, reading the program's log as it
+    // goes; `programPid` allows the program's own windows (one monitor: the user's screen).
+    tvtest::ScreenWatch::Report watchAudience(QProcess& p, const QRect& area, qint64 programPid,
+                                              const std::function<bool(const tvtest::ScreenWatch::Frame&)>& done,
+                                              int timeoutMs) {
+        tvtest::ScreenWatch watch(display(), area, programPid);
+        if (!watch.connected()) {
+            ADD_FAILURE() << "the screen cannot be read";
+            return {};
+        }
+        return watch.watch(done, timeoutMs, 5, [&] {
+            // Takes in what the program has written meanwhile, without waiting.
+            p.waitForReadyRead(0);
+            log += QString::fromLocal8Bit(p.readAllStandardError());
+        });
+    }
+    // From the press of Present to the first slide, shown by the show's window.
+    tvtest::ScreenWatch::Report watchStart(QProcess& p, const QRect& area, qint64 programPid) {
+        return watchAudience(p, area, programPid,
+                             [](const tvtest::ScreenWatch::Frame& f) { return f.showAtCentre && near(f.centre, kColours[0]); },
+                             90000);
+    }
+    // From the end of the show until the program says it has ended, and 1.5 s more.
+    tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid) {
+        tvtest::ScreenWatch::Report r = watchAudience(
+            p, area, programPid, [&](const tvtest::ScreenWatch::Frame&) { return log.indexOf("show: ended", logFrom) >= 0; },
+            30000);
+        r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1500);
+        return r;
+    }
+    // Says what a watch saw: nothing but black or the show, read often enough to see a window that
+    // shows for a moment.
+    static void expectOnlyTheShow(const tvtest::ScreenWatch::Report& r, const char* when) {
+        EXPECT_EQ(r.foreignFrames, 0) << "the audience saw another window " << when << " in " << r.foreignFrames << " of "
+                                      << r.frames << " frames (" << r.foreignMs << " ms), first "
+                                      << r.firstForeign.toStdString();
+        // Every 5 ms as asked, and within 20 ms but for the rare wake-up the machine delays (a
+        // sleep of 4 ms seen to last 16 to 60 ms while the office starts, real-time or not).
+        EXPECT_LE(r.lateReads, 1 + r.frames / 500)
+            << r.lateReads << " of " << r.frames << " reads came later than 20 ms " << when;
+        EXPECT_LE(r.longestGapMs, 100) << "the screen was not read for " << r.longestGapMs << " ms " << when;
+    }
+    static void report(const char* what, int starts, const tvtest::ScreenWatch::Report& r) {
+        std::cout << what << ": " << starts << " starts, " << r.frames << " frames read, longest gap " << r.longestGapMs
+                  << " ms (" << r.lateReads << " reads later than 20 ms), longest answer of the X server "
+                  << r.longestAnswerMs << " ms, another window seen in " << r.foreignFrames << " frames for "
+                  << r.foreignMs << " ms"
+                  << (r.foreignFrames ? ", first " + r.firstForeign.toStdString() : std::string()) << std::endl;
+    }
+    static int extraStarts() { return qEnvironmentVariableIntValue("TV_SHOW_STARTS"); }
 
     tvtest::ProgramProcess startLogging() {
         log.clear();
@@ -306,8 +371,7 @@ protected:
 
     QString decks, kvp;
     static constexpr QRect kNumberArea{0, 0, 420, 260};
-    QImage numberField[2];  // the corners of slides 1 and 2 that hold their number fields
-    QString firstForeign;
+    QImage numberField[3];  // the corners of slides 1 to 3 that hold their number fields
     QString log;
     qsizetype logFrom = 0;
 };
@@ -320,19 +384,24 @@ protected:
     static void SetUpTestSuite() {
         ProgramSuite::SetUpTestSuite();
         server = makeServer();
+        if (server->started()) manager = new tvtest::WindowManager(server->display());
     }
     static void TearDownTestSuite() {
+        delete manager;
+        manager = nullptr;
         delete server;
         server = nullptr;
         ProgramSuite::TearDownTestSuite();
     }
     void SetUp() override {
         ASSERT_TRUE(server->started()) << server->error().toStdString();
+        ASSERT_TRUE(manager && manager->started()) << (manager ? manager->error().toStdString() : "");
         PresentProgram::SetUp();
     }
     QString display() const override { return server->display(); }
 
     static inline Server* server = nullptr;
+    static inline tvtest::WindowManager* manager = nullptr;
 };
 
 template <>
@@ -362,23 +431,31 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
 
     // From the press of Present Show to the first slide the second monitor shows nothing but
     // black or the show: never the office's editing window.
-    const QColor root = pixel(kOnSecond);
     presentShow(main);
-    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [&] { return near(pixel(kOnSecond), kColours[0]); }, 90000, root), 0)
-        << "the audience saw another window at the start: " << firstForeign.toStdString();
+    tvtest::ScreenWatch::Report starts = watchStart(*p, kSecond, 0), ends;
+    expectOnlyTheShow(starts, "from the press of Present to the first slide");
     ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
     const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
     ASSERT_NE(console, 0u);
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-large, next enabled, next picture, notes \"Open with the question\""));
     EXPECT_TRUE(waitForColour(kOnSecond, kColours[0]));
     // The first played slide shows the deck's own number, 1: the black lead-in before it counts
-    // for nothing.
-    ASSERT_GT(whiteMismatch(numberField[0], numberField[1]), 400) << "1 and 2 cannot be told apart";
+    // for nothing; the console's pictures read the same numbers as the audience.
+    for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+            ASSERT_GT(whiteMismatch(numberField[i], numberField[j]), 400) << i + 1 << " and " << j + 1 << " cannot be told apart";
     QThread::msleep(300);
-    const QImage shown = numberFieldOnSecondMonitor();
-    const int off1 = whiteMismatch(shown, numberField[0]), off2 = whiteMismatch(shown, numberField[1]);
-    EXPECT_GE(off1, 0);
-    EXPECT_LT(off1 * 2, off2) << "the number shown differs from 1 in " << off1 << " pixels, from 2 in " << off2;
+    EXPECT_EQ(numberIn(numberFieldOnSecondMonitor()), 1) << "the audience's first slide";
+    EXPECT_EQ(numberOnConsole(console, false), 2) << "the console's Next picture on the first slide";
+    // The Current picture shows in the notes-small layout.
+    {
+        using C = tv::presenting::ConsoleGeometry;
+        const int small = tv::presenting::kNotesSmall;
+        ASSERT_TRUE(clickAt(console, QPoint(C::kButtonX[small] + C::kButtonW / 2, C::kButtonY[small] + C::kButtonH / 2)));
+    }
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-small"));
+    QThread::msleep(300);
+    EXPECT_EQ(numberOnConsole(console, true), 1) << "the console's Current picture on the first slide";
     const std::uint64_t show = showWindow();
     ASSERT_NE(show, 0u);
     EXPECT_EQ(geometryOf(show), kSecond) << "the show does not cover the second monitor exactly";
@@ -390,41 +467,47 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
             << w.title.toStdString() << " is seen on the first monitor";
     shot("program-two-monitors");
 
-    // Forward with Space, Right, Page Down and Enter; the slide without notes turns to
-    // notes-small, and the layout stays so.
+    // Forward with Space, Right, Page Down and Enter; the slide without notes stays notes-small.
+    // On the way the audience and the console's Current picture read the same number, and Next
+    // the one after.
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
     struct Step {
         const char* key;
         QString state;
         QColor shown;
+        int number;  // the number the audience sees, when it is looked at
     };
     const Step forward[] = {
-        {"space", "\"2 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[1]},
-        {"Right", "\"3 of 5\" notes-small, next enabled, next picture, notes \"The numbers\"", kColours[2]},
-        {"Next", "\"4 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[3]},
+        {"space", "\"2 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[1], 2},
+        {"Right", "\"3 of 5\" notes-small, next enabled, next picture, notes \"The numbers\"", kColours[2], 3},
+        {"Next", "\"4 of 5\" notes-small, next enabled, next picture, notes \"" + kNoNotes + "\"", kColours[3], 0},
         // The last slide: the end picture, and next disabled.
-        {"Return", "\"5 of 5\" notes-small, next disabled, end picture, notes \"" + kNoNotes + "\"", kWebColour},
+        {"Return", "\"5 of 5\" notes-small, next disabled, end picture, notes \"" + kNoNotes + "\"", kWebColour, 0},
         // Back with B, Left and Page Up.
-        {"b", "\"4 of 5\" notes-small, next enabled, next picture", kColours[3]},
-        {"Left", "\"3 of 5\" notes-small, next enabled, next picture", kColours[2]},
-        {"Prior", "\"2 of 5\" notes-small, next enabled, next picture", kColours[1]},
+        {"b", "\"4 of 5\" notes-small, next enabled, next picture", kColours[3], 0},
+        {"Left", "\"3 of 5\" notes-small, next enabled, next picture", kColours[2], 0},
+        {"Prior", "\"2 of 5\" notes-small, next enabled, next picture", kColours[1], 0},
     };
     for (const Step& s : forward) {
         ASSERT_TRUE(xdotool({"key", s.key}));
         ASSERT_TRUE(waitForLog(*p, "console: " + s.state)) << "after " << s.key;
         EXPECT_TRUE(waitForColour(kOnSecond, s.shown)) << "the show after " << s.key;
+        if (s.number) {
+            QThread::msleep(300);
+            EXPECT_EQ(numberIn(numberFieldOnSecondMonitor()), s.number) << "the audience after " << s.key;
+            EXPECT_EQ(numberOnConsole(console, true), s.number) << "the console's Current picture after " << s.key;
+            if (s.number < 3) {
+                EXPECT_EQ(numberOnConsole(console, false), s.number + 1) << "Next after " << s.key;
+            }
+        }
         if (s.shown == kWebColour) shot("program-last-slide");
     }
     // X ends the show: the console closes, the main window comes back, the file is as it was;
     // the audience sees black or the show to the end, and the show's office process ends.
     const QList<qint64> showOffice = showOfficeProcesses();
     ASSERT_TRUE(xdotool({"key", "x"}));
-    bool ended = false;
-    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [&] { return ended = ended || log.indexOf("show: ended, played", logFrom) >= 0; },
-                                          30000, root), 0)
-        << "the audience saw another window at the end: " << firstForeign.toStdString();
-    EXPECT_EQ(foreignReadsOnSecondMonitor(*p, [] { return false; }, 1500, root), 0)
-        << "the audience saw another window after the end: " << firstForeign.toStdString();
+    ends += watchEnd(*p, kSecond, 0);
+    expectOnlyTheShow(ends, "from the end of the show until the window was back");
     ASSERT_TRUE(waitForLog(*p, "console: closed"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
@@ -436,14 +519,40 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
 
     // The console's close box ends the show as well, and the main window comes back.
     presentShow(main);
+    const tvtest::ScreenWatch::Report second = watchStart(*p, kSecond, 0);
+    expectOnlyTheShow(second, "from the second press of Present to the first slide");
+    starts += second;
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", 90000));
     const std::uint64_t again = waitForWindow("Slideshow Controller", 20000);
     ASSERT_NE(again, 0u);
     ASSERT_TRUE(closeWindow(again));
+    const tvtest::ScreenWatch::Report closed = watchEnd(*p, kSecond, 0);
+    expectOnlyTheShow(closed, "after the close box until the window was back");
+    ends += closed;
     ASSERT_TRUE(waitForLog(*p, "console: closed"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
+
+    // More starts when asked for, each ended with X: what the audience saw over all of them.
+    int played = 2;
+    for (int i = 0; i < extraStarts(); ++i, ++played) {
+        QThread::msleep(500);
+        presentShow(main);
+        starts += watchStart(*p, kSecond, 0);
+        ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", 90000)) << "start " << played + 1;
+        const std::uint64_t c = waitForWindow("Slideshow Controller", 20000);
+        ASSERT_NE(c, 0u);
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(c)}));
+        ASSERT_TRUE(xdotool({"key", "x"}));
+        ends += watchEnd(*p, kSecond, 0);
+        ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "start " << played + 1;
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+    }
+    report("two monitors, from the press of Present to the first slide", played, starts);
+    report("two monitors, from the end of the show until the window is back", played, ends);
+    expectOnlyTheShow(starts, "over all the starts");
+    expectOnlyTheShow(ends, "over all the ends");
 
     // Again, and the show's office process killed mid-show.
     presentShow(main);
@@ -478,14 +587,20 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     if (HasFatalFailure()) return;
     const QByteArray saved = tvtest::readAll(kvp);
 
+    // From the press of Present to the first slide the screen shows the program's own windows,
+    // black or the show: never the office's editing window.
+    const QRect screen(0, 0, 1280, 800);
+    const qint64 pid = p->processId();
     presentShow(main);
+    tvtest::ScreenWatch::Report starts = watchStart(*p, screen, pid), ends;
+    expectOnlyTheShow(starts, "from the press of Present to the first slide");
     ASSERT_TRUE(waitForLog(*p, "show: running on 1 monitor(s)", 90000));
     ASSERT_TRUE(waitForLog(*p, "follow: position 2"));
     const QPoint centre(640, 400);
     EXPECT_TRUE(waitForColour(centre, kColours[0]));
     const std::uint64_t show = showWindow();
     ASSERT_NE(show, 0u);
-    EXPECT_EQ(geometryOf(show), QRect(0, 0, 1280, 800)) << "the show is not full screen";
+    EXPECT_EQ(geometryOf(show), screen) << "the show is not full screen";
     EXPECT_FALSE(windowShown("Slideshow Controller")) << "one monitor has no console";
     shot("program-one-monitor");
 
@@ -494,13 +609,35 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     ASSERT_TRUE(xdotool({"key", "space"}));
     ASSERT_TRUE(waitForLog(*p, "follow: position 3"));
     EXPECT_TRUE(waitForColour(centre, kColours[1]));
-    // Esc ends the show: the follower ends with it and the window comes back unchanged.
+    // Esc ends the show: the follower ends with it and the window comes back unchanged, with
+    // nothing of the office seen on the way.
     ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ends += watchEnd(*p, screen, pid);
+    expectOnlyTheShow(ends, "from the end of the show until the window was back");
     ASSERT_TRUE(waitForLog(*p, "follow: ended"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return showWindow() == 0; }, 10000));
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
     EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
+
+    // More starts when asked for, each ended with Esc.
+    int played = 1;
+    for (int i = 0; i < extraStarts(); ++i, ++played) {
+        QThread::msleep(500);
+        presentShow(main);
+        starts += watchStart(*p, screen, pid);
+        ASSERT_TRUE(waitForLog(*p, "follow: position 2", 90000)) << "start " << played + 1;
+        const std::uint64_t s = showWindow();
+        ASSERT_NE(s, 0u);
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(s)}));
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ends += watchEnd(*p, screen, pid);
+        ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "start " << played + 1;
+    }
+    report("one monitor, from the press of Present to the first slide", played, starts);
+    report("one monitor, from the end of the show until the window is back", played, ends);
+    expectOnlyTheShow(starts, "over all the starts");
+    expectOnlyTheShow(ends, "over all the ends");
 
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";

@@ -75,5 +75,44 @@ TEST(PlayedShow, PicturesAreExportedOnceWhileTheirSlideIsNear) {
     EXPECT_FALSE(engineLost);
 }
 
+// The console counts the black lead-in at S; the copy keeps it at its end, where it moves no
+// slide's number field. Every slide the console asks for is read from where the copy keeps it:
+// the deck's slide 3 is the console's 4 when the range starts at 3, and shows its own number.
+TEST(PlayedShow, TheConsolesSlidesAreReadWhereTheCopyKeepsThem) {
+    // The copy of a deck of 5 played from slide 3: slides 1..5, the closing slide 6, the lead-in 7.
+    tvtest::FakeOfficeEngine engine;
+    ASSERT_TRUE(engine.start());
+    const auto copy = engine.add();
+    ASSERT_TRUE(copy);
+    for (int i = 1; i <= 7; ++i) {
+        ASSERT_TRUE(engine.addSlide(*copy, i));
+        ASSERT_TRUE(engine.setSlideBackground(*copy, i, QColor(30 * i, 0, 0)));
+        ASSERT_TRUE(engine.setNotesText(*copy, i, QStringLiteral("copy slide %1").arg(i)));
+    }
+    QTemporaryDir temp;
+    NoShowOffice shows;
+    bool lost = false, engineLost = false;
+    PlayedShow show(engine, shows, 3, 7, *copy, temp.path(), lost, engineLost);
+    const QSize large(ConsoleGeometry::kCurrentW, ConsoleGeometry::kCurrentH);
+    struct Case {
+        int console;  // the console's slide
+        int copy;     // the copy's slide it is
+    };
+    const Case cases[] = {
+        {1, 1}, {2, 2},  // before the range: where they are
+        {3, 7},          // the lead-in, at the copy's end
+        {4, 3}, {5, 4}, {6, 5},  // the range: the deck's own slides
+        {7, 6},          // the closing slide
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(show.notes(c.console), QStringLiteral("copy slide %1").arg(c.copy)) << "console slide " << c.console;
+        const QImage picture = show.picture(c.console, large);
+        ASSERT_FALSE(picture.isNull()) << "console slide " << c.console;
+        EXPECT_NEAR(QColor(picture.pixel(10, 10)).red(), 30 * c.copy, 10) << "console slide " << c.console;
+    }
+    EXPECT_FALSE(lost);
+    EXPECT_FALSE(engineLost);
+}
+
 }  // namespace
 }  // namespace tv::presenting

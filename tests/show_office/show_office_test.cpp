@@ -35,6 +35,22 @@ bool screenShows(const QString& display, const QColor& colour, int ms = 3000) {
     return false;
 }
 
+// The titles of the office's windows on screen.
+QStringList officeWindowsShown(const QString& display, qint64 officePid) {
+    tv::X11Windows windows(display);
+    QStringList shown;
+    for (const tv::TopWindow& w : windows.mappedTopWindows())
+        if (windows.processOf(w.id) == officePid) shown << w.title;
+    return shown;
+}
+
+// Lets the office's events run for `ms` (a window it maps shows up meanwhile).
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 class ShowOfficeTest : public tvtest::XServerSuite<1024, 768> {
 protected:
     static void SetUpTestSuite() {
@@ -77,6 +93,10 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     auto opened = office->openShow(deck);
     ASSERT_TRUE(opened) << opened.message().toStdString();
     EXPECT_EQ(office->slideCount().valueOr(0), 4);
+    // The document's window is hidden once loaded: only the show is ever seen of the copy.
+    settle(300);
+    const QStringList beforeShow = officeWindowsShown(server->display(), office->processId());
+    EXPECT_TRUE(beforeShow.isEmpty()) << "on screen before the show: " << beforeShow.join(", ").toStdString();
 
     ShowSettings settings;
     settings.firstSlide = 2;
@@ -112,6 +132,10 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     EXPECT_FALSE(office->running().valueOr(true));
     EXPECT_FALSE(office->position()) << "no position once the show has ended";
     EXPECT_FALSE(office->next()) << "no call reaches an ended show";
+    // Nothing of the office comes back on screen when the show ends.
+    settle(500);
+    const QStringList afterShow = officeWindowsShown(server->display(), office->processId());
+    EXPECT_TRUE(afterShow.isEmpty()) << "on screen after the show: " << afterShow.join(", ").toStdString();
     ASSERT_TRUE(office->closeShow());
     EXPECT_TRUE(office->isAlive());
     EXPECT_EQ(tvtest::readAll(deck), before) << "the played file changed";

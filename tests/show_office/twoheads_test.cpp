@@ -1,5 +1,6 @@
 // A show on the second of two monitors with the presenter console: the show window covers the
 // second monitor exactly, the console follows it and steers it with its keys, and exit ends it.
+// A window manager runs, as on a user's desktop.
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "platform/windowsearch.h"
@@ -10,6 +11,7 @@
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
+#include "support/window_manager.h"
 #include "support/xserver.h"
 #include "show_fixture.h"
 
@@ -38,6 +40,8 @@ const QRect kLeft(0, 0, 1280, 800), kRight(1280, 0, 1280, 800);
 TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     tvtest::TwoHeadServer server;
     ASSERT_TRUE(server.started()) << server.error().toStdString();
+    tvtest::WindowManager manager(server.display());
+    ASSERT_TRUE(manager.started()) << manager.error().toStdString();
     qputenv("DISPLAY", server.display().toLocal8Bit());
     QTemporaryDir dir;
     // The console's pictures, as the program ships them.

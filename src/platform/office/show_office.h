@@ -10,9 +10,9 @@
 // show may start, after a show has ended before its document may close) run in a local event
 // loop on a timer, so the caller's windows keep painting.
 //
-// Rules kept inside, because the office crashes without them: a show runs only on a visible
-// document; the show's controller is never called once the show has ended; a document whose show
-// has just ended is closed only after a pause.
+// Rules kept inside, because the office crashes without them: a show runs only on a document
+// loaded visible; the show's controller is never called once the show has ended; a document
+// whose show has just ended is closed only after a pause.
 #include "platform/office/engine.h"
 
 #include <QRect>
@@ -34,9 +34,6 @@ struct ShowSettings {
     // display's screen list); 0 lets the office choose. The caller still checks the show
     // window's place and moves it where it belongs.
     int display = 0;
-    // Where the played document's own office window is kept while the show runs: out of the
-    // audience's sight, so that only the show is seen (empty: where the office put it).
-    QRect documentArea;
 };
 
 class ShowOffice {
@@ -53,8 +50,10 @@ public:
     virtual qint64 processId() = 0;
 
     // Copies the presentation file at `path` to a scratch file of its own and opens the copy as
-    // a visible document: the file at `path` is never opened, changed or locked. One document
-    // at a time: a document already open is closed first.
+    // a visible document, whose window is hidden as soon as the load returns: only the show is
+    // ever seen of it, and when the show ends nothing of the office comes back on screen. The
+    // file at `path` is never opened, changed or locked. One document at a time: a document
+    // already open is closed first.
     virtual Result<> openShow(const QString& path) = 0;
     // The title the show window carries ("Presenting: " followed by it, see windowsearch.h):
     // the scratch copy's name without its extension, different for every document opened.

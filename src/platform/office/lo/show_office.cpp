@@ -1,7 +1,9 @@
 // The display-attached office process for slide shows, over remote C++ UNO.
 //
 // How a show is run (each rule comes from crashes and dead shows seen with LibreOffice 7.4):
-// - the document is loaded visible (a show on a hidden document crashed the office);
+// - the document is loaded visible (a show on a document loaded hidden crashed the office), and
+//   its window is hidden right after the load: a show runs from a hidden window all the same, and
+//   a window manager puts a visible one wherever it likes, the audience's monitor included;
 // - a show started within about half a second of the load runs but never paints: the start
 //   waits the settle time after the load, and a listener tells a live show from a dead one (a
 //   live show reports the end of its first slide's animations at once); a dead start is ended and
@@ -28,7 +30,6 @@
 #include <QTimer>
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
-#include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexContainer.hpp>
@@ -206,6 +207,7 @@ private:
     // The controller of the running show, or null once the show has ended.
     Reference<pres::XSlideShowController> liveController();
     void waitSettled(const QElapsedTimer& since);
+    void hideDocumentWindow();
     void closeDocument();
 
     ShowOfficeSettings settings_;
@@ -482,11 +484,23 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
             showFail(QStringLiteral("%1 cannot be opened as a presentation").arg(path));
         }
         doc_ = c;
+        hideDocumentWindow();
         loadedAt_.start();
         endedAt_.invalidate();
         showStarted_ = false;
         return {};
     }, settings_.callTimeoutMs + 2 * settings_.settleMs);
+}
+
+void LibreOfficeShowOffice::hideDocumentWindow() {
+    Reference<frame::XController> controller = Reference<frame::XModel>(doc_, UNO_QUERY_THROW)->getCurrentController();
+    Reference<frame::XFrame> frame = controller.is() ? controller->getFrame() : Reference<frame::XFrame>();
+    Reference<css::awt::XWindow> window = frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+    if (!window.is()) {
+        closeDocument();
+        showFail(QStringLiteral("the office gave the show's document no window"));
+    }
+    window->setVisible(false);
 }
 
 Result<QString> LibreOfficeShowOffice::documentTitle() {
@@ -537,15 +551,6 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
         props->setPropertyValue("StartWithNavigator", Any(false));
         props->setPropertyValue("IsMouseVisible", Any(true));
         props->setPropertyValue("Display", Any(sal_Int32(s.display)));
-        // The document's own window goes where the caller keeps it out of sight.
-        if (!s.documentArea.isEmpty()) {
-            Reference<frame::XController> controller = Reference<frame::XModel>(doc_, UNO_QUERY_THROW)->getCurrentController();
-            Reference<frame::XFrame> frame = controller.is() ? controller->getFrame() : Reference<frame::XFrame>();
-            Reference<css::awt::XWindow> window = frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
-            if (window.is())
-                window->setPosSize(s.documentArea.x(), s.documentArea.y(), s.documentArea.width(),
-                                   s.documentArea.height(), css::awt::PosSize::POSSIZE);
-        }
         return {};
     });
 }
