@@ -100,8 +100,9 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
     w->editSlide(tv::Pane::Show, 2);
     ASSERT_TRUE(standIn);
     ASSERT_EQ(standIn->windows.size(), 1u);
+    // Its client area: the window manager frames the office window around it as it frames this one.
     EXPECT_EQ(standIn->windows[0].place, w->geometry());
-    EXPECT_EQ(standIn->windows[0].place.topLeft(), QPoint(150, 110));
+    EXPECT_NE(standIn->windows[0].place, w->frameGeometry());
     EXPECT_EQ(standIn->windows[0].title, "Edit Slide");
 
     // Closing asks; Yes saves the show under its name again.
