@@ -64,6 +64,24 @@ QRect frameGeometry(const QString& display, std::uint64_t window) {
     });
 }
 
+bool restoreFromMaximized(const QString& display, std::uint64_t window) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return false;
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = Window(window);
+    ev.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 0;  // remove
+    ev.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    ev.xclient.data.l[2] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    ev.xclient.data.l[3] = 1;  // from a normal application
+    const bool sent = XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent;
+}
+
 PlacedWindow::PlacedWindow(const QString& display, const QString& title, const QRect& place) {
     Display* d = XOpenDisplay(display.toLocal8Bit().constData());
     if (!d) return;

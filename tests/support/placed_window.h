@@ -25,6 +25,10 @@ private:
     bool shown_ = false;
 };
 
+// Asks the window manager to take the window out of its maximized state (_NET_WM_STATE), as the
+// user's restore button does; false when the request could not be sent.
+bool restoreFromMaximized(const QString& display, std::uint64_t window);
+
 // The window's client area on the screen; empty when it cannot be read.
 QRect clientGeometry(const QString& display, std::uint64_t window);
 // The window's outer rectangle: the window manager's frame around it (the child of the root that
