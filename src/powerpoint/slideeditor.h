@@ -2,8 +2,9 @@
 // "Edit Slide": one slide of the bank or the show edited in place in a visible office window.
 // The presentation behind the pane gets a file first (the show is saved under a name when it has
 // none, or its changes are saved); the office window, called "Edit Slide", opens at the slide
-// with its menu bar hidden, in the main window's place; the program waits, modal, until the user closes that window, which stores the file. The pane's
-// presentation is then opened again from the file and the slide's thumbnail made again.
+// with its menu bar hidden, in the main window's place; the program waits, modal, until the user
+// closes that window, which stores the file. The pane's presentation is then opened again from
+// the file and the slide's thumbnail made again.
 #include "document/model.h"
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
