@@ -292,6 +292,7 @@ public:
 
     // SlideEditHost
     office::ShowOffice* editorOffice() override;
+    QRect editorPlace() override;
     office::PresentationId panePresentation(Pane pane) override;
     void setPanePresentation(Pane pane, office::PresentationId p) override;
     void setPaneThumbnail(Pane pane, int index, const QImage& picture) override;

@@ -27,6 +27,12 @@ office::ShowOffice* MainWindow::editorOffice() {
     return editOffice_.get();
 }
 
+QRect MainWindow::editorPlace() {
+    // The client area: the window manager frames the office window as it frames this one, so the
+    // two frames share their top left corner too.
+    return geometry();
+}
+
 office::PresentationId MainWindow::panePresentation(Pane pane) {
     return pane == Pane::Show ? showPresentation() : bankPresentation();
 }

@@ -67,8 +67,10 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
         return Outcome::Failed;
     }
     office::Result<> opened = office->start();
-    if (opened.ok()) opened = office->openEditor(path, index);
+    if (opened.ok()) opened = office->openEditor(path, index, {host_.editorPlace(), QStringLiteral("Edit Slide")});
     if (!opened.ok()) {
+        // A window half made is not left on screen for a wait that never comes.
+        (void)office->quit();
         reportEditFailure(QStringLiteral("The slide could not be opened for editing."), opened.message());
         return Outcome::Failed;
     }

@@ -1,14 +1,16 @@
 #pragma once
 // "Edit Slide": one slide of the bank or the show edited in place in a visible office window.
 // The presentation behind the pane gets a file first (the show is saved under a name when it has
-// none, or its changes are saved); the office window opens at the slide with its menu bar hidden;
-// the program waits, modal, until the user closes that window, which stores the file. The pane's
-// presentation is then opened again from the file and the slide's thumbnail made again.
+// none, or its changes are saved); the office window, called "Edit Slide", opens at the slide
+// with its menu bar hidden, in the main window's place; the program waits, modal, until the user
+// closes that window, which stores the file. The pane's presentation is then opened again from
+// the file and the slide's thumbnail made again.
 #include "document/model.h"
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 namespace tv {
@@ -25,6 +27,9 @@ public:
     virtual void redrawScreen() = 0;
     // The display-attached office process the editor opens in (nullptr when there is none).
     virtual office::ShowOffice* editorOffice() = 0;
+    // Where the office window opens: the main window's client area in screen coordinates, so
+    // that the editor takes the main window's place on its monitor (empty: the office chooses).
+    virtual QRect editorPlace() = 0;
     virtual office::PresentationId panePresentation(Pane pane) = 0;
     virtual void setPanePresentation(Pane pane, office::PresentationId p) = 0;
     // The slide's new thumbnail, to be stretched to the pane's thumbnail size.

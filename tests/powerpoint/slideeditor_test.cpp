@@ -26,6 +26,7 @@ public:
     void rebuild() override { ++files_.rebuildCalls; }
     void redrawScreen() override { ++redraws; }
     office::ShowOffice* editorOffice() override { return &office_; }
+    QRect editorPlace() override { return place; }
     office::PresentationId panePresentation(Pane pane) override {
         return pane == Pane::Show ? show_.presentation() : bank;
     }
@@ -39,6 +40,7 @@ public:
     void setEditing(bool editing) override { editingCalls.push_back(editing); }
 
     office::PresentationId bank;
+    QRect place{300, 200, 900, 600};
     struct Thumb { Pane pane; int index; QSize size; };
     std::vector<Thumb> thumbnails;
     std::vector<bool> editingCalls;
@@ -101,6 +103,10 @@ TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
     ASSERT_EQ(office.opened.size(), 1u);
     EXPECT_EQ(office.opened[0].first, QFileInfo(deck).absoluteFilePath());
     EXPECT_EQ(office.opened[0].second, 3);
+    // The window takes the main window's place and a caption of its own, not the file's name.
+    ASSERT_EQ(office.windows.size(), 1u);
+    EXPECT_EQ(office.windows[0].place, QRect(300, 200, 900, 600));
+    EXPECT_EQ(office.windows[0].title, "Edit Slide");
     // The bank follows the stored file; only slide 3's thumbnail was made again, at 320 x 240.
     EXPECT_NE(editHost->bank, opened);
     EXPECT_TRUE(textsOf(engine, editHost->bank, 3).contains("Typo mended"));
@@ -194,6 +200,8 @@ TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {
     EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Failed);
     EXPECT_EQ(show(), before);
     EXPECT_TRUE(editHost->editingCalls.empty());
+    // Whatever the office made of the window is ended with it, not left on screen.
+    EXPECT_EQ(office.quits, 1);
     // No such slide, or the controls off: nothing at all.
     EXPECT_EQ(editor->editSlide(Pane::Show, 3), Outcome::NothingToDo);
     host.controls = false;

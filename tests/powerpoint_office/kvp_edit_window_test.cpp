@@ -8,6 +8,7 @@
 #include "platform/office/engine_factory.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
+#include "support/placed_window.h"
 #include "support/standin_office.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
@@ -76,8 +77,10 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
 
     // The edit, as the user makes it in the office window: typed on the slide through the engine
     // and stored as the window closes (a store that failed is the window's to report).
+    tvtest::StandInOffice* standIn = nullptr;
     w->setEditOfficeFactory([&] {
         auto window = std::make_unique<tvtest::StandInOffice>();
+        standIn = window.get();
         window->edit = [engine, office = window.get()](const QString& path) {
             office->storeFails = true;
             const auto p = engine->open(path);
@@ -92,7 +95,15 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
         };
         return std::unique_ptr<tv::office::ShowOffice>(std::move(window));
     });
+    // The main window away from the screen's corner: the office window is to take its place.
+    w->move(150, 110);
     w->editSlide(tv::Pane::Show, 2);
+    ASSERT_TRUE(standIn);
+    ASSERT_EQ(standIn->windows.size(), 1u);
+    // Its client area: the window manager frames the office window around it as it frames this one.
+    EXPECT_EQ(standIn->windows[0].place, w->geometry());
+    EXPECT_NE(standIn->windows[0].place, w->frameGeometry());
+    EXPECT_EQ(standIn->windows[0].title, "Edit Slide");
 
     // Closing asks; Yes saves the show under its name again.
     boxes.clear();

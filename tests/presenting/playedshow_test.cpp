@@ -32,7 +32,7 @@ public:
     office::Result<> previous() override { return no(); }
     office::Result<> endShow() override { return no(); }
     office::Result<> closeShow() override { return no(); }
-    office::Result<> openEditor(const QString&, int) override { return no(); }
+    office::Result<> openEditor(const QString&, int, const office::EditorWindow&) override { return no(); }
     office::Result<bool> editorOpen() override { return no(); }
     office::Result<> editorSaved() override { return no(); }
 };

@@ -1,9 +1,11 @@
 // Editing a bank slide in place over the real engine and the display-attached office process on a
-// private X server: the office window opens the library file at the slide with its menu bar
-// hidden; while it is open the slide's text is changed in that window's document (through the
-// office process's own UNO connection, as the user's typing would change it); the window is then
-// closed the way a window manager closes it. The file must hold the new text, and of the bank's
-// thumbnails exactly the edited one must change.
+// private X server with a window manager (openbox), as a user's desktop has one: the office
+// window, called "Edit Slide", opens the library file at the slide with its menu bar hidden;
+// while it is open the slide's text is changed in that window's document (through the office
+// process's own UNO connection, as the user's typing would change it); the window is then closed
+// the way a window manager closes it. The file must hold the new text, and of the bank's
+// thumbnails exactly the edited one must change. On two monitors, after a show on the second,
+// the window opens in the main window's place on the first.
 #include "powerpoint/file_fixture.h"
 
 #include "platform/office/engine_factory.h"
@@ -12,13 +14,17 @@
 #include "platform/office/show_office.h"
 #include "platform/x11windows.h"
 #include "powerpoint/slideeditor.h"
+#include "support/placed_window.h"
 #include "support/suite_office.h"
+#include "support/twoheads.h"
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTimer>
 #include <functional>
 
@@ -48,6 +54,8 @@ using css::uno::UNO_QUERY_THROW;
 using tv::office::lo::ou;
 using tv::office::lo::qs;
 using Outcome = tv::SlideEditor::Outcome;
+
+const QString kEditorTitle = QStringLiteral("Edit Slide");
 
 // The pipe the office process accepts UNO connections on, read from its command line.
 QString acceptPipeOf(qint64 pid) {
@@ -134,6 +142,7 @@ public:
     void rebuild() override { ++rebuilds; }
     void redrawScreen() override {}
     tv::office::ShowOffice* editorOffice() override { return &office_; }
+    QRect editorPlace() override { return place; }
     tv::office::PresentationId panePresentation(tv::Pane) override { return opener_.bankPresentation(); }
     void setPanePresentation(tv::Pane, tv::office::PresentationId p) override { opener_.setBankPresentation(p); }
     void setPaneThumbnail(tv::Pane, int index, const QImage& picture) override { opener_.setPicture(index, picture); }
@@ -142,6 +151,7 @@ public:
         if (editing && whileEditing) whileEditing();
     }
 
+    QRect place;  // the main window's client area
     bool controls = true;
     bool editingNow = false;
     int rebuilds = 0;
@@ -152,10 +162,14 @@ private:
     tv::office::ShowOffice& office_;
 };
 
-class SlideEditOffice : public tvtest::XServerSuite<1280, 1024> {
+// The suite's X server with openbox managing it, and one headless engine for the suite.
+template <class Server>
+class SlideEditOffice : public ::testing::Test {
 protected:
+    static Server* makeServer();
     static void SetUpTestSuite() {
-        XServerSuite::SetUpTestSuite();
+        server = makeServer();
+        if (server->started()) windowManager = new tvtest::WindowManager(server->display());
         office_ = new tvtest::SuiteOffice;
         real_ = office_->engine.get();
         startError_ = office_->error;
@@ -164,12 +178,15 @@ protected:
         delete office_;
         office_ = nullptr;
         real_ = nullptr;
-        XServerSuite::TearDownTestSuite();
+        delete windowManager;
+        windowManager = nullptr;
+        delete server;
+        server = nullptr;
     }
 
     void SetUp() override {
-        XServerSuite::SetUp();
-        if (HasFatalFailure()) return;
+        ASSERT_TRUE(server->started()) << server->error().toStdString();
+        ASSERT_TRUE(windowManager && windowManager->started()) << windowManager->error().toStdString();
         ASSERT_TRUE(startError_.isEmpty()) << "the office engine did not start: " << qPrintable(startError_);
         ASSERT_TRUE(appDir.isValid() && libDir.isValid());
         ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
@@ -223,12 +240,30 @@ protected:
         return texts;
     }
 
-    // The office window of the edited document (its title names the file), 0 when none is mapped.
-    std::uint64_t editorWindow(const QString& fileName) {
+    // The editor's office window (the office's window titled "Edit Slide"), 0 while none is
+    // managed.
+    std::uint64_t editorWindow() {
         tv::X11Windows windows(server->display());
-        for (const tv::TopWindow& w : windows.mappedTopWindows())
-            if (w.title.contains(fileName) && windows.processOf(w.id) == office->processId()) return w.id;
+        for (const tv::TopWindow& w : windows.topLevelWindows())
+            if (w.title == kEditorTitle && windows.processOf(w.id) == office->processId()) return w.id;
         return 0;
+    }
+    // Lets the program's event loop run for `ms`, as the program waits in its own.
+    static void pause(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    void shot(const QString& name) {
+        const QString shots = qEnvironmentVariable("TV_SHOTS");
+        if (!shots.isEmpty())
+            QProcess::execute("import", {"-display", server->display(), "-window", "root", shots + "/" + name + ".png"});
+    }
+    // The title of the managed window `id`, empty when it is gone.
+    QString titleOf(std::uint64_t id) {
+        for (const tv::TopWindow& w : tv::X11Windows(server->display()).topLevelWindows())
+            if (w.id == id) return w.title;
+        return {};
     }
     // The titles of the mapped windows of the office process `pid`.
     QStringList officeWindowTitles(qint64 pid) {
@@ -239,6 +274,8 @@ protected:
         return titles;
     }
 
+    static inline Server* server = nullptr;
+    static inline tvtest::WindowManager* windowManager = nullptr;
     static inline tvtest::SuiteOffice* office_ = nullptr;
     static inline tv::office::OfficeEngine* real_ = nullptr;
     static inline QString startError_;
@@ -257,7 +294,19 @@ protected:
     std::unique_ptr<tv::SlideEditor> editor;
 };
 
-TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumbnailChanges) {
+template <>
+tvtest::XServer* SlideEditOffice<tvtest::XServer>::makeServer() {
+    return new tvtest::XServer(1280, 1024);
+}
+template <>
+tvtest::TwoHeadServer* SlideEditOffice<tvtest::TwoHeadServer>::makeServer() {
+    return new tvtest::TwoHeadServer;
+}
+
+using SlideEditOnOneMonitor = SlideEditOffice<tvtest::XServer>;
+using SlideEditOnTwoMonitors = SlideEditOffice<tvtest::TwoHeadServer>;
+
+TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumbnailChanges) {
     const QString deck = libDir.path() + "/Decks/titles.ppt";
     makeDeck(deck, 3);
     ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
@@ -280,6 +329,7 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
         (void)office->quit();
     });
     qint64 editPid = 0;
+    QString titleAfterEdit;
     editHost->whileEditing = [&] {
         deadline.start(60000);
         // The program waits in its own event loop now; act from there as the user would.
@@ -287,12 +337,13 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
             QElapsedTimer t;
             t.start();
             std::uint64_t window = 0;
-            while (!(window = editorWindow(QStringLiteral("titles"))) && t.elapsed() < 20000) {
+            while (!(window = editorWindow()) && t.elapsed() < 20000) {
                 QEventLoop pause;
                 QTimer::singleShot(100, &pause, &QEventLoop::quit);
                 pause.exec();
             }
             windowSeen = window != 0;
+            if (!windowSeen) stuckWindows = officeWindowTitles(office->processId());
             editPid = office->processId();
             EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
             // The window can be mapped a moment before its document answers over UNO; a user
@@ -305,6 +356,9 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
                 QTimer::singleShot(200, &pause, &QEventLoop::quit);
                 pause.exec();
             }
+            // The office names a changed document anew; the caption stays.
+            pause(500);
+            titleAfterEdit = titleOf(window);
             // Closed as a window manager closes it (the window's close box).
             closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
             if (!closeAsked) (void)office->quit();  // ends the wait either way
@@ -315,7 +369,8 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
     deadline.stop();
     ASSERT_FALSE(timedOut) << "the office window did not close; it shows: "
                            << qPrintable(stuckWindows.join(QStringLiteral(", ")));
-    ASSERT_TRUE(windowSeen) << "no office window for the edited file";
+    ASSERT_TRUE(windowSeen) << "no office window called \"Edit Slide\"; the office shows: "
+                            << qPrintable(stuckWindows.join(QStringLiteral(", ")));
     ASSERT_TRUE(seen.error.isEmpty()) << qPrintable(seen.error);
     ASSERT_TRUE(seen.found) << "the office window holds no document of the file";
     ASSERT_TRUE(closeAsked);
@@ -323,6 +378,7 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
     EXPECT_EQ(seen.currentSlide, 2) << "the window does not open at the slide";
     EXPECT_FALSE(seen.menuBarShown) << "the office's menus are shown";
     EXPECT_EQ(seen.textBefore, QStringLiteral("Slide 2"));
+    EXPECT_EQ(titleAfterEdit, kEditorTitle) << "the caption changed with the edit";
     EXPECT_TRUE(editHost->controls);
     EXPECT_FALSE(editHost->editingNow);
     EXPECT_EQ(editHost->rebuilds, 0);
@@ -353,6 +409,108 @@ TEST_F(SlideEditOffice, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyItsThumb
     EXPECT_EQ(officeWindowTitles(editPid), QStringList{});
     EXPECT_EQ(office->processId(), 0);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(editPid))) << "the editor's office process is left running";
+}
+
+// The user's desktop of two monitors: a show has run on the second, so the office's last window
+// was there, and the main window stands on the first, away from its corner. The editor's window
+// opens in the main window's place: the window manager's frames of the two share their top left
+// corner, as do their client areas, and the editor keeps the main window's size, on the first
+// monitor; its caption is "Edit Slide", not the file's name.
+TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMainWindowsPlace) {
+    const QRect first(0, 0, 1280, 800), second(1280, 0, 1280, 800);
+    const QString deck = libDir.path() + "/Decks/titles.ppt";
+    makeDeck(deck, 3);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+
+    // The show, run as the player runs it: full screen on the second monitor, the played
+    // document's own window put to the right of both; an office process of the same profile.
+    {
+        tv::office::ShowOfficeSettings s;
+        s.appPath = appDir.path();
+        s.display = server->display();
+        auto shows = tv::office::createLibreOfficeShowOffice(s);
+        ASSERT_TRUE(shows->start().ok());
+        const tv::office::Result<> opened = shows->openShow(deck);
+        ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+        tv::office::ShowSettings settings;
+        settings.display = 2;
+        settings.documentArea = QRect(second.right() + 1 + 256, 0, second.width(), second.height());
+        ASSERT_TRUE(shows->configure(settings).ok());
+        const tv::office::Result<> started = shows->startShow();
+        ASSERT_TRUE(started.ok()) << qPrintable(started.message());
+        const QColor firstSlide = banktest::slideColour(0, 1);
+        QElapsedTimer t;
+        t.start();
+        while (!tvtest::nearColour(tvtest::screenPixel(server->display(), 1920, 400), firstSlide) && t.elapsed() < 20000)
+            pause(100);
+        EXPECT_TRUE(tvtest::nearColour(tvtest::screenPixel(server->display(), 1920, 400), firstSlide))
+            << "the show is not on the second monitor";
+        shot("edit-slide-the-show-before");
+        ASSERT_TRUE(shows->closeShow().ok());
+        ASSERT_TRUE(shows->quit().ok());
+    }
+
+    const tvtest::PlacedWindow mainWindow(server->display(), QStringLiteral("Tessavue"), QRect(220, 140, 900, 560));
+    ASSERT_TRUE(mainWindow.shown());
+    editHost->place = tvtest::clientGeometry(server->display(), mainWindow.id());
+    const QRect mainFrame = tvtest::frameGeometry(server->display(), mainWindow.id());
+    ASSERT_FALSE(editHost->place.isEmpty());
+    ASSERT_NE(mainFrame, editHost->place) << "openbox put no frame around the main window";
+    ASSERT_TRUE(first.contains(mainFrame));
+
+    bool closeAsked = false, timedOut = false;
+    std::uint64_t window = 0;
+    QRect client, frame;
+    QString title;
+    QStringList officeWindows, onSecond;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&] {
+        timedOut = true;
+        (void)office->quit();
+    });
+    editHost->whileEditing = [&] {
+        deadline.start(60000);
+        QTimer::singleShot(0, [&] {
+            QElapsedTimer t;
+            t.start();
+            while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
+            officeWindows = officeWindowTitles(office->processId());
+            if (window) {
+                // The window manager frames the window as it maps; wait until it holds still.
+                for (int still = 0; still < 5 && t.elapsed() < 30000; pause(100)) {
+                    const QRect now = tvtest::frameGeometry(server->display(), window);
+                    still = now == frame ? still + 1 : 0;
+                    frame = now;
+                }
+                client = tvtest::clientGeometry(server->display(), window);
+                title = titleOf(window);
+                tv::X11Windows windows(server->display());
+                for (const tv::TopWindow& w : windows.topLevelWindows())
+                    if (windows.processOf(w.id) == office->processId() &&
+                        tvtest::frameGeometry(server->display(), w.id).intersects(second))
+                        onSecond << w.title;
+                shot("edit-slide-two-monitors");
+            }
+            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
+            if (!closeAsked) (void)office->quit();
+        });
+    };
+
+    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
+    deadline.stop();
+    ASSERT_FALSE(timedOut) << "the office window did not close";
+    ASSERT_NE(window, 0u) << "no office window called \"Edit Slide\"; the office shows: "
+                          << qPrintable(officeWindows.join(QStringLiteral(", ")));
+    ASSERT_TRUE(closeAsked);
+    EXPECT_EQ(outcome, Outcome::Edited);
+    EXPECT_EQ(title, kEditorTitle);
+    EXPECT_EQ(frame.topLeft(), mainFrame.topLeft()) << "the frames' corners differ";
+    EXPECT_EQ(client.topLeft(), editHost->place.topLeft()) << "the client areas' corners differ";
+    EXPECT_EQ(client.size(), editHost->place.size());
+    EXPECT_TRUE(first.contains(frame)) << "the editor is not on the main window's monitor";
+    EXPECT_EQ(onSecond, QStringList{}) << "office windows on the audience's monitor";
 }
 
 }  // namespace

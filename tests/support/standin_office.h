@@ -15,7 +15,10 @@ class StandInOffice : public tv::office::ShowOffice {
 public:
     tv::office::Result<> start() override { return {}; }
     bool isAlive() override { return true; }
-    tv::office::Result<> quit() override { return {}; }
+    tv::office::Result<> quit() override {
+        ++quits;
+        return {};
+    }
     qint64 processId() override { return 0; }
     tv::office::Result<> openShow(const QString&) override { return tv::office::Result<>::failure("no shows here"); }
     tv::office::Result<QString> documentTitle() override { return tv::office::Result<QString>::failure("none"); }
@@ -30,8 +33,9 @@ public:
     tv::office::Result<> endShow() override { return {}; }
     tv::office::Result<> closeShow() override { return {}; }
 
-    tv::office::Result<> openEditor(const QString& path, int slide) override {
+    tv::office::Result<> openEditor(const QString& path, int slide, const tv::office::EditorWindow& window) override {
         opened.push_back({path, slide});
+        windows.push_back(window);
         if (refuse) return tv::office::Result<>::failure("no display");
         looks = 0;
         return {};
@@ -46,10 +50,12 @@ public:
     }
 
     std::vector<std::pair<QString, int>> opened;
+    std::vector<tv::office::EditorWindow> windows;  // how each editor window was to open
     std::function<void(const QString&)> edit;  // what the user does before closing the window
     bool refuse = false;
     bool storeFails = false;
     int looks = 0;
+    int quits = 0;
 };
 
 }  // namespace tvtest

@@ -36,6 +36,15 @@ struct ShowSettings {
     int display = 0;
 };
 
+// Where the slide editor's office window opens and what it is called.
+struct EditorWindow {
+    // Its client area in screen coordinates. Left empty, the office opens it where its last
+    // window was, which after a show is the audience's monitor.
+    QRect place;
+    // Its caption; left empty, the office names the file, a scratch name as often as not.
+    QString title;
+};
+
 class ShowOffice {
 public:
     virtual ~ShowOffice() = default;
@@ -78,9 +87,10 @@ public:
 
     // ---- the slide editor ------------------------------------------------------------------
     // Opens the presentation file at `path` itself (not a copy) in a visible office window with
-    // its menu bar hidden, at slide `slide`, for the user to edit. Closing the window stores the
-    // file first. One document at a time: a document already open is closed first.
-    virtual Result<> openEditor(const QString& path, int slide) = 0;
+    // its menu bar hidden, at slide `slide`, for the user to edit, placed and captioned as
+    // `window` says. Closing the window stores the file first. One document at a time: a
+    // document already open is closed first.
+    virtual Result<> openEditor(const QString& path, int slide, const EditorWindow& window) = 0;
     // True while the editor's window is open.
     virtual Result<bool> editorOpen() = 0;
     // Once the window has closed: whether the file was stored on closing (a failure names why).

@@ -15,6 +15,7 @@
 // the document first, when there is one), so the controller's slide numbers count within the
 // show while the slides' own number fields keep their places in the document.
 #include "platform/office/show_office.h"
+#include "platform/office/lo/editor_window.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_connection.h"
@@ -189,7 +190,7 @@ public:
     Result<> endShow() override;
     Result<> closeShow() override;
 
-    Result<> openEditor(const QString& path, int slide) override;
+    Result<> openEditor(const QString& path, int slide, const EditorWindow& window) override;
     Result<bool> editorOpen() override;
     Result<> editorSaved() override;
 
@@ -359,7 +360,7 @@ void LibreOfficeShowOffice::closeDocument() {
     copyPath_.clear();
 }
 
-Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide) {
+Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const EditorWindow& window) {
     return run<void>([&]() -> Result<> {
         if (liveController().is()) showFail(QStringLiteral("a show is running"));
         closeDocument();
@@ -367,6 +368,7 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide) {
         const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         if (!QFileInfo(path).isFile()) showFail(QStringLiteral("%1 is not there").arg(path));
+        openNextImpressWindowAt(ctx_, window.place);
         Reference<css::lang::XComponent> c =
             loadDocument(desktop_, QFileInfo(path).absoluteFilePath(), false, kind.filter);
         if (!c.is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
@@ -391,6 +393,7 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide) {
             Reference<beans::XPropertySet> props(frame, UNO_QUERY_THROW);
             Reference<frame::XLayoutManager> layout(props->getPropertyValue("LayoutManager"), UNO_QUERY);
             if (layout.is()) layout->hideElement("private:resource/menubar/menubar");
+            dressEditorWindow(frame, window);
         }
         loadedAt_.start();
         return {};
