@@ -423,8 +423,8 @@ TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMa
     if (HasFatalFailure()) return;
     ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
 
-    // The show, run as the player runs it: full screen on the second monitor, the played
-    // document's own window put to the right of both; an office process of the same profile.
+    // The show, run as the player runs it: full screen on the second monitor, from an office
+    // process of the same profile.
     {
         tv::office::ShowOfficeSettings s;
         s.appPath = appDir.path();
@@ -435,7 +435,6 @@ TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMa
         ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
         tv::office::ShowSettings settings;
         settings.display = 2;
-        settings.documentArea = QRect(second.right() + 1 + 256, 0, second.width(), second.height());
         ASSERT_TRUE(shows->configure(settings).ok());
         const tv::office::Result<> started = shows->startShow();
         ASSERT_TRUE(started.ok()) << qPrintable(started.message());
