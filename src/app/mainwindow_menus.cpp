@@ -162,7 +162,10 @@ void MainWindow::buildMenus() {
     const auto groupCommand = [this](const char* name, auto command) {
         connect(actions_.value(name), &QAction::triggered, this, [this, command] {
             if (!workspace_.controlsEnabled || !doc_.access.adminAccess) return;
-            command(PressedSlide{workspace_.drag.dragSource, workspace_.drag.dragSlot});
+            // The pressed slide where its pane's page shows it now (the pane may have paged since).
+            const workspace::DragState& d = workspace_.drag;
+            const int offset = d.dragSource == QLatin1String("show") ? doc_.show.pane.offset : doc_.bank.pane.offset;
+            command(PressedSlide{d.dragSource, d.pressedSlotNow(offset)});
             redrawScreen();
         });
     };
