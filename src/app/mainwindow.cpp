@@ -22,6 +22,9 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     tree_ = new LibraryTreeWidget(picMain_);
     tree_->setHost(this);
     tree_->setOpener(this);
+    // The tree lies on the picture, whose pointer says what a drag of slides would do: the tree
+    // shows its own pointer whatever the picture's is.
+    tree_->setCursor(Qt::ArrowCursor);
     // The pop-up's Present entries: from the start, or from the slide under the pointer.
     setPopupPresenting([this](bool fromSlide, const QString& source, int slot) {
         const bool bank = source == QLatin1String("bank");
@@ -275,11 +278,19 @@ void MainWindow::redrawAfterClearing() {
 
 void MainWindow::addToPresentation(double x, double y) {
     workspace::DragState& drag = workspace_.drag;
-    DropState drop{drag.dragSource, drag.dragSlot, drag.showSlot};
+    // The pressed slide where its pane's page shows it now: the pane may have paged under the
+    // drag, and the drop takes the slides picked up at the press.
+    const int pressedPaneOffset = drag.dragSource == QLatin1String("show") ? doc_.show.pane.offset : doc_.bank.pane.offset;
+    DropState drop{drag.dragSource, drag.pressedSlotNow(pressedPaneOffset), drag.showSlot, drag.dropPosition};
     const ShowAssembler::Outcome outcome = dropOnShow(drop, int(x), int(y));
     drag.dragSource = drop.dragSource;
-    drag.dragSlot = drop.dragSlot;
     drag.showSlot = drop.showSlot;
+    // A completed drop ends the press; one that did nothing leaves it for the release's selection
+    // rules.
+    if (drop.dragSlot == 0) {
+        drag.dragSlot = 0;
+        drag.dragSlide = 0;
+    }
     // A drop that did nothing (a click on a show slide) leaves the window, and the Shift and Ctrl
     // that the release's selection rules read, as they are.
     if (outcome == ShowAssembler::Outcome::Ignored) return;

@@ -163,8 +163,11 @@ void MainWindow::buildMenus() {
     const auto groupCommand = [this](const char* name, auto command) {
         connect(actions_.value(name), &QAction::triggered, this, [this, command] {
             if (!workspace_.controlsEnabled || !doc_.access.adminAccess) return;
+            // The pressed slide where its pane's page shows it now (the pane may have paged since).
+            const workspace::DragState& d = workspace_.drag;
+            const int offset = d.dragSource == QLatin1String("show") ? doc_.show.pane.offset : doc_.bank.pane.offset;
             const ShowGroupMarks before = showGroupMarks(doc_);
-            command(PressedSlide{workspace_.drag.dragSource, workspace_.drag.dragSlot});
+            command(PressedSlide{d.dragSource, d.pressedSlotNow(offset)});
             if (files_ && showGroupMarks(doc_) != before) files_->showGroupsChanged();
             redrawScreen();
         });

@@ -21,6 +21,8 @@ void MainWindow::buildScrollBars() {
         bar->setSingleStep(1);
         bar->setEnabled(false);
         bar->hide();
+        // A bar shows its own pointer, not the picture's drag pointer it lies on.
+        bar->setCursor(Qt::ArrowCursor);
     }
     // Every position the bar reports, while its thumb is dragged too, moves the pane.
     connect(scrollBank_, &QScrollBar::valueChanged, this,
@@ -51,6 +53,13 @@ void MainWindow::buildScrollBars() {
     scrollBank_->installEventFilter(focus);
     scrollShow_->installEventFilter(focus);
     mouse_.setPaging(&paging_);
+    // A drag held while a pane pages keeps the slides it picked up; its image follows the page.
+    paging_.setPaneMoved([this](workspace::Pane pane) {
+        if (shutDown_ || !mouse_.dragLive()) return;
+        mouse_.setSources(workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs),
+                          workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs));
+        mouse_.paneMoved(pane);
+    });
 }
 
 void MainWindow::setScrollBar(workspace::Pane pane, const workspace::ScrollBarState& state) {

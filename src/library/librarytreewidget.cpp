@@ -177,6 +177,7 @@ void LibraryTreeWidget::mousePressEvent(QMouseEvent* event) {
     if (expanding_) return;
     dragKey_ = keyAt(event->position().toPoint());
     pressPos_ = event->position().toPoint();
+    highlightBeforePress_ = selectedKey();
     if (event->button() == Qt::RightButton) {
         if (dragKey_.isEmpty()) return;
         setCurrentItem(items_.value(dragKey_));
@@ -209,6 +210,13 @@ void LibraryTreeWidget::mouseMoveEvent(QMouseEvent* event) {
         pendingDrop_.reset();
         drag->exec(Qt::MoveAction);
         setDropTarget(QString());
+        // A drag opens nothing: the highlight goes back to the node it was on before the press
+        // (the item the bank shows), whatever the drag ended on. A drop on the tree then does what
+        // it does (a drop on the item itself selects and opens it).
+        if (!highlightBeforePress_.isEmpty() && items_.value(highlightBeforePress_))
+            setCurrentItem(items_.value(highlightBeforePress_));
+        else
+            setCurrentItem(nullptr);
         // The move runs once the drag has ended, outside its event loop and outside this
         // handler, so the tree it rebuilds is never the one this handler is still using.
         if (pendingDrop_) {

@@ -100,6 +100,7 @@ private:
     QString dragKey_;    // the node under the last press of a button
     std::optional<std::pair<QString, QString>> pendingDrop_;  // dragged and target keys of a drop
     QPoint pressPos_;
+    QString highlightBeforePress_;  // the node highlighted when the last press came
     QString dropTarget_;
     void setDropTarget(const QString& key);
 };

@@ -203,7 +203,8 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     }
 
     // Insert position.
-    const int pos = std::clamp(insertPosition(document_, drop.showSlot), 1, document_.show.pane.count + 1);
+    const int pos = std::clamp(drop.position > 0 ? drop.position : insertPosition(document_, drop.showSlot), 1,
+                               document_.show.pane.count + 1);
     QDir().mkpath(appPath_ + QStringLiteral("/thumbnails/custom"));
 
     Outcome outcome = Outcome::Added;
@@ -452,6 +453,7 @@ void ShowAssembler::finishDrop(AssemblyHost& host, DropState& drop) {
     host.enableControls(true);
     drop.dragSlot = 0;
     drop.showSlot = 0;
+    drop.position = 0;
 }
 
 }  // namespace tv

@@ -42,10 +42,15 @@ class BankOpener;
 
 // The drag state of the main picture at the release. dragSlot and showSlot are visible slots,
 // 1-based within the visible page of their pane; 0 is none. A completed drop sets both to 0.
+// dragSlot is the pressed slide's slot on its pane's page now: 0 or less, or past the page, when
+// the pane paged it out of sight during the drag. `position`, when above 0, is the show position
+// the slides land in front of (counted before the drop), as the pointer showed it during the
+// drag; 0 leaves it to be worked out from showSlot.
 struct DropState {
     QString dragSource;  // "bank", "show" or "" (no drag)
     int dragSlot = 0;
     int showSlot = 0;
+    int position = 0;
 };
 
 // What the bank shows now, as the adding needs it. fromOpener() reads it from the bank opener.

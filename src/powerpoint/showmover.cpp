@@ -29,7 +29,9 @@ int ShowMover::dropPosition(const DocumentState& document, const DropState& drop
     const int off = show.pane.offset;
     int slot = drop.showSlot;
     const int drag = drop.dragSlot;
-    if (slot < 1 || drag < 1 || count < 1) return 0;
+    // The pressed slide may stand off the page (the show paged under the drag): it is the
+    // slide's place in the show that counts, not its slot.
+    if (slot < 1 || drag + off < 1 || count < 1) return 0;
     if (slot + off > count) slot = count - off;
     if (visibleSlots > 0 && slot > visibleSlots) slot = visibleSlots;
 
@@ -51,6 +53,32 @@ int ShowMover::dropPosition(const DocumentState& document, const DropState& drop
     }
     // Intro slides stay the first slides.
     return std::clamp(slot + off, std::max(1, show.introCount + 1), count + 1);
+}
+
+int ShowMover::gapPosition(const DocumentState& document, int pressed, int gap) {
+    const PaneModel& show = document.show;
+    const int count = liveCount(show);
+    if (count < 1 || pressed < 1 || pressed > count) return 0;
+    gap = std::clamp(gap, 1, count + 1);
+    if (gap == pressed || gap == pressed + 1) return 0;
+    const bool towardsStart = gap < pressed;
+    int pos = gap;
+    const int g = gap <= count ? getShowGroup(document, gap) : 0;
+    if (g > 0) {
+        const GroupRecord& group = show.groups[at(g)];
+        if (group.firstSlide < gap) pos = towardsStart ? group.firstSlide : std::min(group.lastSlide, count) + 1;
+    }
+    const int intro = std::clamp(show.introCount, 0, count);
+    pos = std::clamp(pos, intro + 1, count + 1);
+    int first = pressed;
+    for (int i = intro + 1; i <= count; ++i)
+        if (show.selected[at(i)]) {
+            first = i;
+            break;
+        }
+    const int ending = show.endingCount >= 1 && show.endingCount <= count ? show.endingCount : 0;
+    if (ending > 0 && pos > ending && first < ending) pos = ending;
+    return pos;
 }
 
 ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlots) {
@@ -93,7 +121,8 @@ ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlo
         return Outcome::EngineLost;
     };
 
-    int pos = dropPosition(document_, drop, visibleSlots);
+    int pos = drop.position > 0 ? std::clamp(drop.position, std::max(1, intro + 1), count + 1)
+                                : dropPosition(document_, drop, visibleSlots);
     if (pos == 0) return finish(Outcome::Unchanged);
     // Slides from outside the ending group land in front of it.
     const int ending = show.endingCount >= 1 && show.endingCount <= count ? show.endingCount : 0;

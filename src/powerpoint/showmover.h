@@ -51,6 +51,14 @@ public:
     // slides counted before the move; 0 when the move is not towards either side.
     static int dropPosition(const DocumentState& document, const DropState& drop, int visibleSlots);
 
+    // The same for a release at the place in front of show slide `gap` (1 .. count + 1), the
+    // pressed slide being show slide `pressed`, whatever page either stands on: a place inside a
+    // group goes to the group's front when the slides move towards the start and behind it when
+    // they move towards the end; nothing lands in front of the intro slides, and slides from
+    // outside the ending group land in front of it. 0 at the pressed slide's own place (in front
+    // of it or behind it), and for a pressed slide that is not in the show.
+    static int gapPosition(const DocumentState& document, int pressed, int gap);
+
 private:
     office::OfficeEngine& engine_;
     DocumentState& document_;

@@ -5,6 +5,8 @@
 #include "workspace/caption.h"
 #include "workspace/dragimage.h"
 
+#include <algorithm>
+
 namespace tv::workspace {
 
 std::optional<GridLayout> bankGridLayout(const PanelRect& panel, float tw, float th) {
@@ -68,10 +70,12 @@ void BankGrid::drawBank(gdi::Surface& target, const BankSource& source) {
     const int offset = bank ? bank->pane.offset : 0;
 
     if (count > 0) {
-        drawCaption(ws_, target, source.itemName, panel.left, panel.top, panel.width, 20);
+        // The caption keeps to its room: left of the page counter and the title.
+        const float room = captionRoomRight(ws_, panel.left + panel.width) - panel.left;
+        drawCaption(ws_, target, source.itemName, panel.left, panel.top, std::max(0.0f, room), 20);
         const DragState& d = ws_.drag;
         const bool liftedFromBank = d.dragSource == QLatin1String("bank") && d.dragging;
-        drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromBank ? d.dragSlot : 0);
+        drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromBank ? d.pressedSlotNow(offset) : 0);
     }
 
     // An empty bank with a document type set: the font of its message, on all three pictures.

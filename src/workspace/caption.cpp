@@ -2,6 +2,11 @@
 
 #include "core/numeric.h"
 #include "powerpoint/bankitem.h"
+#include "workspace/background.h"
+#include "workspace/hotspots.h"
+
+#include <QImage>
+#include <algorithm>
 
 namespace tv::workspace {
 
@@ -31,7 +36,25 @@ void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float
     gdi::TextStyle style = target.text;
     setCaptionFont(style);
     gdi::Rect rect = captionRect(left, top, width, height);
-    gdi::drawText(target.image, captionText(text), rect, gdi::dt::Left | gdi::dt::NoPrefix, style);
+    const QString shown = gdi::elidedText(captionText(text), rect.width(), style);
+    gdi::drawText(target.image, shown, rect, gdi::dt::Left | gdi::dt::NoPrefix, style);
+}
+
+float captionRoomRight(const Workspace& ws, float panelRight) {
+    // A little air between the caption and whatever follows it on its line.
+    constexpr float kAir = 6;
+    float right = panelRight;
+    const PanelRect& counter = ws.buttonRects[kBankCounterHotSpot];
+    if (counter.width > 0 && counter.height > 0)
+        right = std::min(right, counter.left - kPagerButtonGap - kPagerButtonSize - kAir);
+    gdi::TextStyle title;
+    setTitleFont(title);
+    QImage none;
+    gdi::Rect measured{0, 0, 100000, 0};
+    gdi::drawText(none, kBankTitle, measured, gdi::dt::CalcRect | gdi::dt::SingleLine, title);
+    const gdi::Rect& titleRect = ws.layout().bankTitle;
+    if (titleRect.right > titleRect.left) right = std::min(right, float(titleRect.right - measured.width()) - kAir);
+    return right;
 }
 
 }  // namespace tv::workspace

@@ -19,10 +19,14 @@ gdi::Rect captionRect(float left, float top, float width, float height);
 // "Arial", 10 points, black, not bold.
 void setCaptionFont(gdi::TextStyle& text);
 
+// The right edge of the room the bank's caption has: the bank panel's right edge, or short of
+// the bank's page counter and its back pager (when placed), and of the bank title's text.
+float captionRoomRight(const Workspace& ws, float panelRight);
+
 // drawCaption: sets the caption font on picMain and copies it to picOffscreen and picBackground,
-// then draws the caption on `target` (one of the three) in one line, left- and top-aligned, cut
-// off at the rectangle's right edge. The name is drawn as it is: an "&" in it is shown, not taken
-// as an underline mark. An empty text draws nothing.
+// then draws the caption on `target` (one of the three) in one line, left- and top-aligned; a
+// caption longer than the rectangle is cut to it with an ellipsis. The name is drawn as it is: an
+// "&" in it is shown, not taken as an underline mark. An empty text draws nothing.
 void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float left, float top, float width,
                  float height);
 

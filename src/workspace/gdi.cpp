@@ -346,6 +346,11 @@ QStringList wrapLine(const QString& line, const QFontMetrics& fm, unsigned forma
 
 }  // namespace
 
+QString elidedText(const QString& text, int width, const TextStyle& style) {
+    if (width <= 0) return QString();
+    return QFontMetrics(fontFor(style)).elidedText(text, Qt::ElideRight, width);
+}
+
 int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style) {
     const QFont font = fontFor(style);
     const QFontMetrics fm(font);

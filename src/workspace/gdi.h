@@ -144,6 +144,10 @@ constexpr unsigned NoPrefix = 0x800;
 // text needs.
 int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style);
 
+// The text cut at its end with an ellipsis ("...") so that its one line fits in `width` pixels
+// in the style's font; a text that fits is given back whole, and no room gives an empty text.
+QString elidedText(const QString& text, int width, const TextStyle& style);
+
 // The text as it is shown after prefix processing ("&&" -> "&", "&x" -> "x"), and the index in it
 // of the underlined character (-1 when none). With NoPrefix the text is unchanged.
 QString prefixedText(const QString& text, unsigned format, int* underlineIndex = nullptr);

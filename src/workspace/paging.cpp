@@ -229,6 +229,7 @@ void Paging::redrawPane(Pane pane) {
         gdi::bitBlt(s->image, tab.x(), tab.y(), tab.width(), tab.height(), ws_.picBackground.image, tab.x(), tab.y());
     changed |= tab;
     ws_.host().mainPictureChanged(changed);
+    if (paneMoved_) paneMoved_(pane);
 }
 
 }  // namespace tv::workspace

@@ -118,6 +118,10 @@ public:
     // One step of the pager now: false when it could not step (or the controls are disabled).
     bool step(Pager pager);
 
+    // Called after every move of a pane's page (pager, wheel, scroll bar, key), once the pane is
+    // drawn again: a drag held meanwhile follows the new page.
+    void setPaneMoved(std::function<void(Pane)> paneMoved) { paneMoved_ = std::move(paneMoved); }
+
     // The pager that is waiting or repeating, if any.
     std::optional<Pager> activePager() const { return active_; }
 
@@ -137,6 +141,7 @@ private:
     WaitTimer& timer_;
     std::optional<Pager> active_;
     bool overButton_ = false;
+    std::function<void(Pane)> paneMoved_;
 };
 
 }  // namespace tv::workspace

@@ -1,6 +1,7 @@
 #include "workspace/picturemouse.h"
 
 #include "core/numeric.h"
+#include "workspace/dropplace.h"
 #include "workspace/hotspots.h"
 #include "workspace/paging.h"
 
@@ -110,6 +111,7 @@ void PictureMouse::openPopup(double x, double y) {
     }
     ws_.host().openSlidePopup(popupSource_, popupSlideOffset_, x, y);
     d.dragSlot = 0;
+    d.dragSlide = 0;
     d.showSlot = 0;
 }
 
@@ -118,6 +120,8 @@ void PictureMouse::armOn(Pane pane, int slot, double x, double y) {
     ws_.host().setChildWindowsVisible(false);
     d.dragSlot = slot;
     d.dragSource = word(pane);
+    d.dragPageOffset = model(pane).pane.offset;
+    d.dragSlide = d.dragPageOffset + slot;
     const SlotRect& pressed = rects(pane)[size_t(slot)];
     d.dragOffsetX = grab(x - pressed.x);
     d.dragOffsetY = grab(y - pressed.y);
@@ -177,7 +181,11 @@ void PictureMouse::press(int button, double x, double y) {
     d.dragMoved = 0;
     d.dragging = true;
     d.dragSlot = 0;
+    d.dragSlide = 0;
+    d.dragPageOffset = 0;
     d.dragSource.clear();
+    d.dropPosition = 0;
+    d.insertMark = QRect();
     d.dragImageLeft = d.dragImageTop = d.dragImageWidth = d.dragImageHeight = 0;
     d.dragImagePixels = QRect();
     if (d.bankSlot > 0 && d.bankSlot <= pageSlots(Pane::Bank)) armOn(Pane::Bank, d.bankSlot, x, y);
@@ -205,7 +213,7 @@ void PictureMouse::press(int button, double x, double y) {
     // Without Shift or Ctrl a press on an unselected slide selects it alone (with its group).
     if (!ws_.ctrlDown && !ws_.shiftDown && pressedSlide) {
         const Pane pane = d.dragSource == kBankWord ? Pane::Bank : Pane::Show;
-        const int s = model(pane).pane.offset + d.dragSlot;
+        const int s = d.dragSlide;
         if (!isSelected(pane, s)) {
             for (const Pane p : {Pane::Bank, Pane::Show}) {
                 for (int i = 1; i <= model(p).pane.capacity; ++i) setSelected(p, i, false);
@@ -232,6 +240,8 @@ void PictureMouse::press(int button, double x, double y) {
 
 void PictureMouse::liftDraggedSlots(Pane pane) {
     const PaneModel& m = model(pane);
+    // The pressed slide where the page shows it now (nowhere when the pane paged it away).
+    const int pressed = ws_.drag.pressedSlotNow(m.pane.offset);
     const int mX = pane == Pane::Bank ? ws_.bankFrameMarginX : ws_.showFrameMarginX;
     const int mY = pane == Pane::Bank ? ws_.bankFrameMarginY : ws_.showFrameMarginY;
     const QImage& empty = ws_.skin.slideBackground;
@@ -240,7 +250,7 @@ void PictureMouse::liftDraggedSlots(Pane pane) {
         const int s = m.pane.offset + k;
         // A slot without a slide (past the count) is never lifted, whatever its stale flag says.
         if (s > m.pane.count) continue;
-        if (!isSelected(pane, s) && k != ws_.drag.dragSlot) continue;
+        if (!isSelected(pane, s) && k != pressed) continue;
         const SlotRect& r = rects(pane)[size_t(k)];
         if (!empty.isNull()) gdi::bitBlt(ws_.picBackground.image, r.x, r.y, r.width, r.height, empty, 0, 0);
         const QRect ring(r.x - mX, r.y - mY, r.width + 2 * mX, r.height + 2 * mY);
@@ -278,14 +288,7 @@ void PictureMouse::move(int buttons, double x, double y) {
     if (d.dragging && paging_) paging_->dragOver(ws_.hotButton);
 
     if (d.dragging && d.dragSlot > 0) {
-        const bool fromBank = d.dragSource == kBankWord;
-        if (fromBank) bankGrid_.drawSlideBank(x, y, bank_);
-        if (d.dragSource == kShowWord) showGrid_.drawSlideShow(x, y, show_);
-        // The insert slot: the gaps to the right of a show slot and below it count to that slot,
-        // so that a release between two thumbnails, or between two rows, inserts there instead
-        // of falling through (an empty show takes its first drop the same way).
-        d.showSlot = showGrid_.getShowSlideEx(x, y, doc()->show.pane);
-        host.setPointerShape(dragPointer());
+        followDrag(x, y);
         return;
     }
     host.setPointerShape(d.bankSlot > 0 || d.showSlot > 0 ? kSlotPointer : kDefaultPointer);
@@ -295,18 +298,45 @@ void PictureMouse::move(int buttons, double x, double y) {
     if (!d.dragging) hoverHotSpots(ws_, ws_.hotButton);
 }
 
+void PictureMouse::followDrag(double x, double y) {
+    DragState& d = ws_.drag;
+    if (d.dragSource == kBankWord) bankGrid_.drawSlideBank(x, y, bank_);
+    if (d.dragSource == kShowWord) showGrid_.drawSlideShow(x, y, show_);
+    // Where a release here lands the slides: the same rule the drop follows. The mark goes with
+    // the drag image (it is taken away with it).
+    const ShowDropPlace place = showDropPlace(ws_, *doc(), x, y);
+    d.showSlot = place.slot;
+    d.dropPosition = place.position;
+    d.insertMark = QRect();
+    if (place.position > 0) {
+        d.insertMark = drawInsertMark(ws_, place.position, doc()->show.pane.offset, y);
+        if (!d.insertMark.isEmpty()) {
+            d.dragImagePixels |= d.insertMark;
+            const QRect& m = d.insertMark;
+            gdi::bitBlt(ws_.picMain.image, m.x(), m.y(), m.width(), m.height(), ws_.picOffscreen.image, m.x(), m.y());
+            ws_.host().mainPictureChanged(m);
+        }
+    }
+    ws_.host().setPointerShape(dragPointer());
+}
+
+void PictureMouse::paneMoved(Pane pane) {
+    DragState& d = ws_.drag;
+    if (!doc() || !d.dragging || d.dragSlot < 1 || d.dragMoved != 1) return;
+    // The slides the drag picked up stay lifted wherever the new page shows them; the image, the
+    // mark and the pointer follow what now lies under the pointer.
+    if (word(pane) == d.dragSource) liftDraggedSlots(pane);
+    if (!ws_.quickPreviewShown) d.bankSlot = bankGrid_.getBankSlide(lastX_, lastY_, doc()->bank.pane);
+    followDrag(lastX_, lastY_);
+}
+
 int PictureMouse::dragPointer() {
     const DragState& d = ws_.drag;
-    const bool fromBank = d.dragSource == kBankWord;
-    const PaneModel& show = doc()->show;
-    // Over the pressed slide itself a release is a click on it.
-    if (fromBank ? d.bankSlot == d.dragSlot : d.showSlot == d.dragSlot) return kSlotPointer;
-    if (d.showSlot < 1) return kNoDropPointer;
-    // The show takes the drop, except over its intro slides and, for slides moved within it, when
-    // it holds a single slide.
-    const bool overIntro = d.showSlot + show.pane.offset <= show.introCount;
-    const bool takes = fromBank || (d.dragSource == kShowWord && show.pane.count > 1);
-    return takes && !overIntro ? kSlotPointer : kNoDropPointer;
+    // Over the pressed bank slide itself a release is a click on it (the show's own place says so
+    // for a show slide).
+    if (d.dragSource == kBankWord && d.bankSlot >= 1 && d.bankSlot == d.pressedSlotNow(doc()->bank.pane.offset))
+        return kSlotPointer;
+    return d.showSlot >= 1 ? kSlotPointer : kNoDropPointer;
 }
 
 void PictureMouse::cancelDrag() {
@@ -320,10 +350,14 @@ void PictureMouse::cancelDrag() {
     // The lifted slots hold their slides again and the image's last place is restored.
     if (lifted) endDragOnScreen(lastX_, lastY_);
     d.dragSlot = 0;
+    d.dragSlide = 0;
+    d.dragPageOffset = 0;
     d.dragSource.clear();
     d.dragMoved = 0;
     d.bankSlot = 0;
     d.showSlot = 0;
+    d.dropPosition = 0;
+    d.insertMark = QRect();
     d.dragImageLeft = d.dragImageTop = d.dragImageWidth = d.dragImageHeight = 0;
     d.dragImagePixels = QRect();
     ws_.host().setPointerShape(kDefaultPointer);
@@ -351,7 +385,7 @@ void PictureMouse::endDragOnScreen(double x, double y) {
 void PictureMouse::selectionRules(Pane pane, double x, double y) {
     DragState& d = ws_.drag;
     PaneModel& m = model(pane);
-    const int s = d.dragSlot + m.pane.offset;
+    const int s = d.dragSlide;
 
     if (pane == Pane::Bank)
         bankGrid_.drawSlideBank(x, y, bank_);
@@ -387,6 +421,13 @@ void PictureMouse::release(int button, double x, double y) {
     if (!doc()) return;
     DragState& d = ws_.drag;
     const PaneModel& show = doc()->show;
+    // A drag of slides drops where the pointer is at the release, by the rule its pointer and mark
+    // followed during the drag.
+    if (button == kLeftButton && d.dragging && d.dragSlot > 0 && ws_.controlsEnabled) {
+        const ShowDropPlace place = showDropPlace(ws_, *doc(), x, y);
+        d.showSlot = place.slot;
+        d.dropPosition = place.position;
+    }
 
     // Over an intro slide of the show: a release whose press was passed over (no drag armed) is
     // passed over too; a drag released there drops nothing.
@@ -428,6 +469,12 @@ void PictureMouse::release(int button, double x, double y) {
     host.groupsMenuChanged(getSelections(*doc(), tv::Pane::Show) > 0);
     // A pressed button comes up again (lit while the pointer stays on it).
     hoverHotSpots(ws_, hotSpotAt(ws_.buttonRects, x, y));
+    // The drag's pointer goes: the one for what lies under the pointer now, as a move would set it.
+    d.dropPosition = 0;
+    d.insertMark = QRect();
+    d.bankSlot = ws_.quickPreviewShown ? 0 : bankGrid_.getBankSlide(x, y, doc()->bank.pane);
+    d.showSlot = showGrid_.getShowSlide(x, y, doc()->show.pane);
+    host.setPointerShape(d.bankSlot > 0 || d.showSlot > 0 ? kSlotPointer : kDefaultPointer);
 
     const QSize size = ws_.picMain.image.size();
     gdi::bitBlt(ws_.picMain.image, 0, 0, size.width(), size.height(), ws_.picOffscreen.image, 0, 0);

@@ -8,9 +8,11 @@
 //            Shift or Ctrl, selects the pressed slide (its whole group) unless it is selected.
 //   move     keeps the slots under the pointer current; the first move of a drag lifts the
 //            dragged slides out of their slots, every move draws their image at the pointer and
-//            follows the insert slot in the show (showSlot, the gaps right of and below a slot
-//            counted to it); the pointer says whether a release there drops the slides.
-//   release  ends the drag; over the show the host drops the slides at showSlot; otherwise (or
+//            follows the place in the show where a release lands them (showDropPlace: showSlot,
+//            dropPosition), marking it between the slides; the pointer says whether a release
+//            there drops the slides.
+//   release  ends the drag; over the show the host drops the slides at the place the pointer
+//            shows (worked out again at the release point, by the same rule); otherwise (or
 //            when the drop did nothing) the Ctrl rule toggles the pressed slide or its group and
 //            the Shift rule selects the run from the first selected slide; the pane's frames are
 //            redrawn and the composition is shown.
@@ -70,6 +72,10 @@ public:
     // window calls it whenever something takes the drag's place: a modal question, the busy
     // state, a command started by a key, the window losing the focus. Nothing when no drag is live.
     void cancelDrag();
+    // A pane paged or scrolled (pager, wheel, scroll bar, key): a drag of slides that is held
+    // keeps the slides it picked up lifted, and its image, insert mark and pointer follow what now
+    // lies under the pointer. Nothing while no drag of slides is going on.
+    void paneMoved(Pane pane);
 
     // The slide the pop-up menu was last opened on: its visible slot and pane ("bank", "show").
     int popupSlideOffset() const { return popupSlideOffset_; }
@@ -100,6 +106,8 @@ private:
     // The pointer during a drag of slides: the slot pointer where a release drops the slides (or
     // is a click on the pressed slide itself), the no-drop pointer everywhere else.
     int dragPointer();
+    // A held drag of slides at (x, y): its image, the show's insert mark and the pointer.
+    void followDrag(double x, double y);
     void openPopup(double x, double y);
 
     Workspace& ws_;

@@ -51,6 +51,23 @@ int showSlotAt(const std::vector<SlotRect>& rects, int slotCount, int offset, in
     return 0;
 }
 
+int showGapAt(const std::vector<SlotRect>& rects, int cols, int rows, int offset, int count, bool dragging, double x,
+              double y, int gapX, int gapY) {
+    if (cols < 1 || rows < 1) return 0;
+    const int slotCount = cols * rows;
+    const int behindLast = count + 1 - offset;
+    for (int n = 1; n <= slotCount && size_t(n) < rects.size(); ++n) {
+        if (offset + n > count && !dragging) continue;
+        const SlotRect& r = rects[size_t(n)];
+        const double left = (n - 1) % cols == 0 ? double(r.x) - gapX : double(r.x);
+        const double right = double(r.x) + r.width;
+        if (!(left <= x && x <= right + gapX && r.y <= y && y <= double(r.y) + r.height + gapY)) continue;
+        const int gap = x > right ? n + 1 : n;
+        return std::max(1, std::min(gap, behindLast));
+    }
+    return 0;
+}
+
 SelectionExtent selectionExtent(const std::vector<SlotRect>& bankRects, int slotCount, int offset,
                                 const std::vector<bool>& selected, int dragSlot, int w, int h, int grabX, int grabY,
                                 float x, float y) {
@@ -176,7 +193,7 @@ void ShowGrid::drawShow(gdi::Surface& target, const ShowSource& source) {
         if (count > 0) {
             const DragState& d = ws_.drag;
             const bool liftedFromShow = d.dragSource == QLatin1String("show") && d.dragging;
-            drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromShow ? d.dragSlot : 0);
+            drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromShow ? d.pressedSlotNow(offset) : 0);
         }
 
         // An empty show under a filled bank: the font of its hint.
@@ -209,6 +226,12 @@ int ShowGrid::getShowSlideEx(double x, double y, const PaneState& show) const {
     if (!ws_.controlsEnabled) return 0;
     return showSlotAt(ws_.showSlotRects, int(ws_.showCols) * ws_.showRows, show.offset, show.count, ws_.drag.dragging,
                       x, y, nearest(ws_.showGapX), nearest(ws_.showGapY));
+}
+
+int ShowGrid::insertSlotAt(double x, double y, const PaneState& show) const {
+    if (!ws_.controlsEnabled) return 0;
+    return showGapAt(ws_.showSlotRects, ws_.showCols, ws_.showRows, show.offset, show.count, ws_.drag.dragging, x, y,
+                     nearest(ws_.showGapX), nearest(ws_.showGapY));
 }
 
 SelectionExtent ShowGrid::getSelectionDimensions(int w, int h, int grabX, int grabY, float x, float y,

@@ -49,6 +49,15 @@ std::optional<GridLayout> showGridLayout(const PanelRect& showPanel, float tw, f
 int showSlotAt(const std::vector<SlotRect>& rects, int slotCount, int offset, int count, bool dragging, double x,
                double y, int reachX = 0, int reachY = 0);
 
+// The place between the show's slides that a release of dragged slides at (x, y) stands for: the
+// visible slot the slides go in front of. A point on slot n, or in the band below it, is in front
+// of n; a point in the gap right of slot n (right of the last column too), or in the band below
+// that gap, is behind n, in front of n + 1; the gap left of the first column belongs to the slot
+// beside it. Slots past the last slide take part only while a drag is on, and every place past
+// the last slide is the place behind it (count + 1 - offset). 0 when the point is near no slot.
+int showGapAt(const std::vector<SlotRect>& rects, int cols, int rows, int offset, int count, bool dragging, double x,
+              double y, int gapX, int gapY);
+
 // The box that the dragged bank slides would cover as a drag image of w x h thumbnails grabbed
 // at (grabX, grabY), with the pointer at (x, y): every slot of the page whose slide is selected,
 // and the pressed slot, keep their arrangement scaled by w over the pressed slot's width (and h
@@ -127,6 +136,9 @@ public:
     int getShowSlide(double x, double y, const PaneState& show) const;
     // getShowSlideEx: the same with each slot owning the gap to its right and the gap below it.
     int getShowSlideEx(double x, double y, const PaneState& show) const;
+    // showGapAt over the show's last layout: the visible slot a release at the point inserts in
+    // front of (0: none, and always 0 while the controls are off).
+    int insertSlotAt(double x, double y, const PaneState& show) const;
 
     // getSelectionDimensions: the box of the drag image of the selected bank slides (see
     // selectionExtent), over the bank's last layout and the drag's pressed slot.

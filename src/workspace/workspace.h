@@ -116,6 +116,12 @@ struct DragState {
     bool dragging = false;  // armed by a press, until the release
     QString dragSource;     // "bank", "show" or ""
     int dragSlot = 0;       // visible slot of the press, from 1 (0: none)
+    // The pressed slide itself (its number in its pane) and its pane's offset at the press: the
+    // pane may page or scroll under a held drag, and the drop takes the slides picked up, not
+    // whatever has come to stand in the pressed slot since. The drag image keeps the page's
+    // arrangement as it was at the press.
+    int dragSlide = 0;
+    int dragPageOffset = 0;
     qint16 dragOffsetX = 0; // where the pointer grabbed the pressed slot, from its top left
     qint16 dragOffsetY = 0;
     // The drag image drawn last.
@@ -131,6 +137,13 @@ struct DragState {
     // the dragged slides would be inserted at.
     int bankSlot = 0;
     int showSlot = 0;
+    // During a drag over the show: the show position a release lands the slides in front of
+    // (counted before the drop; 0: a release there drops nothing), and the mark drawn for it.
+    int dropPosition = 0;
+    QRect insertMark;
+    // The visible slot of the pressed slide on its pane's current page: 0 or less, or past the
+    // page, when the pane has paged it out of sight. Nothing while no slide is pressed.
+    int pressedSlotNow(int paneOffset) const { return dragSlide > 0 ? dragSlide - paneOffset : 0; }
 };
 
 // Hot spots of the main picture (buttonRects): 18 holds the bank's page counter, 19 the show's.

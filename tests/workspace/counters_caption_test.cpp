@@ -242,12 +242,50 @@ TEST(Caption, AnAmpersandInTheNameIsShown) {
     EXPECT_EQ(f.draw(QStringLiteral("Q&A.ppt")), f.direct(QStringLiteral("Q&&A"), 0));
 }
 
-TEST(Caption, ALongNameIsCutAtTheRightEdge) {
+TEST(Caption, ALongNameIsCutToItsRoomWithAnEllipsis) {
     CaptionFixture f;
     const QString name = QStringLiteral("A very long presentation name that runs on and on.ppt");
-    const QImage cut = f.draw(name, 30, 90);  // right edge at 120
+    const QImage cut = f.draw(name, 30, 90);  // from 20 to the right edge at 120
     EXPECT_EQ(differing(cut, QRect(120, 0, 180, 60), kBack), 0);
-    EXPECT_EQ(cut.copy(0, 0, 120, 60), f.direct(name.left(name.size() - 4)).copy(0, 0, 120, 60));
+    tv::gdi::TextStyle style;
+    setCaptionFont(style);
+    const QString shown = tv::gdi::elidedText(name.left(name.size() - 4), 100, style);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LT(shown.size(), name.size() - 4);
+    EXPECT_EQ(cut, f.direct(shown));
+    // A name that fits is drawn whole.
+    EXPECT_EQ(tv::gdi::elidedText(QStringLiteral("Budget"), 100, style), QStringLiteral("Budget"));
+}
+
+// A deck named with 250 characters: its caption ends with an ellipsis short of the bank's back
+// pager, and the pagers, the counter and the bank's title read as under a short name.
+TEST(Caption, ALongNameKeepsClearOfThePagerAndTheTitle) {
+    const QString longName = QString(250, QLatin1Char('W')) + QStringLiteral(".ppt");
+    for (const QSize size : {QSize(800, 536), QSize(1280, 846), QSize(1600, 1000)}) {
+        WindowFixture longer(30), shorter(30);
+        longer.source.itemName = longName;
+        longer.ws.resizeAndRedraw(size);
+        shorter.ws.resizeAndRedraw(size);
+        const PanelRect back = longer.ws.buttonRects[kBankBackHotSpot];
+        ASSERT_GT(back.width, 0) << size.width();
+        const float room = captionRoomRight(longer.ws, longer.ws.panelRects[kBankPanel].left +
+                                                           longer.ws.panelRects[kBankPanel].width);
+        EXPECT_LT(room, back.left) << size.width();
+        // Past the room the caption's row is as under a short name: pager, counter and title.
+        const int from = int(room) + 1;
+        const QRect rest(from, 0, size.width() - from, 26);
+        EXPECT_EQ(longer.ws.screen().copy(rest), shorter.ws.screen().copy(rest)) << size.width();
+        // Inside it the long name is drawn, up to the ellipsis.
+        const QRect caption(0, 10, from, 16);
+        EXPECT_NE(longer.ws.screen().copy(caption), shorter.ws.screen().copy(caption)) << size.width();
+        tv::gdi::TextStyle style;
+        setCaptionFont(style);
+        const tv::gdi::Rect rect = captionRect(longer.ws.panelRects[kBankPanel].left, 0,
+                                               room - longer.ws.panelRects[kBankPanel].left, 20);
+        const QString shown = tv::gdi::elidedText(captionText(longName), rect.width(), style);
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << size.width();
+        EXPECT_GT(shown.size(), 5) << size.width();
+    }
 }
 
 }  // namespace

@@ -287,7 +287,8 @@ TEST(PictureMouseDrag, ThePointerSaysWhetherAReleaseDrops) {
         {"its own bank slot", centre(Pane::Bank, 1), 99, 0},
         {"another bank slot", centre(Pane::Bank, 3), 12, 0},
         {"a show slide", centre(Pane::Show, 2), 99, 2},
-        {"an empty show slot", centre(Pane::Show, 12), 99, 12},
+        // Every place past the last slide is the place behind it.
+        {"an empty show slot", centre(Pane::Show, 12), 99, 7},
         {"the band between the show's rows, under slot 2",
          [](const PictureFixture& f) {
              const auto& r = f.ws.showSlotRects[2];

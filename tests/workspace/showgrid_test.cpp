@@ -277,6 +277,7 @@ TEST(ShowGridDrawing, TheSlotLiftedByAShowDragIsEmpty) {
     const ColorRef empty = fromQRgb(f.ws.skin.slideBackground.pixel(0, 0));
     f.ws.drag.dragSource = QStringLiteral("show");
     f.ws.drag.dragSlot = 2;
+    f.ws.drag.dragSlide = 2;
     f.ws.drag.dragging = true;
     f.grid.drawShow(f.ws.picOffscreen, f.source);
     EXPECT_EQ(f.middle(f.ws.picOffscreen.image, 1), slideColour(1));

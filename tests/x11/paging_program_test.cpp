@@ -229,10 +229,12 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     keepShot("paging-middle-pages.png");
 
     // A drag held over the bank's back pager pages on until the first page: one step at once,
-    // then more after the first wait while the button stays pressed.
+    // then more after the first wait while the button stays pressed. The dragged slide's image
+    // stays at the pointer, over the counter, until the button is let go there (nothing drops).
     ASSERT_TRUE(carry(window, {600, 300}, kBankBackPager, 80, 6));
-    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 15000), "1-20 of 60") << "the held drag did not page on";
+    QThread::msleep(3000);
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
+    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 15000), "1-20 of 60") << "the held drag did not page on";
     QThread::msleep(500);
     EXPECT_EQ(readCounter(grab(), false), "16-40 of 40") << "the drag changed the show";
 
