@@ -380,38 +380,33 @@ protected:
 template <class Server>
 class PresentOn : public PresentProgram {
 protected:
-    static Server* makeServer();
+    static tvtest::ManagedDesktop<Server>* makeDesktop();
     static void SetUpTestSuite() {
         ProgramSuite::SetUpTestSuite();
-        server = makeServer();
-        if (server->started()) manager = new tvtest::WindowManager(server->display());
+        desktop = makeDesktop();
     }
     static void TearDownTestSuite() {
-        delete manager;
-        manager = nullptr;
-        delete server;
-        server = nullptr;
+        delete desktop;
+        desktop = nullptr;
         ProgramSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        ASSERT_TRUE(server->started()) << server->error().toStdString();
-        ASSERT_TRUE(manager && manager->started()) << (manager ? manager->error().toStdString() : "");
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
         PresentProgram::SetUp();
     }
-    QString display() const override { return server->display(); }
+    QString display() const override { return desktop->display(); }
 
-    static inline Server* server = nullptr;
-    static inline tvtest::WindowManager* manager = nullptr;
+    static inline tvtest::ManagedDesktop<Server>* desktop = nullptr;
 };
 
 template <>
-tvtest::TwoHeadServer* PresentOn<tvtest::TwoHeadServer>::makeServer() {
-    return new tvtest::TwoHeadServer;
+tvtest::ManagedDesktop<tvtest::TwoHeadServer>* PresentOn<tvtest::TwoHeadServer>::makeDesktop() {
+    return new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
 }
 // One monitor of the two-monitor test's size, so the window is laid out the same.
 template <>
-tvtest::XServer* PresentOn<tvtest::XServer>::makeServer() {
-    return new tvtest::XServer(1280, 800);
+tvtest::ManagedDesktop<tvtest::XServer>* PresentOn<tvtest::XServer>::makeDesktop() {
+    return new tvtest::ManagedDesktop<tvtest::XServer>(1280, 800);
 }
 
 using PresentOnTwoMonitors = PresentOn<tvtest::TwoHeadServer>;

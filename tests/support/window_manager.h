@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace tvtest {
 
@@ -25,5 +26,28 @@ private:
 // Whether an EWMH window manager runs on the display: the root window names a check window that
 // names the manager in turn.
 bool windowManagerRuns(const QString& display);
+
+// A test's desktop: an X server of the given kind with openbox running on it, both ended with the
+// object. problem() is empty when both came up, else it says which did not.
+template <class Server>
+class ManagedDesktop {
+public:
+    template <class... Args>
+    explicit ManagedDesktop(Args&&... serverArgs) : server_(std::make_unique<Server>(std::forward<Args>(serverArgs)...)) {
+        if (server_->started()) manager_ = std::make_unique<WindowManager>(server_->display());
+    }
+    ~ManagedDesktop() {
+        manager_.reset();  // the manager before the server it runs on
+    }
+    QString display() const { return server_->display(); }
+    QString problem() const {
+        if (!server_->started()) return server_->error();
+        return manager_->started() ? QString() : manager_->error();
+    }
+
+private:
+    std::unique_ptr<Server> server_;
+    std::unique_ptr<WindowManager> manager_;
+};
 
 }  // namespace tvtest

@@ -27,24 +27,20 @@ class EditProgramOnTwoMonitors : public tvtest::ProgramSuite {
 protected:
     static void SetUpTestSuite() {
         ProgramSuite::SetUpTestSuite();
-        twoHeads = new tvtest::TwoHeadServer;
-        if (twoHeads->started()) windowManager = new tvtest::WindowManager(twoHeads->display());
+        desktop = new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
     }
     static void TearDownTestSuite() {
-        delete windowManager;
-        windowManager = nullptr;
-        delete twoHeads;
-        twoHeads = nullptr;
+        delete desktop;
+        desktop = nullptr;
         ProgramSuite::TearDownTestSuite();
     }
     void SetUp() override {
-        ASSERT_TRUE(twoHeads->started()) << twoHeads->error().toStdString();
-        ASSERT_TRUE(windowManager && windowManager->started()) << windowManager->error().toStdString();
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
         ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(makeLongDeckLibrary({{"Four.ppt", 4}}));
     }
-    QString display() const override { return twoHeads->display(); }
+    QString display() const override { return desktop->display(); }
 
     // The window's frame once it has held still for half a second (a window manager moves a
     // window in steps); empty when it is gone.
@@ -70,8 +66,7 @@ protected:
         return all.join(", ");
     }
 
-    static inline tvtest::TwoHeadServer* twoHeads = nullptr;
-    static inline tvtest::WindowManager* windowManager = nullptr;
+    static inline tvtest::ManagedDesktop<tvtest::TwoHeadServer>* desktop = nullptr;
 };
 
 TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesTheMainWindowsPlace) {
