@@ -51,8 +51,9 @@ void MainWindow::setPaneThumbnail(Pane pane, int index, const QImage& picture) {
         return;
     }
     if (!show_ || index < 1 || std::size_t(index) >= show_->thumbnails().size()) return;
+    // Scaled smoothly from the editor's larger picture, as BankOpener::setPicture does.
     show_->thumbnails()[std::size_t(index)] =
-        picture.scaled(showThumbnailSize(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        picture.scaled(showThumbnailSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 void MainWindow::setEditing(bool editing) {

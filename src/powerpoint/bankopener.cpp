@@ -569,7 +569,9 @@ void BankOpener::setPicture(int index, const QImage& picture) {
     if (index < 1 || std::size_t(index) >= view_.pictures.size()) return;
     const QSize size = view_.pictures.size() > 1 && !view_.pictures[1].isNull() ? view_.pictures[1].size()
                                                                                  : picture.size();
-    view_.pictures[std::size_t(index)] = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The editor's picture is larger than a thumbnail: scaled smoothly, it looks like the
+    // thumbnails the engine made at their own size, not like a picture with lines left out.
+    view_.pictures[std::size_t(index)] = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 }  // namespace tv

@@ -1072,4 +1072,31 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     EXPECT_FALSE(tv::busyShown());
 }
 
+// The editor hands back a picture larger than a thumbnail. Lines one pixel wide (a slide's small
+// text) must not vanish or turn solid when it is brought down to the bank's size: each thumbnail
+// pixel takes in every line it covers, as a thumbnail the engine makes at its own size does.
+TEST_F(BankTest, AnEditedSlidesLargerPictureIsBroughtDownWithNoLineLeftOut) {
+    const QString deck = lib("talk.ppt");
+    writeDeck(deck, 3, 100);
+    ASSERT_EQ(exportsOf(deck), 3);
+    const QSize thumbnail = view().pictures[1].size();
+    ASSERT_FALSE(thumbnail.isEmpty());
+
+    QImage edited(320, 240, QImage::Format_RGB32);
+    for (int x = 0; x < edited.width(); ++x)
+        for (int y = 0; y < edited.height(); ++y) edited.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    opener->setPicture(2, edited);
+
+    const QImage shown = view().pictures[2].convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), thumbnail);
+    int extremes = 0;
+    for (int y = 1; y < shown.height() - 1; ++y)
+        for (int x = 1; x < shown.width() - 1; ++x) {
+            const int grey = qGreen(shown.pixel(x, y));
+            if (grey < 60 || grey > 195) ++extremes;
+        }
+    EXPECT_EQ(extremes, 0) << "thumbnail pixels that show one line and leave its neighbour out";
+}
+
 }  // namespace banktest
+
