@@ -49,7 +49,10 @@ TEST(AppContextDeathTest, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProgram) 
             limit.rlim_cur = 8;
             setrlimit(RLIMIT_FSIZE, &limit);
             const qint32 error = tv::writeFileAtomically(path, QByteArray(4096, 'x'));
-            std::_Exit(error != tv::kErrNone && !QFileInfo::exists(path) ? 0 : 1);
+            const int code = error != tv::kErrNone && !QFileInfo::exists(path) ? 0 : 1;
+            // The child ran this test afresh and made a folder of its own; _Exit runs no destructor.
+            dir.remove();
+            std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
 }
