@@ -323,14 +323,7 @@ protected:
         QThread::msleep(1000);
         // Save As on the toolbar: no protection, the name typed in the dialog.
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "129", "45", "click", "1"}));
-        ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
-        ASSERT_TRUE(xdotool({"key", "n"}));
-        ASSERT_NE(waitForWindow("Save Custom Presentation", 15000), 0u);
-        QThread::msleep(500);
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
-        ASSERT_TRUE(xdotool({"key", "Return"}));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
+        ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
         QThread::msleep(1000);
     }
 

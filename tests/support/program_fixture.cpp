@@ -163,6 +163,17 @@ bool ProgramSuite::carry(std::uint64_t window, QPoint from, QPoint to, int stepM
     return true;
 }
 
+bool ProgramSuite::saveAsUnprotected(const QString& path) const {
+    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
+    if (!question || !waitForFocus(question) || !xdotool({"key", "n"})) return false;
+    const std::uint64_t dialog = waitForWindow("Save Custom Presentation", 15000);
+    if (!dialog || !waitForFocus(dialog)) return false;
+    QThread::msleep(500);
+    if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "30", path}) || !xdotool({"key", "Return"}))
+        return false;
+    return waitUntil([&] { return QFileInfo::exists(path); }, 30000);
+}
+
 bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs) const {
     if (!carry(window, from, to, stepMs)) return false;
     QThread::msleep(300);

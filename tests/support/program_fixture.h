@@ -113,6 +113,9 @@ protected:
     bool carry(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100, int steps = 8) const;
     // carry, then a rest of 300 ms over `to` and the button let go there.
     bool drag(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100) const;
+    // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
+    // path typed into the save dialog, Return; whether the file is there in time.
+    bool saveAsUnprotected(const QString& path) const;
     // A click on the library tree's empty part, then Home, Down, Right, Down and Return: the first
     // folder's first item selected and opened.
     bool openFirstTreeItem(std::uint64_t window) const;

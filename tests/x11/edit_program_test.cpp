@@ -95,14 +95,7 @@ TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesThe
     QThread::msleep(1000);
     const QString kvp = appDir + "/library/talk.kvp";
     ASSERT_TRUE(clickAt(main, kSaveAs));
-    ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
-    ASSERT_TRUE(xdotool({"key", "n"}));
-    ASSERT_NE(waitForWindow("Save Custom Presentation", 15000), 0u);
-    QThread::msleep(500);
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
+    ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
     QThread::msleep(1000);
 
     // Played on the second monitor, with the console on the first; X ends it.

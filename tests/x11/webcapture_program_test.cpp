@@ -120,17 +120,8 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
         << "the slide did not reach the show";
     QThread::msleep(1000);
     ASSERT_TRUE(clickAt(main, {129, 45}));
-    ASSERT_NE(waitForWindow("PASSWORD PROTECTION", 15000), 0u);
-    ASSERT_TRUE(xdotool({"key", "n"}));
-    const std::uint64_t saveDialog = waitForWindow("Save Custom Presentation", 15000);
-    ASSERT_NE(saveDialog, 0u);
-    ASSERT_TRUE(waitForFocus(saveDialog));
-    QThread::msleep(500);
     const QString kvp = folder.path() + "/captured.kvp";
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(kvp); }, 30000)) << "nothing was saved";
+    ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
     QThread::msleep(1500);
     EXPECT_EQ(selectedTreeRow(main), itemRow) << "the save lost the tree's open folders or its selection";
     for (const char* f : {"web_1.bmp", "weblarge_1.bmp", "web_3.bmp", "weblarge_3.bmp"})
