@@ -206,7 +206,9 @@ TEST(FileUtil, WriteFileAtomicallyGivesOneReasonPerFailureOnBothRoads) {
             if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
             const QString path = volume.filePath(name);
             ASSERT_EQ(tv::writeFileAtomically(path, "old"), tv::kErrNone);
-            if (f.fault == Fault::ReadOnlyVolume) ASSERT_TRUE(volume.makeReadOnly());
+            if (f.fault == Fault::ReadOnlyVolume) {
+                ASSERT_TRUE(volume.makeReadOnly());
+            }
             const QByteArray bytes(f.fault == Fault::FullVolume ? 400 * 1024 : 1000, 'x');
             EXPECT_EQ(tv::writeFileAtomically(path, bytes), f.expected);
             EXPECT_EQ(tvtest::readAll(path), f.expected == tv::kErrNone ? bytes : QByteArray("old"));

@@ -39,10 +39,6 @@
 
 namespace {
 
-std::pair<double, double> centre(const tv::workspace::SlotRect& r) {
-    return {r.x + r.width / 2.0, r.y + r.height / 2.0};
-}
-
 // The fake engine, watched after the window has let go of it.
 struct EngineWatch {
     bool quit = false;
