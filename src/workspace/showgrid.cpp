@@ -15,8 +15,6 @@ namespace tv::workspace {
 
 namespace {
 
-int nearest(double v) { return clampToInt(v); }
-
 constexpr qint64 kMax16 = std::numeric_limits<qint16>::max();
 
 bool fits16(double v) { return std::isfinite(v) && v >= std::numeric_limits<qint16>::min() && v <= kMax16; }
@@ -222,17 +220,6 @@ int ShowGrid::getShowSlide(double x, double y, const PaneState& show) const {
                       x, y);
 }
 
-int ShowGrid::getShowSlideEx(double x, double y, const PaneState& show) const {
-    if (!ws_.controlsEnabled) return 0;
-    return showSlotAt(ws_.showSlotRects, int(ws_.showCols) * ws_.showRows, show.offset, show.count, ws_.drag.dragging,
-                      x, y, nearest(ws_.showGapX), nearest(ws_.showGapY));
-}
-
-int ShowGrid::insertSlotAt(double x, double y, const PaneState& show) const {
-    if (!ws_.controlsEnabled) return 0;
-    return showGapAt(ws_.showSlotRects, ws_.showCols, ws_.showRows, show.offset, show.count, ws_.drag.dragging, x, y,
-                     nearest(ws_.showGapX), nearest(ws_.showGapY));
-}
 
 SelectionExtent ShowGrid::getSelectionDimensions(int w, int h, int grabX, int grabY, float x, float y,
                                                  const PaneModel& bank) const {

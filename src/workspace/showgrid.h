@@ -134,11 +134,6 @@ public:
     // getShowSlide: the visible show slot under the point (pixels of the main picture), from 1;
     // during a drag empty slots count too. 0 when none, and always 0 while the controls are off.
     int getShowSlide(double x, double y, const PaneState& show) const;
-    // getShowSlideEx: the same with each slot owning the gap to its right and the gap below it.
-    int getShowSlideEx(double x, double y, const PaneState& show) const;
-    // showGapAt over the show's last layout: the visible slot a release at the point inserts in
-    // front of (0: none, and always 0 while the controls are off).
-    int insertSlotAt(double x, double y, const PaneState& show) const;
 
     // getSelectionDimensions: the box of the drag image of the selected bank slides (see
     // selectionExtent), over the bank's last layout and the drag's pressed slot.

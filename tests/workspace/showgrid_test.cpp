@@ -1,6 +1,7 @@
-// The show grid: its layout in the show panel, the exact and the widened hit tests, the extent
+// The show grid: its layout in the show panel, the hit tests, the extent
 // of a bank drag image, one page drawn onto a picture with its frames, the page counter's tab,
 // and the show's commands.
+#include "core/numeric.h"
 #include "workspace/bankgrid.h"
 #include "workspace/counters.h"
 #include "workspace/hotspots.h"
@@ -141,20 +142,26 @@ TEST(ShowGridHitTest, EmptySlotsDragsAndTheControlsGate) {
     f.grid.drawShow(f.ws.picOffscreen, f.source);
     const tv::PaneState& pane = f.doc.show.pane;
     const SlotRect s6 = f.ws.showSlotRects[6], s7 = f.ws.showSlotRects[7];
+    // The place a release inserts at, over the layout just drawn.
+    const auto gapAt = [&](double x, double y) {
+        return showGapAt(f.ws.showSlotRects, f.ws.showCols, f.ws.showRows, pane.offset, pane.count, f.ws.drag.dragging,
+                         x, y, tv::clampToInt(f.ws.showGapX), tv::clampToInt(f.ws.showGapY));
+    };
     EXPECT_EQ(f.grid.getShowSlide(s6.x + 1, s6.y + 1, pane), 6);
     EXPECT_EQ(f.grid.getShowSlide(s7.x + 1, s7.y + 1, pane), 0);
-    EXPECT_EQ(f.grid.getShowSlideEx(s7.x + 1, s7.y + 1, pane), 0);
-    // In the gap right of slot 6 the widened test names slot 6.
-    EXPECT_EQ(f.grid.getShowSlideEx(s6.x + s6.width + 4, s6.y + 1, pane), 6);
+    EXPECT_EQ(gapAt(s7.x + 1, s7.y + 1), 0);
+    // The gap right of slot 6 is behind it: in front of slot 7.
+    EXPECT_EQ(gapAt(s6.x + s6.width + 4, s6.y + 1), 7);
 
-    // During a drag every slot of the page is a drop target.
+    // During a drag every slot of the page is a drop target, and every place past the last slide
+    // is the place behind it.
     f.ws.drag.dragging = true;
     EXPECT_EQ(f.grid.getShowSlide(s7.x + 1, s7.y + 1, pane), 7);
-    EXPECT_EQ(f.grid.getShowSlideEx(s7.x + 1, s7.y + 1, pane), 7);
+    EXPECT_EQ(gapAt(s7.x + 1, s7.y + 1), 7);
+    EXPECT_EQ(gapAt(f.ws.showSlotRects[12].x + 1, f.ws.showSlotRects[12].y + 1), 7);
 
     f.ws.enableControls(false);
     EXPECT_EQ(f.grid.getShowSlide(s6.x + 1, s6.y + 1, pane), 0);
-    EXPECT_EQ(f.grid.getShowSlideEx(s6.x + 1, s6.y + 1, pane), 0);
 
     // No columns: nothing hits.
     f.ws.enableControls(true);
@@ -162,7 +169,7 @@ TEST(ShowGridHitTest, EmptySlotsDragsAndTheControlsGate) {
     f.grid.drawShow(f.ws.picOffscreen, f.source);
     EXPECT_EQ(f.ws.showCols, 0);
     EXPECT_EQ(f.grid.getShowSlide(s6.x + 1, s6.y + 1, pane), 0);
-    EXPECT_EQ(f.grid.getShowSlideEx(s6.x + 1, s6.y + 1, pane), 0);
+    EXPECT_EQ(gapAt(s6.x + 1, s6.y + 1), 0);
 }
 
 // ---- the extent of a bank drag image ------------------------------------------------------------
