@@ -77,7 +77,7 @@ void drawDragImage(Workspace& ws, Pane pane, const DocumentState* doc, const std
     std::vector<Placed> placed;
     // The page as it was at the press: the pane may have paged since, the picked-up slides not.
     for (int k = 1; k <= slotCount; ++k) {
-        const int s = d.dragPageOffset + k;
+        const int s = d.pageOffsetAtPress() + k;
         const bool selected = s <= from.pane.count && size_t(s) < from.selected.size() && from.selected[size_t(s)];
         if (!selected && k != d.dragSlot) continue;
         const SlotRect& r = rects[size_t(k)];

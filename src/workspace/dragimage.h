@@ -13,7 +13,7 @@
 namespace tv::workspace {
 
 // The image of the slides dragged out of `pane` of the document, drawn at the pointer (x, y) at
-// the size dragSizeAt gives there. Every slot of the page at the press (drag.dragPageOffset) whose
+// the size dragSizeAt gives there. Every slot of the page at the press (drag.pageOffsetAtPress()) whose
 // slide is selected, and the pressed slot (drag.dragSlot), keep their arrangement scaled from the pressed slot's size, the pressed
 // one under the pointer at the grab point. The last image (drag.dragImage*) is taken away from
 // picOffscreen (restored from picBackground); while drag.dragging the thumbnails (`pictures`,

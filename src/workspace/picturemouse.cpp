@@ -120,8 +120,7 @@ void PictureMouse::armOn(Pane pane, int slot, double x, double y) {
     ws_.host().setChildWindowsVisible(false);
     d.dragSlot = slot;
     d.dragSource = word(pane);
-    d.dragPageOffset = model(pane).pane.offset;
-    d.dragSlide = d.dragPageOffset + slot;
+    d.dragSlide = model(pane).pane.offset + slot;
     const SlotRect& pressed = rects(pane)[size_t(slot)];
     d.dragOffsetX = grab(x - pressed.x);
     d.dragOffsetY = grab(y - pressed.y);
@@ -182,7 +181,6 @@ void PictureMouse::press(int button, double x, double y) {
     d.dragging = true;
     d.dragSlot = 0;
     d.dragSlide = 0;
-    d.dragPageOffset = 0;
     d.dragSource.clear();
     d.dropPosition = 0;
     d.insertMark = QRect();
@@ -351,7 +349,6 @@ void PictureMouse::cancelDrag() {
     if (lifted) endDragOnScreen(lastX_, lastY_);
     d.dragSlot = 0;
     d.dragSlide = 0;
-    d.dragPageOffset = 0;
     d.dragSource.clear();
     d.dragMoved = 0;
     d.bankSlot = 0;

@@ -116,12 +116,10 @@ struct DragState {
     bool dragging = false;  // armed by a press, until the release
     QString dragSource;     // "bank", "show" or ""
     int dragSlot = 0;       // visible slot of the press, from 1 (0: none)
-    // The pressed slide itself (its number in its pane) and its pane's offset at the press: the
-    // pane may page or scroll under a held drag, and the drop takes the slides picked up, not
-    // whatever has come to stand in the pressed slot since. The drag image keeps the page's
-    // arrangement as it was at the press.
+    // The pressed slide itself (its number in its pane): the pane may page or scroll under a held
+    // drag, and the drop takes the slides picked up, not whatever has come to stand in the pressed
+    // slot since.
     int dragSlide = 0;
-    int dragPageOffset = 0;
     qint16 dragOffsetX = 0; // where the pointer grabbed the pressed slot, from its top left
     qint16 dragOffsetY = 0;
     // The drag image drawn last.
@@ -144,6 +142,8 @@ struct DragState {
     // The visible slot of the pressed slide on its pane's current page: 0 or less, or past the
     // page, when the pane has paged it out of sight. Nothing while no slide is pressed.
     int pressedSlotNow(int paneOffset) const { return dragSlide > 0 ? dragSlide - paneOffset : 0; }
+    // The pane's offset at the press: the drag image keeps the page's arrangement as it was then.
+    int pageOffsetAtPress() const { return dragSlide - dragSlot; }
 };
 
 // Hot spots of the main picture (buttonRects): 18 holds the bank's page counter, 19 the show's.

@@ -287,6 +287,7 @@ struct DragFixture : BankFixture {
         ws.drag.dragSource = QStringLiteral("bank");
         ws.drag.dragging = true;
         ws.drag.dragSlot = 1;
+        ws.drag.dragSlide = 1;
         ws.drag.dragOffsetX = 20;
         ws.drag.dragOffsetY = 10;
     }

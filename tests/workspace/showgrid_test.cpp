@@ -216,6 +216,7 @@ TEST(SelectionExtent, TheGridReadsTheBankLayoutAndThePressedSlot) {
     bankGrid.drawBank(f.ws.picOffscreen, bank.source);
     ASSERT_EQ(f.ws.bankRows * f.ws.bankCols, 4);
     f.ws.drag.dragSlot = 1;
+    f.ws.drag.dragSlide = 1;
     const SlotRect b1 = f.ws.bankSlotRects[1], b2 = f.ws.bankSlotRects[2];
     const SelectionExtent e = f.grid.getSelectionDimensions(135, 100, 0, 0, 50, 60, bank.doc.bank);
     EXPECT_EQ(e, (SelectionExtent{50, 60, float(b2.x - b1.x + 135), 100}));
@@ -500,6 +501,7 @@ struct ShowDragFixture : ShowFixture {
         ws.drag.dragSource = QStringLiteral("show");
         ws.drag.dragging = true;
         ws.drag.dragSlot = 1;
+        ws.drag.dragSlide = 1;
         ws.drag.dragOffsetX = 20;
         ws.drag.dragOffsetY = 10;
     }
