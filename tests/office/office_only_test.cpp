@@ -295,6 +295,30 @@ TEST(OfficeFiles, SavingInPlaceKeepsTheFilesAccessRights) {
     EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{}) << "no temporary file left";
 }
 
+// The program or the office killed in the middle of a save leaves the save's temporary file beside
+// the user's deck. The next save of that deck takes it away, and nothing else beside it: another
+// deck's, a name that only looks alike, LibreOffice's own file (perhaps the user's own office at
+// work there).
+TEST(OfficeFiles, ASaveTakesAwayTheUnfinishedSavesOfItsOwnDeckOnly) {
+    QTemporaryDir dir;
+    auto engine = createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start().ok());
+    auto made = engine->add();
+    ASSERT_TRUE(made.ok());
+    ASSERT_TRUE(engine->addSlide(*made, 1).ok());
+    const QString decks = dir.filePath("decks");
+    ASSERT_TRUE(QDir().mkpath(decks));
+    const QStringList unfinished = {".talk.ppt.0a1b2c3d.tmp", ".talk.ppt.ffffffff.tmp"};
+    const QStringList others = {".other.ppt.0a1b2c3d.tmp", ".talk.ppt.0A1B2C3D.tmp", "talk.ppt.0a1b2c3d.tmp",
+                                "lu1042xikv.tmp", "notes.tmp"};
+    for (const QString& f : unfinished + others) ASSERT_TRUE(writeAll(decks + "/" + f, QByteArray(651, 'x')));
+    ASSERT_TRUE(engine->saveAs(*made, decks + "/talk.ppt").ok());
+    QStringList expected = others;
+    expected << "talk.ppt";
+    expected.sort();
+    EXPECT_EQ(QDir(decks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
 }  // namespace
 }  // namespace tvtest
 

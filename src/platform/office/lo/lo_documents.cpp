@@ -218,10 +218,13 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
 
 // Writes the document to `path` through a temporary file beside it, renamed over the target
 // only when the whole write succeeded, so a failed save never damages the file that was there.
+// The temporary files of earlier saves of the same target that never finished (the program or
+// the office killed in the middle) go first.
 void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format) {
     const QString path = absolutePath(rawPath);
     const QFileInfo target(path);
     if (!target.dir().exists()) fail(QStringLiteral("cannot save %1: the folder does not exist").arg(path));
+    removeTemporariesBeside(target);
     writeRecords(d);
     const QString temp = temporaryNameBeside(target);
     Reference<frame::XStorable> storable(d.comp, UNO_QUERY_THROW);

@@ -19,6 +19,7 @@
 // plumbing and the application), lo_documents.cpp (documents and saving), lo_slides.cpp (slides and
 // copying) and lo_pictures.cpp (pictures, exports and shapes).
 #include "platform/office/engine_factory.h"
+#include "platform/office/leftovers.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_context.h"
@@ -396,21 +397,6 @@ private:
     int nextUntitled_ = 1;
     int nextPaste_ = 1;
 };
-
-// The temporary file a save writes first: ".<name>.<8 hex digits>.tmp" beside the target, with
-// the name cut short where the whole would pass the 255 bytes a file name may have (a name the
-// folder takes must also take its save).
-inline QString temporaryNameBeside(const QFileInfo& target) {
-    constexpr qsizetype kMaxNameBytes = 255;
-    const QString tail =
-        QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    QString stem = target.fileName();
-    while (!stem.isEmpty() && QFile::encodeName(QLatin1Char('.') + stem + tail).size() > kMaxNameBytes) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate()) stem.chop(1);
-    }
-    return target.dir().filePath(QLatin1Char('.') + stem + tail);
-}
 
 // ---- call plumbing --------------------------------------------------------------------------
 
