@@ -35,6 +35,7 @@ public:
     bool controlsEnabled() override { return true; }
     void enableControls(bool) override {}
     void rebuild() override { std::fprintf(stderr, "bench_save: the engine was lost\n"); }
+    void rebuildAfterLostSave() override { rebuild(); }
     void clearBank() override {}
     void fileWritten() override {}
     void applyAccessLevel() override {}

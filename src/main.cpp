@@ -45,8 +45,9 @@ int run(QApplication& app) {
         settings.appPath = appPath;
         const QString officeDir = qEnvironmentVariable("TESSAVUE_OFFICE_DIR");
         if (!officeDir.isEmpty()) settings.programDir = officeDir;
-        // A deliberately slow engine, for trying the window while the engine works.
+        // A deliberately slow engine, for trying the window while the engine works (or dies).
         settings.openDelayMs = std::clamp(qEnvironmentVariableIntValue("TESSAVUE_SLOW_OPEN_MS"), 0, 600000);
+        settings.saveDelayMs = std::clamp(qEnvironmentVariableIntValue("TESSAVUE_SLOW_SAVE_MS"), 0, 600000);
         return tv::office::createOfficeEngine(settings);
     });
     // Direct: the event loops end at once, so nothing the ending operation still shows waits

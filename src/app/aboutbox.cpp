@@ -2,6 +2,7 @@
 
 #include "app/appcontext.h"
 #include "platform/messagebox.h"
+#include "platform/office/engine.h"
 #include "platform/sysinfo.h"
 
 #include <QFrame>
@@ -19,7 +20,8 @@ QString credits() {
         "Builds and gives presentations out of slides you already have: a library of decks, "
         "a bank of their slides, a show assembled by dragging, groups and passwords, and a "
         "presenter console on a second monitor.\r"
-        "The presentation work is done by LibreOffice Impress, run privately by the program.");
+        "The presentation work is done by ") +
+           office::officeProgramName() + QStringLiteral(", run privately by the program.");
 }
 
 QString notice() {

@@ -314,6 +314,7 @@ public:
 
     // FileCommandsHost
     bool controlsEnabled() override { return workspace_.controlsEnabled; }
+    void rebuildAfterLostSave() override;
     void clearBank() override;
     void fileWritten() override;
     QSize bankThumbnailSize() override;
@@ -373,6 +374,8 @@ private:
     QString openPowerpoint();
     QString startEngine();
     void endProgram(int exitCode);
+    // The rebuild after a lost engine; `whileSaving`: the loss cut a save short.
+    void rebuildShow(bool whileSaving);
     void chooseLibraryRoot();
     void formResize();
     void setAvailable(const QString& name, bool available);

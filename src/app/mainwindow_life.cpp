@@ -7,6 +7,7 @@
 #include "core/numeric.h"
 #include "library/librarytreewidget.h"
 #include "powerpoint/showrebuilder.h"
+#include "platform/office/leftovers.h"
 #include "platform/office/threaded_engine.h"
 
 #include <QCloseEvent>
@@ -24,14 +25,19 @@
 namespace tv {
 namespace {
 
-// The scratch files of the program's own naming in "temp"; nothing else there is deleted.
+// The scratch files of the program's own naming in "temp"; nothing else there is deleted but what
+// office saves cut short left there (platform/office/leftovers.h).
 const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpa6.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
 // How often a close held back during an engine wait looks whether the wait has ended.
 constexpr int kHeldCloseRetryMs = 20;
 
 const QString kInstallMissing = QStringLiteral("Installation directory missing. Please re-install.");
-const QString kEngineMissing = QStringLiteral(
-    "Unable to communicate with Powerpoint.\r\rYou must have Powerpoint installed correctly for this program to work.");
+// The office program cannot be started or reached.
+QString engineMissing() {
+    return QStringLiteral("Unable to communicate with %1.\r\rYou must have %1 installed correctly for this program "
+                          "to work.")
+        .arg(office::officeProgramName());
+}
 
 }  // namespace
 
@@ -79,6 +85,8 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
 }
 
 bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
+    // What a run cut short (a crash, a kill) left in "temp": nothing uses it before the engine starts.
+    deleteScratchFiles();
     // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
     workspace_.firstActivation = true;
     loadToolbarPictures();
@@ -111,7 +119,7 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     closeSplash();
     letEventsRun(true);
     if (!engineFailure.isEmpty()) {
-        showMessage(engineFailure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        showMessage(engineFailure, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
         return false;
     }
 
@@ -153,7 +161,7 @@ void MainWindow::chooseLibraryRoot() {
 
 QString MainWindow::openPowerpoint() {
     engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
-    if (!engine_) return kEngineMissing;
+    if (!engine_) return engineMissing();
     // While the engine works, the window repaints; clicks and keys wait for the call to end,
     // except in the please-wait window (the main window is disabled while it is up).
     if (auto* threaded = dynamic_cast<office::ThreadedEngine*>(engine_.get()))
@@ -174,18 +182,19 @@ QString MainWindow::startEngine() {
     if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, ctx_.appPath, *this);
     if (!editor_) editor_ = std::make_unique<SlideEditor>(*engine_, doc_, *files_, ctx_.appPath, *this);
     show_->setPresentation({});
-    if (!engine_->start()) return kEngineMissing;
+    if (!engine_->start()) return engineMissing();
     // A private engine holds nothing of the user's; close whatever it may hold all the same.
     for (office::PresentationId p : engine_->presentations())
         if (!engine_->close(p))
-            return QStringLiteral("Unable to communicate with Powerpoint. It may not be installed correctly");
+            return QStringLiteral("Unable to communicate with %1. It may not be installed correctly")
+                .arg(office::officeProgramName());
     // The custom presentation: no window, the on-screen slide size. An engine lost already is a
     // failed start; an ordinary failure is left to the commands that use the show, which report it.
     const office::Result<office::PresentationId> show = engine_->add();
-    if (show.lost()) return kEngineMissing;
+    if (show.lost()) return engineMissing();
     if (show.ok()) {
         show_->setPresentation(show.value());
-        if (engine_->setSlideSize(show.value(), office::kSlideSizeOnScreen).lost()) return kEngineMissing;
+        if (engine_->setSlideSize(show.value(), office::kSlideSizeOnScreen).lost()) return engineMissing();
     }
     // The bank's opener lives as long as the engine object: a restart keeps it.
     if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
@@ -211,7 +220,11 @@ void MainWindow::firstActivationSetUp() {
     tree_->buildTree(treeRoot);
 }
 
-void MainWindow::rebuild() {
+void MainWindow::rebuild() { rebuildShow(false); }
+
+void MainWindow::rebuildAfterLostSave() { rebuildShow(true); }
+
+void MainWindow::rebuildShow(bool whileSaving) {
     // Called from inside the operation that met the lost engine, which ends when this returns:
     // the engine object and the bank's opener stay, the engine is started again.
     enableControls(true);
@@ -221,20 +234,14 @@ void MainWindow::rebuild() {
     setWaitPointer(false);
     if (tv::busyShown()) tv::hidePleaseWait();
     doc_.bank.pane.offset = doc_.bank.pane.count = 0;
-    bool recover = false;
-    if (doc_.show.pane.count == 0) {
-        showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
-                    "Click 'OK' to re-open Powerpoint.",
-                    "LOST CONNECTION WITH POWERPOINT", MsgIcon::Critical, MsgButtons::Ok);
-    } else {
-        recover = showMessage("Lost connection with your custom presentation.\rThis could be because Powerpoint has "
-                              "been closed down.\r\rWould you like to attempt to recover your custom presentation?",
-                              "CUSTOM PRESENTATION FAILED", MsgIcon::Critical, MsgButtons::YesNo) == MsgAnswer::Yes;
-    }
+    // One message: what was lost, and with slides in the show the question what becomes of them.
+    const ShowRebuilder::Report lost = ShowRebuilder::lostMessage(doc_.show.pane.count, whileSaving);
+    const bool recover = showMessage(lost.text, lost.title, MsgIcon::Critical,
+                                     doc_.show.pane.count == 0 ? MsgButtons::Ok : MsgButtons::YesNo) == MsgAnswer::Yes;
     if (!engine_ || shutDown_) return;  // a close let in by the events above ended the program
     const QString failure = startEngine();
     if (!failure.isEmpty()) {
-        showMessage(failure, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+        showMessage(failure, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
         endProgram(1);
         return;
     }
@@ -249,7 +256,7 @@ void MainWindow::rebuild() {
                 // Lost again on the way: an empty show in an engine started once more.
                 files_->showEmptied();
                 if (!startEngine().isEmpty()) {
-                    showMessage(kEngineMissing, "POWERPOINT ERROR", MsgIcon::Critical, MsgButtons::Ok);
+                    showMessage(engineMissing(), office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
                     endProgram(1);
                     return;
                 }
@@ -333,6 +340,8 @@ void MainWindow::deleteScratchFiles() {
     // The bank's export scratch files, left behind when a close cut an opening short.
     if (bank_)
         for (const QString& f : bank_->exportScratchPaths()) QFile::remove(f);
+    // What saves cut short by a lost engine left there.
+    office::removeScratchLeftovers(ctx_.file("temp"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

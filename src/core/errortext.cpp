@@ -11,10 +11,6 @@ QString errorReasonLine(qint32 errorNumber) {
     case kErrPathNotFound: return QStringLiteral("This is because the path is not found");
     case kErrBadFileName: return QStringLiteral("This is because the file name is too long");
     case kErrPermissionDenied: return QStringLiteral("This is because access to the folder is denied");
-    // Not a disk matter: whoever sees the number has handed the show over to the rebuild.
-    case kErrEngineLost:
-        return QStringLiteral("This is because the office engine stopped. It is started again, and your "
-                              "presentation is rebuilt from its slides.");
     default: return QString();
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The reason line that the program's error report adds for error numbers meaning a disk, path or
-// name problem, or the loss of the office engine: the one table of reasons per number.
+// name problem: the one table of reasons per number.
 #include "core/errornumbers.h"
 
 #include <QString>

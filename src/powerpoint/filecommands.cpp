@@ -83,13 +83,13 @@ void FileCommands::endBusy() {
 FileCommands::Outcome FileCommands::saveFailed(const QString& target, qint32 reported, bool lost) {
     if (ui_.busyShown()) ui_.hidePleaseWait();
     host_.enableControls(true);
-    QString text = kSaveFailed;
     if (lost) {
-        // Not a disk matter: the office engine went away while it wrote.
-        showError(text, kErrEngineLost);
-        host_.rebuild();
+        // Not a disk matter: the office engine went away while it wrote. The rebuild's question
+        // says so, and what each answer does with the show.
+        host_.rebuildAfterLostSave();
         return Outcome::EngineLost;
     }
+    QString text = kSaveFailed;
     showError(text, saveFailureOf(target, reported));
     return Outcome::Failed;
 }
@@ -415,15 +415,17 @@ bool FileCommands::offerSaveBeforeNew() { return offerSave(Offer::New); }
 bool FileCommands::offerSaveBeforeOpen() { return offerSave(Offer::Open); }
 bool FileCommands::offerSaveBeforeClose() { return offerSave(Offer::Close); }
 
-bool FileCommands::offerSave(Offer offer) {
+bool FileCommands::offerSave(Offer offer, bool afterRebuild) {
     const office::PresentationId show = show_.presentation();
     if (!show || document_.show.pane.count < 1) return true;
     const office::Result<bool> saved = engine_.isSaved(show);
     const office::Result<QString> fullName = engine_.fullName(show);
     if (saved.lost() || fullName.lost()) {
-        // Nothing of the show can be saved now; the rebuild offers to recover it.
+        // Nothing of the show can be saved now; the rebuild offers to recover it. A close goes
+        // on once that is answered: a cleared show has nothing to save, and a recovered one is
+        // offered for saving as any other (once: an engine lost again leaves nothing to save).
         host_.rebuild();
-        return false;
+        return offer == Offer::Close && (afterRebuild || offerSave(offer, true));
     }
     const QString name = fullName.valueOr(QString());
     const bool scratch = name.compare(scratchShowName(), Qt::CaseInsensitive) == 0;
@@ -514,7 +516,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         QString text = QStringLiteral("The presentation \"%1\" could not be opened.\r\r%2")
                            .arg(QDir::toNativeSeparators(path), why);
         if (!engineReason.isEmpty()) text += QStringLiteral("\r\rThe office engine says: ") + engineReason;
-        showMessage(text, QStringLiteral("POWERPOINT ERROR"), MsgIcon::Critical, MsgButtons::Ok);
+        showMessage(text, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
         return Outcome::Failed;
     };
     if (kvp) {

@@ -32,6 +32,8 @@ public:
     virtual void enableControls(bool enabled) = 0;
     // The engine was lost: start it again and rebuild the show from its records.
     virtual void rebuild() = 0;
+    // The same when the loss cut a save short: the one question of the rebuild says so.
+    virtual void rebuildAfterLostSave() = 0;
     // The bank's presentation closed and the bank emptied (records, groups, pictures, caption).
     virtual void clearBank() = 0;
     // A file was written: the library tree is built again and the bank caption redrawn.
@@ -123,7 +125,8 @@ public:
 
 private:
     enum class Offer { New, Open, Close };
-    bool offerSave(Offer offer);
+    // `afterRebuild`: asked again after the engine was lost and the rebuild answered.
+    bool offerSave(Offer offer, bool afterRebuild = false);
     Outcome savePPT(bool customSave);
     bool askPasswordProtection();
     // Free space, media scan and copy. Cancelled/EngineLost stop the save; Done goes on.

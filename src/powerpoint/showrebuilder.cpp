@@ -109,6 +109,28 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
     return result;
 }
 
+ShowRebuilder::Report ShowRebuilder::lostMessage(int showCount, bool whileSaving) {
+    const QString office = office::officeProgramName();
+    if (showCount < 1)
+        return {QStringLiteral("LOST CONNECTION WITH ") + office.toUpper(),
+                QStringLiteral("Lost connection with %1. This could be because it has been closed down.\r\r"
+                               "Click 'OK' to re-open %1.")
+                    .arg(office),
+                true};
+    const QString what =
+        whileSaving ? QStringLiteral("Your presentation was not saved: %1 stopped while saving it, and no file was "
+                                     "changed.")
+                          .arg(office)
+                    : QStringLiteral("Lost connection with your custom presentation.\rThis could be because %1 has "
+                                     "been closed down.")
+                          .arg(office);
+    return {QStringLiteral("CUSTOM PRESENTATION FAILED"),
+            what + QStringLiteral("\r\rWould you like to attempt to recover your custom presentation?\r\r"
+                                  "Yes rebuilds it from the presentations its slides were taken from; No clears "
+                                  "the show."),
+            true};
+}
+
 ShowRebuilder::Report ShowRebuilder::report(const Result& result) {
     if (result.rebuilt == 0)
         return {QStringLiteral("CUSTOM PRESENTATION NOT REBUILT"),

@@ -29,12 +29,18 @@ public:
     // `show` is the new, empty show presentation.
     Result rebuild(office::PresentationId show);
 
-    // The message that reports the result: its title, text and whether it is critical.
+    // A message: its title, text and whether it is critical.
     struct Report {
         QString title;
         QString text;
         bool critical = false;
     };
+    // The first message after the engine was lost, before it is started again. With an empty show
+    // it says that the office is opened again (OK); with slides it asks whether to rebuild them
+    // (Yes) or to clear the show (No), and says which answer does what. `whileSaving`: the loss cut
+    // a save short, and the question says that nothing was saved.
+    static Report lostMessage(int showCount, bool whileSaving);
+    // The message that reports the result.
     static Report report(const Result& result);
 
 private:

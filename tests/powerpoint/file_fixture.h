@@ -36,6 +36,10 @@ public:
     bool controlsEnabled() override { return controls; }
     void enableControls(bool enabled) override { controls = enabled; }
     void rebuild() override { ++rebuildCalls; }
+    void rebuildAfterLostSave() override {
+        ++rebuildCalls;
+        ++lostSaves;
+    }
     void clearBank() override { ++bankClears; }
     void fileWritten() override { ++filesWritten; }
     void applyAccessLevel() override { ++accessCalls; }
@@ -94,6 +98,7 @@ public:
     std::deque<std::optional<QString>> typed;
     QStringList messages;
     int rebuildCalls = 0, bankClears = 0, filesWritten = 0, accessCalls = 0;
+    int lostSaves = 0;  // of rebuildCalls: a save cut short
 };
 
 class FileTest : public ::testing::Test {

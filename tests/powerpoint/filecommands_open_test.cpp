@@ -261,7 +261,7 @@ TEST_F(OpenTest, AFileThatFailsAfterThePasswordLeavesTheOldShowAndItsMenus) {
         // The engine names the file it was given: the scratch copy.
         const QString scratch = QFileInfo(files->tempBitmapA()).absoluteFilePath();
         engine.failNext(failing, QString("cannot read %1 or %2").arg(scratch, QUrl::fromLocalFile(scratch).toString()));
-        boxes.expect("POWERPOINT ERROR", MsgAnswer::Ok);
+        boxes.expect("LIBREOFFICE IMPRESS ERROR", MsgAnswer::Ok);
         EXPECT_EQ(files->openFile(kvp), Outcome::Failed);
         ASSERT_FALSE(boxes.shown().empty());
         const QString text = boxes.shown().back().text;

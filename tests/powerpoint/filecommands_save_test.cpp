@@ -231,19 +231,22 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         }
         // Save As over it, with protection this time.
         boxes.clear();
-        boxes.expect("PASSWORD PROTECTION", MsgAnswer::Yes)
-            .expect("FILE EXISTS", MsgAnswer::Yes)
-            .expect("", MsgAnswer::Ok);  // the report
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::Yes).expect("FILE EXISTS", MsgAnswer::Yes);
+        if (!c.lost) boxes.expect("", MsgAnswer::Ok);  // the report
         host.passwords.push_back(filetest::NewPassword{"Ann", "pw"});
         dialogs.answer(kvp);
         const Outcome outcome = files->saveCustomPresentation();
         EXPECT_EQ(outcome, c.lost ? Outcome::EngineLost : Outcome::Failed);
-        ASSERT_FALSE(boxes.shown().empty());
-        EXPECT_TRUE(boxes.shown().back().title.startsWith("ERROR: "));
-        EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
-        // A lost engine is no disk matter, and says so.
-        EXPECT_EQ(boxes.shown().back().text.contains("the office engine stopped"), c.lost);
-        EXPECT_FALSE(boxes.shown().back().text.contains("not enough disk space available"));
+        if (c.lost) {
+            // No disk matter: no report of its own, the rebuild's one question says it.
+            EXPECT_EQ(boxes.shown().size(), 2u);
+            EXPECT_EQ(host.lostSaves, 1);
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 3u);
+            EXPECT_TRUE(boxes.shown().back().title.startsWith("ERROR: "));
+            EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
+            EXPECT_FALSE(boxes.shown().back().text.contains("not enough disk space available"));
+        }
         EXPECT_EQ(tvtest::readAll(kvp), before);
         EXPECT_EQ(document, documentBefore);  // records, groups, header and passwords as they were
         EXPECT_EQ(files->customFileName(), kvp);
@@ -253,7 +256,7 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         if (!c.lost) {
             EXPECT_FALSE(files->isSavedUnderName());  // still counts as unsaved
         }
-        host.rebuildCalls = 0;
+        host.rebuildCalls = host.lostSaves = 0;
         boxes.clear();
     }
 }

@@ -130,3 +130,26 @@ TEST_F(RebuildTest, NothingToHaveLeavesAnEmptyShow) {
     EXPECT_EQ(ShowRebuilder::report(result).title, "CUSTOM PRESENTATION NOT REBUILT");
     EXPECT_TRUE(ShowRebuilder::report(result).critical);
 }
+
+// The first message after a loss names the office program that closed, and with slides in the
+// show asks one question that says what each answer does; a save cut short says it saved nothing.
+TEST(LostEngineMessage, NamesTheOfficeAndSaysWhatEachAnswerDoes) {
+    const ShowRebuilder::Report empty = ShowRebuilder::lostMessage(0, false);
+    EXPECT_EQ(empty.title, "LOST CONNECTION WITH LIBREOFFICE IMPRESS");
+    EXPECT_EQ(empty.text, "Lost connection with LibreOffice Impress. This could be because it has been closed down.\r\r"
+                          "Click 'OK' to re-open LibreOffice Impress.");
+    const QString question = "Would you like to attempt to recover your custom presentation?\r\r"
+                             "Yes rebuilds it from the presentations its slides were taken from; No clears the show.";
+    const ShowRebuilder::Report lost = ShowRebuilder::lostMessage(3, false);
+    EXPECT_EQ(lost.title, "CUSTOM PRESENTATION FAILED");
+    EXPECT_EQ(lost.text, "Lost connection with your custom presentation.\rThis could be because LibreOffice Impress "
+                         "has been closed down.\r\r" + question);
+    const ShowRebuilder::Report saving = ShowRebuilder::lostMessage(3, true);
+    EXPECT_EQ(saving.title, "CUSTOM PRESENTATION FAILED");
+    EXPECT_EQ(saving.text, "Your presentation was not saved: LibreOffice Impress stopped while saving it, and no file "
+                           "was changed.\r\r" + question);
+    for (const auto& m : {empty, lost, saving}) {
+        EXPECT_TRUE(m.critical);
+        EXPECT_FALSE(m.text.contains("Powerpoint", Qt::CaseInsensitive)) << m.text.toStdString();
+    }
+}

@@ -178,10 +178,10 @@ TEST_F(MainWindowTest, StoredSizesBeyondTheScreensGiveWayToTheFirstRunPlacementA
 TEST_F(MainWindowTest, StartUpFailuresEndTheProgramWithTheirMessages) {
     {
         tvtest::ScriptedMessages boxes;
-        boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+        boxes.expect("LIBREOFFICE IMPRESS ERROR", tv::MsgAnswer::Ok);
         auto w = makeWindow(false);
         EXPECT_FALSE(w->load());
-        EXPECT_TRUE(boxes.shown().at(0).text.startsWith("Unable to communicate with Powerpoint."));
+        EXPECT_TRUE(boxes.shown().at(0).text.startsWith("Unable to communicate with LibreOffice Impress."));
         EXPECT_EQ(boxes.shown().at(0).icon, tv::MsgIcon::Critical);
     }
     // Failures nothing expected: the start-up message, the splash gone before it, and no engine
@@ -486,11 +486,11 @@ TEST_F(MainWindowTest, AnEngineLostWhileOpeningIsStartedAgainAndTheBankIsEmpty) 
     tv::BankOpener* opener = w->bank();
     engine->loseEngineOn("exportSlide");
     tvtest::ScriptedMessages boxes;
-    boxes.expect("LOST CONNECTION WITH POWERPOINT", tv::MsgAnswer::Ok);
+    boxes.expect("LOST CONNECTION WITH LIBREOFFICE IMPRESS", tv::MsgAnswer::Ok);
     w->openPPT(folder + "/talk.ppt");
     EXPECT_EQ(boxes.shown().at(0).text,
-              "Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
-              "Click 'OK' to re-open Powerpoint.");
+              "Lost connection with LibreOffice Impress. This could be because it has been closed down.\r\r"
+              "Click 'OK' to re-open LibreOffice Impress.");
     // The opener whose call met the loss is still on its way out while the engine starts again:
     // it must not have been replaced under it.
     EXPECT_EQ(w->bank(), opener);
@@ -683,8 +683,9 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
-    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/keep.txt", "thumbnails/custom/thumbnail1.jpg",
-                          "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg", "thumbnails/custom/notes.txt"})
+    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/keep.txt", "temp/.tmpa7.bmp.0a1b2c3d.tmp",
+                          "temp/lu2231xikv.tmp", "thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail12.jpg",
+                          "thumbnails/custom/thumbnail3i.jpg", "thumbnails/custom/notes.txt"})
         ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
     const std::vector<int>& ended = endings(*w);
     EXPECT_TRUE(w->close());
@@ -697,13 +698,27 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat"));
     EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
     EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
-    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "thumbnails/custom/thumbnail1.jpg",
-                             "thumbnails/custom/thumbnail12.jpg", "thumbnails/custom/thumbnail3i.jpg"})
+    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/.tmpa7.bmp.0a1b2c3d.tmp",
+                             "temp/lu2231xikv.tmp", "thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail12.jpg",
+                             "thumbnails/custom/thumbnail3i.jpg"})
         EXPECT_FALSE(QFileInfo::exists(appPath + "/" + gone)) << gone;
     for (const char* kept : {"temp/keep.txt", "thumbnails/custom/notes.txt"})
         EXPECT_TRUE(QFileInfo::exists(appPath + "/" + kept)) << kept;
     w.reset();
     EXPECT_TRUE(watch.destroyed) << "the engine goes with the window";
+}
+
+// A run cut short (a crash, a kill) leaves its scratch files and what its saves left in "temp":
+// the next start takes them away before the engine starts, and nothing else there.
+TEST_F(MainWindowTest, TheLoadRemovesWhatARunCutShortLeftInTemp) {
+    const char* gone[] = {"tmpa7.bmp", "tmpb7.bmp", "tmp01.dat", ".tmpa7.bmp.0a1b2c3d.tmp", "lu2231xikv.tmp"};
+    const char* kept[] = {"keep.txt", "lu.tmp", ".tmpa7.bmp.tmp", "talk.ppt"};
+    for (const char* f : gone) ASSERT_TRUE(tvtest::writeAll(appPath + "/temp/" + f, "x")) << f;
+    for (const char* f : kept) ASSERT_TRUE(tvtest::writeAll(appPath + "/temp/" + f, "x")) << f;
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    for (const char* f : gone) EXPECT_FALSE(QFileInfo::exists(appPath + "/temp/" + f)) << f;
+    for (const char* f : kept) EXPECT_TRUE(QFileInfo::exists(appPath + "/temp/" + f)) << f;
 }
 
 // Opening a deck lets events run (the please-wait window, the repaints): a close of the window
@@ -825,8 +840,8 @@ TEST_F(MainWindowTest, AnEngineThatCannotStartAgainEndsTheProgram) {
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
     tvtest::ScriptedMessages boxes;
-    boxes.expect("LOST CONNECTION WITH POWERPOINT", tv::MsgAnswer::Ok);
-    boxes.expect("POWERPOINT ERROR", tv::MsgAnswer::Ok);
+    boxes.expect("LOST CONNECTION WITH LIBREOFFICE IMPRESS", tv::MsgAnswer::Ok);
+    boxes.expect("LIBREOFFICE IMPRESS ERROR", tv::MsgAnswer::Ok);
     const std::vector<int>& ended = endings(*w);
     engine->loseEngineOn("open");
     engine->setStartFails(true);
@@ -1046,6 +1061,79 @@ TEST_F(MainWindowTest, ALostEngineUnderAShowOffersToRebuildIt) {
         if (recover) boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
         EXPECT_TRUE(w->closeUp());
     }
+}
+
+// A show of the first `slides` slides of a deck of three, as dragging them in makes it.
+void showFromDeck(MainWindowTest& t, tv::MainWindow& w, const QString& deck, int slides) {
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One", "Two", "Three"}));
+    const auto source = t.engine->open(deck);
+    ASSERT_TRUE(source.ok());
+    ASSERT_TRUE(t.engine->copySlides(*source, 1, slides, w.showPresentation(), 1).ok());
+    ASSERT_TRUE(t.engine->close(*source).ok());
+    tv::DocumentState& doc = w.document();
+    tv::ensureSlideCapacity(doc.show, slides);
+    for (int i = 1; i <= slides; ++i) {
+        tv::SlideRecord& r = doc.show.slides[std::size_t(i)];
+        r.sourcePath = deck;
+        r.slideIndex = i;
+        r.slideFlag = "1";
+    }
+    doc.show.pane.count = slides;
+}
+
+// The window closed (Alt+F4) while the engine is gone: the rebuild's question comes, and the
+// close goes on after the answer. No clears the show and the program ends with nothing more
+// asked; Yes rebuilds it, and the rebuilt show is offered for saving as any unsaved show.
+TEST_F(MainWindowTest, AWindowClosedAfterTheEngineWasLostClosesAfterTheRebuildQuestion) {
+    for (const bool recover : {false, true}) {
+        SCOPED_TRACE(recover);
+        watch = {};
+        auto w = makeWindow();
+        ASSERT_TRUE(w->load());
+        w->firstActivationSetUp();
+        showFromDeck(*this, *w, appPath + "/three.ppt", 2);
+        const std::vector<int>& ended = endings(*w);
+        const std::size_t endedBefore = ended.size();
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("CUSTOM PRESENTATION FAILED", recover ? tv::MsgAnswer::Yes : tv::MsgAnswer::No);
+        if (recover) {
+            boxes.expect("CUSTOM PRESENTATION REBUILT", tv::MsgAnswer::Ok);
+            boxes.expect("Save Current Presentation", tv::MsgAnswer::No);
+        }
+        engine->loseEngine();
+        EXPECT_TRUE(w->close()) << "the window stayed open";
+        EXPECT_TRUE(boxes.allAnswered());
+        EXPECT_EQ(boxes.shown().size(), recover ? 3u : 1u);
+        EXPECT_TRUE(w->shutDownDone());
+        ASSERT_EQ(ended.size(), endedBefore + 1);
+        EXPECT_EQ(ended.back(), 0);
+        EXPECT_FALSE(engine->isAlive());
+    }
+}
+
+// The engine lost in the middle of a save: one message, the rebuild's question, which says that
+// nothing was saved; no report of a failed save before it. No clears the show, and no file is
+// written.
+TEST_F(MainWindowTest, ASaveCutShortByALostEngineGivesOneQuestion) {
+    auto w = windowOnScreen(QSize(1400, 900));
+    showFromDeck(*this, *w, appPath + "/three.ppt", 3);
+    w->redrawScreen();  // the commands follow the show
+    const QString kvp = appPath + "/kept.kvp";
+    tvtest::ScriptedMessages boxes;
+    tvtest::ScriptedFileDialogs dialogs;
+    boxes.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
+    dialogs.answer(kvp);
+    boxes.expect("CUSTOM PRESENTATION FAILED", tv::MsgAnswer::No);
+    engine->loseEngineOn("saveAs");
+    w->commandAction("menuFileSaveas")->trigger();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown().back().text.startsWith(
+        "Your presentation was not saved: LibreOffice Impress stopped while saving it, and no file was changed."));
+    EXPECT_TRUE(boxes.shown().back().text.endsWith("No clears the show."));
+    EXPECT_EQ(boxes.shown().back().buttons, tv::MsgButtons::YesNo);
+    EXPECT_TRUE(engine->isAlive()) << "the engine was not started again";
+    EXPECT_EQ(w->document().show.pane.count, 0);
+    EXPECT_FALSE(QFileInfo::exists(kvp));
 }
 
 TEST_F(MainWindowTest, TheSkinTypeMenuChecksTheChosenTypeAndRemembersIt) {

@@ -163,15 +163,17 @@ bool ProgramSuite::carry(std::uint64_t window, QPoint from, QPoint to, int stepM
     return true;
 }
 
-bool ProgramSuite::saveAsUnprotected(const QString& path) const {
+bool ProgramSuite::answerSaveAsUnprotected(const QString& path) const {
     const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
     if (!question || !waitForFocus(question) || !xdotool({"key", "n"})) return false;
     const std::uint64_t dialog = waitForWindow("Save Custom Presentation", 15000);
     if (!dialog || !waitForFocus(dialog)) return false;
     QThread::msleep(500);
-    if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "30", path}) || !xdotool({"key", "Return"}))
-        return false;
-    return waitUntil([&] { return QFileInfo::exists(path); }, 30000);
+    return xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "30", path}) && xdotool({"key", "Return"});
+}
+
+bool ProgramSuite::saveAsUnprotected(const QString& path) const {
+    return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, 30000);
 }
 
 bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs) const {
@@ -234,11 +236,19 @@ QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) cons
     return picture;
 }
 
-bool ProgramSuite::officeRunsUnder(const QString& folderPath) {
+bool ProgramSuite::officeRunsUnder(const QString& folderPath) { return !officeProcessesUnder(folderPath).isEmpty(); }
+
+QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
     QProcess pgrep;
     pgrep.start("pgrep", {"-f", folderPath + "/temp"});
     pgrep.waitForFinished(5000);
-    return !pgrep.readAllStandardOutput().trimmed().isEmpty();
+    QList<qint64> pids;
+    for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        const qint64 pid = line.trimmed().toLongLong(&ok);
+        if (ok) pids << pid;
+    }
+    return pids;
 }
 
 }  // namespace tvtest

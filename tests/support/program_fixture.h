@@ -16,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QSize>
@@ -116,6 +117,8 @@ protected:
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
     // path typed into the save dialog, Return; whether the file is there in time.
     bool saveAsUnprotected(const QString& path) const;
+    // The same up to the Return, without waiting for the file; whether every step could be taken.
+    bool answerSaveAsUnprotected(const QString& path) const;
     // A click on the library tree's empty part, then Home, Down, Right, Down and Return: the first
     // folder's first item selected and opened.
     bool openFirstTreeItem(std::uint64_t window) const;
@@ -129,6 +132,8 @@ protected:
     QImage windowPicture(std::uint64_t window, const QRect& area = {}) const;
     // Whether an office process runs with its scratch in `folderPath`/temp.
     static bool officeRunsUnder(const QString& folderPath);
+    // The process numbers of those office processes.
+    static QList<qint64> officeProcessesUnder(const QString& folderPath);
 
     QTemporaryDir folder;
     QString appDir;   // the program's own folder (its working directory)

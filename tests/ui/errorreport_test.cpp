@@ -19,9 +19,8 @@ TEST(ErrorReport, TitleAndReasonLineByErrorNumber) {
         {71, "ERROR: 71", "This is because the disk is not ready"},
         {75, "ERROR: 75", "This is because the path is not found"},
         {76, "ERROR: 76", "This is because the path is not found"},
-        {static_cast<qint32>(0x80004005u), "ERROR: -2147467259",
-         "This is because the office engine stopped. It is started again, and your presentation is rebuilt "
-         "from its slides."},
+        // A lost engine is no disk matter: the rebuild's question says what happened.
+        {static_cast<qint32>(0x80004005u), "ERROR: -2147467259", nullptr},
         {52, "ERROR: 52", "This is because the file name is too long"},
         {70, "ERROR: 70", "This is because access to the folder is denied"},
         {53, "ERROR: 53", nullptr},

@@ -131,7 +131,7 @@ TEST_F(ProgramTest, AnEngineThatCannotStartEndsWithTheEngineMessage) {
     tvtest::ProgramStart how;
     how.env = {"TESSAVUE_OFFICE_DIR=" + folder.path() + "/no-office-here"};
     auto p = start(how);
-    const std::uint64_t box = waitForWindow("POWERPOINT ERROR", 30000);
+    const std::uint64_t box = waitForWindow("LIBREOFFICE IMPRESS ERROR", 30000);
     ASSERT_NE(box, 0u);
     closeWindow(box);
     ASSERT_TRUE(p->waitForFinished(15000));

@@ -47,6 +47,12 @@
 
 namespace tv::office {
 
+// The office program behind the engine, as the program's messages name it to the user: what to
+// install, and what closed.
+inline QString officeProgramName() { return QStringLiteral("LibreOffice Impress"); }
+// The title of the messages that report its failures.
+inline QString officeErrorTitle() { return officeProgramName().toUpper() + QStringLiteral(" ERROR"); }
+
 enum class Status {
     Ok,
     Failed,      // ordinary failure: the engine stays usable

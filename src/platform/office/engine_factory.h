@@ -23,6 +23,8 @@ struct LibreOfficeSettings {
     // Every open() takes this much longer (0: no delay). Only for trying the program with a slow
     // engine; see slowed_engine.h.
     int openDelayMs = 0;
+    // Every save() and saveAs() likewise.
+    int saveDelayMs = 0;
 };
 
 // The engine is created stopped; call start(). Destroying it ends the office process.
@@ -43,7 +45,8 @@ inline std::unique_ptr<OfficeEngine> createLibreOfficeEngine(const QString& appP
 // keeps painting (and the please-wait window's Cancel keeps working) during every call.
 inline std::unique_ptr<OfficeEngine> createOfficeEngine(const LibreOfficeSettings& settings) {
     std::unique_ptr<OfficeEngine> engine = createLibreOfficeEngine(settings);
-    if (settings.openDelayMs > 0) engine = std::make_unique<SlowedEngine>(std::move(engine), settings.openDelayMs);
+    if (settings.openDelayMs > 0 || settings.saveDelayMs > 0)
+        engine = std::make_unique<SlowedEngine>(std::move(engine), settings.openDelayMs, settings.saveDelayMs);
     return std::make_unique<ThreadedEngine>(std::move(engine));
 }
 
