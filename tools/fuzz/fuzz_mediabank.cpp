@@ -11,6 +11,31 @@
 #include "core/settings.h"
 #include "powerpoint/thumbcache.h"
 
+namespace {
+
+// The good seed: three entries, the deck "talk.ppt" of 12 slides twice (its thumbnails made again
+// after the deck changed) and the waste bin between them.
+void threeEntries(const QByteArray& input) {
+    const tv::ThumbnailIndex index = tv::readThumbnailIndexFile(tvfuzz::writeScratch(tv::kThumbnailIndexFileName, input));
+    tvfuzz::require(index.count() == 3, "the three entries are read");
+    const QString talk = QStringLiteral("/library/talk.ppt"), bin = QStringLiteral("/library/Waste Bin/bin.ppt");
+    const auto is = [&](int e, const QString& path, int slides, tv::FileStamp stamp) {
+        return index[e].spareText.isEmpty() && index[e].itemPath == path && index[e].slideCount == slides &&
+               index[e].stamp() == stamp;
+    };
+    tvfuzz::require(is(1, talk, 12, {5, 6}) && is(2, bin, -1, {5, 6}) && is(3, talk, 12, {9, 6}),
+                    "each entry holds its path, slide count and file time");
+    tvfuzz::require(tv::findThumbnailEntry(index, talk, {9, 6}, false) == 3 &&
+                        tv::findThumbnailEntry(index, talk, {5, 6}, false) == 1 &&
+                        tv::findThumbnailEntry(index, talk, {7, 6}, false) == 0,
+                    "a deck's entry is found by its file time");
+    tvfuzz::require(tv::findThumbnailEntry(index, bin, {}, true) == 2, "the waste bin's by its path alone");
+}
+
+}  // namespace
+
+std::vector<tvfuzz::GoodSeed> tvfuzz::goodSeeds() { return {{"three_entries", threeEntries}}; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = tvfuzz::bytesOf(data, size);
     const tv::ThumbnailIndex index = tv::parseThumbnailIndex(bytes);

@@ -22,7 +22,47 @@ QImage comparable(const QImage& image) { return image.convertToFormat(QImage::Fo
 // lacks.
 bool same(const QImage& a, const QImage& b) { return a.format() == b.format() && comparable(a) == comparable(b); }
 
+// The picture a good seed holds, decoded from the file as the skin reads it and from its plain
+// bytes as a whole picture: both must take it, at its size.
+QImage decodedWhole(const QByteArray& encoded, QSize size) {
+    const tvfuzz::PictureDecoding decoding;
+    QImage fromFile;
+    tvfuzz::require(tv::decodeGraphicFile(tvfuzz::writeScratch(QStringLiteral("seed.kvg"), encoded), fromFile) ==
+                        tv::kErrNone,
+                    "a good seed decodes");
+    QImage whole;
+    tvfuzz::require(tv::decodeWholePicture(tv::reverseBytes(encoded), whole) == tv::kErrNone && same(whole, fromFile),
+                    "a good seed decodes as a whole picture");
+    tvfuzz::require(fromFile.size() == size, "a good seed has its size");
+    return comparable(fromFile);
+}
+
+// A bitmap, and the same picture as a PNG: 9 x 7 pixels of many colours, losslessly kept.
+void nineBySeven(const QByteArray& encoded) {
+    const QImage p = decodedWhole(encoded, QSize(9, 7));
+    const QRgb firstRow[] = {0xff9d5ca8, 0xff618a0f, 0xffa319ed, 0xff797648};
+    for (int x = 0; x < 4; ++x) tvfuzz::require(p.pixel(x, 0) == firstRow[x], "the picture has its colours");
+    tvfuzz::require(p.pixel(0, 1) == 0xff0ead07 && p.pixel(0, 2) == 0xff4ecada, "the picture has its colours");
+}
+
+// The same picture as a JPEG, whose colours its compression changes.
+void nineBySevenJpeg(const QByteArray& encoded) { (void)decodedWhole(encoded, QSize(9, 7)); }
+
+// A PNG of 5 x 4 pixels of one colour, mostly transparent: the transparency is kept.
+void translucent(const QByteArray& encoded) {
+    const QImage p = decodedWhole(encoded, QSize(5, 4));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) tvfuzz::require(p.pixel(x, y) == 0x280a141e, "a translucent picture stays so");
+}
+
 }  // namespace
+
+std::vector<tvfuzz::GoodSeed> tvfuzz::goodSeeds() {
+    return {{"bitmap.kvg", nineBySeven},
+            {"png.kvg", nineBySeven},
+            {"jpeg.kvg", nineBySevenJpeg},
+            {"png_alpha.kvg", translucent}};
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray encoded = tvfuzz::bytesOf(data, size);

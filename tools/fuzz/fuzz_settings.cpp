@@ -50,7 +50,47 @@ void centring(const QByteArray& bytes) {
     tvfuzz::require(tv::readCentreMode(path) == mode, "the centring file reads as its text");
 }
 
+// The good seeds: a whole record of each file, read as written.
+void goodPreferences(const QByteArray& input) {
+    bool complete = false;
+    const tv::PreferencesRecord p = tv::parsePreferences(input.mid(1), &complete);
+    tvfuzz::require(complete, "a whole preferences record is read whole");
+    tvfuzz::require(p.windowLeft == 750 && p.windowTop == 750 && p.windowWidth == 13860 && p.windowHeight == 10020 &&
+                        !p.windowMaximised,
+                    "the preferences hold the window's place");
+    tvfuzz::require(p.lastNewPresentationName == QLatin1String("Talks") && p.skinName == QLatin1String("Blue"),
+                    "the preferences hold their names");
+    tvfuzz::require(p.bankThumbWidth == 135 && p.bankThumbHeight == 100 && p.showThumbWidth == 66 &&
+                        p.showThumbHeight == 50 && p.showIntro && p.embedFonts,
+                    "the preferences hold their sizes and options");
+    tvfuzz::require(tv::readPreferencesFile(tvfuzz::writeScratch(tv::kPreferencesFileName, input.mid(1))) == p,
+                    "the preferences file reads as its bytes");
+}
+
+void goodPaths(const QByteArray& input) {
+    bool complete = false;
+    const tv::PathsRecord p = tv::parsePaths(input.mid(1), &complete);
+    tvfuzz::require(complete, "a whole paths record is read whole");
+    tvfuzz::require(p.pptFolder == QLatin1String("/a") && p.docFolder == QLatin1String("/bb") && p.xlsFolder.isEmpty() &&
+                        p.picFolder == QLatin1String("/pics") && p.presentationFolder == QLatin1String("/talks") &&
+                        p.treeRoot == QLatin1String("/"),
+                    "the paths hold their folders");
+    // "/" is there on every machine, so the file keeps it as the library root.
+    tvfuzz::require(tv::readPathsFile(tvfuzz::writeScratch(tv::kPathsFileName, input.mid(1))) == p,
+                    "the paths file reads as its bytes");
+}
+
+void goodCentring(const QByteArray& input) {
+    tvfuzz::require(tv::parseCentreMode(input.mid(1)) == 1, "\"centre=1\" gives 1");
+    tvfuzz::require(tv::readCentreMode(tvfuzz::writeScratch(QStringLiteral("c.dat"), input.mid(1))) == 1,
+                    "the centring file reads as its text");
+}
+
 }  // namespace
+
+std::vector<tvfuzz::GoodSeed> tvfuzz::goodSeeds() {
+    return {{"preferences", goodPreferences}, {"paths", goodPaths}, {"centre", goodCentring}};
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

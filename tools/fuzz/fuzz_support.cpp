@@ -35,6 +35,21 @@ void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     broken("no Qt warning outside the picture readers");
 }
 
+// The good seeds of the target, from its corpus folder (compiled in).
+void checkGoodSeeds() {
+    const std::vector<GoodSeed> seeds = goodSeeds();
+    require(!seeds.empty(), "the target names good seeds");
+    for (const GoodSeed& seed : seeds) {
+        const QString path = QStringLiteral(TV_FUZZ_CORPUS "/") + QString::fromUtf8(seed.name);
+        setCurrentInput(path);
+        QFile f(path);
+        require(f.open(QIODevice::ReadOnly), "every good seed is in the corpus");
+        seed.check(f.readAll());
+    }
+    setCurrentInput(QString());
+    std::printf("%zu good seeds read as they should\n", seeds.size());
+}
+
 void removeScratch() {
     // Only this process's own folder, named by its process id.
     QDir(scratchFolder()).removeRecursively();
@@ -94,5 +109,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     QImageReader::setAllocationLimit(64);
     tvfuzz::scratchFolder();
     std::atexit(tvfuzz::removeScratch);
+    tvfuzz::checkGoodSeeds();
     return 0;
 }

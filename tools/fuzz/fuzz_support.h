@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace tvfuzz {
 
@@ -49,6 +50,17 @@ public:
 
 // The replay sets the name of the input it feeds, for the message of a broken contract.
 void setCurrentInput(const QString& name);
+
+// A good seed of the target's corpus (tools/fuzz/corpus/<target>/<name>): an input its reader
+// must take, and what the check finds there when it does. Every run of a target (the replay, a
+// fuzzing run) checks its good seeds before anything else and ends, naming the seed, when one is
+// missing, refused or read otherwise: a reader that refused every input would pass the contracts.
+struct GoodSeed {
+    const char* name;
+    void (*check)(const QByteArray& input);
+};
+// The target's good seeds, at least one; each target defines it.
+std::vector<GoodSeed> goodSeeds();
 
 }  // namespace tvfuzz
 
