@@ -83,21 +83,21 @@ void FileCommands::endBusy() {
 FileCommands::Outcome FileCommands::saveFailed(const QString& target, qint32 reported, bool lost) {
     if (ui_.busyShown()) ui_.hidePleaseWait();
     host_.enableControls(true);
-    if (lost) {
-        // Not a disk matter: the office engine went away while it wrote. The rebuild's question
-        // says so, and what each answer does with the show.
-        host_.rebuildAfterLostSave();
-        return Outcome::EngineLost;
-    }
+    // Not a disk matter: the office engine went away while it wrote.
+    if (lost) return lostEngine(true);
     QString text = kSaveFailed;
     showError(text, saveFailureOf(target, reported));
     return Outcome::Failed;
 }
 
-FileCommands::Outcome FileCommands::lostEngine() {
+FileCommands::Outcome FileCommands::lostEngine(bool whileSaving) {
     if (ui_.busyShown()) ui_.hidePleaseWait();
     host_.enableControls(true);
-    host_.rebuild();
+    // The rebuild's one question says what happened, and what each answer does with the show.
+    if (whileSaving)
+        host_.rebuildAfterLostSave();
+    else
+        host_.rebuild();
     return Outcome::EngineLost;
 }
 
@@ -262,7 +262,7 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
     };
 
     const office::Result<int> count = engine_.slideCount(show);
-    if (count.lost()) return lostEngine();
+    if (count.lost()) return lostEngine(true);
     const int n = count.valueOr(0);
 
     struct MediaShape {
@@ -278,7 +278,7 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
                                  QStringLiteral("Slide %1 of %2").arg(i).arg(n), i, n))
             return cancelled();
         const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(show, i);
-        if (shapes.lost()) return lostEngine();
+        if (shapes.lost()) return lostEngine(true);
         if (!shapes.ok()) continue;
         for (int j = 1; j <= shapes->size(); ++j) {
             const office::ShapeInfo& s = (*shapes)[j - 1];
@@ -287,7 +287,7 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
             const QString usable = usableLink(link);
             if (usable != link) {
                 const office::Result<> moved = engine_.setMediaSource(show, i, j, usable);
-                if (moved.lost()) return lostEngine();
+                if (moved.lost()) return lostEngine(true);
                 if (moved.ok()) link = usable;
             }
             media.push_back({i, j, link});
@@ -347,7 +347,7 @@ FileCommands::Outcome FileCommands::prepareMedia(const QString& name) {
         if (target.isEmpty()) target = copies.copyOf(m.link);
         if (target.isEmpty() || target == m.link) continue;  // not copied: the link stays with the original
         const office::Result<> relinked = engine_.setMediaSource(show, m.slide, m.shape, target);
-        if (relinked.lost()) return lostEngine();
+        if (relinked.lost()) return lostEngine(true);
     }
     if (ui_.busyShown()) ui_.hidePleaseWait();
     return Outcome::Done;

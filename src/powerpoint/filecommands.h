@@ -139,7 +139,8 @@ private:
     // rebuild; any other failure gets its reason from the target's folder and volume (the
     // writer's own number `reported` where that tells more).
     Outcome saveFailed(const QString& target, qint32 reported, bool lost);
-    Outcome lostEngine();
+    // Hands a lost engine over to the rebuild; `whileSaving`: it cut a save short.
+    Outcome lostEngine(bool whileSaving = false);
     // The scratch file a custom presentation is decoded into: the working copy the show does not
     // use now, so an open never writes under a presentation the engine holds.
     QString freeWorkingCopy();

@@ -1111,29 +1111,32 @@ TEST_F(MainWindowTest, AWindowClosedAfterTheEngineWasLostClosesAfterTheRebuildQu
     }
 }
 
-// The engine lost in the middle of a save: one message, the rebuild's question, which says that
-// nothing was saved; no report of a failed save before it. No clears the show, and no file is
-// written.
+// The engine lost in the middle of a save (its scan of the slides for media, or the writing):
+// one message, the rebuild's question, which says that nothing was saved; no report of a failed
+// save before it. No clears the show, and no file is written.
 TEST_F(MainWindowTest, ASaveCutShortByALostEngineGivesOneQuestion) {
-    auto w = windowOnScreen(QSize(1400, 900));
-    showFromDeck(*this, *w, appPath + "/three.ppt", 3);
-    w->redrawScreen();  // the commands follow the show
-    const QString kvp = appPath + "/kept.kvp";
-    tvtest::ScriptedMessages boxes;
-    tvtest::ScriptedFileDialogs dialogs;
-    boxes.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
-    dialogs.answer(kvp);
-    boxes.expect("CUSTOM PRESENTATION FAILED", tv::MsgAnswer::No);
-    engine->loseEngineOn("saveAs");
-    w->commandAction("menuFileSaveas")->trigger();
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown().back().text.startsWith(
-        "Your presentation was not saved: LibreOffice Impress stopped while saving it, and no file was changed."));
-    EXPECT_TRUE(boxes.shown().back().text.endsWith("No clears the show."));
-    EXPECT_EQ(boxes.shown().back().buttons, tv::MsgButtons::YesNo);
-    EXPECT_TRUE(engine->isAlive()) << "the engine was not started again";
-    EXPECT_EQ(w->document().show.pane.count, 0);
-    EXPECT_FALSE(QFileInfo::exists(kvp));
+    for (const char* call : {"shapes", "saveAs"}) {
+        SCOPED_TRACE(call);
+        auto w = windowOnScreen(QSize(1400, 900));
+        showFromDeck(*this, *w, appPath + "/three.ppt", 3);
+        w->redrawScreen();  // the commands follow the show
+        const QString kvp = appPath + "/kept.kvp";
+        tvtest::ScriptedMessages boxes;
+        tvtest::ScriptedFileDialogs dialogs;
+        boxes.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
+        dialogs.answer(kvp);
+        boxes.expect("CUSTOM PRESENTATION FAILED", tv::MsgAnswer::No);
+        engine->loseEngineOn(call);
+        w->commandAction("menuFileSaveas")->trigger();
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_TRUE(boxes.shown().back().text.startsWith(
+            "Your presentation was not saved: LibreOffice Impress stopped while saving it, and no file was changed."));
+        EXPECT_TRUE(boxes.shown().back().text.endsWith("No clears the show."));
+        EXPECT_EQ(boxes.shown().back().buttons, tv::MsgButtons::YesNo);
+        EXPECT_TRUE(engine->isAlive()) << "the engine was not started again";
+        EXPECT_EQ(w->document().show.pane.count, 0);
+        EXPECT_FALSE(QFileInfo::exists(kvp));
+    }
 }
 
 TEST_F(MainWindowTest, TheSkinTypeMenuChecksTheChosenTypeAndRemembersIt) {
