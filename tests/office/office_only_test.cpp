@@ -276,21 +276,29 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     EXPECT_FALSE(QFileInfo::exists(ipcSocket));
 }
 
+// An engine started in `dir`, and a new presentation of one slide in it (`made`).
+::testing::AssertionResult oneSlideIn(const QString& dir, std::unique_ptr<OfficeEngine>& engine, PresentationId& made) {
+    engine = createLibreOfficeEngine(dir);
+    if (!engine->start().ok()) return ::testing::AssertionFailure() << "the engine did not start";
+    const auto added = engine->add();
+    if (!added.ok() || !engine->addSlide(*added, 1).ok()) return ::testing::AssertionFailure() << "no slide was made";
+    made = *added;
+    return ::testing::AssertionSuccess();
+}
+
 // A save goes through a new file renamed over the old one: the file keeps its access rights.
 TEST(OfficeFiles, SavingInPlaceKeepsTheFilesAccessRights) {
     QTemporaryDir dir;
-    auto engine = createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start().ok());
-    auto made = engine->add();
-    ASSERT_TRUE(made.ok());
-    ASSERT_TRUE(engine->addSlide(*made, 1).ok());
+    std::unique_ptr<OfficeEngine> engine;
+    PresentationId made;
+    ASSERT_TRUE(oneSlideIn(dir.path(), engine, made));
     const QString deck = dir.filePath("talk.ppt");
-    ASSERT_TRUE(engine->saveAs(*made, deck).ok());
+    ASSERT_TRUE(engine->saveAs(made, deck).ok());
     const QFile::Permissions rights = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(deck, rights));
     const QFile::Permissions before = QFile::permissions(deck);
-    ASSERT_TRUE(engine->setNotesText(*made, 1, "changed").ok());
-    ASSERT_TRUE(engine->save(*made).ok());
+    ASSERT_TRUE(engine->setNotesText(made, 1, "changed").ok());
+    ASSERT_TRUE(engine->save(made).ok());
     EXPECT_EQ(QFile::permissions(deck), before);
     EXPECT_EQ(QDir(dir.path()).entryList({"*.tmp"}, QDir::Files | QDir::Hidden), QStringList{}) << "no temporary file left";
 }
@@ -301,18 +309,16 @@ TEST(OfficeFiles, SavingInPlaceKeepsTheFilesAccessRights) {
 // work there).
 TEST(OfficeFiles, ASaveTakesAwayTheUnfinishedSavesOfItsOwnDeckOnly) {
     QTemporaryDir dir;
-    auto engine = createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start().ok());
-    auto made = engine->add();
-    ASSERT_TRUE(made.ok());
-    ASSERT_TRUE(engine->addSlide(*made, 1).ok());
+    std::unique_ptr<OfficeEngine> engine;
+    PresentationId made;
+    ASSERT_TRUE(oneSlideIn(dir.path(), engine, made));
     const QString decks = dir.filePath("decks");
     ASSERT_TRUE(QDir().mkpath(decks));
     const QStringList unfinished = {".talk.ppt.0a1b2c3d.tmp", ".talk.ppt.ffffffff.tmp"};
     const QStringList others = {".other.ppt.0a1b2c3d.tmp", ".talk.ppt.0A1B2C3D.tmp", "talk.ppt.0a1b2c3d.tmp",
                                 "lu1042xikv.tmp", "notes.tmp"};
     for (const QString& f : unfinished + others) ASSERT_TRUE(writeAll(decks + "/" + f, QByteArray(651, 'x')));
-    ASSERT_TRUE(engine->saveAs(*made, decks + "/talk.ppt").ok());
+    ASSERT_TRUE(engine->saveAs(made, decks + "/talk.ppt").ok());
     QStringList expected = others;
     expected << "talk.ppt";
     expected.sort();

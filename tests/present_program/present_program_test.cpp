@@ -369,38 +369,10 @@ protected:
     qsizetype logFrom = 0;
 };
 
-// The program on an X server of its own for the suite: two monitors, or one of the same size.
+// The program on an X server of its own for the suite: two monitors, or one of the same size, so
+// the window is laid out the same.
 template <class Server>
-class PresentOn : public PresentProgram {
-protected:
-    static tvtest::ManagedDesktop<Server>* makeDesktop();
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = makeDesktop();
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        PresentProgram::SetUp();
-    }
-    QString display() const override { return desktop->display(); }
-
-    static inline tvtest::ManagedDesktop<Server>* desktop = nullptr;
-};
-
-template <>
-tvtest::ManagedDesktop<tvtest::TwoHeadServer>* PresentOn<tvtest::TwoHeadServer>::makeDesktop() {
-    return new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
-}
-// One monitor of the two-monitor test's size, so the window is laid out the same.
-template <>
-tvtest::ManagedDesktop<tvtest::XServer>* PresentOn<tvtest::XServer>::makeDesktop() {
-    return new tvtest::ManagedDesktop<tvtest::XServer>(1280, 800);
-}
+using PresentOn = tvtest::OnDesktop<Server, PresentProgram>;
 
 using PresentOnTwoMonitors = PresentOn<tvtest::TwoHeadServer>;
 using PresentOnOneMonitor = PresentOn<tvtest::XServer>;

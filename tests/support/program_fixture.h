@@ -12,6 +12,8 @@
 //       ASSERT_TRUE(closeWindow(main));
 //       ASSERT_TRUE(p->waitForFinished(30000));
 //   }
+#include "support/twoheads.h"
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -139,6 +142,33 @@ protected:
     QString appDir;   // the program's own folder (its working directory)
     QString home;     // its HOME
     QString program;  // the staged executable
+};
+
+// A program suite on a desktop of its own, made once for the suite: an X server of the kind given
+// (XServer: one monitor of 1280 x 800; TwoHeadServer: two of them side by side) with openbox on
+// it, as a user's desktop has a window manager. `Base` is the program suite it is added to.
+template <class Server, class Base = ProgramSuite>
+class OnDesktop : public Base {
+protected:
+    static void SetUpTestSuite() {
+        Base::SetUpTestSuite();
+        if constexpr (std::is_same_v<Server, XServer>)
+            desktop = new ManagedDesktop<Server>(1280, 800);
+        else
+            desktop = new ManagedDesktop<Server>;
+    }
+    static void TearDownTestSuite() {
+        delete desktop;
+        desktop = nullptr;
+        Base::TearDownTestSuite();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
+        Base::SetUp();
+    }
+    QString display() const override { return desktop->display(); }
+
+    static inline ManagedDesktop<Server>* desktop = nullptr;
 };
 
 }  // namespace tvtest

@@ -8,7 +8,6 @@
 #include "platform/x11windows.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
-#include "support/window_manager.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,26 +19,15 @@
 
 namespace {
 
-class OfficeLossProgram : public tvtest::ProgramSuite {
+class OfficeLossProgram : public tvtest::OnDesktop<tvtest::XServer> {
 protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = new tvtest::ManagedDesktop<tvtest::XServer>(1280, 800);
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
     void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        ProgramSuite::SetUp();
+        OnDesktop::SetUp();
         if (HasFatalFailure()) return;
         decks = appDir + "/library/Decks";
         ASSERT_TRUE(makeDecks(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
     }
-    QString display() const override { return desktop->display(); }
 
     // The program started, the tree's first deck in the bank and its first slide dragged into the
     // show; the main window, as openbox shows it (maximized), into `main`.
@@ -99,7 +87,6 @@ protected:
     }
 
     QString decks;
-    static inline tvtest::ManagedDesktop<tvtest::XServer>* desktop = nullptr;
 };
 
 // Alt+F4 with the office gone and slides in the show: the question whether to rebuild the show,
