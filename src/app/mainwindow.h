@@ -424,6 +424,7 @@ private:
     QMenu* menuGroups_ = nullptr;
     QMenu* menuSkinType_ = nullptr;
     bool shutDown_ = false;
+    bool endAsked_ = false;  // endRequested was emitted
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)

@@ -277,6 +277,7 @@ void MainWindow::endProgram(int exitCode) {
     shutDown_ = true;
     if (engine_) (void)engine_->quit();
     hide();
+    endAsked_ = true;
     emit endRequested(exitCode);
 }
 
@@ -359,7 +360,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // A cancelled save keeps the window open rather than leaving a program without a window.
     if (closeUp()) {
         event->accept();
-        emit endRequested(0);
+        // An ending on the way (the engine could not be started again for the rebuild the close
+        // met) keeps its own exit code.
+        if (!endAsked_) {
+            endAsked_ = true;
+            emit endRequested(0);
+        }
     } else {
         event->ignore();
     }

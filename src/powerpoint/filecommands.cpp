@@ -423,7 +423,7 @@ bool FileCommands::offerSave(Offer offer, bool afterRebuild) {
     if (saved.lost() || fullName.lost()) {
         // Nothing of the show can be saved now; the rebuild offers to recover it. A close goes
         // on once that is answered: a cleared show has nothing to save, and a recovered one is
-        // offered for saving as any other (once: an engine lost again leaves nothing to save).
+        // offered for saving as any other; an engine lost again there is not asked about again.
         host_.rebuild();
         return offer == Offer::Close && (afterRebuild || offerSave(offer, true));
     }

@@ -1111,6 +1111,24 @@ TEST_F(MainWindowTest, AWindowClosedAfterTheEngineWasLostClosesAfterTheRebuildQu
     }
 }
 
+// The same close when the engine cannot be started again for the rebuild: the program ends once,
+// with the failure's exit code.
+TEST_F(MainWindowTest, AWindowClosedWhenTheEngineCannotStartAgainEndsOnceWithTheFailure) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    showFromDeck(*this, *w, appPath + "/three.ppt", 2);
+    const std::vector<int>& ended = endings(*w);
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("CUSTOM PRESENTATION FAILED", tv::MsgAnswer::No);
+    boxes.expect("LIBREOFFICE IMPRESS ERROR", tv::MsgAnswer::Ok);
+    engine->loseEngine();
+    engine->setStartFails(true);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_EQ(ended, std::vector<int>{1});
+    EXPECT_TRUE(w->shutDownDone());
+}
+
 // The engine lost in the middle of a save (its scan of the slides for media, or the writing):
 // one message, the rebuild's question, which says that nothing was saved; no report of a failed
 // save before it. No clears the show, and no file is written.
