@@ -33,9 +33,10 @@ std::array<QWidget*, 3> childWindows(LibraryTreeWidget* tree, QScrollBar* bank, 
     return {tree, bank, show};
 }
 
-// The widget's current look into each picture at the widget's place on the main picture.
+// The widget's current look into each picture at the widget's place on the main picture (a
+// hidden widget draws itself as it would look shown).
 void pictureOf(QWidget* widget, std::initializer_list<gdi::Surface*> into) {
-    if (!widget || !widget->isVisible() || widget->size().isEmpty()) return;
+    if (!widget || widget->size().isEmpty()) return;
     const QImage look = widget->grab().toImage();
     const QRect at = widget->geometry();
     for (gdi::Surface* s : into) gdi::bitBlt(s->image, at.x(), at.y(), at.width(), at.height(), look, 0, 0);
@@ -45,12 +46,20 @@ void pictureOf(QWidget* widget, std::initializer_list<gdi::Surface*> into) {
 
 void MainWindow::snapshotChildWindows() {
     for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
-        pictureOf(w, {&workspace_.picOffscreen, &workspace_.picBackground});
+        if (w && w->isVisible()) pictureOf(w, {&workspace_.picOffscreen, &workspace_.picBackground});
 }
 
 void MainWindow::renewChildSnapshots() {
     for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
+        if (w && w->isVisible()) pictureOf(w, {&workspace_.picMain, &workspace_.picOffscreen, &workspace_.picBackground});
+}
+
+void MainWindow::renewHiddenChildPictures() {
+    // A pane paged under the drag: its scroll bar moved while hidden, and its picture follows.
+    for (QWidget* w : hiddenForDrag_) {
         pictureOf(w, {&workspace_.picMain, &workspace_.picOffscreen, &workspace_.picBackground});
+        picMain_->update(w->geometry());
+    }
 }
 
 void MainWindow::setChildWindowsVisible(bool visible) {
