@@ -180,6 +180,9 @@ public:
     bool dragLive() const { return mouse_.dragLive(); }
     // Ends a live drag at once, nothing dropped (see PictureMouse::cancelDrag).
     void cancelDrag();
+    // The pictures that stand in for the child windows a drag hid, drawn again as the windows look
+    // now (a pane paged under the drag moves its hidden scroll bar).
+    void renewHiddenChildPictures();
 
     // BankHost
     QString selectedLibraryPath() override;

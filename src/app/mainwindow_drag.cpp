@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
+#include <QWindow>
 
 namespace tv {
 
@@ -33,9 +34,10 @@ std::array<QWidget*, 3> childWindows(LibraryTreeWidget* tree, QScrollBar* bank, 
     return {tree, bank, show};
 }
 
-// The widget's current look into each picture at the widget's place on the main picture.
+// The widget's current look into each picture at the widget's place on the main picture (a
+// hidden widget draws itself as it would look shown).
 void pictureOf(QWidget* widget, std::initializer_list<gdi::Surface*> into) {
-    if (!widget || !widget->isVisible() || widget->size().isEmpty()) return;
+    if (!widget || widget->size().isEmpty()) return;
     const QImage look = widget->grab().toImage();
     const QRect at = widget->geometry();
     for (gdi::Surface* s : into) gdi::bitBlt(s->image, at.x(), at.y(), at.width(), at.height(), look, 0, 0);
@@ -45,12 +47,20 @@ void pictureOf(QWidget* widget, std::initializer_list<gdi::Surface*> into) {
 
 void MainWindow::snapshotChildWindows() {
     for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
-        pictureOf(w, {&workspace_.picOffscreen, &workspace_.picBackground});
+        if (w && w->isVisible()) pictureOf(w, {&workspace_.picOffscreen, &workspace_.picBackground});
 }
 
 void MainWindow::renewChildSnapshots() {
     for (QWidget* w : childWindows(tree_, scrollBank_, scrollShow_))
+        if (w && w->isVisible()) pictureOf(w, {&workspace_.picMain, &workspace_.picOffscreen, &workspace_.picBackground});
+}
+
+void MainWindow::renewHiddenChildPictures() {
+    // A pane paged under the drag: its scroll bar moved while hidden, and its picture follows.
+    for (QWidget* w : hiddenForDrag_) {
         pictureOf(w, {&workspace_.picMain, &workspace_.picOffscreen, &workspace_.picBackground});
+        picMain_->update(w->geometry());
+    }
 }
 
 void MainWindow::setChildWindowsVisible(bool visible) {
@@ -84,15 +94,25 @@ void MainWindow::highlightDocumentList() {
 }
 
 void MainWindow::setPointerShape(int shape) {
-    // The picture widget lives as long as the window and nothing else sets its cursor, so the
-    // shape kept here is the one it shows, hidden or not.
-    if (shape == pointerShape_) return;
-    pointerShape_ = shape;
-    switch (shape) {
-    case workspace::kNoDropPointer: picMain_->setCursor(Qt::ForbiddenCursor); break;
-    case workspace::kSlotPointer: picMain_->setCursor(Qt::PointingHandCursor); break;
-    default: picMain_->unsetCursor(); break;
+    const Qt::CursorShape cursor = shape == workspace::kNoDropPointer ? Qt::ForbiddenCursor
+                                   : shape == workspace::kSlotPointer ? Qt::PointingHandCursor
+                                                                      : Qt::ArrowCursor;
+    // The picture widget lives as long as the window and nothing else sets its cursor.
+    if (shape != pointerShape_) {
+        pointerShape_ = shape;
+        if (cursor == Qt::ArrowCursor)
+            picMain_->unsetCursor();
+        else
+            picMain_->setCursor(cursor);
     }
+    // Qt puts a widget's cursor on the window when the pointer enters the widget. A window that
+    // was disabled shows the plain pointer, and when it comes back under a pointer that has not
+    // moved (a question answered from the keyboard) no entry follows: the widget's cursor is set
+    // but not shown. While the pointer is over the picture itself, the window shows its cursor.
+    QWindow* handle = windowHandle();
+    const QPoint at = lastPointer_.toPoint();
+    if (!handle || !isEnabled() || !picMain_->rect().contains(at) || picMain_->childAt(at)) return;
+    if (handle->cursor().shape() != cursor) handle->setCursor(cursor);
 }
 
 }  // namespace tv

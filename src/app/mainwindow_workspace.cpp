@@ -56,6 +56,7 @@ void MainWindow::buildScrollBars() {
     // A drag held while a pane pages keeps the slides it picked up; its image follows the page.
     paging_.setPaneMoved([this](workspace::Pane pane) {
         if (shutDown_ || !mouse_.dragLive()) return;
+        renewHiddenChildPictures();
         mouse_.setSources(workspace::bankSource(doc_, bank_ ? &bank_->view() : nullptr, ctx_.settings.prefs),
                           workspace::showSource(doc_, &showThumbnails(), ctx_.settings.prefs));
         mouse_.paneMoved(pane);

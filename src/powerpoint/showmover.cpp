@@ -17,7 +17,36 @@ int liveCount(const PaneModel& show) {
     return std::max(0, std::min({show.pane.count, int(show.slides.size()) - 1, int(show.selected.size()) - 1}));
 }
 
+// The show's order once `moved` (in show order) went in front of position `pos`: element k is the
+// slide that then stands at k (element 0 unused).
+std::vector<int> orderAfterMove(int count, const std::vector<int>& moved, int pos) {
+    std::vector<bool> moving(at(count + 1), false);
+    for (int i : moved) moving[at(i)] = true;
+    std::vector<int> order{0};
+    for (int i = 1; i < pos && i <= count; ++i)
+        if (!moving[at(i)]) order.push_back(i);
+    order.insert(order.end(), moved.begin(), moved.end());
+    for (int i = pos; i <= count; ++i)
+        if (!moving[at(i)]) order.push_back(i);
+    return order;
+}
+
+bool unchanged(const std::vector<int>& order) {
+    for (std::size_t k = 0; k < order.size(); ++k)
+        if (order[k] != int(k)) return false;
+    return true;
+}
+
 }  // namespace
+
+std::vector<int> ShowMover::movedSlides(const DocumentState& document, int pressed) {
+    const PaneModel& show = document.show;
+    const int count = liveCount(show);
+    std::vector<int> slides;
+    for (int i = std::clamp(show.introCount, 0, count) + 1; i <= count; ++i)
+        if (show.selected[at(i)] || i == pressed) slides.push_back(i);
+    return slides;
+}
 
 ShowMover::ShowMover(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& showPictures,
                      AssemblyHost& host)
@@ -60,7 +89,10 @@ int ShowMover::gapPosition(const DocumentState& document, int pressed, int gap) 
     const int count = liveCount(show);
     if (count < 1 || pressed < 1 || pressed > count) return 0;
     gap = std::clamp(gap, 1, count + 1);
-    if (gap == pressed || gap == pressed + 1) return 0;
+    // On the pressed slide itself a release is a click on it.
+    if (gap == pressed) return 0;
+    const std::vector<int> moved = movedSlides(document, pressed);
+    if (moved.empty()) return 0;
     const bool towardsStart = gap < pressed;
     int pos = gap;
     const int g = gap <= count ? getShowGroup(document, gap) : 0;
@@ -70,15 +102,9 @@ int ShowMover::gapPosition(const DocumentState& document, int pressed, int gap) 
     }
     const int intro = std::clamp(show.introCount, 0, count);
     pos = std::clamp(pos, intro + 1, count + 1);
-    int first = pressed;
-    for (int i = intro + 1; i <= count; ++i)
-        if (show.selected[at(i)]) {
-            first = i;
-            break;
-        }
     const int ending = show.endingCount >= 1 && show.endingCount <= count ? show.endingCount : 0;
-    if (ending > 0 && pos > ending && first < ending) pos = ending;
-    return pos;
+    if (ending > 0 && pos > ending && moved.front() < ending) pos = ending;
+    return unchanged(orderAfterMove(count, moved, pos)) ? 0 : pos;
 }
 
 ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlots) {
@@ -90,10 +116,8 @@ ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlo
     const int count = liveCount(show);
     const int intro = std::clamp(show.introCount, 0, count);
 
-    // The slides to move, in show order; intro slides never move.
-    std::vector<int> chosen;
-    for (int i = intro + 1; i <= count; ++i)
-        if (show.selected[at(i)]) chosen.push_back(i);
+    // The slides to move, in show order: those the drag picked up.
+    const std::vector<int> chosen = movedSlides(document_, drop.dragSlot + show.pane.offset);
     if (chosen.empty()) {
         host_.setBusy(false);
         host_.enableControls(true);
@@ -128,16 +152,10 @@ ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlo
     const int ending = show.endingCount >= 1 && show.endingCount <= count ? show.endingCount : 0;
     if (ending > 0 && pos > ending && chosen.front() < ending) pos = ending;
 
-    // The order asked for: slide k of the show after the move is slide order[k] of now.
-    std::vector<int> order{0};
-    for (int i = 1; i < pos && i <= count; ++i)
-        if (!show.selected[at(i)] || i <= intro) order.push_back(i);
-    order.insert(order.end(), chosen.begin(), chosen.end());
-    for (int i = pos; i <= count; ++i)
-        if (!show.selected[at(i)] || i <= intro) order.push_back(i);
+    // Nothing to do where the slides already stand.
+    if (unchanged(orderAfterMove(count, chosen, pos))) return finish(Outcome::Unchanged);
     std::vector<int> current(at(count + 1));
     for (int i = 0; i <= count; ++i) current[at(i)] = i;
-    if (order == current) return finish(Outcome::Unchanged);
 
     const office::PresentationId presentation = host_.showPresentation();
     const auto slides = engine_.slideCount(presentation);
@@ -151,7 +169,7 @@ ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlo
         return finish(Outcome::Failed);
     }
 
-    // The engine moves one run of consecutive selected slides at a time, each behind the one
+    // The engine moves one run of consecutive slides at a time, each behind the one
     // moved before (the first behind the slide in front of the drop position).
     std::vector<bool> moved(at(count + 1), false);
     auto indexOf = [&](int slide) {
@@ -159,7 +177,7 @@ ShowMover::Outcome ShowMover::move(DropState& drop, int x, int y, int visibleSlo
     };
     int after = 0;  // the slide the next run lands behind (0: the start)
     for (int i = 1; i < pos && i <= count; ++i)
-        if (!show.selected[at(i)] || i <= intro) after = i;
+        if (!std::binary_search(chosen.begin(), chosen.end(), i)) after = i;
     Outcome outcome = Outcome::Moved;
     for (std::size_t r = 0; r < chosen.size();) {
         std::size_t e = r + 1;

@@ -70,9 +70,7 @@ void BankGrid::drawBank(gdi::Surface& target, const BankSource& source) {
     const int offset = bank ? bank->pane.offset : 0;
 
     if (count > 0) {
-        // The caption keeps to its room: left of the page counter and the title.
-        const float room = captionRoomRight(ws_, panel.left + panel.width) - panel.left;
-        drawCaption(ws_, target, source.itemName, panel.left, panel.top, std::max(0.0f, room), 20);
+        drawBankCaption(ws_, target, source.itemName);
         const DragState& d = ws_.drag;
         const bool liftedFromBank = d.dragSource == QLatin1String("bank") && d.dragging;
         drawPageSlots(ws_, target, slotPane(source), pageSlots, offset, count, liftedFromBank ? d.pressedSlotNow(offset) : 0);

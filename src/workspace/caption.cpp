@@ -6,6 +6,7 @@
 #include "workspace/hotspots.h"
 
 #include <QImage>
+#include <QRectF>
 #include <algorithm>
 
 namespace tv::workspace {
@@ -38,6 +39,27 @@ void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float
     gdi::Rect rect = captionRect(left, top, width, height);
     const QString shown = gdi::elidedText(captionText(text), rect.width(), style);
     gdi::drawText(target.image, shown, rect, gdi::dt::Left | gdi::dt::NoPrefix, style);
+}
+
+namespace {
+
+// Where the bank's caption goes: left and top of the bank panel, as wide as its room, 20 high.
+QRectF bankCaptionPlace(const Workspace& ws) {
+    const PanelRect& panel = ws.panelRects[kBankPanel];
+    const float room = captionRoomRight(ws, panel.left + panel.width) - panel.left;
+    return QRectF(panel.left, panel.top, std::max(0.0f, room), 20);
+}
+
+}  // namespace
+
+gdi::Rect bankCaptionRect(const Workspace& ws) {
+    const QRectF p = bankCaptionPlace(ws);
+    return captionRect(float(p.left()), float(p.top()), float(p.width()), float(p.height()));
+}
+
+void drawBankCaption(Workspace& ws, gdi::Surface& target, const QString& itemName) {
+    const QRectF p = bankCaptionPlace(ws);
+    drawCaption(ws, target, itemName, float(p.left()), float(p.top()), float(p.width()), float(p.height()));
 }
 
 float captionRoomRight(const Workspace& ws, float panelRight) {

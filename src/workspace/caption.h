@@ -23,6 +23,11 @@ void setCaptionFont(gdi::TextStyle& text);
 // the bank's page counter and its back pager (when placed), and of the bank title's text.
 float captionRoomRight(const Workspace& ws, float panelRight);
 
+// The bank's caption for the bank panel as laid out now: its rectangle (the room left of the page
+// counter and the title), and the item name drawn there with drawCaption.
+gdi::Rect bankCaptionRect(const Workspace& ws);
+void drawBankCaption(Workspace& ws, gdi::Surface& target, const QString& itemName);
+
 // drawCaption: sets the caption font on picMain and copies it to picOffscreen and picBackground,
 // then draws the caption on `target` (one of the three) in one line, left- and top-aligned; a
 // caption longer than the rectangle is cut to it with an ellipsis. The name is drawn as it is: an

@@ -189,7 +189,14 @@ void Paging::timeout() {
     timer_.start(kRepeatMs);
 }
 
-bool Paging::updatePagerButtons() { return tv::workspace::updatePagerButtons(ws_); }
+bool Paging::updatePagerButtons() {
+    // The pager whose button is held down keeps its pressed look while it can still step.
+    const size_t held = active_ ? size_t(hotSpotOfPager(*active_)) : 0;
+    const bool down = held > 0 && ws_.buttonState[held] == kHotSpotDown;
+    const bool changed = tv::workspace::updatePagerButtons(ws_);
+    if (down && ws_.buttonState[held] == kHotSpotUp) ws_.buttonState[held] = kHotSpotDown;
+    return changed;
+}
 
 bool updatePagerButtons(Workspace& ws_) {
     bool changed = false;

@@ -126,7 +126,8 @@ public:
     std::optional<Pager> activePager() const { return active_; }
 
     // The hot-spot states of the four pagers follow the panes: up when the pager can step,
-    // disabled when not. Returns whether any state changed.
+    // disabled when not; the pager held down (pressed on its button) stays down while it can
+    // step. Returns whether any resting state changed.
     bool updatePagerButtons();
 
 private:

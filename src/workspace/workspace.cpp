@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "workspace/background.h"
+#include "workspace/caption.h"
 #include "workspace/counters.h"
 #include "workspace/hotspots.h"
 #include "workspace/paging.h"
@@ -219,10 +220,15 @@ void Workspace::redrawBankBackground(gdi::Surface& target, double width, double 
     target.resizeScratch(std::max(target.width(), int(g.W)), std::max(target.height(), px(height)));
     drawBankFrame(target.image, skin, g);
 
+    // The bank panel, and the caption's line over it: the caption is drawn again with the grid,
+    // onto a clean background (its antialiased text drawn over itself would darken).
     const QRect bank = panelPixels(panelRects[kBankPanel]);
+    const gdi::Rect c = bankCaptionRect(*this);
+    const QRect caption(c.left, c.top, c.right - c.left, c.bottom - c.top);
     for (gdi::Surface* s : {&picMain, &picOffscreen, &picBackground})
-        gdi::bitBlt(s->image, bank.x(), bank.y(), bank.width(), bank.height(), target.image, bank.x(), bank.y());
-    host_->mainPictureChanged(bank);
+        for (const QRect& r : {bank, caption})
+            gdi::bitBlt(s->image, r.x(), r.y(), r.width(), r.height(), target.image, r.x(), r.y());
+    host_->mainPictureChanged(bank | caption);
 }
 
 void Workspace::redrawMediaPPTBackground(const QString& currentDocType) {

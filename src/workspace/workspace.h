@@ -244,8 +244,9 @@ public:
     // ---- single-area redraws ------------------------------------------------------------------
     // The bank panel's background alone, for the window size given: the layout is made again,
     // the pieces that make up the bank panel are painted onto `target` (a scratch picture as
-    // large as the window, normally picClear), and the bank panel is copied from there into
-    // picMain, picOffscreen and picBackground. The caller draws the bank grid afterwards.
+    // large as the window, normally picClear), and the bank panel and the line of its caption
+    // (bankCaptionRect) are copied from there into picMain, picOffscreen and picBackground. The
+    // caller draws the bank grid, with its caption, afterwards.
     void redrawBankBackground(gdi::Surface& target, double width, double height);
     // The filled frame around the library panel, in the colour of the bank's document type,
     // into picOffscreen (not copied on).

@@ -196,7 +196,12 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"PartOfAGroupLeavesIt", 6, 0, {3}, {{2, 4}}, 3, 6, 0, "S1 S2 S4 S5 S6 S3", "2-3"},
         MoveCase{"NothingLandsInFrontOfTheIntro", 5, 0, {5}, {}, 5, 1, 0, "S1 S2 S5 S3 S4", "", 2},
         MoveCase{"OthersLandInFrontOfTheEnding", 6, 0, {1}, {}, 1, 6, 0, "S2 S3 S4 S1 S5 S6", "", 0, 5, 5},
-        MoveCase{"EndingSlideLeavesTheEnding", 6, 0, {6}, {}, 6, 1, 0, "S6 S1 S2 S3 S4 S5", "", 0, 5, 6}),
+        MoveCase{"EndingSlideLeavesTheEnding", 6, 0, {6}, {}, 6, 1, 0, "S6 S1 S2 S3 S4 S5", "", 0, 5, 6},
+        // A press with Ctrl or Shift leaves the selection as it was: the pressed slide goes with it.
+        MoveCase{"PressedSlideJoinsTheSelected", 6, 0, {2}, {}, 5, 7, 0, "S1 S3 S4 S6 S2 S5", ""},
+        MoveCase{"PressedSlideAloneWithNothingSelected", 5, 0, {}, {}, 2, 4, 0, "S1 S3 S4 S2 S5", ""},
+        MoveCase{"PressedSlidePagedOutOfSight", 10, 4, {}, {}, -1, 3, 0, "S1 S2 S4 S5 S6 S7 S3 S8 S9 S10", ""},
+        MoveCase{"PressedSlideOfAGroupLeavesIt", 6, 0, {}, {{2, 4}}, 3, 6, 0, "S1 S2 S4 S5 S6 S3", "2-3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoverTest, OntoItsOwnPositionChangesNothing) {
@@ -231,9 +236,10 @@ TEST_F(MoverTest, OntoItsOwnPositionChangesNothing) {
     }
 }
 
-TEST_F(MoverTest, NoSelectedSlideChangesNothing) {
+TEST_F(MoverTest, NoSlideToMoveChangesNothing) {
+    // Nothing selected, and the pressed slot holds no slide of the show.
     makeShow(4);
-    DropState drop{"show", 1, 3};
+    DropState drop{"show", 0, 3};
     EXPECT_EQ(ShowMover(engine, doc, pictures, host).move(drop, 0, 0), Outcome::Ignored);
     EXPECT_EQ(engine.totalCalls() - engine.calls("start") - engine.calls("add") - engine.calls("addSlide") -
                   engine.calls("setSlideName"),

@@ -4,7 +4,6 @@
 // holds the edit.
 #include "app/appcontext.h"
 #include "app/mainwindow.h"
-#include "document/kvp_file.h"
 #include "platform/office/engine_factory.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
@@ -21,22 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The texts of the slides of a presentation file, read through an engine of its own.
-QStringList slideTextsOf(const QString& path) {
-    tvtest::SuiteOffice office;
-    if (!office.error.isEmpty()) return {"no engine: " + office.error};
-    const auto p = office.engine->open(path, {});
-    if (!p.ok()) return {"cannot open: " + p.message()};
-    QStringList texts;
-    for (int i = 1; i <= office.engine->slideCount(*p).valueOr(0); ++i) {
-        QStringList parts;
-        for (const tv::office::ShapeInfo& s : office.engine->shapes(*p, i).valueOr({}))
-            if (s.hasText && !s.text.isEmpty()) parts << s.text;
-        texts << parts.join("|");
-    }
-    return texts;
-}
 
 TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
     QTemporaryDir dir, user;
@@ -116,12 +99,9 @@ TEST(KvpEditWindow, AnEditOfAShowSavedAsKvpIsAskedForAtCloseAndLandsInTheFile) {
     w.reset();
 
     // The file read back: its presentation holds the edit.
-    const QByteArray bytes = tvtest::readAll(kvp);
-    const auto block = tv::parseRecordBlock(bytes);
-    ASSERT_TRUE(block);
     const QString presentation = user.filePath("read-back.ppt");
-    ASSERT_TRUE(tvtest::writeAll(presentation, tv::unscramblePresentation(bytes, block->blockLength, {})));
-    EXPECT_EQ(slideTextsOf(presentation), (QStringList{"Slide 1", "Slide 2|Edited in place"}));
+    ASSERT_TRUE(tvtest::writeKvpPresentation(kvp, presentation));
+    EXPECT_EQ(tvtest::slideTextsOf(presentation), (QStringList{"Slide 1", "Slide 2|Edited in place"}));
 }
 
 }  // namespace

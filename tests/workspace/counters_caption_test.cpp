@@ -118,6 +118,9 @@ struct WindowFixture : wstest::BankSlides {
             const tv::PaneModel& m = p == Pane::Bank ? f->doc.bank : f->doc.show;
             return {qint16(m.pane.offset), qint16(m.pane.count)};
         }
+        void setPaneOffset(Pane p, qint16 offset) override {
+            (p == Pane::Bank ? f->doc.bank : f->doc.show).pane.offset = offset;
+        }
     };
     GridHost host;
     Workspace ws{&host};
@@ -286,6 +289,33 @@ TEST(Caption, ALongNameKeepsClearOfThePagerAndTheTitle) {
         EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << size.width();
         EXPECT_GT(shown.size(), 5) << size.width();
     }
+}
+
+// The caption is drawn again with every page of the bank, on its clean background: scrolled
+// away and back, the bank's row looks as it did (antialiased text drawn over itself darkens).
+TEST(Caption, ScrollingTheBankLeavesItAsDrawn) {
+    struct NoBars : PagingHost {
+        void setScrollBar(Pane, const ScrollBarState&) override {}
+    } bars;
+    struct NoTimer : WaitTimer {
+        void start(int) override {}
+        void stop() override {}
+        bool active() const override { return false; }
+    } timer;
+    WindowFixture f(30);
+    f.ws.resizeAndRedraw({800, 600});
+    Paging paging(f.ws, bars, timer);
+    const tv::gdi::Rect c = bankCaptionRect(f.ws);
+    const QRect caption(c.left, c.top, c.right - c.left, c.bottom - c.top);
+    ASSERT_FALSE(caption.isEmpty());
+    const QImage drawn = f.ws.screen().copy(caption);
+    for (int i = 0; i < 4; ++i) {
+        paging.scrolled(Pane::Bank, 1);
+        paging.scrolled(Pane::Bank, 0);
+    }
+    ASSERT_EQ(f.doc.bank.pane.offset, 0);
+    for (const tv::gdi::Surface* s : {&f.ws.picMain, &f.ws.picOffscreen, &f.ws.picBackground})
+        EXPECT_EQ(s->image.copy(caption), drawn);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Where a release of dragged slides over the show lands them: the place the pointer names between
-// the slides, then the drop's own rules (groups, intro slides, the pressed slide's own place).
+// the slides, then the drop's own rules (groups, intro slides, the dragged slides' own place).
 #include "workspace/dropplace.h"
 #include "workspace_fixtures.h"
 
@@ -68,6 +68,46 @@ TEST(ShowDropPlace, ThePointerNamesAPlaceAndTheDropsRulesApply) {
         SCOPED_TRACE(c.name);
         ShowPlaceFixture f;
         f.ws.drag.dragSource = QString::fromLatin1(c.source);
+        f.ws.drag.dragSlide = c.pressed;
+        f.ws.drag.dragSlot = c.pressed;
+        const QPointF p = c.at(f);
+        EXPECT_EQ(showDropPlace(f.ws, f.doc, p.x(), p.y()), c.expected);
+    }
+}
+
+// A press with Ctrl or Shift leaves the selection as it was: the drag carries the selected slides
+// and the pressed one, and the place is theirs. A place where they would stand as they stand is a
+// click on the pressed slide.
+TEST(ShowDropPlace, TheSelectedSlidesGoWithThePressedOne) {
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+        int pressed;
+        QPointF (*at)(const ShowPlaceFixture&);
+        ShowDropPlace expected;
+        int ending = 0;
+    };
+    const Case cases[] = {
+        {"2 selected, 5 pressed: right of 5", {2}, 5, [](const ShowPlaceFixture& f) { return f.rightOf(5); },
+         {6, 6, false}},
+        {"2 selected, 5 pressed: past the last slide", {2}, 5, [](const ShowPlaceFixture& f) { return f.inside(10); },
+         {7, 7, false}},
+        {"6 selected, 2 pressed: right of 6", {6}, 2, [](const ShowPlaceFixture& f) { return f.rightOf(6); },
+         {7, 7, false}},
+        {"nothing selected, 5 pressed: right of 5", {}, 5, [](const ShowPlaceFixture& f) { return f.rightOf(5); },
+         {5, 0, true}},
+        {"5 and 6 selected, 6 pressed: on slot 5", {5, 6}, 6, [](const ShowPlaceFixture& f) { return f.inside(5); },
+         {6, 0, true}},
+        // The pressed slide comes from outside the ending group, so they land in front of it.
+        {"ending 6 selected, 2 pressed: right of 6", {6}, 2, [](const ShowPlaceFixture& f) { return f.rightOf(6); },
+         {7, 6, false}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowPlaceFixture f;
+        f.doc.show.endingCount = c.ending;
+        for (const int i : c.selected) f.doc.show.selected[size_t(i)] = true;
+        f.ws.drag.dragSource = QStringLiteral("show");
         f.ws.drag.dragSlide = c.pressed;
         f.ws.drag.dragSlot = c.pressed;
         const QPointF p = c.at(f);

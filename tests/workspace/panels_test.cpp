@@ -2,6 +2,7 @@
 // the document type's colour), the presentation list's row hit test and hover refresh, a document
 // page drawn as a slide, and the window shape with a hole.
 #include "workspace/background.h"
+#include "workspace/caption.h"
 #include "workspace/docslide.h"
 #include "workspace/medialist.h"
 #include "workspace/workspace.h"
@@ -37,7 +38,7 @@ TEST(BankBackground, PaintsTheBankPanelAsTheWholeFrameDoes) {
     }
 }
 
-TEST(BankBackground, CopiesTheBankPanelIntoAllThreePicturesAndNothingElse) {
+TEST(BankBackground, CopiesTheBankPanelAndItsCaptionLineIntoAllThreePicturesAndNothingElse) {
     RecordingHost host;
     Workspace ws(&host);
     ws.resizeAndRedraw({900, 700});
@@ -50,15 +51,21 @@ TEST(BankBackground, CopiesTheBankPanelIntoAllThreePicturesAndNothingElse) {
     ws.redrawBankBackground(ws.picClear, 900, 700);
     EXPECT_EQ(ws.panelRects[kBankPanel], ws.layout().panels[kBankPanel]) << "laid out again";
     const QRect panel = panelPixels(ws.panelRects[kBankPanel]);
+    const tv::gdi::Rect c = bankCaptionRect(ws);
+    const QRect caption(c.left, c.top, c.right - c.left, c.bottom - c.top);
+    ASSERT_FALSE(caption.isEmpty());
     for (const tv::gdi::Surface* s : {&ws.picMain, &ws.picOffscreen, &ws.picBackground}) {
-        // The frame below the title row is the composition's; the title is not redrawn here.
+        // The frame below the title row is the composition's; the title is not redrawn here. The
+        // caption's line is the frame's, clean for the caption drawn with the grid.
         const QRect below = panel.adjusted(0, 10, 0, 0);
         EXPECT_EQ(s->image.copy(below), composed.copy(below));
+        EXPECT_EQ(s->image.copy(caption), composed.copy(caption));
         EXPECT_EQ(at(s->image, panel.left() - 1, panel.top() + 50), rgb(0, 0, 0));
         EXPECT_EQ(at(s->image, panel.left(), panel.bottom() + 1), rgb(0, 0, 0));
+        EXPECT_EQ(at(s->image, c.right, c.top), rgb(0, 0, 0)) << "past the caption's room";
     }
     ASSERT_FALSE(host.changed.empty());
-    EXPECT_EQ(host.changed.back(), panel);
+    EXPECT_EQ(host.changed.back(), panel | caption);
     EXPECT_TRUE(ws.shiftDown) << "held";
     EXPECT_FALSE(ws.ctrlDown) << "released";
 }

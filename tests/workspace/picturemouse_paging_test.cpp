@@ -91,14 +91,20 @@ TEST(PictureMousePaging, APressOnAPagerPagesAndAReleaseEndsItsWait) {
     EXPECT_EQ(f.doc.bank.pane.offset, 4);
     EXPECT_TRUE(f.timer.on);
     EXPECT_EQ(f.selected(f.doc.bank), std::vector<int>{1}) << "a press on a pager keeps the selection";
+    // Held, the button stays down while its pager pages on.
+    EXPECT_EQ(f.ws.buttonState[kBankForwardHotSpot], kHotSpotDown);
+    f.timer.onTimeout();
+    EXPECT_EQ(f.doc.bank.pane.offset, 8);
+    EXPECT_EQ(f.ws.buttonState[kBankForwardHotSpot], kHotSpotDown);
     f.mouse.release(kLeftButton, fwd.x(), fwd.y());
     EXPECT_FALSE(f.timer.on);
+    EXPECT_EQ(f.ws.buttonState[kBankForwardHotSpot], kHotSpotOver) << "released under the pointer";
     EXPECT_EQ(f.ws.buttonBaseState[kBankBackHotSpot], kHotSpotUp);
 
     // A drag of a bank slide held over the back button pages back.
     const QPointF back = f.button(kBankBackHotSpot);
     f.carry(Pane::Bank, 1, back);
-    EXPECT_EQ(f.doc.bank.pane.offset, 0);
+    EXPECT_EQ(f.doc.bank.pane.offset, 4);
     f.mouse.release(kLeftButton, back.x(), back.y());
     EXPECT_FALSE(f.timer.on);
 }
