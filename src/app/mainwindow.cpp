@@ -386,6 +386,4 @@ void MainWindow::fileWritten() {
     redrawScreen();
 }
 
-QSize MainWindow::bankThumbnailSize() { return bank_ ? bank_->thumbnailSize() : showThumbnailSize(); }
-
 }  // namespace tv

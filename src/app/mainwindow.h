@@ -316,7 +316,6 @@ public:
     bool controlsEnabled() override { return workspace_.controlsEnabled; }
     void clearBank() override;
     void fileWritten() override;
-    QSize bankThumbnailSize() override;
 
     workspace::Workspace& drawing() { return workspace_; }
     const workspace::Workspace& drawing() const { return workspace_; }

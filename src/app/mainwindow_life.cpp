@@ -242,8 +242,7 @@ void MainWindow::rebuild() {
         if (!recover) {
             files_->showEmptied();
         } else {
-            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, bankThumbnailSize(),
-                                    showThumbnailSize(), *this);
+            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, showThumbnailSize(), *this);
             ShowRebuilder::Result result = rebuilder.rebuild(show_->presentation());
             if (result.lost) {
                 // Lost again on the way: an empty show in an engine started once more.
