@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace tv {
 namespace {
 
@@ -190,6 +192,18 @@ std::int64_t X11Windows::processOf(std::uint64_t id) const {
     return pid;
 }
 
+QRect clientRequestForFrame(const QRect& area, const QMargins& frame, int gravity) {
+    const QSize client(std::max(1, area.width() - frame.left() - frame.right()),
+                       std::max(1, area.height() - frame.top() - frame.bottom()));
+    if (gravity == StaticGravity) return QRect(area.topLeft() + QPoint(frame.left(), frame.top()), client);
+    // The column and the row of the reference point: 0 the left or top edge, 1 the middle,
+    // 2 the right or bottom edge (north-west when the window names no gravity).
+    const int column = gravity >= NorthWestGravity && gravity <= SouthEastGravity ? (gravity - 1) % 3 : 0;
+    const int row = gravity >= NorthWestGravity && gravity <= SouthEastGravity ? (gravity - 1) / 3 : 0;
+    const int spareX = frame.left() + frame.right(), spareY = frame.top() + frame.bottom();
+    return QRect(QPoint(area.x() + spareX * column / 2, area.y() + spareY * row / 2), client);
+}
+
 QRect X11Windows::geometry(std::uint64_t id) const {
     if (!display_) return {};
     Display* d = dpy(display_);
@@ -201,10 +215,57 @@ QRect X11Windows::geometry(std::uint64_t id) const {
     return QRect(x, y, attrs.width, attrs.height);
 }
 
+QMargins X11Windows::frameExtents(std::uint64_t id) const {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
+    if (extents != None) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+                Success &&
+            data && format == 32 && count == 4) {
+            const auto* e = reinterpret_cast<const unsigned long*>(data);  // left, right, top, bottom
+            const QMargins m{int(e[0]), int(e[2]), int(e[1]), int(e[3])};
+            XFree(data);
+            return m;
+        }
+        if (data) XFree(data);
+    }
+    // A window manager that does not say: the frame is the child of the root that holds the
+    // window.
+    const Window root = DefaultRootWindow(d);
+    Window frame = id;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, frame, &rootReturn, &parent, &children, &count)) return {};
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        frame = parent;
+    }
+    if (frame == Window(id)) return {};
+    XWindowAttributes outer;
+    if (!XGetWindowAttributes(d, frame, &outer)) return {};
+    const QRect client = geometry(id);
+    if (client.isEmpty()) return {};
+    const QRect framed(outer.x, outer.y, outer.width + 2 * outer.border_width, outer.height + 2 * outer.border_width);
+    return QMargins(client.left() - framed.left(), client.top() - framed.top(), framed.right() - client.right(),
+                    framed.bottom() - client.bottom());
+}
+
 bool X11Windows::placeOnTop(std::uint64_t id, const QRect& r) const {
     if (!display_ || r.isEmpty()) return false;
     Display* d = dpy(display_);
-    XMoveResizeWindow(d, id, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()));
+    XSizeHints hints{};
+    long supplied = 0;
+    const int gravity =
+        XGetWMNormalHints(d, id, &hints, &supplied) && (hints.flags & PWinGravity) ? hints.win_gravity : NorthWestGravity;
+    const QRect asked = clientRequestForFrame(r, frameExtents(id), gravity);
+    XMoveResizeWindow(d, id, asked.x(), asked.y(), unsigned(asked.width()), unsigned(asked.height()));
     XRaiseWindow(d, id);
     XSync(d, False);
     return true;
