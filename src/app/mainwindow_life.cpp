@@ -221,6 +221,8 @@ void MainWindow::rebuild() {
     setWaitPointer(false);
     if (tv::busyShown()) tv::hidePleaseWait();
     doc_.bank.pane.offset = doc_.bank.pane.count = 0;
+    // The bank shows nothing now: the tree no longer highlights the item it showed.
+    if (tree_) tree_->clearItemHighlight();
     bool recover = false;
     if (doc_.show.pane.count == 0) {
         showMessage("Lost connection with Powerpoint. This could be because it has been closed down.\r\r"
