@@ -53,7 +53,7 @@ void MainWindow::setPaneThumbnail(Pane pane, int index, const QImage& picture) {
         return;
     }
     if (!show_ || index < 1 || std::size_t(index) >= show_->thumbnails().size()) return;
-    show_->thumbnails()[std::size_t(index)] = fitShowThumbnail(picture, showThumbnailSize());
+    show_->thumbnails()[std::size_t(index)] = fitThumbnail(picture, showThumbnailSize());
 }
 
 void MainWindow::setEditing(bool editing) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace tv {
 namespace {
@@ -15,6 +17,24 @@ Display* dpy(void* d) { return static_cast<Display*>(d); }
 
 // X errors (a window that vanished between listing and asking) must not end the program.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items of a window's property of the given type, at most `most` of them; nothing
+// when the property is missing or of another kind.
+std::optional<std::vector<unsigned long>> longs(Display* d, Window w, Atom property, Atom type, long most) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<unsigned long>> out;
+    if (property != None &&
+        XGetWindowProperty(d, w, property, 0, most, False, type, &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.emplace(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
 
 }  // namespace
 
@@ -57,21 +77,9 @@ std::vector<TopWindow> X11Windows::topLevelWindows() const {
     if (!display_) return result;
     Display* d = dpy(display_);
     const Window root = DefaultRootWindow(d);
-    const Atom clientList = XInternAtom(d, "_NET_CLIENT_LIST", True);
-    if (clientList != None) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, root, clientList, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && format == 32) {
-            const auto* windows = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i) result.push_back({windows[i], titleOf(windows[i])});
-            XFree(data);
-            return result;
-        }
-        if (data) XFree(data);
+    if (const auto clients = longs(d, root, XInternAtom(d, "_NET_CLIENT_LIST", True), XA_WINDOW, 65536)) {
+        for (const unsigned long w : *clients) result.push_back({w, titleOf(w)});
+        return result;
     }
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
@@ -154,19 +162,8 @@ std::vector<TopWindow> X11Windows::mappedTopWindows() const {
 namespace {
 
 std::int64_t pidProperty(Display* d, Window w) {
-    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::int64_t pid = 0;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1)
-        pid = std::int64_t(*reinterpret_cast<const unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
+    const auto pid = longs(d, w, XInternAtom(d, "_NET_WM_PID", True), XA_CARDINAL, 1);
+    return pid && pid->size() == 1 ? std::int64_t(pid->front()) : 0;
 }
 
 }  // namespace
@@ -218,22 +215,8 @@ QRect X11Windows::geometry(std::uint64_t id) const {
 QMargins X11Windows::frameExtents(std::uint64_t id) const {
     if (!display_) return {};
     Display* d = dpy(display_);
-    const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
-    if (extents != None) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, id, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-                Success &&
-            data && format == 32 && count == 4) {
-            const auto* e = reinterpret_cast<const unsigned long*>(data);  // left, right, top, bottom
-            const QMargins m{int(e[0]), int(e[2]), int(e[1]), int(e[3])};
-            XFree(data);
-            return m;
-        }
-        if (data) XFree(data);
-    }
+    const auto e = longs(d, id, XInternAtom(d, "_NET_FRAME_EXTENTS", True), XA_CARDINAL, 4);
+    if (e && e->size() == 4) return QMargins(int((*e)[0]), int((*e)[2]), int((*e)[1]), int((*e)[3]));  // l, r, t, b
     // A window manager that does not say: the frame is the child of the root that holds the
     // window.
     const Window root = DefaultRootWindow(d);

@@ -10,7 +10,7 @@ ShowThumbnail makeShowThumbnail(office::OfficeEngine& engine, office::Presentati
     if (out.exported.ok()) file.load(path);
     out.made = !file.isNull();
     if (out.made) {
-        out.picture = fitShowThumbnail(file, size);
+        out.picture = fitThumbnail(file, size);
     } else {
         out.picture = QImage(size, QImage::Format_RGB32);
         out.picture.fill(Qt::black);
@@ -18,7 +18,7 @@ ShowThumbnail makeShowThumbnail(office::OfficeEngine& engine, office::Presentati
     return out;
 }
 
-QImage fitShowThumbnail(const QImage& picture, QSize size) {
+QImage fitThumbnail(const QImage& picture, QSize size) {
     if (picture.isNull() || picture.size() == size) return picture;
     return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -22,7 +22,8 @@ struct ShowThumbnail {
 ShowThumbnail makeShowThumbnail(office::OfficeEngine& engine, office::PresentationId presentation, int index,
                                 const QString& path, QSize size);
 
-// A picture of a slide brought to the show's thumbnail size `size`.
-QImage fitShowThumbnail(const QImage& picture, QSize size);
+// A picture of a slide brought to a thumbnail size (the show's or the bank's): smoothly, so every
+// pixel takes in the lines it covers; a picture of that size already is taken as it is.
+QImage fitThumbnail(const QImage& picture, QSize size);
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include "powerpoint/showassembler.h"
 #include "powerpoint/showrebuilder.h"
 #include "powerpoint/showthumbnail.h"
+#include "support/pictures.h"
 #include "support/quiet_assembly_host.h"
 
 #include <functional>
@@ -133,21 +134,13 @@ TEST_F(ShowThumbnailTest, EveryRoadIntoTheShowMakesItsPicturesAtTheShowsSize) {
 // A picture of another size (the slide editor's, an older file) is brought down so that every
 // thumbnail pixel takes in the lines it covers: one-pixel lines neither vanish nor turn solid.
 TEST(ShowThumbnailFit, ALargerPictureIsBroughtDownWithNoLineLeftOut) {
-    QImage lines(320, 240, QImage::Format_RGB32);
-    for (int x = 0; x < lines.width(); ++x)
-        for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    const QImage shown = fitShowThumbnail(lines, QSize(66, 50)).convertToFormat(QImage::Format_RGB32);
+    const QImage lines = tvtest::onePixelLines(QSize(320, 240));
+    const QImage shown = fitThumbnail(lines, QSize(66, 50));
     ASSERT_EQ(shown.size(), QSize(66, 50));
-    int extremes = 0;
-    for (int y = 1; y < shown.height() - 1; ++y)
-        for (int x = 1; x < shown.width() - 1; ++x) {
-            const int grey = qGreen(shown.pixel(x, y));
-            if (grey < 60 || grey > 195) ++extremes;
-        }
-    EXPECT_EQ(extremes, 0) << "thumbnail pixels that show one line and leave its neighbour out";
+    EXPECT_EQ(tvtest::linesLeftOut(shown), 0) << "thumbnail pixels that show one line and leave its neighbour out";
     // A picture already at the size is shown as it is.
     const QImage exact = lines.copy(0, 0, 66, 50);
-    EXPECT_EQ(fitShowThumbnail(exact, QSize(66, 50)), exact);
+    EXPECT_EQ(fitThumbnail(exact, QSize(66, 50)), exact);
 }
 
 // No picture to be had: the slot shows black, and the caller is told.
