@@ -39,7 +39,6 @@ public:
     void clearBank() override {}
     void fileWritten() override {}
     void applyAccessLevel() override {}
-    QSize bankThumbnailSize() override { return {135, 100}; }
     QSize showThumbnailSize() override { return {90, 67}; }
     void redrawScreen() override {}
     void redrawShowCounter() override {}

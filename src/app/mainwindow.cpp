@@ -371,6 +371,8 @@ void MainWindow::clearBank() {
     bank.pane.count = bank.pane.offset = 0;
     for (int j = 1; j <= bank.groupCount && j < int(bank.groups.size()); ++j) bank.groups[std::size_t(j)] = {};
     bank.groupCount = bank.introCount = bank.endingCount = 0;
+    // The tree no longer highlights the item the bank has let go of.
+    if (tree_) tree_->clearItemHighlight();
     revealLibraryPanel();
 }
 
@@ -385,7 +387,5 @@ void MainWindow::fileWritten() {
     }
     redrawScreen();
 }
-
-QSize MainWindow::bankThumbnailSize() { return bank_ ? bank_->thumbnailSize() : showThumbnailSize(); }
 
 }  // namespace tv

@@ -320,7 +320,6 @@ public:
     void rebuildAfterLostSave() override;
     void clearBank() override;
     void fileWritten() override;
-    QSize bankThumbnailSize() override;
 
     workspace::Workspace& drawing() { return workspace_; }
     const workspace::Workspace& drawing() const { return workspace_; }

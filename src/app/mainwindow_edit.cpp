@@ -2,6 +2,8 @@
 // the pane presentations and pictures that follow the edited file.
 #include "app/mainwindow.h"
 
+#include "powerpoint/showthumbnail.h"
+
 #include <QGuiApplication>
 
 namespace tv {
@@ -51,9 +53,7 @@ void MainWindow::setPaneThumbnail(Pane pane, int index, const QImage& picture) {
         return;
     }
     if (!show_ || index < 1 || std::size_t(index) >= show_->thumbnails().size()) return;
-    // Scaled smoothly from the editor's larger picture, as BankOpener::setPicture does.
-    show_->thumbnails()[std::size_t(index)] =
-        picture.scaled(showThumbnailSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    show_->thumbnails()[std::size_t(index)] = fitThumbnail(picture, showThumbnailSize());
 }
 
 void MainWindow::setEditing(bool editing) {

@@ -234,6 +234,8 @@ void MainWindow::rebuildShow(bool whileSaving) {
     setWaitPointer(false);
     if (tv::busyShown()) tv::hidePleaseWait();
     doc_.bank.pane.offset = doc_.bank.pane.count = 0;
+    // The bank shows nothing now: the tree no longer highlights the item it showed.
+    if (tree_) tree_->clearItemHighlight();
     // One message: what was lost, and with slides in the show the question what becomes of them.
     const ShowRebuilder::Report lost = ShowRebuilder::lostMessage(doc_.show.pane.count, whileSaving);
     const bool recover = showMessage(lost.text, lost.title, MsgIcon::Critical,
@@ -249,8 +251,7 @@ void MainWindow::rebuildShow(bool whileSaving) {
         if (!recover) {
             files_->showEmptied();
         } else {
-            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, bankThumbnailSize(),
-                                    showThumbnailSize(), *this);
+            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, showThumbnailSize(), *this);
             ShowRebuilder::Result result = rebuilder.rebuild(show_->presentation());
             if (result.lost) {
                 // Lost again on the way: an empty show in an engine started once more.

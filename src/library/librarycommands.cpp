@@ -380,11 +380,18 @@ QString storeTypeOf(const QString& fileName) {
     return QStringLiteral("ppt");
 }
 
-AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QString& fileName, bool intoSelection) {
+AddOutcome LibraryCommands::addFileToLibrary(const QString& folder, const QString& fileName, bool intoSelection) {
+    // The selection is read before the bank lets go of its item, which takes the item's
+    // highlight in the tree with it.
+    return addFile(folder, fileName, intoSelection ? selectedFolder() : QString());
+}
+
+AddOutcome LibraryCommands::addFile(const QString& folderIn, const QString& fileName, const QString& destIn) {
     Raised adding(adding_);
     AddOutcome out;
     QString folder = folderIn;
     if (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))) folder.chop(1);
+    const QString destFolder = destIn.isEmpty() ? folder : destIn;
     if (!host_.bankItemPath().isEmpty()) host_.clearBank();
     if (folder.isEmpty() || fileName.isEmpty()) {
         showMessage(QStringLiteral("Please choose a file in the list first."), QStringLiteral("NO FILE SELECTED"),
@@ -392,7 +399,6 @@ AddOutcome LibraryCommands::addFileToLibrary(const QString& folderIn, const QStr
         return out;
     }
     const QString source = folder + QLatin1Char('/') + fileName;
-    const QString destFolder = intoSelection ? selectedFolder() : folder;
     const QString destination = destFolder + QLatin1Char('/') + fileName;
     out.destination = destination;
 
@@ -551,9 +557,9 @@ void LibraryCommands::importDocuments(const QString& docType) {
         AddOutcome outcome;
         const QString previousType = importType_;
         importType_ = docType;
-        for (const QString& file : chosen) {
-            outcome = addFileToLibrary(folderOfPath(file), QFileInfo(file).fileName(), true);
-        }
+        // Every file goes where the selection stood when the import began.
+        const QString into = selectedFolder();
+        for (const QString& file : chosen) outcome = addFile(folderOfPath(file), QFileInfo(file).fileName(), into);
         importType_ = previousType;
         host_.enableControls(true);
         if (!outcome.added) return;

@@ -128,6 +128,8 @@ private:
     void releaseBank(const QString& path, bool folder);
     bool renameAccepted(const QString& key, const QString& typed, QString& newPath);
     void repointLinks(const QString& documentPath);
+    // addFileToLibrary into `destFolder` (empty: the folder the file lies in).
+    AddOutcome addFile(const QString& folder, const QString& fileName, const QString& destFolder);
 
     LibraryTreeWidget& tree_;
     LibraryCommandsHost& host_;

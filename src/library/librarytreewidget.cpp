@@ -44,6 +44,19 @@ LibraryTreeWidget::LibraryTreeWidget(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { onItemCollapsed(item); });
     connect(this, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { nodeClick(keyOf(item)); });
+    // The import buttons follow the highlighted node, however it came to be highlighted: a
+    // click, the keys, a rebuild that keeps the view, a new folder, a drag that puts it back.
+    connect(this, &QTreeWidget::itemSelectionChanged, this, [this] { followHighlight(); });
+}
+
+const LibraryNode* LibraryTreeWidget::highlightedNode() const {
+    const QList<QTreeWidgetItem*> highlighted = selectedItems();
+    return highlighted.isEmpty() ? nullptr : model_.node(keyOf(highlighted.first()));
+}
+
+void LibraryTreeWidget::followHighlight() {
+    const LibraryNode* n = highlightedNode();
+    if (host_) host_->setImportButtonsEnabled(n && n->isFolder());
 }
 
 QString LibraryTreeWidget::keyOf(const QTreeWidgetItem* item) {
@@ -89,19 +102,23 @@ void LibraryTreeWidget::refreshSubtree(const QString& key) {
 }
 
 void LibraryTreeWidget::buildTree(const QString& treeRoot) {
-    FlagScope sync(syncing_);
-    if (host_) host_->setImportButtonsEnabled(false);
-    clear();
-    items_.clear();
+    {
+        FlagScope sync(syncing_);
+        clear();
+        items_.clear();
 
-    model_.build(treeRoot);
-    const QStringList keys = model_.keysInTreeOrder();
-    if (keys.isEmpty()) return;
-    QTreeWidgetItem* rootItem = makeItem(*model_.root());
-    addTopLevelItem(rootItem);
-    items_.insert(LibraryTreeModel::kRootKey, rootItem);
-    addItems(keys.mid(1));
-    rootItem->setExpanded(true);
+        model_.build(treeRoot);
+        const QStringList keys = model_.keysInTreeOrder();
+        if (!keys.isEmpty()) {
+            QTreeWidgetItem* rootItem = makeItem(*model_.root());
+            addTopLevelItem(rootItem);
+            items_.insert(LibraryTreeModel::kRootKey, rootItem);
+            addItems(keys.mid(1));
+            rootItem->setExpanded(true);
+        }
+    }
+    // Nothing is highlighted in a tree built afresh.
+    followHighlight();
 }
 
 void LibraryTreeWidget::onItemExpanded(QTreeWidgetItem* item) {
@@ -129,9 +146,7 @@ void LibraryTreeWidget::onItemCollapsed(QTreeWidgetItem* item) {
 void LibraryTreeWidget::nodeClick(const QString& key) {
     if (opening_) return;
     const LibraryNode* n = model_.node(key);
-    if (!n) return;
-    if (host_) host_->setImportButtonsEnabled(n->isFolder());
-    if (n->isFolder()) return;
+    if (!n || n->isFolder()) return;
 
     const QString path = n->tag;
     FlagScope busy(opening_);
@@ -159,14 +174,11 @@ bool LibraryTreeWidget::selectTag(const QString& path) {
     return true;
 }
 
-void LibraryTreeWidget::focusInEvent(QFocusEvent* event) {
-    // A click that follows turns them on again for a folder. The focus that comes back with the
-    // window's activation is not the tree taking it: when the click that activated the window
-    // was on a folder, that activation arrives after the click and must leave the buttons on.
-    // Nor is the focus that comes back when a node's popup menu closes.
-    if (host_ && event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        host_->setImportButtonsEnabled(false);
-    QTreeWidget::focusInEvent(event);
+void LibraryTreeWidget::clearItemHighlight() {
+    const LibraryNode* n = highlightedNode();
+    if (!n || n->isFolder()) return;
+    setCurrentItem(nullptr);
+    clearSelection();
 }
 
 QString LibraryTreeWidget::keyAt(const QPoint& viewportPos) const {
@@ -180,10 +192,8 @@ void LibraryTreeWidget::mousePressEvent(QMouseEvent* event) {
     highlightBeforePress_ = selectedKey();
     if (event->button() == Qt::RightButton) {
         if (dragKey_.isEmpty()) return;
+        // The node is chosen as by a click (the import buttons follow it), and opens nothing.
         setCurrentItem(items_.value(dragKey_));
-        // The node is chosen as by a click: the import buttons follow it (on for a folder).
-        const LibraryNode* n = model_.node(dragKey_);
-        if (host_ && n) host_->setImportButtonsEnabled(n->isFolder());
         if (popupHandler_) popupHandler_(dragKey_, event->globalPosition().toPoint());
         return;
     }

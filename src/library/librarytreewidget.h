@@ -26,8 +26,8 @@ public:
     // The day the lifetime filter compares with (tests fix it).
     void setToday(std::function<QDate()> today) { model_.setToday(std::move(today)); }
 
-    // Rebuilds the whole tree from `treeRoot`: two levels deep, the root expanded, the import
-    // buttons off until a folder is clicked.
+    // Rebuilds the whole tree from `treeRoot`: two levels deep, the root expanded, nothing
+    // highlighted. The import buttons are on while a folder is highlighted, off otherwise.
     void buildTree(const QString& treeRoot);
 
     const LibraryTreeModel& libraryModel() const { return model_; }
@@ -38,8 +38,11 @@ public:
     QString selectedTag() const;
     // Selects (and scrolls to) the node that stands for `path`; false when none does.
     bool selectTag(const QString& path);
+    // The bank shows no item any more: an item's highlight goes with it, so the tree never
+    // highlights an item the bank does not show. A highlighted folder stays.
+    void clearItemHighlight();
 
-    // A click on a node: the import buttons follow the node's kind, and an item is opened.
+    // A click on a node: an item is opened.
     // A click that arrives while an item is still opening is ignored. (A double click gives one
     // click signal, so it opens an item once.)
     void nodeClick(const QString& key);
@@ -71,7 +74,6 @@ public:
     static inline const QString kNodeMimeType = QStringLiteral("application/x-tessavue-library-node");
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -81,6 +83,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The node drawn highlighted (selected); nullptr when none is.
+    const LibraryNode* highlightedNode() const;
+    void followHighlight();
     void onItemExpanded(QTreeWidgetItem* item);
     void onItemCollapsed(QTreeWidgetItem* item);
     QTreeWidgetItem* makeItem(const LibraryNode& node);

@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 namespace tv {
 namespace {
 
@@ -13,6 +17,24 @@ Display* dpy(void* d) { return static_cast<Display*>(d); }
 
 // X errors (a window that vanished between listing and asking) must not end the program.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The 32-bit items of a window's property of the given type, at most `most` of them; nothing
+// when the property is missing or of another kind.
+std::optional<std::vector<unsigned long>> longs(Display* d, Window w, Atom property, Atom type, long most) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<std::vector<unsigned long>> out;
+    if (property != None &&
+        XGetWindowProperty(d, w, property, 0, most, False, type, &actual, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.emplace(items, items + count);
+    }
+    if (data) XFree(data);
+    return out;
+}
 
 }  // namespace
 
@@ -55,21 +77,9 @@ std::vector<TopWindow> X11Windows::topLevelWindows() const {
     if (!display_) return result;
     Display* d = dpy(display_);
     const Window root = DefaultRootWindow(d);
-    const Atom clientList = XInternAtom(d, "_NET_CLIENT_LIST", True);
-    if (clientList != None) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(d, root, clientList, 0, 65536, False, XA_WINDOW, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && format == 32) {
-            const auto* windows = reinterpret_cast<const unsigned long*>(data);
-            for (unsigned long i = 0; i < count; ++i) result.push_back({windows[i], titleOf(windows[i])});
-            XFree(data);
-            return result;
-        }
-        if (data) XFree(data);
+    if (const auto clients = longs(d, root, XInternAtom(d, "_NET_CLIENT_LIST", True), XA_WINDOW, 65536)) {
+        for (const unsigned long w : *clients) result.push_back({w, titleOf(w)});
+        return result;
     }
     Window rootReturn = 0, parent = 0;
     Window* children = nullptr;
@@ -152,19 +162,8 @@ std::vector<TopWindow> X11Windows::mappedTopWindows() const {
 namespace {
 
 std::int64_t pidProperty(Display* d, Window w) {
-    const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::int64_t pid = 0;
-    if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-            Success &&
-        data && format == 32 && count == 1)
-        pid = std::int64_t(*reinterpret_cast<const unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
+    const auto pid = longs(d, w, XInternAtom(d, "_NET_WM_PID", True), XA_CARDINAL, 1);
+    return pid && pid->size() == 1 ? std::int64_t(pid->front()) : 0;
 }
 
 }  // namespace
@@ -190,6 +189,18 @@ std::int64_t X11Windows::processOf(std::uint64_t id) const {
     return pid;
 }
 
+QRect clientRequestForFrame(const QRect& area, const QMargins& frame, int gravity) {
+    const QSize client(std::max(1, area.width() - frame.left() - frame.right()),
+                       std::max(1, area.height() - frame.top() - frame.bottom()));
+    if (gravity == StaticGravity) return QRect(area.topLeft() + QPoint(frame.left(), frame.top()), client);
+    // The column and the row of the reference point: 0 the left or top edge, 1 the middle,
+    // 2 the right or bottom edge (north-west when the window names no gravity).
+    const int column = gravity >= NorthWestGravity && gravity <= SouthEastGravity ? (gravity - 1) % 3 : 0;
+    const int row = gravity >= NorthWestGravity && gravity <= SouthEastGravity ? (gravity - 1) / 3 : 0;
+    const int spareX = frame.left() + frame.right(), spareY = frame.top() + frame.bottom();
+    return QRect(QPoint(area.x() + spareX * column / 2, area.y() + spareY * row / 2), client);
+}
+
 QRect X11Windows::geometry(std::uint64_t id) const {
     if (!display_) return {};
     Display* d = dpy(display_);
@@ -201,10 +212,43 @@ QRect X11Windows::geometry(std::uint64_t id) const {
     return QRect(x, y, attrs.width, attrs.height);
 }
 
+QMargins X11Windows::frameExtents(std::uint64_t id) const {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    const auto e = longs(d, id, XInternAtom(d, "_NET_FRAME_EXTENTS", True), XA_CARDINAL, 4);
+    if (e && e->size() == 4) return QMargins(int((*e)[0]), int((*e)[2]), int((*e)[1]), int((*e)[3]));  // l, r, t, b
+    // A window manager that does not say: the frame is the child of the root that holds the
+    // window.
+    const Window root = DefaultRootWindow(d);
+    Window frame = id;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, frame, &rootReturn, &parent, &children, &count)) return {};
+        if (children) XFree(children);
+        if (parent == root || parent == 0) break;
+        frame = parent;
+    }
+    if (frame == Window(id)) return {};
+    XWindowAttributes outer;
+    if (!XGetWindowAttributes(d, frame, &outer)) return {};
+    const QRect client = geometry(id);
+    if (client.isEmpty()) return {};
+    const QRect framed(outer.x, outer.y, outer.width + 2 * outer.border_width, outer.height + 2 * outer.border_width);
+    return QMargins(client.left() - framed.left(), client.top() - framed.top(), framed.right() - client.right(),
+                    framed.bottom() - client.bottom());
+}
+
 bool X11Windows::placeOnTop(std::uint64_t id, const QRect& r) const {
     if (!display_ || r.isEmpty()) return false;
     Display* d = dpy(display_);
-    XMoveResizeWindow(d, id, r.x(), r.y(), unsigned(r.width()), unsigned(r.height()));
+    XSizeHints hints{};
+    long supplied = 0;
+    const int gravity =
+        XGetWMNormalHints(d, id, &hints, &supplied) && (hints.flags & PWinGravity) ? hints.win_gravity : NorthWestGravity;
+    const QRect asked = clientRequestForFrame(r, frameExtents(id), gravity);
+    XMoveResizeWindow(d, id, asked.x(), asked.y(), unsigned(asked.width()), unsigned(asked.height()));
     XRaiseWindow(d, id);
     XSync(d, False);
     return true;

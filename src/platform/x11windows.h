@@ -3,6 +3,7 @@
 // them politely (WM_DELETE_WINDOW) and keeping one above the others. Used to find and handle the
 // word-processor, spreadsheet and browser windows that a slide's links open during a show.
 // Without an X display every call finds nothing and reports failure.
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -14,6 +15,13 @@ struct TopWindow {
     std::uint64_t id = 0;
     QString title;
 };
+
+// The position and size to ask of a window so that its frame, of edges `frame`, covers `area`.
+// The client area is `area` less the edges; the position is read by the window manager after
+// the window's gravity (`gravity`, X's win_gravity: 1 north-west .. 9 south-east, 10 static):
+// the frame's reference point goes where the asked rectangle has it, and static gravity asks
+// for the client area's own place.
+QRect clientRequestForFrame(const QRect& area, const QMargins& frame, int gravity);
 
 class X11Windows {
 public:
@@ -36,9 +44,13 @@ public:
     std::vector<TopWindow> mappedTopWindows() const;
     // The process that owns the window (_NET_WM_PID), 0 when it does not say.
     std::int64_t processOf(std::uint64_t id) const;
-    // The window's outer rectangle on the screen; empty when it cannot be read.
+    // The window's client area on the screen; empty when it cannot be read.
     QRect geometry(std::uint64_t id) const;
-    // Moves and sizes the window to `r` and raises it above its siblings.
+    // The edges of the frame a window manager put around the window (_NET_FRAME_EXTENTS, or else
+    // measured from the frame window that holds it); none without a window manager.
+    QMargins frameExtents(std::uint64_t id) const;
+    // Moves and sizes the window so that it, frame included, covers `r`, and raises it above
+    // its siblings.
     bool placeOnTop(std::uint64_t id, const QRect& r) const;
     bool raise(std::uint64_t id) const;
 

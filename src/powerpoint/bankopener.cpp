@@ -1,6 +1,7 @@
 #include "powerpoint/bankopener.h"
 
 #include "powerpoint/mediaimport.h"
+#include "powerpoint/showthumbnail.h"
 
 #include "ui/errorreport.h"
 #include "core/errornumbers.h"
@@ -569,9 +570,9 @@ void BankOpener::setPicture(int index, const QImage& picture) {
     if (index < 1 || std::size_t(index) >= view_.pictures.size()) return;
     const QSize size = view_.pictures.size() > 1 && !view_.pictures[1].isNull() ? view_.pictures[1].size()
                                                                                  : picture.size();
-    // The editor's picture is larger than a thumbnail: scaled smoothly, it looks like the
+    // The editor's picture is larger than a thumbnail: brought down smoothly, it looks like the
     // thumbnails the engine made at their own size, not like a picture with lines left out.
-    view_.pictures[std::size_t(index)] = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    view_.pictures[std::size_t(index)] = fitThumbnail(picture, size);
 }
 
 }  // namespace tv

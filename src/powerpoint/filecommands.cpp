@@ -9,6 +9,7 @@
 #include "platform/messagebox.h"
 #include "powerpoint/mediacopies.h"
 #include "powerpoint/showsession.h"
+#include "powerpoint/showthumbnail.h"
 #include "ui/errorreport.h"
 #include "ui/pleasewait.h"
 
@@ -663,25 +664,16 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
 
 FileCommands::Thumbs FileCommands::makeShowThumbnails(office::PresentationId presentation, int count) {
     QDir().mkpath(appFile(appPath_, QStringLiteral("thumbnails/custom")));
-    const QSize exportSize = host_.bankThumbnailSize();
     const QSize showSize = host_.showThumbnailSize();
     std::vector<QImage>& pictures = show_.thumbnails();
     for (int i = 1; i <= count; ++i) {
         if (ui_.updatePleaseWait(QStringLiteral("Opening slides..."), QStringLiteral("Slide %1 of %2").arg(i).arg(count),
                                  i, count))
             return Thumbs::Cancelled;
-        const QString file = document_.show.slides[std::size_t(i)].thumbnailPath;
-        const office::Result<> exported = engine_.exportSlide(presentation, i, file, exportSize);
-        if (exported.lost()) return Thumbs::Lost;
-        QImage picture;
-        if (exported.ok()) picture.load(file);
-        if (picture.isNull()) {
-            picture = QImage(showSize, QImage::Format_RGB32);
-            picture.fill(Qt::black);
-        } else {
-            picture = picture.scaled(showSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        }
-        pictures[std::size_t(i)] = picture;
+        const ShowThumbnail thumbnail =
+            makeShowThumbnail(engine_, presentation, i, document_.show.slides[std::size_t(i)].thumbnailPath, showSize);
+        if (thumbnail.exported.lost()) return Thumbs::Lost;
+        pictures[std::size_t(i)] = thumbnail.picture;
     }
     return Thumbs::Done;
 }

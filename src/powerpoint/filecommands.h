@@ -40,9 +40,7 @@ public:
     virtual void fileWritten() = 0;
     // Menus and toolbar by the access level and the header's lock flags.
     virtual void applyAccessLevel() = 0;
-    // The bank thumbnail size: the size show thumbnails are exported at.
-    virtual QSize bankThumbnailSize() = 0;
-    // The show thumbnail size: the size they are drawn at.
+    // The show thumbnail size: the size show thumbnails are made and drawn at.
     virtual QSize showThumbnailSize() = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "ui/pleasewait.h"
 #include "platform/messagebox.h"
 #include "powerpoint/bankopener.h"
+#include "powerpoint/showthumbnail.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -385,27 +386,19 @@ ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool int
     if (show.endingCount > 0 && show.endingCount >= dest) ++show.endingCount;
 
     // The picture.
-    const QSize showSize = host_.showThumbnailSize();
     if (pictures_.size() < at(count + 1)) pictures_.resize(at(count + 1));
-    QImage picture;
-    // Exported at the show's own size: the file only ever gives this picture.
-    const auto exported = engine_.exportSlide(show_, dest, record.thumbnailPath, showSize);
-    if (exported.lost()) {
+    const ShowThumbnail thumbnail =
+        makeShowThumbnail(engine_, show_, dest, record.thumbnailPath, host_.showThumbnailSize());
+    if (thumbnail.exported.lost()) {
         pictures_.insert(pictures_.begin() + dest, QImage());
         return Step::Lost;
     }
-    QImage file;
-    if (exported.ok()) file.load(record.thumbnailPath);
-    if (!file.isNull()) {
-        picture = file.size() == showSize ? file : file.scaled(showSize, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    } else {
-        picture = QImage(showSize, QImage::Format_RGB32);
-        picture.fill(Qt::black);
+    if (!thumbnail.made)
         problems_ << QStringLiteral("No thumbnail could be made of slide %1: %2")
                          .arg(dest)
-                         .arg(exported.ok() ? QStringLiteral("the exported file cannot be read") : exported.message());
-    }
-    pictures_.insert(pictures_.begin() + dest, picture);
+                         .arg(thumbnail.exported.ok() ? QStringLiteral("the exported file cannot be read")
+                                                      : thumbnail.exported.message());
+    pictures_.insert(pictures_.begin() + dest, thumbnail.picture);
     return Step::Ok;
 }
 

@@ -4,6 +4,7 @@
 #include "document/kvp_file.h"
 #include "document/saverules.h"
 #include "document/showrecords.h"
+#include "powerpoint/showthumbnail.h"
 
 #include <QFile>
 #include <QStringList>
@@ -11,12 +12,11 @@
 namespace tv {
 
 ShowRebuilder::ShowRebuilder(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& pictures,
-                             QString appPath, QSize exportSize, QSize showSize, DocumentUi& ui)
+                             QString appPath, QSize showSize, DocumentUi& ui)
     : engine_(engine),
       document_(document),
       pictures_(pictures),
       appPath_(std::move(appPath)),
-      exportSize_(exportSize),
       showSize_(showSize),
       ui_(ui) {}
 
@@ -89,20 +89,12 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
             break;
         SlideRecord& r = pane.slides[std::size_t(i)];
         r.thumbnailPath = getThumbnailPath(appPath_, i, QStringLiteral("show"));
-        const auto exported = engine_.exportSlide(show, i, r.thumbnailPath, exportSize_);
-        if (exported.lost()) {
+        const ShowThumbnail thumbnail = makeShowThumbnail(engine_, show, i, r.thumbnailPath, showSize_);
+        if (thumbnail.exported.lost()) {
             result.lost = true;
             break;
         }
-        QImage picture;
-        if (exported.ok()) picture.load(r.thumbnailPath);
-        if (picture.isNull()) {
-            picture = QImage(showSize_, QImage::Format_RGB32);
-            picture.fill(Qt::black);
-        } else {
-            picture = picture.scaled(showSize_, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        }
-        pictures[std::size_t(i)] = picture;
+        pictures[std::size_t(i)] = thumbnail.picture;
     }
     pictures_ = std::move(pictures);
     if (ui_.busyShown()) ui_.hidePleaseWait();

@@ -24,7 +24,7 @@ public:
     };
 
     ShowRebuilder(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& pictures,
-                  QString appPath, QSize exportSize, QSize showSize, DocumentUi& ui);
+                  QString appPath, QSize showSize, DocumentUi& ui);
 
     // `show` is the new, empty show presentation.
     Result rebuild(office::PresentationId show);
@@ -51,7 +51,6 @@ private:
     DocumentState& document_;
     std::vector<QImage>& pictures_;
     QString appPath_;
-    QSize exportSize_;
     QSize showSize_;
     DocumentUi& ui_;
 };

@@ -3,6 +3,7 @@
 #include "platform/messagebox.h"
 #include "powerpoint/bankopener.h"
 #include "powerpoint/showmover.h"
+#include "powerpoint/showthumbnail.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,13 +51,12 @@ void ShowSession::redoThumbnails() {
     for (int i = 1; i <= document_.show.pane.count && i < int(thumbnails_.size()); ++i) {
         const QString path = document_.show.slides[std::size_t(i)].thumbnailPath;
         if (path.isEmpty()) continue;
-        const office::Result<> exported = engine_.exportSlide(presentation_, i, path, size);
-        if (exported.lost()) {
+        const ShowThumbnail thumbnail = makeShowThumbnail(engine_, presentation_, i, path, size);
+        if (thumbnail.exported.lost()) {
             ui_.rebuild();
             return;
         }
-        QImage picture;
-        if (exported.ok() && picture.load(path)) thumbnails_[std::size_t(i)] = picture;
+        if (thumbnail.made) thumbnails_[std::size_t(i)] = thumbnail.picture;
         else failed << QString::number(i);
     }
     if (!failed.isEmpty())

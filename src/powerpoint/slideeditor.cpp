@@ -4,6 +4,7 @@
 #include "document/saverules.h"
 #include "platform/messagebox.h"
 #include "powerpoint/filecommands.h"
+#include "powerpoint/showthumbnail.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -129,14 +130,24 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     const QString target = pane == Pane::Show ? document_.show.slides[std::size_t(index)].thumbnailPath
                                               : appFile(appPath_, QStringLiteral("temp/edit.kvg"));
     if (target.isEmpty()) return Outcome::Edited;  // no thumbnail file: the old picture stays
-    const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
+    // A show slide's picture is made as every show thumbnail is; the bank's is brought down to
+    // its size by the bank.
+    office::Result<> exported;
+    QImage picture;
+    if (pane == Pane::Show) {
+        const ShowThumbnail thumbnail = makeShowThumbnail(engine_, *reopened, index, target, host_.showThumbnailSize());
+        exported = thumbnail.exported;
+        if (thumbnail.made) picture = thumbnail.picture;
+    } else {
+        exported = engine_.exportSlide(*reopened, index, target, kEditExport);
+        if (exported.ok()) picture.load(target, "JPEG");
+    }
     if (exported.lost()) {
         host_.rebuild();
         return Outcome::EngineLost;
     }
     // The edit itself is stored; only its picture is missing. Say so, and keep the old picture.
-    QImage picture;
-    if (exported.ok() && picture.load(target, "JPEG")) host_.setPaneThumbnail(pane, index, picture);
+    if (!picture.isNull()) host_.setPaneThumbnail(pane, index, picture);
     else
         reportEditFailure(QStringLiteral("Your changes were saved, but the slide's picture could not be made again."),
                           exported.ok() ? QStringLiteral("The picture could not be read.") : exported.message());

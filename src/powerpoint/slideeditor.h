@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 namespace tv {
@@ -32,7 +33,9 @@ public:
     virtual QRect editorPlace() = 0;
     virtual office::PresentationId panePresentation(Pane pane) = 0;
     virtual void setPanePresentation(Pane pane, office::PresentationId p) = 0;
-    // The slide's new thumbnail, to be stretched to the pane's thumbnail size.
+    // The show thumbnail size: an edited show slide's picture is made at it.
+    virtual QSize showThumbnailSize() = 0;
+    // The slide's new thumbnail, to be brought to the pane's thumbnail size.
     virtual void setPaneThumbnail(Pane pane, int index, const QImage& picture) = 0;
     // While the editor is open the program takes no input of its own (true), then again (false).
     virtual void setEditing(bool editing) = 0;

@@ -163,8 +163,8 @@ QImage background(int layout) {
     return img;
 }
 
-QImage endPicture() {
-    QImage img(277, 208, QImage::Format_RGB32);
+QImage endPicture(QSize size) {
+    QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::black);
     QPainter p(&img);
     QFont f(QStringLiteral("Arial"));

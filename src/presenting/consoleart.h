@@ -3,6 +3,7 @@
 // pictures of its picture store and the end picture. The skin generator writes the backgrounds
 // and buttons into "dat/" as encoded pictures; the console reads them from there.
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <vector>
@@ -15,8 +16,9 @@ QImage storePicture(int index);
 // The backgrounds of notes-large (1) and notes-small (2): "bg_01.kvg", "bg_02.kvg".
 QString backgroundFileName(int layout);
 QImage background(int layout);
-// The picture shown instead of a next slide after the last one (277 x 208).
-QImage endPicture();
+// The picture shown instead of a next slide after the last one, drawn at the size of the frame
+// it fills (the Next picture's).
+QImage endPicture(QSize size);
 
 struct ConsoleFile {
     QString name;

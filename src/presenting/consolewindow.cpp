@@ -33,7 +33,7 @@ ConsoleWindow::ConsoleWindow(ConsoleController& controller, const QString& appPa
         if (layout == 1) loadError_ = e;
     }
     for (int i = 0; i < pic::kCount; ++i) loadError_ = decodeGraphicFile(dat + art::storeFileName(i), store_[std::size_t(i)]);
-    end_ = art::endPicture();
+    end_ = art::endPicture(QSize(G::kNextW, G::kNextH));
 
     notes_ = new QTextEdit(this);
     notes_->setReadOnly(true);
@@ -153,7 +153,7 @@ void ConsoleWindow::paintEvent(QPaintEvent*) {
     if (!m.notesLarge && !controller_.currentPicture.isNull())
         p.drawImage(G::kCurrentX, G::kCurrentY, controller_.currentPicture);
     if (m.nextIsEnd)
-        p.drawImage(QRect(G::kNextX, G::kNextY, end_.width(), end_.height()), end_);
+        p.drawImage(G::kNextX, G::kNextY, end_);
     else if (!controller_.nextPicture.isNull())
         p.drawImage(G::kNextX, G::kNextY, controller_.nextPicture);
     for (int b = 0; b < kButtonCount; ++b) {

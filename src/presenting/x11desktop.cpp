@@ -2,6 +2,7 @@
 
 #include "presenting/showlog.h"
 
+#include <QFileInfo>
 #include <QProcess>
 
 namespace tv::presenting {
@@ -48,8 +49,10 @@ void X11Desktop::placeOnTop(std::uint64_t id, const QRect& area) {
 }
 
 void X11Desktop::open(const QString& address, const QString& folder) {
-    // The desktop's own handler; nothing is reported when it cannot open the link.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {address}, folder);
+    // The desktop's own handler; nothing is reported when it cannot open the link. A web
+    // address names no folder on disk to start in ("http://host/" is none), and a handler
+    // started in a folder that is not there does not start at all.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {address}, QFileInfo(folder).isDir() ? folder : QString());
 }
 
 std::uint64_t X11Desktop::find(const QString& title, qint64 processId) {

@@ -37,6 +37,8 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
         if (onClear) onClear();
         calls.push_back("clear " + shown);
         shown.clear();
+        // As in the program: the tree no longer highlights the item the bank let go of.
+        if (tree) tree->clearItemHighlight();
     }
     void redrawScreen() override {}
     void openSelectedItem() override { calls.push_back("open " + tree->selectedTag()); }
@@ -583,6 +585,25 @@ TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
     host.controls = false;
     commands->importDocuments("doc");
     EXPECT_EQ(dialogs.captions.size(), dialogsShown);
+}
+
+// Several decks imported while the bank shows the highlighted item all go into that item's
+// folder: the bank letting go of the item (and the tree of its highlight) for the first one does
+// not send the others elsewhere.
+TEST_F(Commands, DecksImportedBesideTheBanksItemAllGoIntoItsFolder) {
+    put("decks/One.ppt", "one");
+    put("decks/Two.ppt", "two");
+    put("L/A/x.ppt");
+    build();
+    tree.expandTag(lib.at("L/A"));
+    select("L/A/x.ppt");
+    host.shown = lib.at("L/A/x.ppt");
+    dialogs.files = {{lib.at("decks/One.ppt"), lib.at("decks/Two.ppt")}};
+    commands->importDocuments("ppt");
+    EXPECT_EQ(files("L/A"), QStringList({"One.ppt", "Two.ppt", "x.ppt"}));
+    EXPECT_EQ(files("L"), QStringList({"A"}));
+    EXPECT_EQ(host.calls.front(), "clear " + lib.at("L/A/x.ppt"));
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Two.ppt"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tv;
@@ -22,6 +23,7 @@ struct FakeHost : LibraryTreeHost, LibraryItemOpener {
 
     void setImportButtonsEnabled(bool enabled) override {
         calls.push_back(enabled ? "import on" : "import off");
+        importsOn = enabled;
     }
     void enableControls(bool enabled) override {
         calls.push_back(enabled ? "controls on" : "controls off");
@@ -36,6 +38,7 @@ struct FakeHost : LibraryTreeHost, LibraryItemOpener {
                                  [](const QString& c) { return c.startsWith("open "); }));
     }
     int hoverResets = 0;
+    bool importsOn = false;  // what the last call left the buttons at
 };
 
 // Every model node has one widget item under its parent's item, in the model's order, with the
@@ -175,10 +178,11 @@ TEST_F(LibraryTreeWidgetTest, ClickingAFolderOrTheRootOpensNothingAndEnablesImpo
         click(key);
         EXPECT_EQ(host.calls, std::vector<QString>{"import on"});
     }
-    tree.itemForKey("n000")->setExpanded(true);  // an open folder as well
+    tree.itemForKey("n000")->setExpanded(true);  // an open folder as well, clicked again
     host.calls.clear();
     click("n000");
-    EXPECT_EQ(host.calls, std::vector<QString>{"import on"});
+    EXPECT_TRUE(host.importsOn);
+    EXPECT_EQ(host.opens(), 0);
 }
 
 // A right-click chooses the node as a left click does, without opening an item: the import
@@ -208,25 +212,51 @@ TEST_F(LibraryTreeWidgetTest, ARightClickSetsTheImportsForTheNodeItChooses) {
     }
 }
 
-// The tree taking the focus turns the buttons off for the click that follows; the focus coming
-// back with the window's activation does not (a first click into an inactive window activates it
-// after the click itself, which must leave a folder's buttons on).
-TEST_F(LibraryTreeWidgetTest, TheFocusTurnsTheImportsOffUnlessItComesWithTheWindow) {
-    struct Case {
-        Qt::FocusReason reason;
-        std::vector<QString> calls;
+// The import buttons follow the highlighted node however it came to be highlighted: a click,
+// the keys, a selection by path (a new folder, a rebuild after a delete), the tree taking the
+// focus in any way (which highlights nothing of itself), and the bank letting go of its item.
+TEST_F(LibraryTreeWidgetTest, TheImportsFollowTheHighlightedNodeHoweverItCameThere) {
+    const auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(&tree, &press);
     };
-    for (const Case& c : {Case{Qt::MouseFocusReason, {"import on", "import off"}},
-                          Case{Qt::TabFocusReason, {"import on", "import off"}},
-                          Case{Qt::ActiveWindowFocusReason, {"import on"}},
-                          Case{Qt::PopupFocusReason, {"import on"}}}) {
-        SCOPED_TRACE(int(c.reason));
-        host.calls.clear();
-        click("n001");
-        QFocusEvent focus(QEvent::FocusIn, c.reason);
-        QApplication::sendEvent(&tree, &focus);
-        EXPECT_EQ(host.calls, c.calls);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString highlighted;  // "" for none
+        bool importsOn;
+    };
+    const Step steps[] = {
+        {"a click on a folder", [&] { click("n001"); }, "n001", true},
+        {"Down onto the root's first item", [&] { key(Qt::Key_Down); }, "root_f000", false},
+        {"Up back onto the folder", [&] { key(Qt::Key_Up); }, "n001", true},
+        {"an item selected by its path", [&] { tree.selectTag(lib.at("Library/x.ppt")); }, "root_f001", false},
+        {"the tree rebuilt keeping a folder", [&] { tree.rebuildKeepingView(lib.at("Library/B")); }, "n001", true},
+        {"the focus taken with the mouse", [&] {
+             QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+             QApplication::sendEvent(&tree, &focus);
+         }, "n001", true},
+        {"the focus taken with Tab", [&] {
+             QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+             QApplication::sendEvent(&tree, &focus);
+         }, "n001", true},
+        {"the bank letting go with a folder highlighted", [&] { tree.clearItemHighlight(); }, "n001", true},
+        {"a folder selected by its path", [&] { tree.selectTag(lib.at("Library/A")); }, "n000", true},
+        {"a right press on an item", [&] { rightPress("root_f001"); }, "root_f001", false},
+        {"a right press on the root", [&] { rightPress("root"); }, "root", true},
+        {"the tree built afresh", [&] { tree.buildTree(lib.at("Library")); }, "", false},
+        {"an item clicked", [&] { click("root_f001"); }, "root_f001", false},
+        {"the bank letting go of that item", [&] { tree.clearItemHighlight(); }, "", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const QList<QTreeWidgetItem*> highlighted = tree.selectedItems();
+        EXPECT_EQ(highlighted.isEmpty() ? QString() : LibraryTreeWidget::keyOf(highlighted.first()), step.highlighted);
+        EXPECT_EQ(host.importsOn, step.importsOn);
     }
+    // Letting go of the highlight leaves no item behind for the keys or the commands to act on.
+    EXPECT_EQ(tree.selectedKey(), "");
 }
 
 // Opening an item lets events run (progress, the please-wait window): a click that arrives
@@ -252,8 +282,7 @@ TEST_F(LibraryTreeWidgetTest, EnterOnTheSelectedItemOpensIt) {
     host.calls.clear();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&tree, &press);
-    EXPECT_EQ(host.opens(), 1);
-    EXPECT_EQ(host.calls[2], "open " + lib.at("Library/x.ppt"));
+    EXPECT_EQ(host.calls, (std::vector<QString>{"controls off", "open " + lib.at("Library/x.ppt"), "controls on"}));
 }
 
 TEST_F(LibraryTreeWidgetTest, SelectingByPathFindsTheNodeThatStandsForIt) {

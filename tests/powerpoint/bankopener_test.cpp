@@ -3,6 +3,7 @@
 #include "core/picturecodec.h"
 #include "document/kvp_file.h"
 #include "support/cancel_after_repaint.h"
+#include "support/pictures.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
 
@@ -433,7 +434,9 @@ TEST_F(BankTest, LinkedMediaTheVolumeCannotTakeAreAskedAboutAndNeverCopied) {
             ASSERT_TRUE(engine.save(*p).ok());
             ASSERT_TRUE(engine.close(*p).ok());
         }
-        if (c.road == Road::ReadOnly) ASSERT_TRUE(volume.makeReadOnly());
+        if (c.road == Road::ReadOnly) {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
         const QByteArray before = tvtest::readAll(deck);
         tv::DiskSpaceInfo space;
         ASSERT_NE(tv::getFreeDiskSpace(volume.path(), space), 0);
@@ -1082,20 +1085,9 @@ TEST_F(BankTest, AnEditedSlidesLargerPictureIsBroughtDownWithNoLineLeftOut) {
     const QSize thumbnail = view().pictures[1].size();
     ASSERT_FALSE(thumbnail.isEmpty());
 
-    QImage edited(320, 240, QImage::Format_RGB32);
-    for (int x = 0; x < edited.width(); ++x)
-        for (int y = 0; y < edited.height(); ++y) edited.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-    opener->setPicture(2, edited);
-
-    const QImage shown = view().pictures[2].convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), thumbnail);
-    int extremes = 0;
-    for (int y = 1; y < shown.height() - 1; ++y)
-        for (int x = 1; x < shown.width() - 1; ++x) {
-            const int grey = qGreen(shown.pixel(x, y));
-            if (grey < 60 || grey > 195) ++extremes;
-        }
-    EXPECT_EQ(extremes, 0) << "thumbnail pixels that show one line and leave its neighbour out";
+    opener->setPicture(2, tvtest::onePixelLines(QSize(320, 240)));
+    ASSERT_EQ(view().pictures[2].size(), thumbnail);
+    EXPECT_EQ(tvtest::linesLeftOut(view().pictures[2]), 0) << "thumbnail pixels that show one line and leave its neighbour out";
 }
 
 }  // namespace banktest

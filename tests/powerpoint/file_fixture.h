@@ -43,7 +43,6 @@ public:
     void clearBank() override { ++bankClears; }
     void fileWritten() override { ++filesWritten; }
     void applyAccessLevel() override { ++accessCalls; }
-    QSize bankThumbnailSize() override { return {96, 72}; }
     QSize showThumbnailSize() override { return {48, 36}; }
     // ShowUi
     void redrawScreen() override {}

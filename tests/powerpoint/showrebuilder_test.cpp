@@ -57,7 +57,7 @@ protected:
         const auto fresh = engine.add();
         EXPECT_TRUE(fresh.ok());
         session->setPresentation(*fresh);
-        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {64, 48}, {32, 24}, host);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
         return rebuilder.rebuild(*fresh);
     }
 

@@ -34,6 +34,7 @@ public:
         if (pane == Pane::Show) show_.setPresentation(p);
         else bank = p;
     }
+    QSize showThumbnailSize() override { return files_.showThumbnailSize(); }
     void setPaneThumbnail(Pane pane, int index, const QImage& picture) override {
         thumbnails.push_back({pane, index, picture.size()});
     }
@@ -144,7 +145,10 @@ TEST_F(SlideEditTest, AnUnsavedShowAsksForANameFirstAndCancelOpensNoEditor) {
     EXPECT_EQ(office.opened[0].first, QFileInfo(user("talk.ppt")).absoluteFilePath());
     EXPECT_TRUE(textsOf(engine, show(), 2).contains("Show edit"));
     EXPECT_TRUE(engine.isSaved(show()).valueOr(false));
-    EXPECT_EQ(QImage(document.show.slides[2].thumbnailPath).size(), QSize(320, 240));
+    // The show's picture is made as every show thumbnail is: at the show's size, file and picture.
+    EXPECT_EQ(QImage(document.show.slides[2].thumbnailPath).size(), host.showThumbnailSize());
+    ASSERT_EQ(editHost->thumbnails.size(), 1u);
+    EXPECT_EQ(editHost->thumbnails[0].size, host.showThumbnailSize());
     EXPECT_FALSE(QFile::exists(document.show.slides[1].thumbnailPath));
 
     // A named show with unsaved changes: they are saved first, after a question.

@@ -3,7 +3,9 @@
 // by dragging them from the bank, saved, then presented. On two monitors the show covers the
 // second and the presenter console on the first follows and steers it; on one monitor the show
 // runs full screen and is followed until it ends; a show whose office process is killed ends with
-// a message and the show stays. The console's state is read from the program's show log
+// a message and the show stays. On the last slide the console shows its end picture over the whole
+// Next frame, and its link button opens the captured page in the desktop's browser (a stand-in),
+// whose window, frame included, it fits onto the show's monitor. The console's state is read from the program's show log
 // (the "tessavue.show" logging category), the show from the screen. The X servers run a window
 // manager, as a user's desktop does: it places the office's windows wherever it likes.
 //
@@ -15,6 +17,7 @@
 #include "platform/office/engine_factory.h"
 #include "platform/x11windows.h"
 #include "presenting/consolemodel.h"
+#include "support/placed_window.h"
 #include "support/program_fixture.h"
 #include "support/screen_watch.h"
 #include "support/test_util.h"
@@ -265,10 +268,27 @@ protected:
     }
     static int extraStarts() { return qEnvironmentVariableIntValue("TV_SHOW_STARTS"); }
 
-    tvtest::ProgramProcess startLogging() {
+    // `env`: more of the program's environment ("NAME=value").
+    tvtest::ProgramProcess startLogging(const QStringList& env = {}) {
         log.clear();
         logFrom = 0;
-        return start({{"QT_LOGGING_RULES=tessavue.show.info=true"}, {}, QProcess::SeparateChannels});
+        return start({QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels});
+    }
+
+    // The user's web browser as the desktop's handler of links finds it (xdg-open follows
+    // BROWSER): a window titled as a browser's, with the address in it, that ends well when it
+    // is closed (xdg-open runs a browser that failed once more). Its path for BROWSER.
+    QString standInBrowser() {
+        const QString script = folder.path() + "/browser";
+        EXPECT_TRUE(tvtest::writeAll(script, "#!/bin/sh\nxmessage -title \"talk - Mozilla Firefox\" "
+                                             "-geometry 600x400+200+150 \"$1\"\nexit 0\n"));
+        EXPECT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        return script;
+    }
+    // The stand-in browser's window, 0 when none is there.
+    std::uint64_t browserWindow() {
+        const auto found = tv::X11Windows(display()).windowsWithTitleContaining("Mozilla Firefox");
+        return found.empty() ? 0 : found.front().id;
     }
 
     // Waits for a line of the show log after the one found last that contains `text`.
@@ -362,6 +382,8 @@ protected:
         return pids;
     }
 
+    void lastSlide(std::uint64_t console);
+
     QString decks, kvp;
     static constexpr QRect kNumberArea{0, 0, 420, 260};
     QImage numberField[3];  // the corners of slides 1 to 3 that hold their number fields
@@ -380,8 +402,36 @@ using PresentOnOneMonitor = PresentOn<tvtest::XServer>;
 const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
 const QPoint kOnSecond(1920, 400);
 
+// On the last slide, the web page with its link: the end picture fills the Next picture's frame,
+// and the link button opens the page in the browser, whose window the console puts over the
+// show's monitor, its frame included. (The next step back closes it.)
+void PresentProgram::lastSlide(std::uint64_t console) {
+    using C = tv::presenting::ConsoleGeometry;
+    const QImage next =
+        windowPicture(console, QRect(C::kNextX, C::kNextY, C::kNextW, C::kNextH)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(next.isNull());
+    int uncovered = 0;
+    for (int x = 0; x < next.width(); ++x)
+        for (int y : {0, next.height() - 1}) uncovered += qGray(next.pixel(x, y)) > 24;
+    for (int y = 0; y < next.height(); ++y)
+        for (int x : {0, next.width() - 1}) uncovered += qGray(next.pixel(x, y)) > 24;
+    EXPECT_EQ(uncovered, 0) << "edge pixels of the Next frame the end picture leaves to the background";
+
+    const int link = tv::presenting::kLink;
+    ASSERT_TRUE(clickAt(console, QPoint(C::kButtonX[link] + C::kButtonW / 2, C::kButtonY[link] + C::kButtonH / 2)));
+    std::uint64_t page = 0;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return (page = browserWindow()) != 0; }, 20000)) << "the link opened no browser";
+    QRect frame;
+    tvtest::waitUntil([&] { return (frame = tvtest::frameGeometry(display(), page)) == kSecond; }, 10000);
+    EXPECT_EQ(frame, kSecond) << "the page's window with its frame does not fit the show's monitor";
+    shot("program-source-link");
+    // The keys go to the console again, as when the user clicks it.
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
+}
+
 TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWithAMessage) {
-    auto p = startLogging();
+    auto p = startLogging({"BROWSER=" + standInBrowser()});
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
@@ -444,7 +494,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         // The last slide: the end picture, and next disabled.
         {"Return", "\"5 of 5\" notes-small, next disabled, end picture, notes \"" + kNoNotes + "\"", kWebColour, 0},
         // Back with B, Left and Page Up.
-        {"b", "\"4 of 5\" notes-small, next enabled, next picture", kColours[3], 0},
+        {"b", "\"4 of 5\" notes-small, next enabled, next picture", kColours[3], 0},  // closes the page's window
         {"Left", "\"3 of 5\" notes-small, next enabled, next picture", kColours[2], 0},
         {"Prior", "\"2 of 5\" notes-small, next enabled, next picture", kColours[1], 0},
     };
@@ -460,8 +510,13 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
                 EXPECT_EQ(numberOnConsole(console, false), s.number + 1) << "Next after " << s.key;
             }
         }
-        if (s.shown == kWebColour) shot("program-last-slide");
+        if (s.shown == kWebColour) {
+            shot("program-last-slide");
+            lastSlide(console);
+            if (HasFatalFailure()) return;
+        }
     }
+    EXPECT_TRUE(tvtest::waitUntil([&] { return browserWindow() == 0; }, 10000)) << "stepping back left the page open";
     // X ends the show: the console closes, the main window comes back, the file is as it was;
     // the audience sees black or the show to the end, and the show's office process ends.
     const QList<qint64> showOffice = showOfficeProcesses();

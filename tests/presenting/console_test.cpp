@@ -423,6 +423,30 @@ TEST_F(ConsoleWindowTest, EachButtonSaysWhatItDoes) {
     EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// After the last slide the end picture takes the Next picture's place: all of its frame, with
+// its words in the middle, and no band of the background beside or below it.
+TEST_F(ConsoleWindowTest, TheEndPictureFillsTheNextSlidesFrame) {
+    using G = ConsoleGeometry;
+    show.pos = 6;  // the last of the five user slides
+    console.drawShowPreview();
+    ASSERT_TRUE(console.model.nextIsEnd);
+    ConsoleWindow window(console, app.path(), "Tessavue");
+    const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect frame(G::kNextX, G::kNextY, G::kNextW, G::kNextH);
+    int notBlack = 0;
+    for (int x = frame.left(); x <= frame.right(); ++x)
+        for (int y : {frame.top(), frame.bottom()}) notBlack += shown.pixel(x, y) != qRgb(0, 0, 0);
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x : {frame.left(), frame.right()}) notBlack += shown.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_EQ(notBlack, 0) << "edge pixels of the Next frame that the end picture leaves uncovered";
+    QRect words;
+    for (int y = frame.top(); y <= frame.bottom(); ++y)
+        for (int x = frame.left(); x <= frame.right(); ++x)
+            if (qGray(shown.pixel(x, y)) > 120) words |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(words.isEmpty()) << "no words on the end picture";
+    EXPECT_LE((words.center() - frame.center()).manhattanLength(), 4) << "the words are not in the frame's middle";
+}
+
 // The captions of the two backgrounds are drawn where the slide pictures and the notes box leave
 // them to be seen.
 TEST(ConsoleArt, CaptionsAreNotCoveredByWhatIsDrawnOverThem) {

@@ -145,6 +145,7 @@ public:
     QRect editorPlace() override { return place; }
     tv::office::PresentationId panePresentation(tv::Pane) override { return opener_.bankPresentation(); }
     void setPanePresentation(tv::Pane, tv::office::PresentationId p) override { opener_.setBankPresentation(p); }
+    QSize showThumbnailSize() override { return {66, 50}; }  // no show slide is edited here
     void setPaneThumbnail(tv::Pane, int index, const QImage& picture) override { opener_.setPicture(index, picture); }
     void setEditing(bool editing) override {
         editingNow = editing;

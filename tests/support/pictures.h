@@ -1,6 +1,7 @@
 #pragma once
 // Comparing pictures taken from the program or exported by an engine.
 #include <QImage>
+#include <QSize>
 
 #include <cstdlib>
 
@@ -21,6 +22,28 @@ inline double pixelDifference(const QImage& a0, const QImage& b0) {
                    std::abs(qBlue(pa[x]) - qBlue(pb[x]));
     }
     return sum / (3.0 * a.width() * a.height());
+}
+
+// One-pixel vertical lines, black and white by turns: a slide's small text at its finest.
+inline QImage onePixelLines(QSize size) {
+    QImage lines(size, QImage::Format_RGB32);
+    for (int x = 0; x < lines.width(); ++x)
+        for (int y = 0; y < lines.height(); ++y) lines.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    return lines;
+}
+
+// The pixels of onePixelLines brought down to `shown` that show one line and leave its neighbour
+// out (near black or near white), its edge left aside: 0 when every pixel takes in the lines it
+// covers.
+inline int linesLeftOut(const QImage& shown0) {
+    const QImage shown = shown0.convertToFormat(QImage::Format_RGB32);
+    int extremes = 0;
+    for (int y = 1; y < shown.height() - 1; ++y)
+        for (int x = 1; x < shown.width() - 1; ++x) {
+            const int grey = qGreen(shown.pixel(x, y));
+            if (grey < 60 || grey > 195) ++extremes;
+        }
+    return extremes;
 }
 
 }  // namespace tvtest

@@ -8,11 +8,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <algorithm>
+#include <cstdlib>
 // Xlib's macros clash with names in GoogleTest and Qt: include it last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace tvtest {
+
+int redPixels(const QImage& picture) {
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb px = picture.pixel(x, y);
+            if (qRed(px) > 180 && qGreen(px) < 120 && qBlue(px) < 120) ++red;
+        }
+    return red;
+}
+
+double meanDifference(const QImage& a, const QImage& b) {
+    const int w = std::min(a.width(), b.width()) * 3 / 5, h = std::min(a.height(), b.height());
+    if (w < 1 || h < 1) return 255;
+    long sum = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * w * h);
+}
 
 void KillRunningProcess::operator()(QProcess* p) const {
     if (p->state() != QProcess::NotRunning) {

@@ -51,6 +51,18 @@ struct ProgramStart {
     QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel;
 };
 
+// Places in the main window at kMainWindowSize (below): the toolbar's Add PPT picture, drawn red
+// while the button is enabled and grey while it is not; the show's slots of the first row.
+inline constexpr QRect kAddPptPicture(287, 28, 20, 20);
+inline constexpr QSize kShowSlotSize(66, 50);
+// Show slot k (from 1) of the first row: the first at (27, 636), 73 pixels apart.
+inline QRect showSlot(int k) { return QRect(QPoint(27 + 73 * (k - 1), 636), kShowSlotSize); }
+// The pixels of a picture that are the Add PPT picture's red.
+int redPixels(const QImage& picture);
+// The mean difference of the three channels over the left part of two pictures of a show slide
+// (the right part of a slot carries the lock picture the show draws over the thumbnail).
+double meanDifference(const QImage& a, const QImage& b);
+
 // The main window's title.
 inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
 // The main window as the program opens it on the suite's 1280 x 900 screen without a window

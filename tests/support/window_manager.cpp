@@ -28,6 +28,40 @@ Window windowProperty(Display* d, Window w, Atom property) {
     return named;
 }
 
+// Whether the window manager frames a window mapped now: a small window is mapped and looked at
+// until it is shown and no longer a child of the root; it goes again either way. A window mapped
+// while openbox is still starting is never framed: each try maps a window of its own.
+bool managesWindows(const QString& display, int timeoutMs) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return false;
+    const Window root = DefaultRootWindow(d);
+    bool framed = false;
+    QElapsedTimer t;
+    t.start();
+    while (!framed && t.elapsed() < timeoutMs) {
+        const Window w = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(d, w);
+        XSync(d, False);
+        QElapsedTimer attempt;
+        attempt.start();
+        while (!framed && attempt.elapsed() < 300) {
+            Window rootReturn = None, parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XWindowAttributes attrs;
+            if (XQueryTree(d, w, &rootReturn, &parent, &children, &count)) {
+                if (children) XFree(children);
+                framed = parent != root && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
+            }
+            if (!framed) QThread::msleep(20);
+        }
+        XDestroyWindow(d, w);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    return framed;
+}
+
 }  // namespace
 
 bool windowManagerRuns(const QString& display) {
@@ -61,7 +95,10 @@ WindowManager::WindowManager(const QString& display) : process_(std::make_unique
     t.start();
     while (t.elapsed() < 10000 && process_->state() == QProcess::Running) {
         if (windowManagerRuns(display)) {
-            started_ = true;
+            // openbox names itself before it handles windows: a window mapped in between stays
+            // unmapped. It has started once it frames a window of its own.
+            started_ = managesWindows(display, 10000 - int(t.elapsed()));
+            if (!started_) error_ = "openbox took the screen but frames no window";
             return;
         }
         QThread::msleep(20);

@@ -1,52 +1,129 @@
-// The show kept as a file, as a user does it in the program: a deck opened from the tree, a
-// slide dragged into the show, File > Save As a ".kvp", the program closed and started again,
-// File > Open of that file: the show is back with its slide and thumbnail.
+// The show kept as a file and the library tree beside it, as a user does it in the program on a
+// desktop with a window manager: a deck opened from the tree, a slide dragged into the show, File >
+// Save As a ".kvp", File > New, the program closed and started again, File > Open of that file,
+// and the office lost and the show rebuilt. The show's picture is the same whichever way its slide
+// came, and the tree highlights an item only while the bank shows it. Beside it, the Add buttons
+// follow the highlighted folder through a New Folder and a Delete.
+//
+// Set TV_SCREENSHOTS to a folder to keep pictures of the window at each step.
+#include "core/settings.h"
 #include "document/kvp_file.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
+#include "support/window_manager.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
+
+using tvtest::kAddPptPicture;
+using tvtest::redPixels;
+using tvtest::showSlot;
+
+// The first folder of the tree (the library's only one, "Decks"), in the main window.
+const QPoint kTreeFirstFolder(100, 165);
 
 class FileProgram : public tvtest::ProgramSuite {
 protected:
+    static void SetUpTestSuite() {
+        ProgramSuite::SetUpTestSuite();
+        desktop = new tvtest::ManagedDesktop<tvtest::XServer>(1280, 900);
+    }
+    static void TearDownTestSuite() {
+        delete desktop;
+        desktop = nullptr;
+        ProgramSuite::TearDownTestSuite();
+    }
     void SetUp() override {
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
         ProgramSuite::SetUp();
         if (HasFatalFailure()) return;
         decks = appDir + "/library/Decks";
         ASSERT_TRUE(makeDecks(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        // The window at its first-run place and size, not maximised by the window manager: the
+        // places this test points at are for that size.
+        tv::PreferencesRecord prefs;
+        prefs.windowMaximised = false;
+        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+    }
+    QString display() const override { return desktop->display(); }
+
+    // Starts the program and waits for its main window at the size this test's places are for.
+    void startProgram() {
+        process = start();
+        main = waitForWindow(tvtest::kMainWindowTitle);
+        ASSERT_NE(main, 0u);
+        QThread::msleep(1500);
+        ASSERT_EQ(windowSize(main), tvtest::kMainWindowSize) << "the places of this test are for another size";
+    }
+    QImage grab() const { return windowPicture(main).convertToFormat(QImage::Format_RGB32); }
+    void keepShot(const QString& name) const {
+        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
+        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+    }
+    bool addPptOffered() const { return redPixels(grab().copy(kAddPptPicture)) > 20; }
+    // A box titled `title` answered with `key` once it has the focus.
+    bool answer(const QString& title, const QString& key) const {
+        const std::uint64_t box = waitForWindow(title, 30000);
+        return box && waitForFocus(box) && xdotool({"key", key});
+    }
+    QString showPicture(int k) const { return appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(k); }
+
+    // The show's first slot shows the slide's picture as the show makes it: the thumbnail file is
+    // at the show's size, the slot shows that file, and it looks as it did when the slide was
+    // first added.
+    void expectShowPicture(const QImage& added, const char* when) {
+        QImage onScreen;
+        const QImage file = QImage(showPicture(1)).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(file.size(), tvtest::kShowSlotSize) << when;
+        tvtest::waitUntil(
+            [&] {
+                onScreen = grab().copy(showSlot(1));
+                return tvtest::meanDifference(onScreen, file) < 6;
+            },
+            5000);
+        EXPECT_LT(tvtest::meanDifference(onScreen, file), 6) << when << ": the slot does not show the show's picture";
+        EXPECT_LT(tvtest::meanDifference(onScreen, added), 3) << when << ": the slide looks otherwise than when it was added";
     }
 
     QString decks;
+    tvtest::ProgramProcess process;
+    std::uint64_t main = 0;
+    static inline tvtest::ManagedDesktop<tvtest::XServer>* desktop = nullptr;
 };
 
-TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
-    auto p = start();
-    std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
-    ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
+TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndARebuild) {
+    startProgram();
+    if (HasFatalFailure()) return;
     const QString id = QString::number(main);
 
-    // The first deck of the tree into the bank, by keyboard.
+    // The first deck of the tree into the bank, by keyboard: its row is highlighted.
     ASSERT_TRUE(openFirstTreeItem(main));
     const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(made.isEmpty());
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 30000));
     QThread::msleep(1000);
+    EXPECT_TRUE(selectedTreeRow(main).has_value()) << "the opened deck's row is not highlighted";
 
     // Its first slide dragged into the show.
     const QSize size = windowSize(main);
     const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
     const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
     ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
         << "the slide did not reach the show";
     QThread::msleep(1000);
+    const QImage added = grab().copy(showSlot(1));
+    keepShot("file-added.png");
+    expectShowPicture(added, "added");
 
     // File > Save As: no protection, a name typed in the dialog.
     ASSERT_TRUE(xdotool({"key", "--window", id, "alt+f"}));
@@ -57,21 +134,28 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     const auto header = tv::readPresentationHeader(kvp);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->header.slideCount, 1);
+    QThread::msleep(1000);
+
+    // File > New empties the show and the bank: the tree highlights no item of the bank's.
+    ASSERT_TRUE(xdotool({"key", "--window", id, "ctrl+n"}));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(showPicture(1)); }, 15000)) << "the show was not emptied";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !selectedTreeRow(main).has_value(); }, 5000))
+        << "the tree still highlights the deck the bank let go of";
+    EXPECT_FALSE(addPptOffered()) << "Add PPT is offered with no folder highlighted";
+    keepShot("file-new.png");
 
     // Closed: the show is saved, so nothing is asked.
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000));
-    EXPECT_EQ(p->exitCode(), 0);
-    EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"));
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0);
 
-    // Started again: File > Open brings the show back.
-    p = start();
-    main = waitForWindow(tvtest::kMainWindowTitle);
-    ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
-    // Into the window (the tree takes the focus), then Ctrl+O.
-    ASSERT_TRUE(clickAt(main, {150, 420}));
-    QThread::msleep(300);
+    // Started again, the deck opened, then File > Open brings the show back: the bank is
+    // emptied and the tree lets go of the deck's row; the show's picture is as when it was added.
+    startProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(openFirstTreeItem(main));
+    QThread::msleep(2000);
+    ASSERT_TRUE(selectedTreeRow(main).has_value());
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
     const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", 15000);
     ASSERT_NE(openDialog, 0u);
@@ -80,13 +164,80 @@ TEST_F(FileProgram, ASavedShowOpensAgainAfterARestart) {
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
         << "the show was not opened again";
-    EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail2.jpg"));
+    EXPECT_FALSE(QFileInfo::exists(showPicture(2)));
+    QThread::msleep(1000);
+    EXPECT_FALSE(selectedTreeRow(main).has_value()) << "the tree still highlights the deck the bank let go of";
+    keepShot("file-opened.png");
+    expectShowPicture(added, "opened");
+
+    // The office goes: the next opening of the deck finds it lost, and the show is rebuilt from
+    // its file with its pictures made again; the bank shows nothing, nor does the tree.
+    QProcess pgrep;
+    pgrep.start("pgrep", {"-f", appDir + "/temp"});
+    ASSERT_TRUE(pgrep.waitForFinished(5000));
+    const QList<QByteArray> office = pgrep.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_FALSE(office.isEmpty() || office.first().isEmpty()) << "no office runs for the program";
+    const QDateTime before = QFileInfo(showPicture(1)).lastModified();
+    for (const QByteArray& pid : office) ::kill(pid_t(pid.toLongLong()), SIGKILL);
     QThread::msleep(500);
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "Return")) << "the lost office was not noticed";  // Yes
+    ASSERT_TRUE(answer("CUSTOM PRESENTATION REBUILT", "Return"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("CUSTOM PRESENTATION REBUILT"); }, 10000));
+    QThread::msleep(1000);
+    EXPECT_NE(QFileInfo(showPicture(1)).lastModified(), before) << "the show's picture was not made again";
+    EXPECT_FALSE(selectedTreeRow(main).has_value()) << "the tree highlights a deck the emptied bank does not show";
+    keepShot("file-rebuilt.png");
+    expectShowPicture(added, "rebuilt");
+
+    // The rebuilt show was never saved: closing asks, and No lets the program end.
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000));
-    EXPECT_EQ(p->exitCode(), 0);
+    ASSERT_TRUE(answer("Save Current Presentation", "n"));
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0);
+}
+
+// A New Folder and a Delete in the tree leave a folder highlighted: the Add buttons are offered
+// for it at once, with no click on it first.
+TEST_F(FileProgram, TheAddButtonsFollowTheFolderANewFolderOrADeleteLeavesHighlighted) {
+    startProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(addPptOffered()) << "Add PPT is offered before a folder is chosen";
+
+    // The folder's pop-up menu, its first entry: New Folder, named at once.
+    ASSERT_TRUE(clickAt(main, kTreeFirstFolder, "3"));
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Return"}));
+    ASSERT_TRUE(answer("New Folder", "ctrl+a"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Talks"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo(decks + "/Talks").isDir(); }, 10000)) << "no folder was made";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("New Folder"); }, 10000));
+    QThread::msleep(800);
+    const std::optional<int> talks = selectedTreeRow(main);
+    ASSERT_TRUE(talks.has_value()) << "the new folder is not highlighted";
+    EXPECT_GT(*talks, kTreeFirstFolder.y()) << "the highlight is not on the new folder below its parent";
+    EXPECT_TRUE(addPptOffered()) << "the new folder is highlighted and Add PPT is not offered";
+    keepShot("tree-new-folder.png");
+
+    // Its own pop-up menu, Delete (the third entry from the end), Yes: its parent is highlighted.
+    ASSERT_TRUE(clickAt(main, {kTreeFirstFolder.x() + 20, *talks}, "3"));
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Up", "Return"}));
+    ASSERT_TRUE(answer("DELETE", "Return"));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(decks + "/Talks"); }, 10000)) << "the folder stayed";
+    QThread::msleep(800);
+    const std::optional<int> parent = selectedTreeRow(main);
+    ASSERT_TRUE(parent.has_value()) << "no folder is highlighted after the delete";
+    EXPECT_LT(std::abs(*parent - kTreeFirstFolder.y()), 6) << "the highlight is not on the deleted folder's parent";
+    EXPECT_TRUE(addPptOffered()) << "the parent is highlighted and Add PPT is not offered";
+    keepShot("tree-deleted.png");
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0);
 }
 
 }  // namespace

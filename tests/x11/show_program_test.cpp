@@ -18,17 +18,18 @@
 
 namespace {
 
+using tvtest::kAddPptPicture;
+using tvtest::meanDifference;
+using tvtest::redPixels;
+using tvtest::showSlot;
+
 // Places in the main window (tvtest::kMainWindowSize).
 const QPoint kTree(150, 420);
 const QPoint kTreeFirstFolder(100, 165);
-const QRect kAddPptPicture(287, 28, 20, 20);
 const QPoint kAddWord(367, 45);
 const QPoint kBankFirstSlide(433, 178), kBankSecondSlide(585, 178);
 const QPoint kShowFirstRowEnd(550, 661);  // an empty slot of the show's first row
 const QPoint kShowBelowTheSlots(550, 695);
-// The show's slots: 66 x 50, the first at (27, 636), 73 pixels apart.
-constexpr int kShowSlotWidth = 66, kShowSlotHeight = 50;
-QRect showSlot(int k) { return QRect(27 + 73 * (k - 1), 636, kShowSlotWidth, kShowSlotHeight); }
 // The bank's area, where slide pictures are bright and the empty panel is dark.
 const QRect kBankArea(360, 120, 770, 480);
 // The selection frame.
@@ -42,31 +43,6 @@ int brightPixels(const QImage& picture) {
             if (qRed(px) > 220 && qGreen(px) > 220 && qBlue(px) > 220) ++bright;
         }
     return bright;
-}
-
-// Pixels of the red "Add PPT" picture: drawn grey while the button is disabled.
-int redPixels(const QImage& picture) {
-    int red = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb px = picture.pixel(x, y);
-            if (qRed(px) > 180 && qGreen(px) < 120 && qBlue(px) < 120) ++red;
-        }
-    return red;
-}
-
-// The mean difference of the three channels over the left part of the two pictures (the right
-// part of a slot carries the lock picture the show draws over the thumbnail).
-double meanDifference(const QImage& a, const QImage& b) {
-    const int w = std::min(a.width(), b.width()) * 3 / 5, h = std::min(a.height(), b.height());
-    if (w < 1 || h < 1) return 255;
-    long sum = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
-        }
-    return double(sum) / (3.0 * w * h);
 }
 
 class ShowProgram : public tvtest::ProgramSuite {
@@ -242,7 +218,7 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     const QStringList pictures = showPictures();
     for (const QString& name : pictures) {
         const QImage picture = QImage(appDir + "/thumbnails/custom/" + name).convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(picture.size(), QSize(kShowSlotWidth, kShowSlotHeight)) << name.toStdString();
+        EXPECT_EQ(picture.size(), tvtest::kShowSlotSize) << name.toStdString();
     }
     for (int k = 1; k <= 4; ++k) {
         const QImage onScreen = shot.copy(showSlot(k));

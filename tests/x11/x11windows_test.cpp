@@ -1,5 +1,10 @@
 #include "platform/windowsearch.h"
 #include "platform/x11windows.h"
+#include "presenting/x11desktop.h"
+#include "support/placed_window.h"
+#include "support/program_fixture.h"
+#include "support/twoheads.h"
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +86,35 @@ TEST_F(X11WindowsTest, SlideShowWindowCountsOnlyWithTwoMonitorsAndTheExactTitle)
     EXPECT_EQ(tv::findSlideShowWindow(tv::X11Windows(":987654"), "Deck", 2), 0);
     XDestroyWindow(d, show);
     XSync(d, False);
+}
+
+// A source window the console keeps on the show's monitor is a window of another program, framed
+// by the window manager: the window with its frame fits the monitor, title bar and bottom edge on
+// the screen, wherever it stood and whatever size it had.
+TEST(X11WindowsManaged, ASourceWindowWithItsFrameFitsTheMonitorItIsPutOn) {
+    tvtest::ManagedDesktop<tvtest::TwoHeadServer> desktop;
+    ASSERT_TRUE(desktop.problem().isEmpty()) << desktop.problem().toStdString();
+    const QRect second(1280, 0, 1280, 800);
+    for (const QRect& start : {QRect(100, 120, 500, 300), QRect(1500, 200, 1400, 900)}) {
+        SCOPED_TRACE(::testing::PrintToString(start));
+        const tvtest::PlacedWindow source(desktop.display(), "talk.doc - LibreOffice Writer", start);
+        ASSERT_TRUE(source.shown());
+        tv::X11Windows x(desktop.display());
+        const QMargins frame = x.frameExtents(source.id());
+        ASSERT_GT(frame.top(), 0) << "openbox put no title bar on the window";
+        tv::presenting::X11Desktop links(desktop.display());
+        links.placeOnTop(source.id(), second);
+        // The window manager moves the frame and the window inside it one after the other.
+        tvtest::waitUntil(
+            [&] {
+                return tvtest::frameGeometry(desktop.display(), source.id()) == second &&
+                       tvtest::clientGeometry(desktop.display(), source.id()) == second.marginsRemoved(frame);
+            },
+            5000);
+        EXPECT_EQ(tvtest::frameGeometry(desktop.display(), source.id()), second);
+        EXPECT_EQ(tvtest::clientGeometry(desktop.display(), source.id()), second.marginsRemoved(frame));
+        EXPECT_EQ(x.frameExtents(source.id()), frame);
+    }
 }
 
 TEST(X11WindowsNoDisplay, ReportsNothingWithoutADisplay) {
