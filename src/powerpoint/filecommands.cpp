@@ -150,7 +150,7 @@ bool FileCommands::askPasswordProtection() {
     return true;
 }
 
-FileCommands::Outcome FileCommands::savePPT(bool customSave) {
+FileCommands::Outcome FileCommands::savePPT(bool customSave, const QString& offeredFile) {
     letEventsRun(true);
     if (document_.show.pane.count < 1) return Outcome::NothingToDo;
 
@@ -168,10 +168,9 @@ FileCommands::Outcome FileCommands::savePPT(bool customSave) {
 
         FileDialogRequest request;
         request.title = QStringLiteral("Save Custom Presentation");
-        request.fileTitle = QStringLiteral("Presentation title");
+        request.fileTitle = offeredFile.isEmpty() ? QStringLiteral("Presentation title") : getFileName(offeredFile);
         request.filters = dialogFilters(saveFilterList(customSave, document_));
-        request.folder = settings_.paths.presentationFolder;
-        request.defaultSuffix = customSave ? QStringLiteral("kvp") : QStringLiteral("ppt");
+        request.folder = offeredFile.isEmpty() ? settings_.paths.presentationFolder : getFolderPath(offeredFile);
         beginModal();
         name = fileDialogs().saveFileName(request);
         endModal();
@@ -442,8 +441,10 @@ bool FileCommands::offerSave(Offer offer) {
     if (answer != MsgAnswer::Yes) return true;
 
     if (!name.toLower().contains(QLatin1String(".ppt")) || scratch) {
-        // The save road with its dialog; a cancelled or failed save keeps the show.
-        return savePPT(true) == Outcome::Done;
+        // The save road with its dialog; a cancelled or failed save keeps the show. A show that
+        // has a file of its own is offered that file, not a new one beside it.
+        const QString offered = !scratch && isKvpName(customFileName_) ? customFileName_ : QString();
+        return savePPT(true, offered) == Outcome::Done;
     }
     const Outcome o = writePlainFile(name, true);
     if (o != Outcome::Done) return false;
@@ -470,7 +471,6 @@ FileCommands::Outcome FileCommands::openCustomPresentation() {
     FileDialogRequest request;
     request.title = QStringLiteral("Open Custom Presentation");
     request.filters = dialogFilters(openFilterList());
-    request.defaultSuffix = QStringLiteral("kvp");
     request.folder = settings_.paths.presentationFolder;
     beginModal();
     const QString path = fileDialogs().openFileName(request);

@@ -124,7 +124,9 @@ public:
 private:
     enum class Offer { New, Open, Close };
     bool offerSave(Offer offer);
-    Outcome savePPT(bool customSave);
+    // The dialog offers `offeredFile` (its name, in its folder) when given, else "Presentation
+    // title" in the remembered folder.
+    Outcome savePPT(bool customSave, const QString& offeredFile = QString());
     bool askPasswordProtection();
     // Free space, media scan and copy. Cancelled/EngineLost stop the save; Done goes on.
     Outcome prepareMedia(const QString& name);
