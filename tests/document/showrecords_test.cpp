@@ -6,6 +6,23 @@
 
 using namespace tv;
 
+namespace {
+
+// A show of six slides (slide i from source slide 10 + i), slides 2 to 4 a group, the intro
+// slides 1 and 2, the ending slides 5 and 6, and slide `selected` selected.
+DocumentState sixSlides(int selected) {
+    DocumentState s = doctest::makeState(6);
+    for (int i = 1; i <= 6; ++i) s.show.slides[std::size_t(i)].slideIndex = 10 + i;
+    appendGroup(s.show, 2, 4);
+    s.show.groups[1].colour = 0;
+    s.show.introCount = 2;
+    s.show.endingCount = 5;
+    s.show.selected[std::size_t(selected)] = true;
+    return s;
+}
+
+}  // namespace
+
 TEST(ShowRecords, KeptSlidesCloseUpWithTheirGroupsAndMarkers) {
     struct Case {
         const char* what;
@@ -25,13 +42,7 @@ TEST(ShowRecords, KeptSlidesCloseUpWithTheirGroupsAndMarkers) {
         {"everything", {1, 2, 3, 4, 5, 6}, 0, {0, 0, 0}, 0, 0},
     };
     for (const Case& c : cases) {
-        DocumentState s = doctest::makeState(6);
-        for (int i = 1; i <= 6; ++i) s.show.slides[std::size_t(i)].slideIndex = 10 + i;
-        appendGroup(s.show, 2, 4);
-        s.show.groups[1].colour = 0;
-        s.show.introCount = 2;
-        s.show.endingCount = 5;
-        s.show.selected[6] = true;
+        DocumentState s = sixSlides(6);
         std::vector<bool> kept(7, true);
         for (int d : c.dropped) kept[std::size_t(d)] = false;
         EXPECT_EQ(keepShowSlides(s.show, kept), c.count) << c.what;
@@ -70,13 +81,7 @@ TEST(ShowRecords, SlidesGoneAndNewTakeTheirRecordsGroupsAndMarkersAlong) {
         {"all gone, one new", {0, 0}, {0, 0, 0}, 0, 0},
     };
     for (const Case& c : cases) {
-        DocumentState s = doctest::makeState(6);
-        for (int i = 1; i <= 6; ++i) s.show.slides[std::size_t(i)].slideIndex = 10 + i;
-        appendGroup(s.show, 2, 4);
-        s.show.groups[1].colour = 0;
-        s.show.introCount = 2;
-        s.show.endingCount = 5;
-        s.show.selected[3] = true;
+        DocumentState s = sixSlides(3);
         const int n = int(c.origin.size()) - 1;
         EXPECT_EQ(followShowSlides(s.show, c.origin), n) << c.what;
         EXPECT_EQ(s.show.pane.count, n) << c.what;

@@ -326,15 +326,19 @@ protected:
         return titles;
     }
 
-    // Edits slide `index` of `pane` as the user does: once the office window is there, `act` runs
-    // on it (given the office process), then the window is closed as a window manager closes it.
-    // A window that does not come or does not close fails the test instead of hanging it.
-    Outcome editWith(tv::Pane pane, int index, const std::function<void(qint64 pid)>& act) {
+    // Edits slide `index` of `pane` as the user does: the program waits in its own event loop, and
+    // from there, once the office window is there, `act` runs on it; then the window is closed as
+    // a window manager closes it. A window that does not come or does not close (a question of
+    // the office's own in the way) fails the test instead of hanging it: the office process is
+    // ended, which ends the program's wait. The office's windows are named in the failure.
+    Outcome editWith(tv::Pane pane, int index, const std::function<void(std::uint64_t window)>& act) {
         bool timedOut = false, closeAsked = false;
+        QStringList officeWindows;
         QTimer deadline;
         deadline.setSingleShot(true);
         QObject::connect(&deadline, &QTimer::timeout, [&] {
             timedOut = true;
+            officeWindows = officeWindowTitles(office->processId());
             (void)office->quit();
         });
         editHost->whileEditing = [&] {
@@ -344,7 +348,8 @@ protected:
                 t.start();
                 std::uint64_t window = 0;
                 while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
-                if (window) act(office->processId());
+                if (!window) officeWindows = officeWindowTitles(office->processId());
+                if (window) act(window);
                 closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
                 if (!closeAsked) (void)office->quit();  // ends the wait either way
             });
@@ -352,8 +357,10 @@ protected:
         const Outcome outcome = editor->editSlide(pane, index);
         deadline.stop();
         editHost->whileEditing = nullptr;
-        EXPECT_FALSE(timedOut) << "the office window did not close";
-        EXPECT_TRUE(closeAsked) << "no office window called \"Edit Slide\"";
+        EXPECT_FALSE(timedOut) << "the office window did not close; the office shows: "
+                               << qPrintable(officeWindows.join(QStringLiteral(", ")));
+        EXPECT_TRUE(closeAsked) << "no office window called \"Edit Slide\"; the office shows: "
+                                << qPrintable(officeWindows.join(QStringLiteral(", ")));
         return outcome;
     }
 
@@ -400,54 +407,18 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
 
     const QString mended = QStringLiteral("MENDED TITLE WITH A MUCH LONGER LINE OF TEXT");
     EditorSeen seen;
-    bool windowSeen = false, closeAsked = false, timedOut = false;
-    QStringList stuckWindows;
-    // A window that does not close (a question of the office's own in the way) fails the test
-    // instead of waiting for ever: the office process is ended, which ends the program's wait.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        timedOut = true;
-        stuckWindows = officeWindowTitles(office->processId());
-        (void)office->quit();
-    });
     qint64 editPid = 0;
     QString titleAfterEdit;
-    editHost->whileEditing = [&] {
-        deadline.start(60000);
-        // The program waits in its own event loop now; act from there as the user would.
-        QTimer::singleShot(0, [&] {
-            QElapsedTimer t;
-            t.start();
-            std::uint64_t window = 0;
-            while (!(window = editorWindow()) && t.elapsed() < 20000) {
-                QEventLoop pause;
-                QTimer::singleShot(100, &pause, &QEventLoop::quit);
-                pause.exec();
-            }
-            windowSeen = window != 0;
-            if (!windowSeen) stuckWindows = officeWindowTitles(office->processId());
-            editPid = office->processId();
-            EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
-            seen = onceAnswered([&] { return editInOfficeWindow(office->processId(), deck, 2, mended); });
-            // The office names a changed document anew; the caption stays.
-            pause(500);
-            titleAfterEdit = titleOf(window);
-            // Closed as a window manager closes it (the window's close box).
-            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
-            if (!closeAsked) (void)office->quit();  // ends the wait either way
-        });
-    };
-
-    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
-    deadline.stop();
-    ASSERT_FALSE(timedOut) << "the office window did not close; it shows: "
-                           << qPrintable(stuckWindows.join(QStringLiteral(", ")));
-    ASSERT_TRUE(windowSeen) << "no office window called \"Edit Slide\"; the office shows: "
-                            << qPrintable(stuckWindows.join(QStringLiteral(", ")));
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t window) {
+        editPid = office->processId();
+        EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
+        seen = onceAnswered([&] { return editInOfficeWindow(editPid, deck, 2, mended); });
+        // The office names a changed document anew; the caption stays.
+        pause(500);
+        titleAfterEdit = titleOf(window);
+    });
     ASSERT_TRUE(seen.error.isEmpty()) << qPrintable(seen.error);
     ASSERT_TRUE(seen.found) << "the office window holds no document of the file";
-    ASSERT_TRUE(closeAsked);
     EXPECT_EQ(outcome, Outcome::Edited);
     EXPECT_EQ(seen.currentSlide, 2) << "the window does not open at the slide";
     EXPECT_FALSE(seen.menuBarShown) << "the office's menus are shown";
@@ -517,7 +488,7 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     // Closed unchanged.
     const QByteArray unchanged = tvtest::readAll(workingCopy);
     const tv::office::PresentationId opened = session->presentation();
-    EXPECT_EQ(editWith(tv::Pane::Show, 2, [](qint64) { pause(1000); }), Outcome::Unchanged);
+    EXPECT_EQ(editWith(tv::Pane::Show, 2, [](std::uint64_t) { pause(1000); }), Outcome::Unchanged);
     EXPECT_TRUE(tvtest::readAll(workingCopy) == unchanged) << "the office stored an unchanged file";
     EXPECT_EQ(session->presentation(), opened);
     EXPECT_TRUE(files->isSavedUnderName()) << "an unchanged close marked the show unsaved";
@@ -525,8 +496,9 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     // Slide 4 deleted.
     EditorSeen seen;
     EXPECT_EQ(editWith(tv::Pane::Show, 2,
-                       [&](qint64 pid) {
-                           seen = onceAnswered([&] { return deleteInOfficeWindow(pid, workingCopy, 4); });
+                       [&](std::uint64_t) {
+                           seen = onceAnswered(
+                               [&] { return deleteInOfficeWindow(office->processId(), workingCopy, 4); });
                            pause(500);
                        }),
               Outcome::Edited);
@@ -621,51 +593,27 @@ TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMa
     ASSERT_NE(mainFrame, editHost->place) << "openbox put no frame around the main window";
     ASSERT_TRUE(first.contains(mainFrame));
 
-    bool closeAsked = false, timedOut = false;
-    std::uint64_t window = 0;
     QRect client, frame;
     QString title;
-    QStringList officeWindows, onSecond;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        timedOut = true;
-        (void)office->quit();
+    QStringList onSecond;
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t window) {
+        // The window manager frames the window as it maps; wait until it holds still.
+        QElapsedTimer t;
+        t.start();
+        for (int still = 0; still < 5 && t.elapsed() < 10000; pause(100)) {
+            const QRect now = tvtest::frameGeometry(server->display(), window);
+            still = now == frame ? still + 1 : 0;
+            frame = now;
+        }
+        client = tvtest::clientGeometry(server->display(), window);
+        title = titleOf(window);
+        tv::X11Windows windows(server->display());
+        for (const tv::TopWindow& w : windows.topLevelWindows())
+            if (windows.processOf(w.id) == office->processId() &&
+                tvtest::frameGeometry(server->display(), w.id).intersects(second))
+                onSecond << w.title;
+        shot("edit-slide-two-monitors");
     });
-    editHost->whileEditing = [&] {
-        deadline.start(60000);
-        QTimer::singleShot(0, [&] {
-            QElapsedTimer t;
-            t.start();
-            while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
-            officeWindows = officeWindowTitles(office->processId());
-            if (window) {
-                // The window manager frames the window as it maps; wait until it holds still.
-                for (int still = 0; still < 5 && t.elapsed() < 30000; pause(100)) {
-                    const QRect now = tvtest::frameGeometry(server->display(), window);
-                    still = now == frame ? still + 1 : 0;
-                    frame = now;
-                }
-                client = tvtest::clientGeometry(server->display(), window);
-                title = titleOf(window);
-                tv::X11Windows windows(server->display());
-                for (const tv::TopWindow& w : windows.topLevelWindows())
-                    if (windows.processOf(w.id) == office->processId() &&
-                        tvtest::frameGeometry(server->display(), w.id).intersects(second))
-                        onSecond << w.title;
-                shot("edit-slide-two-monitors");
-            }
-            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
-            if (!closeAsked) (void)office->quit();
-        });
-    };
-
-    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
-    deadline.stop();
-    ASSERT_FALSE(timedOut) << "the office window did not close";
-    ASSERT_NE(window, 0u) << "no office window called \"Edit Slide\"; the office shows: "
-                          << qPrintable(officeWindows.join(QStringLiteral(", ")));
-    ASSERT_TRUE(closeAsked);
     EXPECT_EQ(outcome, Outcome::Unchanged);  // closed as it opened
     EXPECT_EQ(title, kEditorTitle);
     EXPECT_EQ(frame.topLeft(), mainFrame.topLeft()) << "the frames' corners differ";

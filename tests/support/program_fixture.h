@@ -12,6 +12,7 @@
 //       ASSERT_TRUE(closeWindow(main));
 //       ASSERT_TRUE(p->waitForFinished(30000));
 //   }
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
@@ -134,6 +135,29 @@ protected:
     QString appDir;   // the program's own folder (its working directory)
     QString home;     // its HOME
     QString program;  // the staged executable
+};
+
+// A program suite on a desktop of its own with a window manager (openbox), as a user's desktop
+// has one: an X server `Server` made from `ServerArgs`, shared by the suite's tests.
+template <class Server, int... ServerArgs>
+class ProgramOnDesktop : public ProgramSuite {
+protected:
+    static void SetUpTestSuite() {
+        ProgramSuite::SetUpTestSuite();
+        desktop = new ManagedDesktop<Server>(ServerArgs...);
+    }
+    static void TearDownTestSuite() {
+        delete desktop;
+        desktop = nullptr;
+        ProgramSuite::TearDownTestSuite();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
+        ProgramSuite::SetUp();
+    }
+    QString display() const override { return desktop->display(); }
+
+    static inline ManagedDesktop<Server>* desktop = nullptr;
 };
 
 }  // namespace tvtest

@@ -11,7 +11,6 @@
 #include "support/program_fixture.h"
 #include "support/standin_mail.h"
 #include "support/test_util.h"
-#include "support/window_manager.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,25 +28,14 @@ QPoint showSlot(int slot) { return {62 + 74 * (slot - 1), 708}; }
 // Slide 4 in the office window's slide pane, the office window in the main window's place.
 const QPoint kPaneSlide4(87, 413);
 
-class SaveMailEditProgram : public tvtest::ProgramSuite {
+class SaveMailEditProgram : public tvtest::ProgramOnDesktop<tvtest::XServer, 1280, 900> {
 protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = new tvtest::ManagedDesktop<tvtest::XServer>(1280, 900);
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
     void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        ProgramSuite::SetUp();
+        ProgramOnDesktop::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(makeLongDeckLibrary({{"Six.ppt", 6}}));
         decks = longDecksFolder();
     }
-    QString display() const override { return desktop->display(); }
 
     // The program started, its main window maximized by the window manager.
     std::uint64_t startMaximized(tvtest::ProgramProcess& p) {
@@ -118,7 +106,6 @@ protected:
     }
 
     QString decks;
-    static inline tvtest::ManagedDesktop<tvtest::XServer>* desktop = nullptr;
 };
 
 TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAShowWithGroupsIsMailedAsItsCustomFile) {
