@@ -363,11 +363,9 @@ FileCommands::Outcome FileCommands::save() {
     case QuickSaveRoad::SaveInPlace:
         return writePlainFile(fullName.value(), true);
     case QuickSaveRoad::FileChangeGroups:
-    case QuickSaveRoad::FileChangeSecurity: {
-        const bool groups = document_.show.groupCount >= 1;
-        showMessage(fileChangeText(groups), QStringLiteral("FILE CHANGE"), MsgIcon::Information, MsgButtons::Ok);
+    case QuickSaveRoad::FileChangeSecurity:
+        tellFileChange();
         return saveCustomPresentation();
-    }
     case QuickSaveRoad::WriteCustomFile: {
         const Outcome o = writeCustomFile(customFileName_);
         if (o == Outcome::Done) host_.fileWritten();
@@ -377,6 +375,11 @@ FileCommands::Outcome FileCommands::save() {
         return saveCustomPresentation();
     }
     return Outcome::NothingToDo;
+}
+
+void FileCommands::tellFileChange() {
+    showMessage(fileChangeText(document_.show.groupCount >= 1), QStringLiteral("FILE CHANGE"), MsgIcon::Information,
+                MsgButtons::Ok);
 }
 
 // ---- the offers ---------------------------------------------------------------------------------
@@ -445,6 +448,11 @@ bool FileCommands::offerSave(Offer offer) {
         // has a file of its own is offered that file, not a new one beside it.
         const QString offered = !scratch && isKvpName(customFileName_) ? customFileName_ : QString();
         return savePPT(true, offered) == Outcome::Done;
+    }
+    if (!plainFileHoldsShow(document_)) {
+        // Saved in place, its plain file would lose the groups or the owners' settings.
+        tellFileChange();
+        return savePPT(true) == Outcome::Done;
     }
     const Outcome o = writePlainFile(name, true);
     if (o != Outcome::Done) return false;

@@ -128,6 +128,8 @@ private:
     // title" in the remembered folder.
     Outcome savePPT(bool customSave, const QString& offeredFile = QString());
     bool askPasswordProtection();
+    // "FILE CHANGE": the show's plain file can no longer hold it, and the save dialog follows.
+    void tellFileChange();
     // Free space, media scan and copy. Cancelled/EngineLost stop the save; Done goes on.
     Outcome prepareMedia(const QString& name);
     Outcome writeCustomFile(const QString& name);

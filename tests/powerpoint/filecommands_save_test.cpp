@@ -539,3 +539,41 @@ TEST_F(FileTest, TheSaveOfferOffersTheShowsOwnFile) {
         QFile::remove(user("talk.kvp"));
     }
 }
+
+// Yes to the save question of a show from a plain file that can no longer hold it: not saved in
+// place (the plain file would lose the groups or the owners' settings) but "FILE CHANGE" and the
+// save dialog, as File > Save does.
+TEST_F(FileTest, TheSaveOfferOfAPlainFileThatNoLongerFitsGoesToTheSaveDialog) {
+    struct Case {
+        const char* what;
+        std::function<void(DocumentState&)> change;
+        int groups;
+    };
+    const std::vector<Case> cases = {
+        {"groups", [](DocumentState& s) { appendGroup(s.show, 1, 2); }, 1},
+        {"a locked slide", [](DocumentState& s) { s.show.slides[1].slideFlag = "0"; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files->showEmptied();
+        makeShow(2);
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(user("talk.ppt"));
+        ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        const QByteArray plain = tvtest::readAll(user("talk.ppt"));
+        c.change(document);
+        files->showGroupsChanged();
+        boxes.clear();
+        boxes.expect("Save Current Presentation", MsgAnswer::Yes)
+            .expect("FILE CHANGE", MsgAnswer::Ok)
+            .expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(user("talk.kvp"));
+        EXPECT_TRUE(files->offerSaveBeforeClose());
+        EXPECT_TRUE(boxes.allAnswered());
+        EXPECT_EQ(readPresentationHeader(user("talk.kvp"))->header.groupCount, c.groups);
+        EXPECT_EQ(tvtest::readAll(user("talk.ppt")), plain) << "the plain file was written";
+        boxes.clear();
+        QFile::remove(user("talk.ppt"));
+        QFile::remove(user("talk.kvp"));
+    }
+}

@@ -1,10 +1,10 @@
 // Saving, mailing and editing the show in the running program, as a user does it on a desktop
 // with a window manager (openbox), which maximizes the main window: the save dialog's name takes
-// the extension of the type on screen; a show from a plain file that now has groups is mailed
-// through "FILE CHANGE" and the save dialog, as its custom file; Edit Slide closed without a
-// change leaves nothing to save; a slide deleted in the office window's slide pane leaves the show
-// in step with its file; the save question at the end offers the show's own file; and Edit Slide
-// of a show whose file was moved away says that the file is missing.
+// the extension of the type on screen; a show from a plain file that now has groups is mailed,
+// and saved at the end, through "FILE CHANGE" and the save dialog, as a custom file; Edit Slide
+// closed without a change leaves nothing to save; a slide deleted in the office window's slide
+// pane leaves the show in step with its file; the save question at the end offers the show's own
+// file; and Edit Slide of a show whose file was moved away says that the file is missing.
 //
 // Set TV_SCREENSHOTS to a folder to keep the screen at the dialogs and the office window.
 #include "document/kvp_file.h"
@@ -108,7 +108,7 @@ protected:
     QString decks;
 };
 
-TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAShowWithGroupsIsMailedAsItsCustomFile) {
+TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsMailedAndKeptAsACustomFile) {
     tvtest::StandInMail mail;  // first on the program's PATH
     tvtest::ProgramProcess p;
     const std::uint64_t main = startMaximized(p);
@@ -160,9 +160,25 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAShowWithGroupsIsMailed
     EXPECT_EQ(header->header.groupCount, 1);
     EXPECT_EQ(header->header.slideCount, 6);
 
-    // Saved: the program closes without a question.
+    // The plain file once more, two slides grouped, and the program closed: Yes to the question
+    // does not save the plain file in place, which would lose the group, but says the file must
+    // change and saves through the save dialog.
+    QThread::msleep(1000);
+    ASSERT_TRUE(openShow(main, decks + "/plain1.ppt"));
+    const QByteArray plain = tvtest::readAll(decks + "/plain1.ppt");
+    ASSERT_TRUE(group(main, 3, 4));
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not close";
+    ASSERT_TRUE(answer("Save Current Presentation", "y"));
+    ASSERT_TRUE(answer("FILE CHANGE", "Return"));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "closing"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    const auto closing = tv::readPresentationHeader(decks + "/closing.kvp");
+    ASSERT_TRUE(closing) << "no closing.kvp";
+    EXPECT_EQ(closing->header.groupCount, 1);
+    EXPECT_TRUE(tvtest::readAll(decks + "/plain1.ppt") == plain) << "the plain file was written";
 }
 
 TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQuestionOffersThatFile) {
