@@ -299,6 +299,7 @@ public:
     office::PresentationId panePresentation(Pane pane) override;
     void setPanePresentation(Pane pane, office::PresentationId p) override;
     void setPaneThumbnail(Pane pane, int index, const QImage& picture) override;
+    void followShowPictures(const std::vector<int>& origin) override;
     void setEditing(bool editing) override;
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);

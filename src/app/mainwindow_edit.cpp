@@ -56,6 +56,10 @@ void MainWindow::setPaneThumbnail(Pane pane, int index, const QImage& picture) {
     show_->thumbnails()[std::size_t(index)] = fitThumbnail(picture, showThumbnailSize());
 }
 
+void MainWindow::followShowPictures(const std::vector<int>& origin) {
+    if (show_) show_->followPictures(origin);
+}
+
 void MainWindow::setEditing(bool editing) {
     // The office window is the user's; the program takes no input until it closes.
     setEnabled(!editing);

@@ -2,6 +2,7 @@
 
 #include "core/errornumbers.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -278,6 +279,14 @@ QString appFile(const QString& appPath, const QString& relative) {
     qsizetype start = 0;
     while (start < relative.size() && isSeparator(relative[start])) ++start;
     return base + u'/' + relative.mid(start);
+}
+
+QByteArray fileDigest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&f)) return {};
+    return hash.result();
 }
 
 }  // namespace tv

@@ -116,6 +116,10 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes = -
 // folder or file may not be written, kErrPathFileAccess otherwise.
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// A digest (SHA-256) of the file's bytes: equal digests, equal contents. Empty when the file
+// cannot be read.
+QByteArray fileDigest(const QString& path);
+
 // appPath joined with a relative name ("temp/tmp.kvg"), with exactly one "/" between them.
 QString appFile(const QString& appPath, const QString& relative);
 

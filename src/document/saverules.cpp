@@ -60,11 +60,14 @@ QString copyQuestionText(qint64 totalKB) {
         .arg(totalKB);
 }
 
+bool plainFileHoldsShow(const DocumentState& state) {
+    return state.show.groupCount < 1 && showFromOnePresentation(state);
+}
+
 QuickSaveRoad quickSaveRoad(const QString& showFullName, const QString& customFileName, const DocumentState& state) {
     if (isPptName(showFullName)) {
-        if (state.show.groupCount >= 1) return QuickSaveRoad::FileChangeGroups;
-        if (!showFromOnePresentation(state)) return QuickSaveRoad::FileChangeSecurity;
-        return QuickSaveRoad::SaveInPlace;
+        if (plainFileHoldsShow(state)) return QuickSaveRoad::SaveInPlace;
+        return state.show.groupCount >= 1 ? QuickSaveRoad::FileChangeGroups : QuickSaveRoad::FileChangeSecurity;
     }
     // Only a custom presentation file is written again under its name; a remembered plain
     // presentation name is never overwritten with a custom file.

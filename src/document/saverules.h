@@ -37,6 +37,10 @@ MediaQuestion mediaQuestion(qint64 totalKB, qint64 freeKB);
 QString lowSpaceQuestionText(qint64 totalKB, qint64 freeKB, const QString& productName);
 QString copyQuestionText(qint64 totalKB);
 
+// Whether a plain presentation file can hold the show as it is: it has no group, and its slides
+// are one owner's presentation.
+bool plainFileHoldsShow(const DocumentState& state);
+
 // What File > Save does with the show.
 enum class QuickSaveRoad {
     SaveInPlace,       // a plain presentation file of one owner without groups: saved where it is

@@ -1,34 +1,44 @@
 #include "document/showrecords.h"
 
+#include "core/fileutil.h"
+
+#include <QDir>
 #include <algorithm>
+#include <set>
 
 namespace tv {
 
-int keepShowSlides(PaneModel& show, const std::vector<bool>& kept) {
+int followShowSlides(PaneModel& show, const std::vector<int>& origin) {
     const int count = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
+    const int n = std::max(0, int(origin.size()) - 1);
+    const auto from = [&](int j) {
+        const int i = origin[std::size_t(j)];
+        return i >= 1 && i <= count ? i : 0;
+    };
+
+    // Records and flags: the old ones first, as the slides move both ways.
+    const std::vector<SlideRecord> records(show.slides.begin(), show.slides.begin() + count + 1);
+    const std::vector<bool> flags(show.selected.begin(), show.selected.begin() + count + 1);
+    ensureSlideCapacity(show, n);
     std::vector<int> newIndex(std::size_t(count) + 1, 0);
-    int n = 0;
-    for (int i = 1; i <= count; ++i) {
-        const bool keep = i < int(kept.size()) && kept[std::size_t(i)];
-        if (!keep) continue;
-        newIndex[std::size_t(i)] = ++n;
-        if (n != i) {
-            show.slides[std::size_t(n)] = show.slides[std::size_t(i)];
-            show.selected[std::size_t(n)] = show.selected[std::size_t(i)];
-        }
+    for (int j = 1; j <= n; ++j) {
+        const int i = from(j);
+        if (i) newIndex[std::size_t(i)] = j;
+        show.slides[std::size_t(j)] = i ? records[std::size_t(i)] : SlideRecord{};
+        show.selected[std::size_t(j)] = i ? bool(flags[std::size_t(i)]) : false;
     }
-    for (int i = n + 1; i <= count; ++i) {
-        show.slides[std::size_t(i)] = SlideRecord{};
-        show.selected[std::size_t(i)] = false;
+    for (int j = n + 1; j <= count; ++j) {
+        show.slides[std::size_t(j)] = SlideRecord{};
+        show.selected[std::size_t(j)] = false;
     }
 
-    // The new number of the first (last) kept slide in first..last; 0 when none.
-    const auto firstKept = [&](int first, int last) {
+    // The new place of the first (last) slide left of first..last; 0 when none is.
+    const auto firstLeft = [&](int first, int last) {
         for (int i = std::max(first, 1); i <= std::min(last, count); ++i)
             if (newIndex[std::size_t(i)]) return newIndex[std::size_t(i)];
         return 0;
     };
-    const auto lastKept = [&](int first, int last) {
+    const auto lastLeft = [&](int first, int last) {
         for (int i = std::min(last, count); i >= std::max(first, 1); --i)
             if (newIndex[std::size_t(i)]) return newIndex[std::size_t(i)];
         return 0;
@@ -36,19 +46,65 @@ int keepShowSlides(PaneModel& show, const std::vector<bool>& kept) {
     for (int g = 1; g <= show.groupCount && g < int(show.groups.size()); ++g) {
         GroupRecord& group = show.groups[std::size_t(g)];
         if (group.isEmpty()) continue;
-        const int f = firstKept(group.firstSlide, group.lastSlide);
-        const int l = lastKept(group.firstSlide, group.lastSlide);
+        const int f = firstLeft(group.firstSlide, group.lastSlide);
+        const int l = lastLeft(group.firstSlide, group.lastSlide);
         group.firstSlide = f;
         group.lastSlide = f ? l : 0;
     }
-    int intro = 0;
-    for (int i = 1; i <= std::min(show.introCount, count); ++i)
-        if (newIndex[std::size_t(i)]) ++intro;
-    show.introCount = intro;
-    if (show.endingCount > 0) show.endingCount = firstKept(show.endingCount, count);
+    show.introCount = show.introCount > 0 ? lastLeft(1, show.introCount) : 0;
+    if (show.endingCount > 0) show.endingCount = firstLeft(show.endingCount, count);
     show.pane.count = n;
     show.pane.offset = std::min(show.pane.offset, std::max(0, n - 1));
     return n;
+}
+
+int keepShowSlides(PaneModel& show, const std::vector<bool>& kept) {
+    const int count = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
+    std::vector<int> origin{0};
+    for (int i = 1; i <= count; ++i)
+        if (i < int(kept.size()) && kept[std::size_t(i)]) origin.push_back(i);
+    return followShowSlides(show, origin);
+}
+
+std::vector<int> matchSlides(const QStringList& before, const QStringList& after) {
+    const int m = int(before.size()), n = int(after.size());
+    // The longest run of slides that look the same, in order: lengths of the tails.
+    std::vector<std::vector<int>> tail(std::size_t(m) + 1, std::vector<int>(std::size_t(n) + 1, 0));
+    for (int i = m - 1; i >= 0; --i)
+        for (int j = n - 1; j >= 0; --j)
+            tail[i][j] = before[i] == after[j] ? tail[i + 1][j + 1] + 1 : std::max(tail[i + 1][j], tail[i][j + 1]);
+
+    std::vector<int> origin(std::size_t(n) + 1, 0);
+    // Slides left over between two matches: the same slides changed, in their order.
+    const auto pairLeftOver = [&](int oldFrom, int oldTo, int newFrom, int newTo) {
+        for (int i = oldFrom, j = newFrom; i < oldTo && j < newTo; ++i, ++j) origin[std::size_t(j) + 1] = i + 1;
+    };
+    int i = 0, j = 0, oldRun = 0, newRun = 0;
+    while (i < m && j < n) {
+        if (before[i] == after[j] && tail[i][j] == tail[i + 1][j + 1] + 1) {
+            pairLeftOver(oldRun, i, newRun, j);
+            origin[std::size_t(j) + 1] = i + 1;
+            oldRun = ++i;
+            newRun = ++j;
+        } else if (tail[i + 1][j] >= tail[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    pairLeftOver(oldRun, m, newRun, n);
+    return origin;
+}
+
+QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro) {
+    std::set<QString> used;
+    const int n = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
+    for (int i = 1; i <= n; ++i) used.insert(QDir::cleanPath(show.slides[std::size_t(i)].thumbnailPath));
+    for (int candidate = std::max(1, position);; ++candidate) {
+        QString path = getThumbnailPath(appPath, candidate, QStringLiteral("show"));
+        if (intro) path = removeExtension(path) + QStringLiteral("i.jpg");
+        if (!used.count(QDir::cleanPath(path))) return path;
+    }
 }
 
 }  // namespace tv

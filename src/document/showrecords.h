@@ -2,15 +2,35 @@
 // Bringing the show's records into step with the slides its presentation really holds.
 #include "document/model.h"
 
+#include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace tv {
 
+// Brings the show into step with a presentation whose slide j (1..origin.size() - 1; element 0
+// unused) was show slide origin[j] before, or is new to the show where origin[j] is 0. The
+// origins that are not 0 rise from slide to slide. Records and selection flags go with their
+// slides; a new slide gets an empty record, unselected, for the caller to fill. A group keeps the
+// slides it still has and runs from the first of them to the last, taking in the new slides
+// between them (it is emptied when none is left); the intro marker ends at the last intro slide
+// left and the ending marker moves to the first ending slide left (0 when none is). Returns the
+// new count.
+int followShowSlides(PaneModel& show, const std::vector<int>& origin);
+
 // Keeps the show slides whose flag in `kept` (indexed 1..count, element 0 unused) is true, in
-// their order, and drops the others: records and selection flags close up, a group shrinks to
-// its kept slides (and is emptied when none is left), the intro marker counts the kept intro
-// slides, and the ending marker moves to the first kept slide of the ending group (0 when none is
-// left). Returns the new count.
+// their order, and drops the others, as followShowSlides does. Returns the new count.
 int keepShowSlides(PaneModel& show, const std::vector<bool>& kept);
+
+// Which slide of `before` each slide of `after` is, from what each slide looks like (one text a
+// slide, equal for slides that look the same; element i - 1 for slide i). Returns the origins
+// followShowSlides takes: slides that look the same are matched in their order, as many as can
+// be; between two matches, the slides left over on both sides are taken for the same slides
+// changed, in their order, and what is left over after that is a slide gone or a slide new.
+std::vector<int> matchSlides(const QStringList& before, const QStringList& after);
+
+// A show thumbnail file for a slide at `position` that no record of the show uses yet:
+// thumbnail<N>.jpg (thumbnail<N>i.jpg for an intro slide) with N from `position` up.
+QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro = false);
 
 }  // namespace tv

@@ -89,13 +89,6 @@ bool folderWritable(const QString& folder) {
     return ::faccessat(AT_FDCWD, nativePath(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-QByteArray hashFile(const QString& path, bool* ok) {
-    QFile f(path);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    *ok = f.open(QIODevice::ReadOnly) && h.addData(&f);
-    return h.result();
-}
-
 struct TempCopy {
     QString tempPath;
     FileOpResult result;
@@ -128,7 +121,7 @@ TempCopy copyToTemp(const QString& source, const QString& destFolder, const Copy
         return out;
     }
 
-    QCryptographicHash readHash(QCryptographicHash::Sha1);
+    QCryptographicHash readHash(QCryptographicHash::Sha256);
     QByteArray chunk;
     qint64 copied = 0;
     for (;;) {
@@ -162,9 +155,8 @@ TempCopy copyToTemp(const QString& source, const QString& destFolder, const Copy
     ::fchmod(tmp.handle(), st.st_mode & 0777);
     tmp.close();
 
-    bool readOk = false;
-    const QByteArray written = hashFile(tmp.fileName(), &readOk);
-    if (!readOk || written != readHash.result()) {
+    const QByteArray written = fileDigest(tmp.fileName());
+    if (written.isEmpty() || written != readHash.result()) {
         out.result = failure(FileOpStatus::CopyFailed, kErrPathFileAccess);
         return out;
     }

@@ -7,11 +7,14 @@
 
 namespace tv {
 
+// The dialog shows one type of file at a time, chosen from `filters`. A name without an
+// extension gets the extension of the type on screen when the dialog is accepted, and choosing
+// another type gives a name with an extension the new type's; a name typed with an extension of
+// its own keeps it.
 struct FileDialogRequest {
     QString title;
     QString folder;           // the folder the dialog starts in
-    QStringList filters;      // "Name (*.ext)" entries; the first is selected
-    QString defaultSuffix;    // "kvp": added to a typed name without an extension
+    QStringList filters;      // "Name (*.ext)" entries; the type of `fileTitle` is selected, else the first
     QString fileTitle;        // the name proposed in the name box ("" for none)
 };
 
@@ -30,5 +33,12 @@ void setFileDialogs(FileDialogs* dialogs);  // nullptr restores the default
 // "Name (*.a)|*.a|Other (*.b;*.c)|*.b;*.c" turned into the dialog's entries: the descriptions,
 // each given the patterns that follow it where the description does not name them itself.
 QStringList dialogFilters(const QString& pipeList);
+
+// The extension a name gets under the type `filter` ("Name (*.ppt *.pps)" gives "ppt"): its
+// first pattern's; "" when that pattern names no extension ("*", "*.*").
+QString typeExtension(const QString& filter);
+// The entry of `filters` the dialog selects for the proposed name `fileTitle`: the first whose
+// patterns take the name's extension, else the first entry (0; -1 for no entries).
+int typeOfName(const QStringList& filters, const QString& fileTitle);
 
 }  // namespace tv

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <optional>
 
 namespace tv {
 namespace {
@@ -25,6 +26,16 @@ QString sizeText(qint64 kilobytes) { return QStringLiteral(" (%1K)").arg(kilobyt
 QString identity(const QString& path) {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+// How a save on the way ends the command: nothing when the show was saved.
+std::optional<EmailCommand::Outcome> stopAfter(FileCommands::Outcome saved) {
+    switch (saved) {
+    case FileCommands::Outcome::Done: return std::nullopt;
+    case FileCommands::Outcome::EngineLost: return EmailCommand::Outcome::EngineLost;
+    case FileCommands::Outcome::Failed: return EmailCommand::Outcome::Failed;
+    default: return EmailCommand::Outcome::Cancelled;
+    }
 }
 
 }  // namespace
@@ -58,11 +69,19 @@ EmailCommand::Outcome EmailCommand::emailPresentation() {
                            "Click OK to open the save dialog."),
             QStringLiteral("EMAIL PRESENTATION"), MsgIcon::Critical, MsgButtons::OkCancel);
         if (answer != MsgAnswer::Ok) return Outcome::Cancelled;
-        const FileCommands::Outcome saved = files_.saveCustomPresentation();
-        if (saved == FileCommands::Outcome::EngineLost) return Outcome::EngineLost;
-        if (saved != FileCommands::Outcome::Done) return saved == FileCommands::Outcome::Failed
-                                                             ? Outcome::Failed
-                                                             : Outcome::Cancelled;
+        if (const auto stop = stopAfter(files_.saveCustomPresentation())) return *stop;
+    }
+
+    // The file on disk must hold the show as it is now. It is saved as File > Save saves it,
+    // before the controls go off: a show that can no longer be kept as it was ("FILE CHANGE")
+    // goes on to the save dialog, which does not open while they are off.
+    const office::Result<bool> saved = engine_.isSaved(show_.presentation());
+    if (saved.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    if (!saved.valueOr(false) || show_.fileBehindWorkingCopy()) {
+        if (const auto stop = stopAfter(files_.save())) return *stop;
     }
 
     host_.enableControls(false);
@@ -73,9 +92,9 @@ EmailCommand::Outcome EmailCommand::emailPresentation() {
 
 EmailCommand::Outcome EmailCommand::run() {
     const office::PresentationId show = show_.presentation();
+    // Read after the saves: a save may have made the show a custom presentation.
     const office::Result<QString> fullName = engine_.fullName(show);
-    const office::Result<bool> saved = engine_.isSaved(show);
-    if (fullName.lost() || saved.lost()) {
+    if (fullName.lost()) {
         host_.rebuild();
         return Outcome::EngineLost;
     }
@@ -84,14 +103,6 @@ EmailCommand::Outcome EmailCommand::run() {
     const QString attachment = !files_.customFileName().isEmpty() && showFile.toLower().endsWith(QLatin1String("bmp"))
                                    ? files_.customFileName()
                                    : showFile;
-
-    // The file on disk must hold the show as it is now.
-    if (!saved.valueOr(false) || show_.fileBehindWorkingCopy()) {
-        const FileCommands::Outcome quick = files_.save();
-        if (quick == FileCommands::Outcome::EngineLost) return Outcome::EngineLost;
-        if (quick != FileCommands::Outcome::Done)
-            return quick == FileCommands::Outcome::Failed ? Outcome::Failed : Outcome::Cancelled;
-    }
     if (!QFileInfo(attachment).isFile()) {
         // Nothing to attach: say so rather than mail a name without its file.
         showMessage(QStringLiteral("Failed to save your presentation to disk"), QStringLiteral("EMAIL PRESENTATION"),

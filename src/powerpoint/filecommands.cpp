@@ -151,7 +151,7 @@ bool FileCommands::askPasswordProtection() {
     return true;
 }
 
-FileCommands::Outcome FileCommands::savePPT(bool customSave) {
+FileCommands::Outcome FileCommands::savePPT(bool customSave, const QString& offeredFile) {
     letEventsRun(true);
     if (document_.show.pane.count < 1) return Outcome::NothingToDo;
 
@@ -169,10 +169,9 @@ FileCommands::Outcome FileCommands::savePPT(bool customSave) {
 
         FileDialogRequest request;
         request.title = QStringLiteral("Save Custom Presentation");
-        request.fileTitle = QStringLiteral("Presentation title");
+        request.fileTitle = offeredFile.isEmpty() ? QStringLiteral("Presentation title") : getFileName(offeredFile);
         request.filters = dialogFilters(saveFilterList(customSave, document_));
-        request.folder = settings_.paths.presentationFolder;
-        request.defaultSuffix = customSave ? QStringLiteral("kvp") : QStringLiteral("ppt");
+        request.folder = offeredFile.isEmpty() ? settings_.paths.presentationFolder : getFolderPath(offeredFile);
         beginModal();
         name = fileDialogs().saveFileName(request);
         endModal();
@@ -365,11 +364,9 @@ FileCommands::Outcome FileCommands::save() {
     case QuickSaveRoad::SaveInPlace:
         return writePlainFile(fullName.value(), true);
     case QuickSaveRoad::FileChangeGroups:
-    case QuickSaveRoad::FileChangeSecurity: {
-        const bool groups = document_.show.groupCount >= 1;
-        showMessage(fileChangeText(groups), QStringLiteral("FILE CHANGE"), MsgIcon::Information, MsgButtons::Ok);
+    case QuickSaveRoad::FileChangeSecurity:
+        tellFileChange();
         return saveCustomPresentation();
-    }
     case QuickSaveRoad::WriteCustomFile: {
         const Outcome o = writeCustomFile(customFileName_);
         if (o == Outcome::Done) host_.fileWritten();
@@ -379,6 +376,11 @@ FileCommands::Outcome FileCommands::save() {
         return saveCustomPresentation();
     }
     return Outcome::NothingToDo;
+}
+
+void FileCommands::tellFileChange() {
+    showMessage(fileChangeText(document_.show.groupCount >= 1), QStringLiteral("FILE CHANGE"), MsgIcon::Information,
+                MsgButtons::Ok);
 }
 
 // ---- the offers ---------------------------------------------------------------------------------
@@ -445,7 +447,14 @@ bool FileCommands::offerSave(Offer offer, bool afterRebuild) {
     if (answer != MsgAnswer::Yes) return true;
 
     if (!name.toLower().contains(QLatin1String(".ppt")) || scratch) {
-        // The save road with its dialog; a cancelled or failed save keeps the show.
+        // The save road with its dialog; a cancelled or failed save keeps the show. A show that
+        // has a file of its own is offered that file, not a new one beside it.
+        const QString offered = !scratch && isKvpName(customFileName_) ? customFileName_ : QString();
+        return savePPT(true, offered) == Outcome::Done;
+    }
+    if (!plainFileHoldsShow(document_)) {
+        // Saved in place, its plain file would lose the groups or the owners' settings.
+        tellFileChange();
         return savePPT(true) == Outcome::Done;
     }
     const Outcome o = writePlainFile(name, true);
@@ -473,7 +482,6 @@ FileCommands::Outcome FileCommands::openCustomPresentation() {
     FileDialogRequest request;
     request.title = QStringLiteral("Open Custom Presentation");
     request.filters = dialogFilters(openFilterList());
-    request.defaultSuffix = QStringLiteral("kvp");
     request.folder = settings_.paths.presentationFolder;
     beginModal();
     const QString path = fileDialogs().openFileName(request);

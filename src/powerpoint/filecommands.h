@@ -125,8 +125,12 @@ private:
     enum class Offer { New, Open, Close };
     // `afterRebuild`: asked again after the engine was lost and the rebuild answered.
     bool offerSave(Offer offer, bool afterRebuild = false);
-    Outcome savePPT(bool customSave);
+    // The dialog offers `offeredFile` (its name, in its folder) when given, else "Presentation
+    // title" in the remembered folder.
+    Outcome savePPT(bool customSave, const QString& offeredFile = QString());
     bool askPasswordProtection();
+    // "FILE CHANGE": the show's plain file can no longer hold it, and the save dialog follows.
+    void tellFileChange();
     // Free space, media scan and copy. Cancelled/EngineLost stop the save; Done goes on.
     Outcome prepareMedia(const QString& name);
     Outcome writeCustomFile(const QString& name);

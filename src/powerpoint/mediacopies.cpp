@@ -2,7 +2,6 @@
 
 #include "core/fileutil.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,14 +9,6 @@
 
 namespace tv {
 namespace {
-
-QByteArray fileDigest(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f)) return {};
-    return hash.result();
-}
 
 // Copies a whole file: written beside the target and renamed over it only when complete.
 bool copyWhole(const QString& source, const QString& target) {

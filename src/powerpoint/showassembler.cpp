@@ -1,6 +1,7 @@
 #include "powerpoint/showassembler.h"
 
 #include "core/fileutil.h"
+#include "document/showrecords.h"
 #include "ui/pleasewait.h"
 #include "platform/messagebox.h"
 #include "powerpoint/bankopener.h"
@@ -300,18 +301,6 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     return outcome;
 }
 
-QString ShowAssembler::freeThumbnailPath(int position, bool intro) const {
-    const PaneModel& show = document_.show;
-    std::set<QString> used;
-    const int n = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
-    for (int i = 1; i <= n; ++i) used.insert(QDir::cleanPath(show.slides[at(i)].thumbnailPath));
-    for (int candidate = std::max(1, position);; ++candidate) {
-        QString path = getThumbnailPath(appPath_, candidate, QStringLiteral("show"));
-        if (intro) path = removeExtension(path) + QStringLiteral("i.jpg");
-        if (!used.count(QDir::cleanPath(path))) return path;
-    }
-}
-
 bool ShowAssembler::cancelRequested(int k, int n) {
     if (n <= 1) return false;
     // A Cancel pressed while an engine call ran is already known; otherwise the window is
@@ -362,7 +351,7 @@ ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool int
 
     // The record.
     SlideRecord record = document_.bank.slides[at(bankIndex)];
-    record.thumbnailPath = freeThumbnailPath(dest, intro);
+    record.thumbnailPath = freeShowThumbnailPath(document_.show, appPath_, dest, intro);
     ensureSlideCapacity(show, count + 1);
     for (int i = count; i >= dest; --i) {
         show.slides[at(i + 1)] = show.slides[at(i)];

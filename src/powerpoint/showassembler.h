@@ -148,7 +148,6 @@ private:
     // Cancel pressed: the please-wait window is brought up to date (texts, bar, pending events)
     // when a Cancel is waiting or the eye would notice, else left alone.
     bool cancelRequested(int k, int n);
-    QString freeThumbnailPath(int position, bool intro) const;
     // Hides the link picture of a slide from a document, workbook or web page (Failed: reported
     // among the problems; the slide stays).
     Step hideLinkIcon(int dest);

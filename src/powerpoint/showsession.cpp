@@ -43,6 +43,15 @@ void ShowSession::templateOfferDone() {
     if (bank_) bank_->templateOfferDone();
 }
 
+void ShowSession::followPictures(const std::vector<int>& origin) {
+    std::vector<QImage> followed(std::max<std::size_t>(origin.size(), 1));
+    for (std::size_t j = 1; j < origin.size(); ++j) {
+        const int i = origin[j];
+        if (i >= 1 && std::size_t(i) < thumbnails_.size()) followed[j] = std::move(thumbnails_[std::size_t(i)]);
+    }
+    thumbnails_ = std::move(followed);
+}
+
 void ShowSession::redoThumbnails() {
     if (!presentation_) return;
     // The show's own thumbnail size, whatever the bank's is: these are the show's pictures.

@@ -69,6 +69,9 @@ public:
     // The pop-up menu's "Remove Slide" on the show slide in visible slot `slot` (0: the first
     // selected one).
     ShowRemover::Outcome removeFromPopup(int slot);
+    // The pictures follow the slides as followShowSlides moved the records: picture j becomes
+    // the picture of old slide origin[j], an empty one where that is 0.
+    void followPictures(const std::vector<int>& origin);
     // The show's thumbnails exported again at the show's size (after a template was applied).
     void redoThumbnails();
 

@@ -2,6 +2,7 @@
 
 #include "core/fileutil.h"
 #include "document/saverules.h"
+#include "document/showrecords.h"
 #include "platform/messagebox.h"
 #include "powerpoint/filecommands.h"
 #include "powerpoint/showthumbnail.h"
@@ -9,6 +10,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 namespace tv {
 namespace {
@@ -67,6 +70,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
                           QStringLiteral("There is no display for the office window."));
         return Outcome::Failed;
     }
+    // What the file holds now: a window closed without a change leaves it so, and the pane too.
+    const QByteArray before = fileDigest(path);
     office::Result<> opened = office->start();
     if (opened.ok()) opened = office->openEditor(path, index, {host_.editorPlace(), QStringLiteral("Edit Slide")});
     if (!opened.ok()) {
@@ -98,6 +103,11 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     (void)office->quit();
     if (!stored.ok())
         reportEditFailure(QStringLiteral("Your changes to the slide could not be saved."), stored.message());
+    if (!before.isEmpty() && fileDigest(path) == before) {
+        host_.enableControls(true);
+        host_.redrawScreen();
+        return stored.ok() ? Outcome::Unchanged : Outcome::Failed;
+    }
     const Outcome refreshed = refresh(pane, index, path);
     // The working copy of a custom presentation took the edit, not the user's file.
     if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
@@ -111,8 +121,18 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
 }
 
 SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& path) {
-    // The pane's presentation opened again from the file the editor stored.
     const office::PresentationId old = host_.panePresentation(pane);
+    // How the show's slides looked before the edit, while the engine still holds them so.
+    QStringList before;
+    if (pane == Pane::Show) {
+        const office::Result<QStringList> looks = slideLooks(old);
+        if (looks.lost()) {
+            host_.rebuild();
+            return Outcome::EngineLost;
+        }
+        before = looks.valueOr({});
+    }
+    // The pane's presentation opened again from the file the editor stored.
     const office::Result<> closed = engine_.close(old);
     const office::Result<office::PresentationId> reopened =
         closed.lost() ? office::Result<office::PresentationId>(closed) : engine_.open(path);
@@ -126,33 +146,123 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
         return Outcome::Failed;
     }
     host_.setPanePresentation(pane, *reopened);
+    if (pane == Pane::Show) return followShow(*reopened, index, path, before);
 
-    const QString target = pane == Pane::Show ? document_.show.slides[std::size_t(index)].thumbnailPath
-                                              : appFile(appPath_, QStringLiteral("temp/edit.kvg"));
-    if (target.isEmpty()) return Outcome::Edited;  // no thumbnail file: the old picture stays
-    // A show slide's picture is made as every show thumbnail is; the bank's is brought down to
-    // its size by the bank.
-    office::Result<> exported;
-    QImage picture;
-    if (pane == Pane::Show) {
-        const ShowThumbnail thumbnail = makeShowThumbnail(engine_, *reopened, index, target, host_.showThumbnailSize());
-        exported = thumbnail.exported;
-        if (thumbnail.made) picture = thumbnail.picture;
-    } else {
-        exported = engine_.exportSlide(*reopened, index, target, kEditExport);
-        if (exported.ok()) picture.load(target, "JPEG");
-    }
+    const QString target = appFile(appPath_, QStringLiteral("temp/edit.kvg"));
+    const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
     if (exported.lost()) {
         host_.rebuild();
         return Outcome::EngineLost;
     }
     // The edit itself is stored; only its picture is missing. Say so, and keep the old picture.
+    QImage picture;
+    if (exported.ok()) picture.load(target, "JPEG");
     if (!picture.isNull()) host_.setPaneThumbnail(pane, index, picture);
     else
         reportEditFailure(QStringLiteral("Your changes were saved, but the slide's picture could not be made again."),
                           exported.ok() ? QStringLiteral("The picture could not be read.") : exported.message());
-    if (pane == Pane::Bank) QFile::remove(target);
+    QFile::remove(target);
     return Outcome::Edited;
+}
+
+SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index, const QString& path,
+                                             const QStringList& before) {
+    const office::Result<QStringList> after = slideLooks(p);
+    const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
+    if (after.lost() || texts.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    PaneModel& show = document_.show;
+    const int oldCount = show.pane.count;
+    // Which slide each one was. Slides whose looks could not be read are taken by their places.
+    std::vector<int> origin;
+    if (after.ok() && int(before.size()) == oldCount) {
+        origin = matchSlides(before, *after);
+    } else {
+        const int n = after.ok() ? int(after->size()) : engine_.slideCount(p).valueOr(oldCount);
+        origin.assign(std::size_t(n) + 1, 0);
+        for (int j = 1; j <= std::min(n, oldCount); ++j) origin[std::size_t(j)] = j;
+    }
+    const int n = int(origin.size()) - 1;
+    // Pictures made again: the new slides, the changed ones, and the slide the editor opened at.
+    std::vector<bool> remake(std::size_t(n) + 1, false);
+    for (int j = 1; j <= n; ++j) {
+        const int i = origin[std::size_t(j)];
+        remake[std::size_t(j)] = i == 0 || i == index || !after.ok() || before.value(i - 1) != after->value(j - 1);
+    }
+
+    followShowSlides(show, origin);
+    host_.followShowPictures(origin);
+    // A slide new to the show came from the show's own file, as a slide of an opened file does.
+    const QString source = files_.customFileName().isEmpty() ? path : files_.customFileName();
+    const std::optional<FileStamp> stamp = getFileTimeLocal(source);
+    for (int j = 1; j <= n; ++j) {
+        SlideRecord& r = show.slides[std::size_t(j)];
+        if (origin[std::size_t(j)] == 0) {
+            r.sourcePath = source;
+            r.slideIndex = r.slideNumber = j;
+            r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+            r.slideFlag = QStringLiteral("1");
+            if (stamp) {
+                r.sourceTimeHigh = stamp->high;
+                r.sourceTimeLow = stamp->low;
+            }
+            r.thumbnailPath = freeShowThumbnailPath(show, appPath_, j);
+        }
+        if (texts.ok() && j <= texts->size()) {
+            r.slideName = (*texts)[j - 1].name;
+            r.notes = (*texts)[j - 1].notes;
+        }
+    }
+
+    QStringList failed;
+    for (int j = 1; j <= n; ++j) {
+        if (!remake[std::size_t(j)]) continue;
+        const ShowThumbnail thumbnail =
+            makeShowThumbnail(engine_, p, j, show.slides[std::size_t(j)].thumbnailPath, host_.showThumbnailSize());
+        if (thumbnail.exported.lost()) {
+            host_.rebuild();
+            return Outcome::EngineLost;
+        }
+        if (!thumbnail.made) failed << QString::number(j);
+        // A slide whose picture failed keeps its old one; a new slide has none to keep and is black.
+        if (thumbnail.made || origin[std::size_t(j)] == 0) host_.setPaneThumbnail(Pane::Show, j, thumbnail.picture);
+    }
+    // The edit itself is stored; only pictures are missing. Say so.
+    if (!failed.isEmpty())
+        reportEditFailure(QStringLiteral("Your changes were saved, but the pictures of these slides could not be made "
+                                         "again: ") + failed.join(QStringLiteral(", ")) + QLatin1Char('.'),
+                          QStringLiteral("They show the slides as they were before."));
+    return Outcome::Edited;
+}
+
+office::Result<QStringList> SlideEditor::slideLooks(office::PresentationId p) {
+    const office::Result<int> count = engine_.slideCount(p);
+    const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
+    if (!count.ok()) return office::Result<QStringList>(count);
+    if (!texts.ok()) return office::Result<QStringList>(texts);
+    QStringList looks;
+    for (int i = 1; i <= *count; ++i) {
+        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(p, i);
+        if (!shapes.ok()) return office::Result<QStringList>(shapes);
+        QStringList parts;
+        for (const office::ShapeInfo& s : *shapes) {
+            // Whole points: the file format keeps places to a fraction of a point.
+            const QRect place = s.geometry.toRect();
+            parts << QStringLiteral("%1 %2,%3 %4x%5 %6 %7 %8")
+                         .arg(int(s.type))
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(int(s.visible))
+                         .arg(s.text, s.mediaSource);
+        }
+        parts << (i <= texts->size() ? (*texts)[i - 1].notes : QString());
+        looks << parts.join(QLatin1Char('\n'));
+    }
+    return looks;
 }
 
 }  // namespace tv

@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace tv {
 
@@ -37,6 +39,9 @@ public:
     virtual QSize showThumbnailSize() = 0;
     // The slide's new thumbnail, to be brought to the pane's thumbnail size.
     virtual void setPaneThumbnail(Pane pane, int index, const QImage& picture) = 0;
+    // The show's pictures follow its slides, as followShowSlides moved the records: picture j
+    // becomes the picture of old slide origin[j], an empty one where that is 0 (a new slide).
+    virtual void followShowPictures(const std::vector<int>& origin) = 0;
     // While the editor is open the program takes no input of its own (true), then again (false).
     virtual void setEditing(bool editing) = 0;
 };
@@ -46,6 +51,7 @@ public:
     enum class Outcome {
         NothingToDo,  // no such slide, or the controls are off
         Edited,       // the editor closed, the file was stored and the pane follows it
+        Unchanged,    // the editor closed without a change: the file and the pane are as they were
         Cancelled,    // a question or the save dialog was cancelled: no editor was opened
         Failed,       // reported: the editor did not open, or the edit could not be stored
         EngineLost,   // handed over to the rebuild
@@ -63,6 +69,13 @@ public:
 private:
     bool showReadyForEditing();
     Outcome refresh(Pane pane, int index, const QString& path);
+    // The show follows the presentation `p` the edited file was opened again into: its count,
+    // records, pictures, groups and markers. `before` tells how the show's slides looked before
+    // the edit (empty when that could not be read).
+    Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before);
+    // One text a slide of `p` that is the same for slides that look the same (shapes, their
+    // places and texts, notes): what tells the slides the editor left alone from the others.
+    office::Result<QStringList> slideLooks(office::PresentationId p);
 
     office::OfficeEngine& engine_;
     DocumentState& document_;

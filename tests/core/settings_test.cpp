@@ -509,7 +509,9 @@ TEST_F(SettingsFiles, AnIndexFileWhoseSizesClaimMoreThanItHoldsCostsOnlyWhatItHo
         ASSERT_TRUE(tvtest::writeAll(path, c.bytes));
         const tv::ThumbnailIndex read = tv::readThumbnailIndexFile(path);
         ASSERT_EQ(read.count(), c.count);
-        if (c.count > 0) EXPECT_EQ(read[1], bankRecord("/lib/real.ppt", 3, 1, 2));
+        if (c.count > 0) {
+            EXPECT_EQ(read[1], bankRecord("/lib/real.ppt", 3, 1, 2));
+        }
         EXPECT_EQ(tv::loadSettings(app).thumbnailIndex, read);
         // What the reader reads the file into, with the reader's own bound.
         qint32 error = -1;

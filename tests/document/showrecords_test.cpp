@@ -6,6 +6,23 @@
 
 using namespace tv;
 
+namespace {
+
+// A show of six slides (slide i from source slide 10 + i), slides 2 to 4 a group, the intro
+// slides 1 and 2, the ending slides 5 and 6, and slide `selected` selected.
+DocumentState sixSlides(int selected) {
+    DocumentState s = doctest::makeState(6);
+    for (int i = 1; i <= 6; ++i) s.show.slides[std::size_t(i)].slideIndex = 10 + i;
+    appendGroup(s.show, 2, 4);
+    s.show.groups[1].colour = 0;
+    s.show.introCount = 2;
+    s.show.endingCount = 5;
+    s.show.selected[std::size_t(selected)] = true;
+    return s;
+}
+
+}  // namespace
+
 TEST(ShowRecords, KeptSlidesCloseUpWithTheirGroupsAndMarkers) {
     struct Case {
         const char* what;
@@ -25,13 +42,7 @@ TEST(ShowRecords, KeptSlidesCloseUpWithTheirGroupsAndMarkers) {
         {"everything", {1, 2, 3, 4, 5, 6}, 0, {0, 0, 0}, 0, 0},
     };
     for (const Case& c : cases) {
-        DocumentState s = doctest::makeState(6);
-        for (int i = 1; i <= 6; ++i) s.show.slides[std::size_t(i)].slideIndex = 10 + i;
-        appendGroup(s.show, 2, 4);
-        s.show.groups[1].colour = 0;
-        s.show.introCount = 2;
-        s.show.endingCount = 5;
-        s.show.selected[6] = true;
+        DocumentState s = sixSlides(6);
         std::vector<bool> kept(7, true);
         for (int d : c.dropped) kept[std::size_t(d)] = false;
         EXPECT_EQ(keepShowSlides(s.show, kept), c.count) << c.what;
@@ -49,4 +60,65 @@ TEST(ShowRecords, KeptSlidesCloseUpWithTheirGroupsAndMarkers) {
         }
         for (int i = c.count + 1; i <= 6; ++i) EXPECT_EQ(s.show.slides[std::size_t(i)], SlideRecord{}) << c.what;
     }
+}
+
+TEST(ShowRecords, SlidesGoneAndNewTakeTheirRecordsGroupsAndMarkersAlong) {
+    struct Case {
+        const char* what;
+        std::vector<int> origin;  // the old slide of each new one (0: new)
+        GroupRecord group;        // was 2..4
+        int intro;                // was 2
+        int ending;               // was 5 (5..6)
+    };
+    const Case cases[] = {
+        {"nothing moved", {0, 1, 2, 3, 4, 5, 6}, {2, 4, 0}, 2, 5},
+        {"slide 4 gone", {0, 1, 2, 3, 5, 6}, {2, 3, 0}, 2, 4},
+        {"a new slide after the first", {0, 1, 0, 2, 3, 4, 5, 6}, {3, 5, 0}, 3, 6},
+        {"a new slide inside the group", {0, 1, 2, 3, 0, 4, 5, 6}, {2, 5, 0}, 2, 6},
+        {"a new last slide", {0, 1, 2, 3, 4, 5, 6, 0}, {2, 4, 0}, 2, 5},
+        {"slide 2 gone, a new one in its place", {0, 1, 0, 3, 4, 5, 6}, {3, 4, 0}, 1, 5},
+        {"the ending gone, two new", {0, 1, 2, 3, 4, 0, 0}, {2, 4, 0}, 2, 0},
+        {"all gone, one new", {0, 0}, {0, 0, 0}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DocumentState s = sixSlides(3);
+        const int n = int(c.origin.size()) - 1;
+        EXPECT_EQ(followShowSlides(s.show, c.origin), n) << c.what;
+        EXPECT_EQ(s.show.pane.count, n) << c.what;
+        EXPECT_EQ(s.show.groups[1], c.group) << c.what;
+        EXPECT_EQ(s.show.introCount, c.intro) << c.what;
+        EXPECT_EQ(s.show.endingCount, c.ending) << c.what;
+        // Within the slides: a group, the intro and the ending reach no slide past the last.
+        EXPECT_LE(s.show.groups[1].lastSlide, n) << c.what;
+        EXPECT_LE(s.show.introCount, n) << c.what;
+        EXPECT_LE(s.show.endingCount, n) << c.what;
+        for (int j = 1; j <= n; ++j) {
+            const int i = c.origin[std::size_t(j)];
+            EXPECT_EQ(s.show.slides[std::size_t(j)].slideIndex, i ? 10 + i : 0) << c.what << ", slide " << j;
+            EXPECT_EQ(s.show.selected[std::size_t(j)], i == 3) << c.what << ", slide " << j;
+        }
+        for (int j = n + 1; j <= 6; ++j) EXPECT_EQ(s.show.slides[std::size_t(j)], SlideRecord{}) << c.what;
+    }
+}
+
+TEST(ShowRecords, SlidesAreKnownAgainByTheirLooks) {
+    struct Case {
+        const char* what;
+        QStringList before, after;
+        std::vector<int> origin;
+    };
+    const Case cases[] = {
+        {"unchanged", {"A", "B", "C"}, {"A", "B", "C"}, {0, 1, 2, 3}},
+        {"slide 4 gone", {"A", "B", "C", "D", "E", "F"}, {"A", "B", "C", "E", "F"}, {0, 1, 2, 3, 5, 6}},
+        {"a new slide after the first", {"A", "B", "C"}, {"A", "X", "B", "C"}, {0, 1, 0, 2, 3}},
+        {"slide 2 changed", {"A", "B", "C"}, {"A", "B2", "C"}, {0, 1, 2, 3}},
+        {"slide 2 changed, slide 4 gone", {"A", "B", "C", "D", "E"}, {"A", "B2", "C", "E"}, {0, 1, 2, 3, 5}},
+        {"two changed, one more new", {"A", "B", "C"}, {"A", "X", "Y", "Z", "C"}, {0, 1, 2, 0, 0, 3}},
+        {"all changed", {"A", "B"}, {"X", "Y"}, {0, 1, 2}},
+        {"a slide moved is one gone and one new", {"A", "B", "C"}, {"B", "A", "C"}, {0, 2, 0, 3}},
+        {"slides that look the same", {"A", "A", "B"}, {"A", "B"}, {0, 1, 3}},
+        {"all gone", {"A", "B"}, {}, {0}},
+        {"all new", {}, {"X", "Y"}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matchSlides(c.before, c.after), c.origin) << c.what;
 }

@@ -2,6 +2,7 @@
 // user's mail program is given (a stand-in mail program first on PATH reads it back).
 #include "file_fixture.h"
 
+#include "document/kvp_file.h"
 #include "powerpoint/emailcommand.h"
 #include "support/standin_mail.h"
 
@@ -130,6 +131,42 @@ TEST_F(EmailTest, UnsavedChangesAreSavedBeforeTheFileIsAttached) {
     const auto opened = engine.open(user("talk.ppt"));
     ASSERT_TRUE(opened.ok());
     EXPECT_EQ(engine.slideName(*opened, 1).valueOr(""), "Renamed");
+}
+
+// A show opened from a plain presentation file has groups it cannot keep: the mail first saves it
+// as File > Save does ("FILE CHANGE", then the save dialog), and the custom file is attached.
+TEST_F(EmailTest, APlainShowWithGroupsGoesThroughTheSaveDialogAndTheCustomFileIsMailed) {
+    makeShow(3);
+    saveShowAs("talk.ppt");
+    appendGroup(document.show, 1, 2);
+    files->showGroupsChanged();
+    {
+        // The save dialog cancelled: no mail, the groups still unsaved, the controls back.
+        tvtest::StandInMail mail;
+        boxes.expect("FILE CHANGE", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer("");
+        EXPECT_EQ(email->emailPresentation(), Outcome::Cancelled);
+        EXPECT_FALSE(mail.called());
+        EXPECT_FALSE(files->isSavedUnderName());
+        EXPECT_TRUE(host.controls);
+        boxes.clear();
+    }
+    tvtest::StandInMail mail;
+    boxes.expect("FILE CHANGE", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.kvp"));
+    ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "You need to save your presentation with a new name as it now contains groups which cannot be saved "
+              "into a PPT file.\r\rClick OK to continue saving...");
+    // Only the custom type is offered: a plain file cannot hold the groups.
+    EXPECT_EQ(dialogs.asked().back().filters, QStringList{"KV Presentation (*.kvp)"});
+    EXPECT_EQ(mail.attachments(), QStringList{user("talk.kvp")});
+    EXPECT_TRUE(mail.value("--subject").startsWith("Tessavue Custom Presentation - talk.kvp ("));
+    const auto header = readPresentationHeader(user("talk.kvp"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->header.groupCount, 1);
+    EXPECT_TRUE(files->isSavedUnderName());
+    EXPECT_TRUE(host.controls);
 }
 
 // A slide of a show saved as a custom file was edited in place: the edit is in the working copy

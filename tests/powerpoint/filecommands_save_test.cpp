@@ -8,6 +8,7 @@
 #include "../core/file_size_limit.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <iostream>
 #include <sys/stat.h>
 
@@ -497,4 +498,85 @@ TEST_F(FileTest, CloseOfferKeepsTheWindowWhenTheSaveDoesNotHappen) {
     // Saved: nothing is asked.
     EXPECT_TRUE(files->offerSaveBeforeClose());
     EXPECT_TRUE(files->saveShowForUse());
+}
+
+// The save question of a show that has a custom file of its own (at Exit, Open and New): Yes
+// offers that file in its folder, not a new name beside it; a show without one is offered
+// "Presentation title" in the remembered folder.
+TEST_F(FileTest, TheSaveOfferOffersTheShowsOwnFile) {
+    struct Case {
+        const char* title;
+        std::function<bool(FileCommands&)> offer;
+    };
+    const std::vector<Case> cases = {
+        {"Save Current Presentation", [](FileCommands& f) { return f.offerSaveBeforeClose(); }},
+        {"UNSAVED CHANGES", [](FileCommands& f) { return f.offerSaveBeforeOpen(); }},
+        {"UNSAVED CHANGES", [](FileCommands& f) { return f.offerSaveBeforeNew(); }},
+    };
+    const QString elsewhere = user("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        files->showEmptied();  // no file is remembered from the case before
+        makeShow(3);
+        settings.paths.presentationFolder = elsewhere;
+        boxes.expect(c.title, MsgAnswer::Yes).expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(user("talk.kvp"));
+        ASSERT_TRUE(c.offer(*files));
+        EXPECT_EQ(dialogs.asked().back().fileTitle, "Presentation title");
+        EXPECT_EQ(dialogs.asked().back().folder, elsewhere);
+
+        appendGroup(document.show, 1, 2);
+        files->showGroupsChanged();
+        settings.paths.presentationFolder = elsewhere;
+        boxes.clear();
+        boxes.expect(c.title, MsgAnswer::Yes)
+            .expect("PASSWORD PROTECTION", MsgAnswer::No)
+            .expect("FILE EXISTS", MsgAnswer::Yes);
+        dialogs.answer(user("talk.kvp"));
+        ASSERT_TRUE(c.offer(*files));
+        EXPECT_EQ(dialogs.asked().back().fileTitle, "talk.kvp");
+        EXPECT_EQ(QDir::cleanPath(dialogs.asked().back().folder), userDir.path());
+        EXPECT_EQ(readPresentationHeader(user("talk.kvp"))->header.groupCount, 1);
+        boxes.clear();
+        QFile::remove(user("talk.kvp"));
+    }
+}
+
+// Yes to the save question of a show from a plain file that can no longer hold it: not saved in
+// place (the plain file would lose the groups or the owners' settings) but "FILE CHANGE" and the
+// save dialog, as File > Save does.
+TEST_F(FileTest, TheSaveOfferOfAPlainFileThatNoLongerFitsGoesToTheSaveDialog) {
+    struct Case {
+        const char* what;
+        std::function<void(DocumentState&)> change;
+        int groups;
+    };
+    const std::vector<Case> cases = {
+        {"groups", [](DocumentState& s) { appendGroup(s.show, 1, 2); }, 1},
+        {"a locked slide", [](DocumentState& s) { s.show.slides[1].slideFlag = "0"; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        files->showEmptied();
+        makeShow(2);
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(user("talk.ppt"));
+        ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        const QByteArray plain = tvtest::readAll(user("talk.ppt"));
+        c.change(document);
+        files->showGroupsChanged();
+        boxes.clear();
+        boxes.expect("Save Current Presentation", MsgAnswer::Yes)
+            .expect("FILE CHANGE", MsgAnswer::Ok)
+            .expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(user("talk.kvp"));
+        EXPECT_TRUE(files->offerSaveBeforeClose());
+        EXPECT_TRUE(boxes.allAnswered());
+        EXPECT_EQ(readPresentationHeader(user("talk.kvp"))->header.groupCount, c.groups);
+        EXPECT_EQ(tvtest::readAll(user("talk.ppt")), plain) << "the plain file was written";
+        boxes.clear();
+        QFile::remove(user("talk.ppt"));
+        QFile::remove(user("talk.kvp"));
+    }
 }

@@ -38,6 +38,7 @@ public:
     void setPaneThumbnail(Pane pane, int index, const QImage& picture) override {
         thumbnails.push_back({pane, index, picture.size()});
     }
+    void followShowPictures(const std::vector<int>& origin) override { show_.followPictures(origin); }
     void setEditing(bool editing) override { editingCalls.push_back(editing); }
 
     office::PresentationId bank;
@@ -157,12 +158,12 @@ TEST_F(SlideEditTest, AnUnsavedShowAsksForANameFirstAndCancelOpensNoEditor) {
     boxes.expect("PRESENT PRESENTATION", MsgAnswer::Ok);
     const int saves = engine.calls("save");
     office.edit = {};
-    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Unchanged);
     EXPECT_EQ(engine.calls("save"), saves + 1);
     EXPECT_EQ(boxes.shown()[0].text, "In order to edit your presentation, any previous changes will be saved now.");
 }
 
-TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheFileReopenedAsItIs) {
+TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheShowStaysAsItWas) {
     makeShow(2);
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
     dialogs.answer(user("talk.ppt"));
@@ -210,6 +211,114 @@ TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {
     EXPECT_EQ(editor->editSlide(Pane::Show, 3), Outcome::NothingToDo);
     host.controls = false;
     EXPECT_EQ(editor->editSlide(Pane::Show, 1), Outcome::NothingToDo);
+}
+
+}  // namespace
+
+namespace {
+
+// A slide deleted, then one added, in the office window's slide pane: the show follows its file
+// each time (count, records, pictures, groups and markers), and Remove Slide works on it after.
+TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithItsFile) {
+    makeShow(6);
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.kvp"));
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    appendGroup(document.show, 2, 4);
+    document.show.introCount = 1;
+    document.show.endingCount = 6;
+    std::vector<QImage>& pictures = session->thumbnails();
+    for (int i = 1; i <= 6; ++i) {
+        pictures[std::size_t(i)] = QImage(4, 3, QImage::Format_RGB32);
+        pictures[std::size_t(i)].fill(QColor(40 * i, 0, 0));
+    }
+    const auto changeFile = [](const QString& path, const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
+        tvtest::FakeOfficeEngine other;
+        ASSERT_TRUE(other.start().ok());
+        const auto p = other.open(path);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(change(other, *p));
+        ASSERT_TRUE(other.save(*p).ok());
+    };
+
+    office.edit = [&](const QString& path) {
+        changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) { return e.deleteSlide(p, 4).ok(); });
+    };
+    ASSERT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Edited);
+    const PaneModel& s = document.show;
+    ASSERT_EQ(s.pane.count, 5);
+    EXPECT_EQ(engine.slideCount(show()).valueOr(0), 5);
+    std::vector<int> indexes;
+    for (int j = 1; j <= 5; ++j) indexes.push_back(s.slides[std::size_t(j)].slideIndex);
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 5, 6}));
+    EXPECT_EQ(s.slides[6], SlideRecord{});
+    EXPECT_EQ(s.slides[4].notes, "Notes 5");
+    EXPECT_EQ(s.groups[1].firstSlide, 2);
+    EXPECT_EQ(s.groups[1].lastSlide, 3);
+    EXPECT_EQ(s.introCount, 1);
+    EXPECT_EQ(s.endingCount, 5);
+    ASSERT_EQ(pictures.size(), 6u);
+    EXPECT_EQ(pictures[4].pixelColor(0, 0), QColor(200, 0, 0)) << "slide 5's picture did not move up";
+    // Only the slide the editor opened at is drawn again: the others look as they did.
+    ASSERT_EQ(editHost->thumbnails.size(), 1u);
+    EXPECT_EQ(editHost->thumbnails[0].index, 2);
+    EXPECT_FALSE(files->isSavedUnderName()) << "the edit in the working copy counts as saved";
+    EXPECT_TRUE(boxes.allAnswered());
+
+    // A new slide after slide 2: a record of its own from the show's file, a thumbnail file no
+    // other slide uses, and the group takes it in.
+    editHost->thumbnails.clear();
+    office.edit = [&](const QString& path) {
+        changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) {
+            return e.addSlide(p, 3).ok() && e.addTextBox(p, 3, QRectF(10, 10, 200, 50), "New").ok();
+        });
+    };
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    ASSERT_EQ(s.pane.count, 6);
+    EXPECT_EQ(engine.slideCount(show()).valueOr(0), 6);
+    const SlideRecord& added = s.slides[3];
+    EXPECT_EQ(added.sourcePath, user("talk.kvp"));
+    EXPECT_EQ(added.slideIndex, 3);
+    EXPECT_EQ(added.slideFlag, "1");
+    EXPECT_EQ(added.ownerName, kBlank);
+    EXPECT_TRUE(QFile::exists(added.thumbnailPath));
+    for (int j = 1; j <= 6; ++j)
+        if (j != 3) {
+            EXPECT_NE(s.slides[std::size_t(j)].thumbnailPath, added.thumbnailPath) << j;
+        }
+    EXPECT_EQ(s.slides[4].slideIndex, 3);
+    EXPECT_EQ(s.groups[1].firstSlide, 2);
+    EXPECT_EQ(s.groups[1].lastSlide, 4);
+    EXPECT_EQ(s.endingCount, 6);
+    ASSERT_EQ(pictures.size(), 7u);
+    std::vector<int> remade;
+    for (const auto& t : editHost->thumbnails) remade.push_back(t.index);
+    EXPECT_EQ(remade, (std::vector<int>{1, 3}));
+
+    // Remove Slide works on the show as it now stands.
+    boxes.expect("REMOVE SLIDES", MsgAnswer::Yes);
+    EXPECT_EQ(session->removeFromPopup(5), ShowRemover::Outcome::Removed);
+    EXPECT_EQ(s.pane.count, 5);
+    EXPECT_EQ(engine.slideCount(show()).valueOr(0), 5);
+}
+
+// The editor closed without a change: nothing is opened again, and a show saved as a custom file
+// stays saved, so closing the program asks nothing.
+TEST_F(SlideEditTest, ClosingTheEditorUnchangedLeavesTheShowAsItWas) {
+    makeShow(3);
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("talk.kvp"));
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    const office::PresentationId before = show();
+    office.edit = {};
+    EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Unchanged);
+    EXPECT_EQ(office.opened.size(), 1u);
+    EXPECT_EQ(show(), before);
+    EXPECT_TRUE(editHost->thumbnails.empty());
+    EXPECT_TRUE(files->isSavedUnderName());
+    EXPECT_TRUE(files->offerSaveBeforeClose());
+    EXPECT_TRUE(boxes.allAnswered());
+    EXPECT_TRUE(host.controls);
 }
 
 }  // namespace

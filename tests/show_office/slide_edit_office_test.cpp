@@ -13,7 +13,9 @@
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/show_office.h"
 #include "platform/x11windows.h"
+#include "document/kvp_file.h"
 #include "powerpoint/slideeditor.h"
+#include "support/scripted_files.h"
 #include "support/placed_window.h"
 #include "support/suite_office.h"
 #include "support/twoheads.h"
@@ -77,9 +79,10 @@ struct EditorSeen {
     QString error;
 };
 
-// Connects to the office process `pid` and, in its document of the file `path`, replaces the text
-// of the first shape on slide `slide` by `text`, marking the document changed as typing does.
-EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const QString& text) {
+// Connects to the office process `pid` and runs `act` on its document of the file `path`, as the
+// user's hands would work on it; says what the window showed as it opened.
+EditorSeen inOfficeWindow(qint64 pid, const QString& path,
+                          const std::function<void(const Reference<css::frame::XModel>&)>& act) {
     EditorSeen seen;
     QString error;
     Reference<css::uno::XComponentContext> local =
@@ -118,12 +121,7 @@ EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const 
                     ->getPropertyValue("LayoutManager"),
                 UNO_QUERY_THROW);
             seen.menuBarShown = layout->isElementVisible("private:resource/menubar/menubar");
-
-            Reference<css::drawing::XDrawPage> page(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
-            Reference<css::text::XTextRange> shape(page->getByIndex(0), UNO_QUERY_THROW);
-            seen.textBefore = qs(shape->getString());
-            shape->setString(ou(text));
-            Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+            if (act) act(model);
             break;
         }
     } catch (const css::uno::Exception& e) {
@@ -132,21 +130,63 @@ EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const 
     return seen;
 }
 
-// The editor host of the main window, over a real bank opener: the bank's presentation and its
-// pictures follow the edited file.
-class BankEditHost : public tv::SlideEditHost {
+// The slide `slide` (1-based) of the office window's document.
+Reference<css::drawing::XDrawPage> pageOf(const Reference<css::frame::XModel>& model, int slide) {
+    Reference<css::drawing::XDrawPages> pages =
+        Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
+    return Reference<css::drawing::XDrawPage>(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
+}
+
+// In the office window's document of `path`, replaces the text of the first shape on slide
+// `slide` by `text`, marking the document changed as typing does.
+EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const QString& text) {
+    QString before;
+    EditorSeen seen = inOfficeWindow(pid, path, [&](const Reference<css::frame::XModel>& model) {
+        Reference<css::text::XTextRange> shape(pageOf(model, slide)->getByIndex(0), UNO_QUERY_THROW);
+        before = qs(shape->getString());
+        shape->setString(ou(text));
+        Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+    });
+    seen.textBefore = before;
+    return seen;
+}
+
+// In the office window's document of `path`, deletes slide `slide`, as the slide pane's Delete
+// does.
+EditorSeen deleteInOfficeWindow(qint64 pid, const QString& path, int slide) {
+    return inOfficeWindow(pid, path, [&](const Reference<css::frame::XModel>& model) {
+        Reference<css::drawing::XDrawPages>(
+            Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages(), UNO_QUERY_THROW)
+            ->remove(pageOf(model, slide));
+        Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+    });
+}
+
+// The editor host of the main window, over a real bank opener and show: the pane's presentation
+// and its pictures follow the edited file.
+class PaneEditHost : public tv::SlideEditHost {
 public:
-    BankEditHost(tv::BankOpener& opener, tv::office::ShowOffice& office) : opener_(opener), office_(office) {}
+    PaneEditHost(tv::BankOpener& opener, tv::ShowSession& show, tv::office::ShowOffice& office)
+        : opener_(opener), show_(show), office_(office) {}
     bool controlsEnabled() override { return controls; }
     void enableControls(bool enabled) override { controls = enabled; }
     void rebuild() override { ++rebuilds; }
     void redrawScreen() override {}
     tv::office::ShowOffice* editorOffice() override { return &office_; }
     QRect editorPlace() override { return place; }
-    tv::office::PresentationId panePresentation(tv::Pane) override { return opener_.bankPresentation(); }
-    void setPanePresentation(tv::Pane, tv::office::PresentationId p) override { opener_.setBankPresentation(p); }
-    QSize showThumbnailSize() override { return {66, 50}; }  // no show slide is edited here
-    void setPaneThumbnail(tv::Pane, int index, const QImage& picture) override { opener_.setPicture(index, picture); }
+    tv::office::PresentationId panePresentation(tv::Pane pane) override {
+        return pane == tv::Pane::Show ? show_.presentation() : opener_.bankPresentation();
+    }
+    void setPanePresentation(tv::Pane pane, tv::office::PresentationId p) override {
+        if (pane == tv::Pane::Show) show_.setPresentation(p);
+        else opener_.setBankPresentation(p);
+    }
+    QSize showThumbnailSize() override { return {66, 50}; }
+    void setPaneThumbnail(tv::Pane pane, int index, const QImage& picture) override {
+        if (pane == tv::Pane::Bank) opener_.setPicture(index, picture);
+        else if (index >= 1 && std::size_t(index) < show_.thumbnails().size()) show_.thumbnails()[std::size_t(index)] = picture;
+    }
+    void followShowPictures(const std::vector<int>& origin) override { show_.followPictures(origin); }
     void setEditing(bool editing) override {
         editingNow = editing;
         if (editing && whileEditing) whileEditing();
@@ -160,6 +200,7 @@ public:
 
 private:
     tv::BankOpener& opener_;
+    tv::ShowSession& show_;
     tv::office::ShowOffice& office_;
 };
 
@@ -206,7 +247,7 @@ protected:
         s.appPath = appDir.path();
         s.display = server->display();
         office = tv::office::createLibreOfficeShowOffice(s);
-        editHost = std::make_unique<BankEditHost>(*opener, *office);
+        editHost = std::make_unique<PaneEditHost>(*opener, *session, *office);
         editor = std::make_unique<tv::SlideEditor>(*real_, document, *files, appDir.path(), *editHost);
         editor->setPollInterval(50);
     }
@@ -249,6 +290,17 @@ protected:
             if (w.title == kEditorTitle && windows.processOf(w.id) == office->processId()) return w.id;
         return 0;
     }
+    // Runs `act` until the office window's document answers, 10 s at most: the window can be
+    // mapped a moment before its document answers over UNO; a user would wait for it too.
+    static EditorSeen onceAnswered(const std::function<EditorSeen()>& act) {
+        QElapsedTimer t;
+        t.start();
+        for (;;) {
+            EditorSeen seen = act();
+            if ((seen.found && seen.error.isEmpty()) || t.elapsed() > 10000) return seen;
+            pause(200);
+        }
+    }
     // Lets the program's event loop run for `ms`, as the program waits in its own.
     static void pause(int ms) {
         QEventLoop loop;
@@ -275,6 +327,44 @@ protected:
         return titles;
     }
 
+    // Edits slide `index` of `pane` as the user does: the program waits in its own event loop, and
+    // from there, once the office window is there, `act` runs on it; then the window is closed as
+    // a window manager closes it. A window that does not come or does not close (a question of
+    // the office's own in the way) fails the test instead of hanging it: the office process is
+    // ended, which ends the program's wait. The office's windows are named in the failure.
+    Outcome editWith(tv::Pane pane, int index, const std::function<void(std::uint64_t window)>& act) {
+        bool timedOut = false, closeAsked = false;
+        QStringList officeWindows;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, [&] {
+            timedOut = true;
+            officeWindows = officeWindowTitles(office->processId());
+            (void)office->quit();
+        });
+        editHost->whileEditing = [&] {
+            deadline.start(60000);
+            QTimer::singleShot(0, [&] {
+                QElapsedTimer t;
+                t.start();
+                std::uint64_t window = 0;
+                while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
+                if (!window) officeWindows = officeWindowTitles(office->processId());
+                if (window) act(window);
+                closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
+                if (!closeAsked) (void)office->quit();  // ends the wait either way
+            });
+        };
+        const Outcome outcome = editor->editSlide(pane, index);
+        deadline.stop();
+        editHost->whileEditing = nullptr;
+        EXPECT_FALSE(timedOut) << "the office window did not close; the office shows: "
+                               << qPrintable(officeWindows.join(QStringLiteral(", ")));
+        EXPECT_TRUE(closeAsked) << "no office window called \"Edit Slide\"; the office shows: "
+                                << qPrintable(officeWindows.join(QStringLiteral(", ")));
+        return outcome;
+    }
+
     static inline Server* server = nullptr;
     static inline tvtest::WindowManager* windowManager = nullptr;
     static inline tvtest::SuiteOffice* office_ = nullptr;
@@ -291,7 +381,7 @@ protected:
     std::unique_ptr<tv::ShowSession> session;
     std::unique_ptr<tv::FileCommands> files;
     std::unique_ptr<tv::office::ShowOffice> office;
-    std::unique_ptr<BankEditHost> editHost;
+    std::unique_ptr<PaneEditHost> editHost;
     std::unique_ptr<tv::SlideEditor> editor;
 };
 
@@ -318,63 +408,18 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
 
     const QString mended = QStringLiteral("MENDED TITLE WITH A MUCH LONGER LINE OF TEXT");
     EditorSeen seen;
-    bool windowSeen = false, closeAsked = false, timedOut = false;
-    QStringList stuckWindows;
-    // A window that does not close (a question of the office's own in the way) fails the test
-    // instead of waiting for ever: the office process is ended, which ends the program's wait.
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        timedOut = true;
-        stuckWindows = officeWindowTitles(office->processId());
-        (void)office->quit();
-    });
     qint64 editPid = 0;
     QString titleAfterEdit;
-    editHost->whileEditing = [&] {
-        deadline.start(60000);
-        // The program waits in its own event loop now; act from there as the user would.
-        QTimer::singleShot(0, [&] {
-            QElapsedTimer t;
-            t.start();
-            std::uint64_t window = 0;
-            while (!(window = editorWindow()) && t.elapsed() < 20000) {
-                QEventLoop pause;
-                QTimer::singleShot(100, &pause, &QEventLoop::quit);
-                pause.exec();
-            }
-            windowSeen = window != 0;
-            if (!windowSeen) stuckWindows = officeWindowTitles(office->processId());
-            editPid = office->processId();
-            EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
-            // The window can be mapped a moment before its document answers over UNO; a user
-            // would wait for it too.
-            t.restart();
-            for (;;) {
-                seen = editInOfficeWindow(office->processId(), deck, 2, mended);
-                if ((seen.error.isEmpty() && seen.found) || t.elapsed() > 10000) break;
-                QEventLoop pause;
-                QTimer::singleShot(200, &pause, &QEventLoop::quit);
-                pause.exec();
-            }
-            // The office names a changed document anew; the caption stays.
-            pause(500);
-            titleAfterEdit = titleOf(window);
-            // Closed as a window manager closes it (the window's close box).
-            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
-            if (!closeAsked) (void)office->quit();  // ends the wait either way
-        });
-    };
-
-    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
-    deadline.stop();
-    ASSERT_FALSE(timedOut) << "the office window did not close; it shows: "
-                           << qPrintable(stuckWindows.join(QStringLiteral(", ")));
-    ASSERT_TRUE(windowSeen) << "no office window called \"Edit Slide\"; the office shows: "
-                            << qPrintable(stuckWindows.join(QStringLiteral(", ")));
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t window) {
+        editPid = office->processId();
+        EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
+        seen = onceAnswered([&] { return editInOfficeWindow(editPid, deck, 2, mended); });
+        // The office names a changed document anew; the caption stays.
+        pause(500);
+        titleAfterEdit = titleOf(window);
+    });
     ASSERT_TRUE(seen.error.isEmpty()) << qPrintable(seen.error);
     ASSERT_TRUE(seen.found) << "the office window holds no document of the file";
-    ASSERT_TRUE(closeAsked);
     EXPECT_EQ(outcome, Outcome::Edited);
     EXPECT_EQ(seen.currentSlide, 2) << "the window does not open at the slide";
     EXPECT_FALSE(seen.menuBarShown) << "the office's menus are shown";
@@ -417,6 +462,96 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
 // opens in the main window's place: the window manager's frames of the two share their top left
 // corner, as do their client areas, and the editor keeps the main window's size, on the first
 // monitor; its caption is "Edit Slide", not the file's name.
+// A show of six slides saved as a custom file. The office window first closes without a change:
+// nothing is stored and the show stays saved. Then slide 4 is deleted in the office window's
+// slide pane: after the window closes the show holds five slides, each with its own record and
+// picture, its group and ending marker within them, and the custom file written again holds the
+// five.
+TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnchangedCloseStoresNothing) {
+    const QString deck = libDir.path() + "/Decks/six.ppt";
+    makeDeck(deck, 6);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(files->openFile(deck), tv::FileCommands::Outcome::Done);
+    ASSERT_EQ(document.show.pane.count, 6);
+    tv::appendGroup(document.show, 2, 4);
+    document.show.endingCount = 6;
+    const QString kvp = libDir.path() + "/talk.kvp";
+    {
+        tvtest::ScriptedFileDialogs dialogs;
+        messages.expect("PASSWORD PROTECTION", tv::MsgAnswer::No);
+        dialogs.answer(kvp);
+        ASSERT_EQ(files->saveCustomPresentation(), tv::FileCommands::Outcome::Done);
+    }
+    const QString workingCopy = real_->fullName(session->presentation()).valueOr(QString());
+    ASSERT_EQ(QFileInfo(workingCopy).fileName(), "tmpa7.bmp");
+    const std::vector<QImage> before = session->thumbnails();
+
+    // Closed unchanged.
+    const QByteArray unchanged = tvtest::readAll(workingCopy);
+    const tv::office::PresentationId opened = session->presentation();
+    EXPECT_EQ(editWith(tv::Pane::Show, 2, [](std::uint64_t) { pause(1000); }), Outcome::Unchanged);
+    EXPECT_TRUE(tvtest::readAll(workingCopy) == unchanged) << "the office stored an unchanged file";
+    EXPECT_EQ(session->presentation(), opened);
+    EXPECT_TRUE(files->isSavedUnderName()) << "an unchanged close marked the show unsaved";
+
+    // Slide 4 deleted.
+    EditorSeen seen;
+    EXPECT_EQ(editWith(tv::Pane::Show, 2,
+                       [&](std::uint64_t) {
+                           seen = onceAnswered(
+                               [&] { return deleteInOfficeWindow(office->processId(), workingCopy, 4); });
+                           pause(500);
+                       }),
+              Outcome::Edited);
+    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    const tv::PaneModel& show = document.show;
+    ASSERT_EQ(show.pane.count, 5);
+    EXPECT_EQ(real_->slideCount(session->presentation()).valueOr(0), 5);
+    for (int j = 1; j <= 5; ++j) {
+        const int was = j < 4 ? j : j + 1;
+        EXPECT_EQ(show.slides[std::size_t(j)].slideIndex, was) << "slide " << j;
+        EXPECT_EQ(textsOf(session->presentation(), j), QStringList{QStringLiteral("Slide %1").arg(was)});
+    }
+    EXPECT_EQ(show.groups[1].firstSlide, 2);
+    EXPECT_EQ(show.groups[1].lastSlide, 3);
+    EXPECT_EQ(show.endingCount, 5);
+    const std::vector<QImage>& after = session->thumbnails();
+    ASSERT_EQ(after.size(), 6u);
+    EXPECT_EQ(after[4], before[5]) << "slide 5's picture did not move up";
+    EXPECT_EQ(after[5], before[6]);
+    EXPECT_FALSE(files->isSavedUnderName());
+
+    // Written again, the custom file holds the five slides and the group within them.
+    messages.clear();
+    ASSERT_EQ(files->save(), tv::FileCommands::Outcome::Done);
+    const auto header = tv::readPresentationHeader(kvp);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->header.slideCount, 5);
+    EXPECT_EQ(header->header.groupCount, 1);
+    EXPECT_EQ(editHost->rebuilds, 0);
+}
+
+// The office says why a file cannot be edited: a file that is gone is missing, not "no
+// presentation file".
+TEST_F(SlideEditOnOneMonitor, TheOfficeSaysWhyAFileCannotBeEdited) {
+    ASSERT_TRUE(office->start().ok());
+    const QString text = libDir.path() + "/notes.txt";
+    ASSERT_TRUE(tvtest::writeAll(text, "not a presentation"));
+    const struct {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {libDir.path() + "/moved away.ppt", "cannot be opened: the file is missing"},
+        {text, "cannot be opened: it is no presentation file"},
+    };
+    for (const auto& c : cases) {
+        const tv::office::Result<> opened = office->openEditor(c.path, 1, {});
+        EXPECT_TRUE(opened.failed()) << qPrintable(c.path);
+        EXPECT_TRUE(opened.message().contains(c.says)) << qPrintable(opened.message());
+    }
+    EXPECT_TRUE(office->isAlive());
+}
+
 TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMainWindowsPlace) {
     const QRect first(0, 0, 1280, 800), second(1280, 0, 1280, 800);
     const QString deck = libDir.path() + "/Decks/titles.ppt";
@@ -459,52 +594,28 @@ TEST_F(SlideEditOnTwoMonitors, AfterAShowOnTheSecondMonitorTheEditorOpensInTheMa
     ASSERT_NE(mainFrame, editHost->place) << "openbox put no frame around the main window";
     ASSERT_TRUE(first.contains(mainFrame));
 
-    bool closeAsked = false, timedOut = false;
-    std::uint64_t window = 0;
     QRect client, frame;
     QString title;
-    QStringList officeWindows, onSecond;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [&] {
-        timedOut = true;
-        (void)office->quit();
+    QStringList onSecond;
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t window) {
+        // The window manager frames the window as it maps; wait until it holds still.
+        QElapsedTimer t;
+        t.start();
+        for (int still = 0; still < 5 && t.elapsed() < 10000; pause(100)) {
+            const QRect now = tvtest::frameGeometry(server->display(), window);
+            still = now == frame ? still + 1 : 0;
+            frame = now;
+        }
+        client = tvtest::clientGeometry(server->display(), window);
+        title = titleOf(window);
+        tv::X11Windows windows(server->display());
+        for (const tv::TopWindow& w : windows.topLevelWindows())
+            if (windows.processOf(w.id) == office->processId() &&
+                tvtest::frameGeometry(server->display(), w.id).intersects(second))
+                onSecond << w.title;
+        shot("edit-slide-two-monitors");
     });
-    editHost->whileEditing = [&] {
-        deadline.start(60000);
-        QTimer::singleShot(0, [&] {
-            QElapsedTimer t;
-            t.start();
-            while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
-            officeWindows = officeWindowTitles(office->processId());
-            if (window) {
-                // The window manager frames the window as it maps; wait until it holds still.
-                for (int still = 0; still < 5 && t.elapsed() < 30000; pause(100)) {
-                    const QRect now = tvtest::frameGeometry(server->display(), window);
-                    still = now == frame ? still + 1 : 0;
-                    frame = now;
-                }
-                client = tvtest::clientGeometry(server->display(), window);
-                title = titleOf(window);
-                tv::X11Windows windows(server->display());
-                for (const tv::TopWindow& w : windows.topLevelWindows())
-                    if (windows.processOf(w.id) == office->processId() &&
-                        tvtest::frameGeometry(server->display(), w.id).intersects(second))
-                        onSecond << w.title;
-                shot("edit-slide-two-monitors");
-            }
-            closeAsked = window && tv::X11Windows(server->display()).closeWindow(window);
-            if (!closeAsked) (void)office->quit();
-        });
-    };
-
-    const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
-    deadline.stop();
-    ASSERT_FALSE(timedOut) << "the office window did not close";
-    ASSERT_NE(window, 0u) << "no office window called \"Edit Slide\"; the office shows: "
-                          << qPrintable(officeWindows.join(QStringLiteral(", ")));
-    ASSERT_TRUE(closeAsked);
-    EXPECT_EQ(outcome, Outcome::Edited);
+    EXPECT_EQ(outcome, Outcome::Unchanged);  // closed as it opened
     EXPECT_EQ(title, kEditorTitle);
     EXPECT_EQ(frame.topLeft(), mainFrame.topLeft()) << "the frames' corners differ";
     EXPECT_EQ(client.topLeft(), editHost->place.topLeft()) << "the client areas' corners differ";

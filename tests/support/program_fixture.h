@@ -157,15 +157,15 @@ protected:
 };
 
 // A program suite on a desktop of its own, made once for the suite: an X server of the kind given
-// (XServer: one monitor of 1280 x 800; TwoHeadServer: two of them side by side) with openbox on
-// it, as a user's desktop has a window manager. `Base` is the program suite it is added to.
-template <class Server, class Base = ProgramSuite>
+// (XServer: one monitor of `Width` x `Height`; TwoHeadServer: two of 1280 x 800 side by side) with
+// openbox on it, as a user's desktop has a window manager. `Base` is the program suite it is added to.
+template <class Server, class Base = ProgramSuite, int Width = 1280, int Height = 800>
 class OnDesktop : public Base {
 protected:
     static void SetUpTestSuite() {
         Base::SetUpTestSuite();
         if constexpr (std::is_same_v<Server, XServer>)
-            desktop = new ManagedDesktop<Server>(1280, 800);
+            desktop = new ManagedDesktop<Server>(Width, Height);
         else
             desktop = new ManagedDesktop<Server>;
     }

@@ -45,21 +45,11 @@ double brightness(const QImage& picture) {
     return sum / (picture.width() * picture.height());
 }
 
-class DesktopDragProgram : public tvtest::ProgramSuite {
+class DesktopDragProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
 protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        if (server->started()) manager = new tvtest::WindowManager(server->display());
-    }
-    static void TearDownTestSuite() {
-        delete manager;  // the manager before the server it runs on
-        manager = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
     void SetUp() override {
-        ProgramSuite::SetUp();
+        OnDesktop::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(manager && manager->started()) << (manager ? manager->error().toStdString() : "no server");
         ASSERT_TRUE(makeLongDeckLibrary({{"Forty.ppt", 40}, {"Six.ppt", 6}}));
     }
 
@@ -141,7 +131,6 @@ protected:
         return titles;
     }
 
-    static inline tvtest::WindowManager* manager = nullptr;
     tvtest::ProgramProcess process;
     std::uint64_t window = 0;
 };

@@ -10,7 +10,6 @@
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
-#include "support/window_manager.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -52,6 +52,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/document/DocumentEvent.hpp>
 #include <com/sun/star/document/XDocumentEventBroadcaster.hpp>
 #include <com/sun/star/document/XDocumentEventListener.hpp>
@@ -120,16 +121,21 @@ Reference<css::uno::XInterface> newCustomShow(const Reference<container::XNameCo
 }
 #pragma GCC diagnostic pop
 
-// Follows the editor's document: stores it when its window is about to close, and notes that it
-// closed. Called on the bridge's threads.
+// Follows the editor's document: stores it when its window is about to close, if the user
+// changed it, and notes that it closed. A document left unchanged is not stored: the office
+// would write the file anew all the same, and its bytes would differ. Called on the bridge's
+// threads.
 class EditorWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
 public:
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent& e) override {
         if (e.EventName == "OnPrepareUnload") {
             QString error;
             try {
-                Reference<frame::XStorable> storable(e.Source, UNO_QUERY_THROW);
-                storable->store();
+                Reference<css::util::XModifiable> modifiable(e.Source, UNO_QUERY);
+                if (!modifiable.is() || modifiable->isModified()) {
+                    Reference<frame::XStorable> storable(e.Source, UNO_QUERY_THROW);
+                    storable->store();
+                }
             } catch (const css::uno::Exception& x) {
                 error = qs(x.Message);
                 if (error.isEmpty()) error = QStringLiteral("the office did not store the file");
@@ -365,9 +371,9 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
         if (liveController().is()) showFail(QStringLiteral("a show is running"));
         closeDocument();
         editor_.clear();
+        if (!QFileInfo(path).isFile()) showFail(QStringLiteral("%1 cannot be opened: the file is missing").arg(path));
         const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
-        if (!QFileInfo(path).isFile()) showFail(QStringLiteral("%1 is not there").arg(path));
         openNextImpressWindowAt(ctx_, window.place);
         Reference<css::lang::XComponent> c =
             loadDocument(desktop_, QFileInfo(path).absoluteFilePath(), false, kind.filter);

@@ -1,0 +1,271 @@
+// Saving, mailing and editing the show in the running program, as a user does it on a desktop
+// with a window manager (openbox), which maximizes the main window: the save dialog's name takes
+// the extension of the type on screen; a show from a plain file that now has groups is mailed,
+// and saved at the end, through "FILE CHANGE" and the save dialog, as a custom file; Edit Slide
+// closed without a change leaves nothing to save; a slide deleted in the office window's slide
+// pane leaves the show in step with its file; the save question at the end offers the show's own
+// file; and Edit Slide of a show whose file was moved away says that the file is missing.
+//
+// Set TV_SCREENSHOTS to a folder to keep the screen at the dialogs and the office window.
+#include "document/kvp_file.h"
+#include "support/program_fixture.h"
+#include "support/standin_mail.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The maximized main window on the 1280 x 900 screen, and places in it.
+const QSize kMaximized(1280, 881);
+const QPoint kSaveAs(129, 49), kEmail(187, 49), kTree(150, 420);
+// Show slots 1 to 6 of the first row.
+QPoint showSlot(int slot) { return {62 + 74 * (slot - 1), 708}; }
+// Slide 4 in the office window's slide pane, the office window in the main window's place.
+const QPoint kPaneSlide4(87, 413);
+
+class SaveMailEditProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
+protected:
+    void SetUp() override {
+        OnDesktop::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(makeLongDeckLibrary({{"Six.ppt", 6}}));
+        decks = longDecksFolder();
+    }
+
+    // The program started, its main window maximized by the window manager.
+    std::uint64_t startMaximized(tvtest::ProgramProcess& p) {
+        p = start();
+        const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+        if (main && !tvtest::waitUntil([&] { return windowSize(main) == kMaximized; }, 15000)) return 0;
+        QThread::msleep(1000);
+        return main;
+    }
+    // File > Open of `path` (Ctrl+O, the name typed): its slides become the show.
+    bool openShow(std::uint64_t main, const QString& path) {
+        QFile::remove(appDir + "/thumbnails/custom/thumbnail1.jpg");
+        if (!clickAt(main, kTree) || !xdotool({"key", "ctrl+o"})) return false;
+        const std::uint64_t dialog = waitForWindow("Open Custom Presentation", 15000);
+        if (!dialog || !waitForFocus(dialog)) return false;
+        QThread::msleep(500);
+        if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "30", path}) || !xdotool({"key", "Return"}))
+            return false;
+        const bool opened =
+            tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000);
+        QThread::msleep(1500);
+        return opened;
+    }
+    // `keys` typed into the window titled `title` once it has the focus.
+    bool answer(const QString& title, const QString& keys) {
+        const std::uint64_t box = waitForWindow(title, 30000);
+        if (!box || !waitForFocus(box)) return false;
+        QThread::msleep(300);
+        return xdotool(QStringList{"key", "--delay", "150"} + keys.split(' '));
+    }
+    // Show slots `first`..`last` selected (a click, a Shift+click) and grouped (Ctrl+G).
+    bool group(std::uint64_t main, int first, int last) {
+        if (!clickAt(main, showSlot(first))) return false;
+        QThread::msleep(300);
+        if (!xdotool({"keydown", "shift"}) || !clickAt(main, showSlot(last)) || !xdotool({"keyup", "shift"})) return false;
+        QThread::msleep(300);
+        if (!xdotool({"key", "ctrl+g"})) return false;
+        QThread::msleep(500);
+        return true;
+    }
+    // Edit Slide from the show slot's pop-up menu (second entry from its end); the office window.
+    std::uint64_t editSlide(std::uint64_t main, int slot) {
+        if (!clickAt(main, showSlot(slot), "3")) return 0;
+        QThread::msleep(600);
+        if (!xdotool({"key", "--delay", "150", "Up", "Up", "Return"})) return 0;
+        const std::uint64_t editor = waitForWindow("Edit Slide", 90000);
+        // The office draws its window and loads the slides into its pane.
+        QThread::msleep(3000);
+        return editor;
+    }
+    bool closeEditor(std::uint64_t editor) {
+        return closeWindow(editor) && tvtest::waitUntil([&] { return !windowShown("Edit Slide"); }, 30000);
+    }
+    // How light the middle of show slot `slot` is (0 dark .. 255 white): a slide's picture, or an
+    // empty slot.
+    int slotLightness(std::uint64_t main, int slot) const {
+        const QImage area = windowPicture(main, QRect(showSlot(slot) - QPoint(15, 10), QSize(30, 20)));
+        if (area.isNull()) return -1;
+        qint64 sum = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) sum += qGray(area.pixel(x, y));
+        return int(sum / (area.width() * area.height()));
+    }
+    void shot(const QString& name) const {
+        const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
+        if (!shots.isEmpty())
+            QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/" + name + ".png"});
+    }
+
+    QString decks;
+};
+
+TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsMailedAndKeptAsACustomFile) {
+    tvtest::StandInMail mail;  // first on the program's PATH
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+
+    // Save As, no protection: the plain type is on screen, and a bare name gets its extension.
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    shot("save-as-plain-type");
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "plain1"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/plain1.ppt"); }, 30000))
+        << "no plain1.ppt; the folder holds: " << QDir(decks).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(decks + "/plain1.kvp"));
+
+    // Again, the type changed to the custom one (Tab to it, Down) and the proposed name kept.
+    QThread::msleep(1000);
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(answer("Save Custom Presentation", "Tab Down"));
+    shot("save-as-custom-type");
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "shift+Tab", "Return"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Presentation title.kvp"); }, 30000))
+        << "the folder holds: " << QDir(decks).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(decks + "/Presentation title.ppt"));
+    QThread::msleep(1000);
+
+    // The plain file opened again and two of its slides grouped: mailing it first says the file
+    // must change, then saves it through the save dialog; the mail carries the custom file.
+    ASSERT_TRUE(openShow(main, decks + "/plain1.ppt"));
+    ASSERT_TRUE(group(main, 1, 2));
+    ASSERT_TRUE(clickAt(main, kEmail));
+    ASSERT_TRUE(answer("FILE CHANGE", "Return"));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    shot("mail-save-dialog");
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "mailed"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    // A deck of this size is asked about first.
+    if (waitForWindow("Large EMail", 10000)) {
+        ASSERT_TRUE(answer("Large EMail", "y"));
+    }
+    ASSERT_TRUE(tvtest::waitUntil([&] { return mail.called(); }, 30000)) << "no mail was made";
+    EXPECT_EQ(mail.attachments(), QStringList{decks + "/mailed.kvp"});
+    const auto header = tv::readPresentationHeader(decks + "/mailed.kvp");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->header.groupCount, 1);
+    EXPECT_EQ(header->header.slideCount, 6);
+
+    // The plain file once more, two slides grouped, and the program closed: Yes to the question
+    // does not save the plain file in place, which would lose the group, but says the file must
+    // change and saves through the save dialog.
+    QThread::msleep(1000);
+    ASSERT_TRUE(openShow(main, decks + "/plain1.ppt"));
+    const QByteArray plain = tvtest::readAll(decks + "/plain1.ppt");
+    ASSERT_TRUE(group(main, 3, 4));
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(answer("Save Current Presentation", "y"));
+    ASSERT_TRUE(answer("FILE CHANGE", "Return"));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", "closing"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    const auto closing = tv::readPresentationHeader(decks + "/closing.kvp");
+    ASSERT_TRUE(closing) << "no closing.kvp";
+    EXPECT_EQ(closing->header.groupCount, 1);
+    EXPECT_TRUE(tvtest::readAll(decks + "/plain1.ppt") == plain) << "the plain file was written";
+}
+
+TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQuestionOffersThatFile) {
+    const QString kvp = decks + "/talk.kvp";
+    {
+        // A custom file of the six slides, slides 2 to 4 a group; Edit Slide closed as it opened:
+        // nothing to save, so closing the program asks nothing.
+        tvtest::ProgramProcess p;
+        const std::uint64_t main = startMaximized(p);
+        ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+        ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+        ASSERT_TRUE(group(main, 2, 4));
+        ASSERT_TRUE(clickAt(main, kSaveAs));
+        ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
+        QThread::msleep(1000);
+        const std::uint64_t editor = editSlide(main, 2);
+        ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+        ASSERT_TRUE(closeEditor(editor));
+        QThread::msleep(1000);
+        ASSERT_TRUE(closeWindow(main));
+        const bool closed = p->waitForFinished(30000);
+        if (!closed) shot("edit-unchanged-close");
+        ASSERT_TRUE(closed) << "the program did not close; asked: "
+                            << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
+    }
+
+    // The file opened again; slide 4 deleted in the office window's slide pane.
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(openShow(main, kvp));
+    const int sixthBefore = slotLightness(main, 6);
+    const std::uint64_t editor = editSlide(main, 2);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(clickAt(editor, kPaneSlide4));
+    QThread::msleep(500);
+    shot("edit-slide-4-chosen");
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(2000);
+    shot("edit-slide-4-deleted");
+    // The show no longer draws a sixth slide.
+    EXPECT_GT(sixthBefore, 150) << "the sixth slot showed no slide before";
+    EXPECT_LT(slotLightness(main, 6), 100) << "the show still draws six slides";
+
+    // Closing asks; Yes offers the show's own file, in its folder: Return, and Yes to the
+    // overwrite question.
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(answer("Save Current Presentation", "y"));
+    ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
+    ASSERT_TRUE(waitForWindow("Save Custom Presentation", 15000));
+    shot("save-question-dialog");
+    ASSERT_TRUE(answer("Save Custom Presentation", "Return"));
+    ASSERT_TRUE(answer("FILE EXISTS", "y"));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    EXPECT_FALSE(QFileInfo::exists(decks + "/Presentation title.kvp"));
+
+    // The file holds five slides and the group within them: slides 2 and 3.
+    const QByteArray bytes = tvtest::readAll(kvp);
+    const auto block = tv::parseRecordBlock(bytes);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->header.slideCount, 5);
+    ASSERT_EQ(block->header.groupCount, 1);
+    EXPECT_EQ(block->groups[1].firstSlide, 2);
+    EXPECT_EQ(block->groups[1].lastSlide, 3);
+}
+
+TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMissing) {
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/moved"));
+    ASSERT_TRUE(QFile::rename(decks + "/Six.ppt", folder.path() + "/moved/Six.ppt"));
+
+    ASSERT_TRUE(clickAt(main, showSlot(2), "3"));
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Return"}));
+    // The box names the reason (the office's own words, which the editor's office test reads).
+    ASSERT_NE(waitForWindow("EDIT SLIDE", 90000), 0u) << "no message";
+    shot("edit-slide-missing-file");
+    EXPECT_FALSE(windowShown("Edit Slide")) << "an office window opened";
+    ASSERT_TRUE(answer("EDIT SLIDE", "Return"));
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not close";
+}
+
+}  // namespace
