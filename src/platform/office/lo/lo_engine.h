@@ -328,8 +328,6 @@ private:
     ShapeInfo info(const Reference<drawing::XShape>& shape);
     // A media shape's link as the callers see it: "" for media stored inside the presentation.
     QString mediaLink(const QString& url) const;
-    ClickAction clickOf(const Reference<beans::XPropertySet>& ps);
-    void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a);
     Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
 
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,

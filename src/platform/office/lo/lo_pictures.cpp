@@ -302,47 +302,6 @@ Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first,
 
 // ---- shapes ---------------------------------------------------------------------------------
 
-ClickAction LibreOfficeEngine::clickOf(const Reference<beans::XPropertySet>& ps) {
-    pres::ClickAction a = pres::ClickAction_NONE;
-    ps->getPropertyValue(OUString("OnClick")) >>= a;
-    OUString bookmark;
-    if (a != pres::ClickAction_NONE) ps->getPropertyValue(OUString("Bookmark")) >>= bookmark;
-    const QString target = pathOrUrl(qs(bookmark));
-    switch (a) {
-    case pres::ClickAction_NONE: return {ClickKind::None, {}};
-    case pres::ClickAction_DOCUMENT: return {ClickKind::Hyperlink, target};
-    case pres::ClickAction_PROGRAM: return {ClickKind::RunProgram, target};
-    case pres::ClickAction_NEXTPAGE: return {ClickKind::NextSlide, {}};
-    case pres::ClickAction_PREVPAGE: return {ClickKind::PreviousSlide, {}};
-    case pres::ClickAction_FIRSTPAGE: return {ClickKind::FirstSlide, {}};
-    case pres::ClickAction_LASTPAGE: return {ClickKind::LastSlide, {}};
-    case pres::ClickAction_STOPPRESENTATION: return {ClickKind::EndShow, {}};
-    default: return {ClickKind::Other, target};
-    }
-}
-
-void LibreOfficeEngine::setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a) {
-    pres::ClickAction kind = pres::ClickAction_NONE;
-    QString target = a.address;
-    switch (a.kind) {
-    case ClickKind::None: kind = pres::ClickAction_NONE; break;
-    case ClickKind::Hyperlink: kind = pres::ClickAction_DOCUMENT; break;
-    case ClickKind::RunProgram: kind = pres::ClickAction_PROGRAM; break;
-    case ClickKind::NextSlide: kind = pres::ClickAction_NEXTPAGE; break;
-    case ClickKind::PreviousSlide: kind = pres::ClickAction_PREVPAGE; break;
-    case ClickKind::FirstSlide: kind = pres::ClickAction_FIRSTPAGE; break;
-    case ClickKind::LastSlide: kind = pres::ClickAction_LASTPAGE; break;
-    case ClickKind::EndShow: kind = pres::ClickAction_STOPPRESENTATION; break;
-    case ClickKind::Other: kind = pres::ClickAction_BOOKMARK; break;
-    }
-    // Local paths travel as file URLs inside LibreOffice.
-    if ((a.kind == ClickKind::Hyperlink || a.kind == ClickKind::RunProgram) &&
-        (target.startsWith('/') || target.startsWith('\\')))
-        target = fileUrl(QString(target).replace('\\', '/'));
-    ps->setPropertyValue(OUString("OnClick"), Any(kind));
-    ps->setPropertyValue(OUString("Bookmark"), Any(ou(kind == pres::ClickAction_NONE ? QString() : target)));
-}
-
 ShapeInfo LibreOfficeEngine::info(const Reference<drawing::XShape>& shape) {
     ShapeInfo out;
     const QString type = qs(shapeTypeOf(shape));
