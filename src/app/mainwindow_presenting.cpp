@@ -7,6 +7,7 @@
 #include "presenting/noteswindow.h"
 #include "presenting/player.h"
 #include "presenting/x11desktop.h"
+#include "ui/pleasewait.h"
 
 #include <QPainter>
 
@@ -41,6 +42,10 @@ public:
     void setWaitPointer(bool on) override { w_.setWaitPointer(on); }
     void showPleaseWait() override {
         if (!w_.busyShown()) w_.showPleaseWait();
+    }
+    std::uint64_t pleaseWaitWindow() override {
+        const PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        return w && w->isVisible() ? std::uint64_t(w->winId()) : 0;
     }
     bool updatePleaseWait(const QString& m, const QString& p, int done, int total) override {
         return w_.busyShown() && w_.updatePleaseWait(m, p, done, total);

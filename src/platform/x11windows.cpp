@@ -201,6 +201,33 @@ QRect X11Windows::geometry(std::uint64_t id) const {
     return QRect(x, y, attrs.width, attrs.height);
 }
 
+std::uint64_t X11Windows::topLevelOf(std::uint64_t id) const {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    Window top = id;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, top, &rootReturn, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return top;
+        top = parent;
+    }
+}
+
+QRect X11Windows::framedGeometry(std::uint64_t id) const {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, id, &attrs) || attrs.map_state != IsViewable) return {};
+    const Window top = topLevelOf(id);
+    if (!top || !XGetWindowAttributes(d, top, &attrs) || attrs.map_state != IsViewable) return {};
+    const int border = attrs.border_width;
+    return QRect(attrs.x, attrs.y, attrs.width + 2 * border, attrs.height + 2 * border);
+}
+
 bool X11Windows::placeOnTop(std::uint64_t id, const QRect& r) const {
     if (!display_ || r.isEmpty()) return false;
     Display* d = dpy(display_);

@@ -38,6 +38,9 @@ public:
     std::int64_t processOf(std::uint64_t id) const;
     // The window's outer rectangle on the screen; empty when it cannot be read.
     QRect geometry(std::uint64_t id) const;
+    // The rectangle the window takes on the screen with what the window manager put around it
+    // (its frame and title bar); empty when it is not on the screen.
+    QRect framedGeometry(std::uint64_t id) const;
     // Moves and sizes the window to `r` and raises it above its siblings.
     bool placeOnTop(std::uint64_t id, const QRect& r) const;
     bool raise(std::uint64_t id) const;
@@ -51,6 +54,9 @@ public:
 
 private:
     QString titleOf(unsigned long window) const;
+    // The window's ancestor among the root's children: the window manager's frame around it, or
+    // the window itself; 0 when it cannot be read.
+    std::uint64_t topLevelOf(std::uint64_t id) const;
     void* display_ = nullptr;
 };
 
