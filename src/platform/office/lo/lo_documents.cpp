@@ -171,7 +171,16 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
     records.empty = d.empty;
     if (!d.empty) {
         const int n = loCount(d);
+        // Every shape's state in one run inside the office; shape by shape should it fail.
+        const std::optional<QList<SlideRecord>> read = readShapesByScript(d, n);
         for (int i = 0; i < n; ++i) {
+            if (read) {
+                SlideRecord r = (*read)[i];
+                r.name = d.slides.value(i).name;
+                r.tags = d.slides.value(i).tags;
+                records.slides.append(r);
+                continue;
+            }
             Reference<drawing::XDrawPage> page = loPage(d, i);
             SlideRecord r;
             r.name = d.slides.value(i).name;

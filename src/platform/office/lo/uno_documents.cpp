@@ -58,6 +58,10 @@ ClickAction clickOf(const Reference<beans::XPropertySet>& ps) {
     ps->getPropertyValue(OUString("OnClick")) >>= a;
     OUString bookmark;
     if (a != pres::ClickAction_NONE) ps->getPropertyValue(OUString("Bookmark")) >>= bookmark;
+    return clickAction(a, bookmark);
+}
+
+ClickAction clickAction(pres::ClickAction a, const OUString& bookmark) {
     const QString target = pathOrUrl(qs(bookmark));
     switch (a) {
     case pres::ClickAction_NONE: return {ClickKind::None, {}};

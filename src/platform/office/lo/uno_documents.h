@@ -12,6 +12,7 @@
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/presentation/ClickAction.hpp>
 
 #include <initializer_list>
 #include <optional>
@@ -40,6 +41,8 @@ void closeComponent(const Reference<css::lang::XComponent>& c);
 
 // The mouse-click action of a shape (one with an "OnClick" property), and setting it.
 ClickAction clickOf(const Reference<beans::XPropertySet>& shape);
+// The action the office's click kind and target ("Bookmark") make.
+ClickAction clickAction(pres::ClickAction kind, const OUString& bookmark);
 void setClick(const Reference<beans::XPropertySet>& shape, const ClickAction& action);
 
 // The program's records kept in a document the engine saved (slide_records.h); none when the
