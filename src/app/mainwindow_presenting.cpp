@@ -48,7 +48,9 @@ public:
         return w && w->isVisible() ? std::uint64_t(w->winId()) : 0;
     }
     bool updatePleaseWait(const QString& m, const QString& p, int done, int total) override {
-        return w_.busyShown() && w_.updatePleaseWait(m, p, done, total);
+        // A Cancel pressed while the player waited for the engine or the show's office closed the
+        // window before any update saw it: it is told all the same.
+        return (w_.busyShown() || tv::pleaseWaitCancelled()) && w_.updatePleaseWait(m, p, done, total);
     }
     void hidePleaseWait() override {
         if (w_.busyShown()) w_.hidePleaseWait();

@@ -178,8 +178,8 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
     QDir().mkpath(appPath_ + QStringLiteral("/temp"));
     // A .ppt: the show's office loads it in half the time of an .odp and draws its first slide
-    // sooner after the load (measured); the engine's records in it give back the hidden shapes
-    // and the kinds of click links the format loses.
+    // sooner after the load (measured); the engine's records in it give back the kinds of click
+    // links the format changes.
     out.playFile = appPath_ + QStringLiteral("/temp/playcopy.ppt");
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile);
     if (lost(written)) return Outcome::EngineLost;
@@ -293,10 +293,9 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     clock.start();
     while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
-    // From the black lead-in slide to the first slide asked for, and then the curtain goes.
-    const office::Result<> first = shows->next();
-    if (first.lost()) prepared.lost = true;
-    if (!first.ok()) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    // From the black lead-in slide to the first slide asked for, and then, unless Cancel came
+    // first, the curtain goes.
+    if (!step(shows->next())) return *stopped;
     windows_.liftCurtain();
     qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
     host_.hatchMainWindow();

@@ -13,8 +13,9 @@
 // - the document of a show that has just ended is closed, or the next show started, only after
 //   the settle time; a process that is quitting is ended from outside instead, which needs no
 //   pause and shows nothing of the office on the way out.
-// A .ppt file loses hidden shapes and the kind of click actions: what the engine's records in the
-// file keep of them is set back after the load.
+// A .ppt file gives its hyperlink click actions back as "run a program" (which opens no web
+// address in a show): what the engine's records in the file keep of the shapes is set back after
+// the load, as the engine itself does.
 // A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
 // the document first, when there is one), so the controller's slide numbers count within the
 // show while the slides' own number fields keep their places in the document.
