@@ -322,20 +322,12 @@ protected:
     void assembleAndSave(std::uint64_t main) {
         const QString id = QString::number(main);
         ASSERT_EQ(windowSize(main), QSize(1180, 700));
-        const QPoint tree(150, 420), firstBankSlot(433, 188), firstShowSlot(100, 578), fifthShowSlot(352, 578);
+        const QPoint tree(150, 420), firstBankSlot(433, 188), fifthShowSlot(352, 578);
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(tree.x()), QString::number(tree.y()), "click", "1"}));
         ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, 30000));
         QThread::msleep(1500);
-        // Every bank slide selected (Edit > Select All Library Slides) and dragged at once.
-        ASSERT_TRUE(xdotool({"mousemove", "--window", id, "433", "188", "click", "1"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, 30000))
-            << "the deck's slides did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_TRUE(dragBankIntoShow(main, 4)) << "the deck's slides did not reach the show";
         // The captured page, from the tree's next item.
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "110", "201", "click", "1"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/web.kv3.kvg"); }, 30000));
