@@ -27,7 +27,6 @@
 #include "support/screen_watch.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
-#include "support/window_manager.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -81,22 +80,15 @@ struct Figures {
     }
 };
 
-class BenchPresent : public tvtest::ProgramSuite {
+class BenchPresent : public tvtest::DesktopProgramSuite<tvtest::TwoHeadServer> {
 protected:
     static void SetUpTestSuite() {
         // The staged program beside this benchmark, when CTest has not named it.
         if (qEnvironmentVariableIsEmpty("TV_APP_DIR")) qputenv("TV_APP_DIR", TV_BENCH_APP_DIR);
-        ProgramSuite::SetUpTestSuite();
-        desktop = new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
+        DesktopProgramSuite::SetUpTestSuite();
     }
     void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        ProgramSuite::SetUp();
+        DesktopProgramSuite::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(QDir().mkpath(appDir + "/library/Decks"));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
@@ -108,8 +100,6 @@ protected:
         ASSERT_TRUE(tvbench::makeDeck(*engine, appDir + "/library/Decks/deck.ppt", 20, true));
         (void)engine->quit();
     }
-    QString display() const override { return desktop->display(); }
-
     // Takes in the program's show log so far; whether it holds `text` after what was found last.
     bool logged(QProcess& p, const QString& text) {
         p.waitForReadyRead(0);
@@ -205,7 +195,6 @@ protected:
         return ms;
     }
 
-    static inline tvtest::ManagedDesktop<tvtest::TwoHeadServer>* desktop = nullptr;
     QString log;
     qsizetype logFrom = 0;
     QString played;  // the file the program played, kept for the yardstick

@@ -389,36 +389,17 @@ protected:
 
 // The program on an X server of its own for the suite: two monitors, or one of the same size.
 template <class Server>
-class PresentOn : public PresentProgram {
-protected:
-    static tvtest::ManagedDesktop<Server>* makeDesktop();
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = makeDesktop();
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
-    void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        PresentProgram::SetUp();
-    }
-    QString display() const override { return desktop->display(); }
+using PresentOn = tvtest::DesktopProgramSuite<Server, PresentProgram>;
 
-    static inline tvtest::ManagedDesktop<Server>* desktop = nullptr;
-};
+}  // namespace
 
-template <>
-tvtest::ManagedDesktop<tvtest::TwoHeadServer>* PresentOn<tvtest::TwoHeadServer>::makeDesktop() {
-    return new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
-}
 // One monitor of the two-monitor test's size, so the window is laid out the same.
 template <>
 tvtest::ManagedDesktop<tvtest::XServer>* PresentOn<tvtest::XServer>::makeDesktop() {
     return new tvtest::ManagedDesktop<tvtest::XServer>(1280, 800);
 }
+
+namespace {
 
 using PresentOnTwoMonitors = PresentOn<tvtest::TwoHeadServer>;
 using PresentOnOneMonitor = PresentOn<tvtest::XServer>;

@@ -12,6 +12,7 @@
 //       ASSERT_TRUE(closeWindow(main));
 //       ASSERT_TRUE(p->waitForFinished(30000));
 //   }
+#include "support/window_manager.h"
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
@@ -138,6 +139,32 @@ protected:
     QString appDir;   // the program's own folder (its working directory)
     QString home;     // its HOME
     QString program;  // the staged executable
+};
+
+// A program suite on a desktop of its own, shared by the suite's tests: an X server of the kind
+// `Server` (two monitors: TwoHeadServer) with openbox on it, made by makeDesktop() (a suite
+// specializes it for a server made with arguments); each test fails at its start when it did not
+// come up. `Base`: the suite's own fixture on ProgramSuite, when it has one.
+template <class Server, class Base = ProgramSuite>
+class DesktopProgramSuite : public Base {
+protected:
+    static ManagedDesktop<Server>* makeDesktop() { return new ManagedDesktop<Server>; }
+    static void SetUpTestSuite() {
+        Base::SetUpTestSuite();
+        desktop = makeDesktop();
+    }
+    static void TearDownTestSuite() {
+        delete desktop;
+        desktop = nullptr;
+        Base::TearDownTestSuite();
+    }
+    void SetUp() override {
+        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
+        Base::SetUp();
+    }
+    QString display() const override { return desktop->display(); }
+
+    static inline ManagedDesktop<Server>* desktop = nullptr;
 };
 
 }  // namespace tvtest

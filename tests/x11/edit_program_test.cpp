@@ -23,24 +23,13 @@ const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
 // Places in the main window as it opens on a monitor of 1280 x 800 (1180 x 700).
 const QPoint kFirstBankSlot(433, 188), kFirstShowSlot(60, 578), kSaveAs(129, 45), kPresentShow(770, 45);
 
-class EditProgramOnTwoMonitors : public tvtest::ProgramSuite {
+class EditProgramOnTwoMonitors : public tvtest::DesktopProgramSuite<tvtest::TwoHeadServer> {
 protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = new tvtest::ManagedDesktop<tvtest::TwoHeadServer>;
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
     void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        ProgramSuite::SetUp();
+        DesktopProgramSuite::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(makeLongDeckLibrary({{"Four.ppt", 4}}));
     }
-    QString display() const override { return desktop->display(); }
 
     // The window's frame once it has held still for half a second (a window manager moves a
     // window in steps); empty when it is gone.
@@ -65,8 +54,6 @@ protected:
         for (const tv::TopWindow& w : tv::X11Windows(display()).topLevelWindows()) all << '"' + w.title + '"';
         return all.join(", ");
     }
-
-    static inline tvtest::ManagedDesktop<tvtest::TwoHeadServer>* desktop = nullptr;
 };
 
 TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesTheMainWindowsPlace) {
