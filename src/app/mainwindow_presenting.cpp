@@ -7,6 +7,7 @@
 #include "presenting/noteswindow.h"
 #include "presenting/player.h"
 #include "presenting/x11desktop.h"
+#include "ui/pleasewait.h"
 
 #include <QPainter>
 
@@ -42,8 +43,14 @@ public:
     void showPleaseWait() override {
         if (!w_.busyShown()) w_.showPleaseWait();
     }
+    std::uint64_t pleaseWaitWindow() override {
+        const PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        return w && w->isVisible() ? std::uint64_t(w->winId()) : 0;
+    }
     bool updatePleaseWait(const QString& m, const QString& p, int done, int total) override {
-        return w_.busyShown() && w_.updatePleaseWait(m, p, done, total);
+        // A Cancel pressed while the player waited for the engine or the show's office closed the
+        // window before any update saw it: it is told all the same.
+        return (w_.busyShown() || tv::pleaseWaitCancelled()) && w_.updatePleaseWait(m, p, done, total);
     }
     void hidePleaseWait() override {
         if (w_.busyShown()) w_.hidePleaseWait();

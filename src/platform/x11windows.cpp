@@ -212,6 +212,33 @@ QRect X11Windows::geometry(std::uint64_t id) const {
     return QRect(x, y, attrs.width, attrs.height);
 }
 
+std::uint64_t X11Windows::topLevelOf(std::uint64_t id) const {
+    if (!display_) return 0;
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    Window top = id;
+    for (;;) {
+        Window rootReturn = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, top, &rootReturn, &parent, &children, &count)) return 0;
+        if (children) XFree(children);
+        if (parent == root || parent == 0) return top;
+        top = parent;
+    }
+}
+
+QRect X11Windows::framedGeometry(std::uint64_t id) const {
+    if (!display_) return {};
+    Display* d = dpy(display_);
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, id, &attrs) || attrs.map_state != IsViewable) return {};
+    const Window top = topLevelOf(id);
+    if (!top || !XGetWindowAttributes(d, top, &attrs) || attrs.map_state != IsViewable) return {};
+    const int border = attrs.border_width;
+    return QRect(attrs.x, attrs.y, attrs.width + 2 * border, attrs.height + 2 * border);
+}
+
 QMargins X11Windows::frameExtents(std::uint64_t id) const {
     if (!display_) return {};
     Display* d = dpy(display_);
@@ -219,18 +246,8 @@ QMargins X11Windows::frameExtents(std::uint64_t id) const {
     if (e && e->size() == 4) return QMargins(int((*e)[0]), int((*e)[2]), int((*e)[1]), int((*e)[3]));  // l, r, t, b
     // A window manager that does not say: the frame is the child of the root that holds the
     // window.
-    const Window root = DefaultRootWindow(d);
-    Window frame = id;
-    for (;;) {
-        Window rootReturn = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(d, frame, &rootReturn, &parent, &children, &count)) return {};
-        if (children) XFree(children);
-        if (parent == root || parent == 0) break;
-        frame = parent;
-    }
-    if (frame == Window(id)) return {};
+    const Window frame = topLevelOf(id);
+    if (!frame || frame == Window(id)) return {};
     XWindowAttributes outer;
     if (!XGetWindowAttributes(d, frame, &outer)) return {};
     const QRect client = geometry(id);

@@ -49,6 +49,9 @@ public:
     // The edges of the frame a window manager put around the window (_NET_FRAME_EXTENTS, or else
     // measured from the frame window that holds it); none without a window manager.
     QMargins frameExtents(std::uint64_t id) const;
+    // The rectangle the window takes on the screen with what the window manager put around it
+    // (its frame and title bar); empty when it is not on the screen.
+    QRect framedGeometry(std::uint64_t id) const;
     // Moves and sizes the window so that it, frame included, covers `r`, and raises it above
     // its siblings.
     bool placeOnTop(std::uint64_t id, const QRect& r) const;
@@ -63,6 +66,9 @@ public:
 
 private:
     QString titleOf(unsigned long window) const;
+    // The window's ancestor among the root's children: the window manager's frame around it, or
+    // the window itself; 0 when it cannot be read.
+    std::uint64_t topLevelOf(std::uint64_t id) const;
     void* display_ = nullptr;
 };
 

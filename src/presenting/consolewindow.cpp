@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QToolTip>
 
+#include <utility>
+
 namespace tv::presenting {
 
 using G = ConsoleGeometry;
@@ -55,10 +57,12 @@ ConsoleWindow::ConsoleWindow(ConsoleController& controller, const QString& appPa
                     QStringLiteral("ERROR - %1").arg(loadError_), MsgIcon::Warning, MsgButtons::Ok);
 }
 
-void ConsoleWindow::run() {
+void ConsoleWindow::run(const std::function<void()>& shown) {
     controller_.letEventsRun = [] { QCoreApplication::processEvents(); };
+    // The first pass before the window opens, so that it never shows without its pictures.
+    controller_.firstCycle();
+    shown_ = shown;
     QTimer::singleShot(0, this, [this] {
-        controller_.firstCycle();
         timer_.start();
         setFocus();
     });
@@ -143,6 +147,7 @@ void ConsoleWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ConsoleWindow::paintEvent(QPaintEvent*) {
+    if (shown_) QTimer::singleShot(0, this, std::exchange(shown_, nullptr));
     const ConsoleModel& m = controller_.model;
     QPainter p(this);
     const QImage& bg = backgrounds_[m.notesLarge ? 1 : 2];

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 class QTextEdit;
 
@@ -24,8 +25,10 @@ public:
     // How often the run loop looks at the show.
     static constexpr int kTickMs = 50;
 
-    // The first pass and the run loop on a timer; returns when the loop has ended.
-    void run();
+    // The first pass, then the window and the run loop on a timer; returns when the loop has
+    // ended. The window opens with the show's pictures; `shown` is called once it has been drawn
+    // on the screen.
+    void run(const std::function<void()>& shown = {});
     QTextEdit* notesBox() const { return notes_; }
     const ConsoleModel& model() const { return controller_.model; }
     // The picture loading's error number (0 when every picture loaded).
@@ -55,6 +58,7 @@ private:
     std::array<QImage, 3> backgrounds_;
     QImage end_;
     QTimer timer_;
+    std::function<void()> shown_;  // until the window's first paint
     int pressed_ = -1;
     bool forwarding_ = false;
     int loadError_ = 0;

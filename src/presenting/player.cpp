@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <map>
+#include <optional>
 
 namespace tv::presenting {
 
@@ -157,10 +158,15 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     if (leadInCancelled) return Outcome::Cancelled;
     for (int slide = out.S; slide <= N; ++slide) {
         if (preparing(slide)) return Outcome::Cancelled;
-        const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(out.copy, slide);
+        // The count first, then the second shape alone: a fraction of the work of reading every
+        // shape of every slide.
+        const office::Result<int> shapes = engine_.shapeCount(out.copy, slide);
         if (lost(shapes)) return Outcome::EngineLost;
-        if (!shapes.ok() || shapes->size() != 2) continue;
-        const office::ShapeInfo& link = shapes->at(1);
+        if (!shapes.ok() || *shapes != 2) continue;
+        const office::Result<office::ShapeInfo> second = engine_.shape(out.copy, slide, 2);
+        if (lost(second)) return Outcome::EngineLost;
+        if (!second.ok()) continue;
+        const office::ShapeInfo& link = *second;
         if (link.type != office::ShapeType::Picture || link.click.kind == office::ClickKind::None || !link.visible)
             continue;
         const office::Result<QString> tag = engine_.slideTag(out.copy, slide, QStringLiteral("linkpath"));
@@ -171,10 +177,11 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     }
     host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
     QDir().mkpath(appPath_ + QStringLiteral("/temp"));
-    out.playFile = appPath_ + QStringLiteral("/temp/playcopy.odp");
-    office::SaveOptions save;
-    save.format = office::SaveFormat::Odp;  // keeps the click links as they are
-    const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile, save);
+    // A .ppt: the show's office loads it in half the time of an .odp and draws its first slide
+    // sooner after the load (measured); the engine's records in it give back the kinds of click
+    // links the format changes.
+    out.playFile = appPath_ + QStringLiteral("/temp/playcopy.ppt");
+    const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile);
     if (lost(written)) return Outcome::EngineLost;
     if (!written.ok()) return Outcome::Failed;
     return Outcome::Played;
@@ -204,18 +211,23 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     // With a monitor for the audience it turns black at once and stays black until the show is
     // on it; the please-wait window is on the first monitor.
     const ShowMonitor monitor = showMonitor();
-    if (monitor.count >= 2) windows_.drawCurtain(monitor.area);
+    if (monitor.count >= 2) windows_.drawCurtain(monitor.area, 0);
     host_.showPleaseWait();
     host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
+    // The show's office process comes up while the copy is prepared.
+    if (office::ShowOffice* shows = showOffice()) (void)shows->launch();
 
     Prepared prepared;
     Outcome outcome = prepareCopy(path, startSlide, prepared);
     if (outcome == Outcome::Played) outcome = runShow(prepared, monitor);
 
-    // The end, on every road: the show's document closed and its office process ended, the copy
-    // closed, the window back.
+    // The end, on every road: the window back first; then, behind it (and on a monitor of its
+    // own, behind the curtain), the show's office process ended, the copy closed.
+    host_.hidePleaseWait();
+    host_.setWaitPointer(false);
+    host_.redrawScreen();
+    if (monitor.count < 2) windows_.liftCurtain();
     if (showOffice_) {
-        if (showOffice_->isAlive()) (void)showOffice_->closeShow();
         (void)showOffice_->quit();
         showOffice_.reset();
     }
@@ -223,9 +235,6 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
         if (engine_.close(prepared.copy).lost()) outcome = Outcome::EngineLost;
     }
     if (!prepared.playFile.isEmpty()) QFile::remove(prepared.playFile);
-    host_.hidePleaseWait();
-    host_.setWaitPointer(false);
-    host_.redrawScreen();
     windows_.liftCurtain();
     host_.enableControls(true);
     playing_ = false;
@@ -254,37 +263,44 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     const int monitorCount = monitor.count;
     // No window manager keeps the office's windows off a monitor: the document's window shows
     // while the office loads it, wherever the window manager puts it. From here to the show the
-    // show's monitor is black, on one monitor too.
-    if (!target.isEmpty()) windows_.drawCurtain(target);
-    const auto failed = [&](const office::Result<>& r) {
+    // show's monitor is black, on one monitor too, where the please-wait window stays in sight
+    // over the black.
+    if (!target.isEmpty()) windows_.drawCurtain(target, monitorCount >= 2 ? 0 : host_.pleaseWaitWindow());
+    qCInfo(showLog, "show: starting");
+    // Each step of the start: its failure, or Cancel pressed meanwhile, ends the start.
+    std::optional<Outcome> stopped;
+    const auto step = [&](const office::Result<>& r) {
         if (r.lost()) prepared.lost = true;
-        return !r.ok();
+        if (!r.ok())
+            stopped = prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+        else if (host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0))
+            stopped = Outcome::Cancelled;
+        return !stopped;
     };
-    if (failed(shows->start())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
-    if (failed(shows->openShow(prepared.playFile))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     office::ShowSettings settings;
     settings.firstSlide = prepared.S;
     settings.lastSlide = prepared.slideCount - 2;
     settings.leadInSlide = prepared.slideCount;
     settings.display = monitor.display;
-    if (failed(shows->configure(settings))) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
-    if (failed(shows->startShow())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
+    if (!step(shows->start()) || !step(shows->openShow(prepared.playFile)) || !step(shows->configure(settings)) ||
+        !step(shows->startShow()))
+        return *stopped;
 
-    // The show window over its monitor, on top.
+    // The show window, which has drawn its black lead-in slide, over its monitor, on top.
     const QString title = slideShowWindowTitle(shows->documentTitle().valueOr(QString()));
     std::uint64_t window = 0;
     QElapsedTimer clock;
     clock.start();
     while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
-    host_.hidePleaseWait();
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
-    // The curtain goes once the show window has drawn its black lead-in slide.
-    waitMs(kCurtainAfterShowMs);
+    // From the black lead-in slide to the first slide asked for, and then, unless Cancel came
+    // first, the curtain goes.
+    if (!step(shows->next())) return *stopped;
     windows_.liftCurtain();
     qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
-    // From the black lead-in slide to the first slide asked for.
-    if (failed(shows->next())) return prepared.lost ? Outcome::ShowLost : Outcome::Failed;
     host_.hatchMainWindow();
+    // On one monitor the please-wait window goes with the curtain: the show covers its place.
+    if (monitorCount < 2) host_.hidePleaseWait();
 
     beginModal();
     SourceLinks links(desktop_);
@@ -296,16 +312,20 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
         ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
         console.setWindowFlag(Qt::WindowStaysOnTopHint);
         console.move(monitor.first.center() - QPoint(console.width() / 2, console.height() / 2));
-        console.run();
+        // The please-wait window stays until the console is on screen with its pictures.
+        console.run([this] {
+            host_.hidePleaseWait();
+            beginModal();  // the please-wait window's end ended the bracket too
+        });
         showPosition_ = controller.model.showPosition;
         lastShowPosition_ = controller.model.lastShowPosition;
         links.closeAll();
     } else {
         followOnOneMonitor(prepared, target);
     }
-    // Black again from the end of the show until the window is back: the office ends the show,
-    // closes the document and ends behind the curtain.
-    if (!target.isEmpty()) windows_.drawCurtain(target);
+    // The show's monitor of its own is black again from the end of the show until its office
+    // process has ended.
+    if (monitorCount >= 2) windows_.drawCurtain(target, 0);
     endModal();
     if (prepared.engineLost) return Outcome::EngineLost;
     if (prepared.lost || !shows->isAlive()) return Outcome::ShowLost;

@@ -3,9 +3,11 @@
 // playing itself. The file is never played: a copy is prepared in the office engine (a black
 // lead-in slide before the first played slide, a black closing slide after the last slide, the
 // capture slides' source tags as click links), written to a scratch file, and shown by the
-// display-attached office process over the show's monitor. With two monitors or more the
-// presenter console follows the show on the first monitor; otherwise the show is followed on a
-// timer until it ends. Neither the played file nor the show in the program is changed.
+// display-attached office process over the show's monitor. That process is started at the press
+// and comes up while the copy is prepared; it ends with the show, once the window is back. With
+// two monitors or more the presenter console follows the show on the first monitor; otherwise the
+// show is followed on a timer until it ends. Neither the played file nor the show in the program
+// is changed.
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
 #include "platform/screens.h"
@@ -42,6 +44,8 @@ public:
     virtual bool saveShowForUse(bool inPlace) = 0;
     virtual void setWaitPointer(bool on) = 0;
     virtual void showPleaseWait() = 0;
+    // The please-wait window on the display, 0 while none is shown.
+    virtual std::uint64_t pleaseWaitWindow() = 0;
     // Lets events run; true once Cancel was pressed.
     virtual bool updatePleaseWait(const QString& message, const QString& progress, int done, int total) = 0;
     virtual void hidePleaseWait() = 0;
@@ -65,8 +69,10 @@ public:
     virtual void placeOnTop(std::uint64_t window, const QRect& area) = 0;
     // A black curtain over `area` (the audience's monitor), above every window, the office's
     // included, whatever the window manager does, until it is lifted: the office's windows come
-    // and go behind it. Drawing it again moves it; lifting it when none is drawn does nothing.
-    virtual void drawCurtain(const QRect& area) = 0;
+    // and go behind it. With `inSight` (a window of the program's own, or 0), the curtain leaves
+    // that window's place open wherever it goes, so it stays in sight over the black. Drawing it
+    // again moves it; lifting it when none is drawn does nothing.
+    virtual void drawCurtain(const QRect& area, std::uint64_t inSight) = 0;
     virtual void liftCurtain() = 0;
 };
 
@@ -92,9 +98,6 @@ public:
     int lastShowPosition() const { return lastShowPosition_; }
     // The interval the followers poll the show at.
     static constexpr int kFollowMs = 60;
-
-    // How long the curtain stays over the show's monitor once the show window is there.
-    static constexpr int kCurtainAfterShowMs = 300;
 
 private:
     struct Prepared;

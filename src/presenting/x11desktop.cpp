@@ -5,36 +5,120 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace tv::presenting {
 
-X11Desktop::X11Desktop(const QString& display) : x_(display) {
-    // A window manager keeps its own windows below one that keeps it out, but one that restacks
-    // its windows carelessly could lift the office's window over the curtain for a moment.
-    raiser_.setInterval(25);
-    QObject::connect(&raiser_, &QTimer::timeout, [this] {
-        if (curtain_) x_.raise(curtain_);
+// Raises the curtain, from a thread and a display connection of its own, every 10 ms while one
+// is drawn: a window manager keeps its own windows below one that keeps it out, but one that
+// restacks its windows carelessly could lift the office's window over the curtain for a moment,
+// and the window's thread waits for the office in calls that do not let it run (the load, the
+// show's start) just when the office maps its windows.
+class X11Desktop::Raiser {
+public:
+    explicit Raiser(const QString& display) : x_(display), thread_([this] { run(); }) {}
+    ~Raiser() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    // What to raise from now on (nothing: the curtain is lifted).
+    void keep(std::vector<std::uint64_t> curtain) {
+        {
+            std::lock_guard lock(mutex_);
+            curtain_ = std::move(curtain);
+        }
+        wake_.notify_all();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (curtain_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            const std::vector<std::uint64_t> curtain = curtain_;
+            lock.unlock();
+            for (std::uint64_t w : curtain) x_.raise(w);
+            lock.lock();
+            wake_.wait_for(lock, std::chrono::milliseconds(10));
+        }
+    }
+
+    X11Windows x_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::uint64_t> curtain_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+X11Desktop::X11Desktop(const QString& display) : x_(display), raiser_(std::make_unique<Raiser>(display)) {
+    // The window kept in sight may move or go: the opening follows it.
+    follower_.setInterval(25);
+    QObject::connect(&follower_, &QTimer::timeout, [this] {
+        const QRect opening = x_.framedGeometry(inSight_) & curtainArea_;
+        if (opening != opening_) hang(opening);
     });
 }
 
-void X11Desktop::drawCurtain(const QRect& area) {
-    if (curtain_ && area == curtainArea_) {
-        x_.raise(curtain_);
+X11Desktop::~X11Desktop() { liftCurtain(); }
+
+void X11Desktop::drawCurtain(const QRect& area, std::uint64_t inSight) {
+    if (!curtain_.empty() && area == curtainArea_ && inSight == inSight_) {
+        for (std::uint64_t w : curtain_) x_.raise(w);
         return;
     }
     liftCurtain();
-    curtain_ = x_.createCover(area);
-    curtainArea_ = curtain_ ? area : QRect();
-    if (curtain_)
-        raiser_.start();
-    else
+    curtainArea_ = area;
+    inSight_ = inSight;
+    hang(inSight ? x_.framedGeometry(inSight) & area : QRect());
+    if (curtain_.empty()) {
         qCInfo(showLog, "show: no curtain could be drawn over the show's monitor");
+        return;
+    }
+    if (inSight) follower_.start();
+}
+
+void X11Desktop::hang(const QRect& opening) {
+    // Black over all of the area but the opening: above it, below it, and left and right of it.
+    const QRect a = curtainArea_;
+    std::vector<QRect> parts;
+    if (opening.isEmpty()) {
+        parts.push_back(a);
+    } else {
+        parts.push_back(QRect(QPoint(a.left(), a.top()), QPoint(a.right(), opening.top() - 1)));
+        parts.push_back(QRect(QPoint(a.left(), opening.bottom() + 1), QPoint(a.right(), a.bottom())));
+        parts.push_back(QRect(QPoint(a.left(), opening.top()), QPoint(opening.left() - 1, opening.bottom())));
+        parts.push_back(QRect(QPoint(opening.right() + 1, opening.top()), QPoint(a.right(), opening.bottom())));
+    }
+    // The new curtain goes up before the old one comes down: no moment without one.
+    std::vector<std::uint64_t> hung;
+    for (const QRect& part : parts)
+        if (!part.isEmpty())
+            if (const std::uint64_t w = x_.createCover(part)) hung.push_back(w);
+    for (std::uint64_t w : curtain_) x_.destroyCover(w);
+    curtain_ = std::move(hung);
+    opening_ = opening;
+    raiser_->keep(curtain_);
 }
 
 void X11Desktop::liftCurtain() {
-    raiser_.stop();
-    if (curtain_) x_.destroyCover(curtain_);
-    curtain_ = 0;
+    follower_.stop();
+    raiser_->keep({});
+    for (std::uint64_t w : curtain_) x_.destroyCover(w);
+    curtain_.clear();
     curtainArea_ = QRect();
+    inSight_ = 0;
+    opening_ = QRect();
 }
 
 std::vector<SourceDesktop::Window> X11Desktop::windows() {

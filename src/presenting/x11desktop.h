@@ -7,12 +7,14 @@
 
 #include <QTimer>
 
+#include <memory>
+
 namespace tv::presenting {
 
 class X11Desktop : public SourceDesktop, public ShowWindows {
 public:
     explicit X11Desktop(const QString& display = QString());
-    ~X11Desktop() override { liftCurtain(); }
+    ~X11Desktop() override;
 
     // SourceDesktop
     std::vector<Window> windows() override;
@@ -23,14 +25,21 @@ public:
     // ShowWindows
     std::uint64_t find(const QString& title, qint64 processId) override;
     QRect geometry(std::uint64_t window) override { return x_.geometry(window); }
-    void drawCurtain(const QRect& area) override;
+    void drawCurtain(const QRect& area, std::uint64_t inSight) override;
     void liftCurtain() override;
 
 private:
+    // The curtain's black windows over the area, around the place of the window kept in sight.
+    void hang(const QRect& opening);
+
     X11Windows x_;
-    std::uint64_t curtain_ = 0;
+    std::vector<std::uint64_t> curtain_;
     QRect curtainArea_;
-    QTimer raiser_;  // raises the curtain again and again while it is drawn
+    std::uint64_t inSight_ = 0;
+    QRect opening_;
+    QTimer follower_;  // moves the opening with the window kept in sight while the curtain is drawn
+    class Raiser;
+    std::unique_ptr<Raiser> raiser_;  // raises the curtain again and again while it is drawn
 };
 
 }  // namespace tv::presenting

@@ -10,8 +10,11 @@
 // manager, as a user's desktop does: it places the office's windows wherever it likes.
 //
 // What the audience sees is read from the press of Present until the first slide and from the end
-// of the show until the window is back, every 5 ms: nothing but black or the show's own window.
-// TV_SHOW_STARTS=n plays the show n times more in each test and reports what was seen.
+// of the show until the window is back, every 5 ms of the X server's time, the server held between
+// reads: nothing but black or the show's own window. On one monitor the please-wait window stays
+// in sight over the black until the show window is up, and its Cancel ends a start with nothing of
+// the show left. TV_SHOW_STARTS=n plays the show n times more in each test and reports what was
+// seen.
 #include "core/settings.h"
 #include "library/capturewriter.h"
 #include "platform/office/engine_factory.h"
@@ -219,25 +222,46 @@ protected:
 
     // Reads what the audience sees of `area` until `done` holds, reading the program's log as it
     // goes; `programPid` allows the program's own windows (one monitor: the user's screen).
+    // `followed`: the title of a window whose sight each frame tells.
     tvtest::ScreenWatch::Report watchAudience(QProcess& p, const QRect& area, qint64 programPid,
                                               const std::function<bool(const tvtest::ScreenWatch::Frame&)>& done,
-                                              int timeoutMs) {
+                                              int timeoutMs, const QString& followed = {}) {
         tvtest::ScreenWatch watch(display(), area, programPid);
         if (!watch.connected()) {
             ADD_FAILURE() << "the screen cannot be read";
             return {};
         }
+        watch.follow(followed);
         return watch.watch(done, timeoutMs, 5, [&] {
             // Takes in what the program has written meanwhile, without waiting.
             p.waitForReadyRead(0);
             log += QString::fromLocal8Bit(p.readAllStandardError());
         });
     }
-    // From the press of Present to the first slide, shown by the show's window.
-    tvtest::ScreenWatch::Report watchStart(QProcess& p, const QRect& area, qint64 programPid) {
-        return watchAudience(p, area, programPid,
-                             [](const tvtest::ScreenWatch::Frame& f) { return f.showAtCentre && near(f.centre, kColours[0]); },
-                             90000);
+    // Whether the please-wait window was in sight from the moment it came until the show window
+    // was up, frame by frame.
+    struct PleaseWaitSight {
+        int seen = 0;    // frames with the please-wait window in sight
+        int missed = 0;  // frames after it came and before the show window was up, without it
+        bool showUp = false;
+        void see(const tvtest::ScreenWatch::Frame& f) {
+            showUp = showUp || f.showUp;
+            if (showUp) return;
+            if (f.followedInSight) ++seen;
+            else if (seen) ++missed;
+        }
+    };
+    // From the press of Present to the first slide, shown by the show's window; with `sight`, the
+    // please-wait window followed on the way.
+    tvtest::ScreenWatch::Report watchStart(QProcess& p, const QRect& area, qint64 programPid,
+                                           PleaseWaitSight* sight = nullptr) {
+        return watchAudience(
+            p, area, programPid,
+            [sight](const tvtest::ScreenWatch::Frame& f) {
+                if (sight) sight->see(f);
+                return f.showAtCentre && near(f.centre, kColours[0]);
+            },
+            90000, sight ? QString("Please Wait") : QString());
     }
     // From the end of the show until the program says it has ended, and 1.5 s more.
     tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid) {
@@ -248,21 +272,23 @@ protected:
         return r;
     }
     // Says what a watch saw: nothing but black or the show, read often enough to see a window that
-    // shows for a moment.
+    // shows for a moment. The gaps are the X server's own time between two reads, when it served
+    // the other programs: a watch the machine runs late holds the screen still, and is no gap.
     static void expectOnlyTheShow(const tvtest::ScreenWatch::Report& r, const char* when) {
         EXPECT_EQ(r.foreignFrames, 0) << "the audience saw another window " << when << " in " << r.foreignFrames << " of "
                                       << r.frames << " frames (" << r.foreignMs << " ms), first "
                                       << r.firstForeign.toStdString();
-        // Every 5 ms as asked, and within 20 ms but for the rare wake-up the machine delays (a
-        // sleep of 4 ms seen to last 16 to 60 ms while the office starts, real-time or not).
-        EXPECT_LE(r.lateReads, 1 + r.frames / 500)
-            << r.lateReads << " of " << r.frames << " reads came later than 20 ms " << when;
-        EXPECT_LE(r.longestGapMs, 100) << "the screen was not read for " << r.longestGapMs << " ms " << when;
+        // The server is let go for 5 ms at a time, and longer only while it finishes a drawing
+        // request it had begun: the office's first drawing of a show keeps it busy 0.1 to 0.3 s
+        // (a plain client waited up to 166 ms for an answer then, with no watch on the screen).
+        // Reads later than that mean a release that does not end.
+        EXPECT_LE(r.longestGapMs, 500) << "the screen went unread for " << r.longestGapMs << " ms of the server's time "
+                                       << when;
     }
     static void report(const char* what, int starts, const tvtest::ScreenWatch::Report& r) {
         std::cout << what << ": " << starts << " starts, " << r.frames << " frames read, longest gap " << r.longestGapMs
-                  << " ms (" << r.lateReads << " reads later than 20 ms), longest answer of the X server "
-                  << r.longestAnswerMs << " ms, another window seen in " << r.foreignFrames << " frames for "
+                  << " ms (" << r.lateReads << " reads later than 20 ms), screen held still for a read at most "
+                  << r.longestHoldMs << " ms, another window seen in " << r.foreignFrames << " frames for "
                   << r.foreignMs << " ms"
                   << (r.foreignFrames ? ", first " + r.firstForeign.toStdString() : std::string()) << std::endl;
     }
@@ -316,20 +342,12 @@ protected:
     void assembleAndSave(std::uint64_t main) {
         const QString id = QString::number(main);
         ASSERT_EQ(windowSize(main), QSize(1180, 700));
-        const QPoint tree(150, 420), firstBankSlot(433, 188), firstShowSlot(100, 578), fifthShowSlot(352, 578);
+        const QPoint tree(150, 420), firstBankSlot(433, 188), fifthShowSlot(352, 578);
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(tree.x()), QString::number(tree.y()), "click", "1"}));
         ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, 30000));
         QThread::msleep(1500);
-        // Every bank slide selected (Edit > Select All Library Slides) and dragged at once.
-        ASSERT_TRUE(xdotool({"mousemove", "--window", id, "433", "188", "click", "1"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, 30000))
-            << "the deck's slides did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_TRUE(dragBankIntoShow(main, 4)) << "the deck's slides did not reach the show";
         // The captured page, from the tree's next item.
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "110", "201", "click", "1"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/web.kv3.kvg"); }, 30000));
@@ -445,8 +463,17 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     tvtest::ScreenWatch::Report starts = watchStart(*p, kSecond, 0), ends;
     expectOnlyTheShow(starts, "from the press of Present to the first slide");
     ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
-    const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+    // The console opens with its pictures: the moment it is there, its Next picture shows the
+    // second slide.
+    std::uint64_t console = 0;
+    QElapsedTimer looked;
+    looked.start();
+    while (!(console = waitForWindow("Slideshow Controller", 0)) && looked.elapsed() < 20000) QThread::msleep(5);
     ASSERT_NE(console, 0u);
+    looked.restart();
+    int nextShown = 0;
+    while ((nextShown = numberOnConsole(console, false)) != 2 && looked.elapsed() < 100) QThread::msleep(5);
+    EXPECT_EQ(nextShown, 2) << "the console opened without its Next picture";
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-large, next enabled, next picture, notes \"Open with the question\""));
     EXPECT_TRUE(waitForColour(kOnSecond, kColours[0]));
     // The first played slide shows the deck's own number, 1: the black lead-in before it counts
@@ -603,12 +630,17 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     const QByteArray saved = tvtest::readAll(kvp);
 
     // From the press of Present to the first slide the screen shows the program's own windows,
-    // black or the show: never the office's editing window.
+    // black or the show: never the office's editing window. The please-wait window stays in sight
+    // over the black until the show window is up.
     const QRect screen(0, 0, 1280, 800);
     const qint64 pid = p->processId();
     presentShow(main);
-    tvtest::ScreenWatch::Report starts = watchStart(*p, screen, pid), ends;
+    PleaseWaitSight sight;
+    tvtest::ScreenWatch::Report starts = watchStart(*p, screen, pid, &sight), ends;
     expectOnlyTheShow(starts, "from the press of Present to the first slide");
+    EXPECT_GT(sight.seen, 0) << "the please-wait window was never in sight";
+    EXPECT_EQ(sight.missed, 0) << "the please-wait window was out of sight in " << sight.missed << " of "
+                               << sight.seen + sight.missed << " frames before the show window was up";
     ASSERT_TRUE(waitForLog(*p, "show: running on 1 monitor(s)", 90000));
     ASSERT_TRUE(waitForLog(*p, "follow: position 2"));
     const QPoint centre(640, 400);
@@ -634,13 +666,43 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     EXPECT_TRUE(tvtest::waitUntil([&] { return showWindow() == 0; }, 10000));
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
     EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, 10000))
+        << "the finished show's office process is left running";
+
+    // Cancel in the please-wait window while the show's office starts: no show comes, nothing of
+    // it is left running, the window is back.
+    QThread::msleep(500);
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "show: starting", 90000));
+    const std::uint64_t wait = waitForWindow("Please Wait", 5000);
+    ASSERT_NE(wait, 0u);
+    const QSize waitSize = windowSize(wait);
+    ASSERT_TRUE(clickAt(wait, QPoint(waitSize.width() - 50, waitSize.height() - 25)));  // its Cancel
+    bool showSeen = false;
+    const tvtest::ScreenWatch::Report cancelled = watchAudience(
+        *p, screen, pid,
+        [&](const tvtest::ScreenWatch::Frame& f) {
+            showSeen = showSeen || f.showUp || f.showAtCentre;
+            return log.indexOf("show: ended", logFrom) >= 0;
+        },
+        30000);
+    expectOnlyTheShow(cancelled, "from Cancel until the window was back");
+    ASSERT_TRUE(waitForLog(*p, "show: ended, cancelled"));
+    EXPECT_FALSE(showSeen) << "a cancelled show was seen";
+    EXPECT_EQ(showWindow(), 0u);
+    EXPECT_TRUE(showOfficeProcesses().isEmpty()) << "the cancelled show's office process is left running";
+    EXPECT_FALSE(windowShown("Please Wait"));
+    EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
+    shot("program-cancelled");
 
     // More starts when asked for, each ended with Esc.
     int played = 1;
     for (int i = 0; i < extraStarts(); ++i, ++played) {
         QThread::msleep(500);
         presentShow(main);
-        starts += watchStart(*p, screen, pid);
+        PleaseWaitSight again;
+        starts += watchStart(*p, screen, pid, &again);
+        EXPECT_EQ(again.missed, 0) << "start " << played + 1 << ": the please-wait window was out of sight";
         ASSERT_TRUE(waitForLog(*p, "follow: position 2", 90000)) << "start " << played + 1;
         const std::uint64_t s = showWindow();
         ASSERT_NE(s, 0u);

@@ -43,6 +43,7 @@ public:
     bool saveShowForUse(bool) override { return true; }
     void setWaitPointer(bool) override {}
     void showPleaseWait() override {}
+    std::uint64_t pleaseWaitWindow() override { return 0; }
     bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
     void hidePleaseWait() override {}
     void hatchMainWindow() override { ++hatched; }

@@ -206,6 +206,19 @@ bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs
     return xdotool({"mouseup", "1"});
 }
 
+bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
+    const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
+    if (!clickAt(window, firstBankSlot)) return false;
+    QThread::msleep(300);
+    if (!xdotool({"key", "ctrl+a"})) return false;
+    QThread::msleep(300);
+    if (!drag(window, firstBankSlot, firstShowSlot, 120)) return false;
+    const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
+    if (!waitUntil([&] { return QFileInfo::exists(last); }, 60000)) return false;
+    QThread::msleep(1000);
+    return true;
+}
+
 bool ProgramSuite::openFirstTreeItem(std::uint64_t window) const {
     return clickAt(window, {150, 420}) && xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
 }

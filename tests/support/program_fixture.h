@@ -129,6 +129,10 @@ protected:
     bool carry(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100, int steps = 8) const;
     // carry, then a rest of 300 ms over `to` and the button let go there.
     bool drag(std::uint64_t window, QPoint from, QPoint to, int stepMs = 100) const;
+    // Every slide of the bank (Edit > Select All Library Slides) dragged into the empty show of
+    // the main window at its first size (1180 x 700); whether the show's thumbnail of the last of
+    // them, slide `slides`, came in time.
+    bool dragBankIntoShow(std::uint64_t window, int slides) const;
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
     // path typed into the save dialog, Return; whether the file is there in time.
     bool saveAsUnprotected(const QString& path) const;

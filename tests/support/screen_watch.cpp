@@ -1,7 +1,6 @@
 #include "support/screen_watch.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cerrno>
 #include <map>
@@ -15,6 +14,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/sync.h>
 
 namespace tvtest {
 
@@ -103,23 +103,64 @@ struct Shown {
 ScreenWatch::ScreenWatch(const QString& display, const QRect& area, qint64 programPid)
     : area_(area), programPid_(programPid) {
     display_ = XOpenDisplay(display.toLocal8Bit().constData());
-    if (display_) XSetErrorHandler(ignoreXError);
+    if (!display_) return;
+    Display* d = dpy(display_);
+    XSetErrorHandler(ignoreXError);
+    int events = 0, errors = 0, major = 0, minor = 0;
+    if (!XSyncQueryExtension(d, &events, &errors) || !XSyncInitialize(d, &major, &minor)) return;
+    int count = 0;
+    XSyncSystemCounter* counters = XSyncListSystemCounters(d, &count);
+    for (int i = 0; i < count; ++i)
+        if (QLatin1String(counters[i].name) == QLatin1String("SERVERTIME")) serverTime_ = counters[i].counter;
+    if (counters) XSyncFreeSystemCounterList(counters);
+    // First in the server's queue once it wakes: ahead of every other program's requests.
+    XSyncSetPriority(d, None, 1000);
 }
 
 ScreenWatch::~ScreenWatch() {
     if (display_) XCloseDisplay(dpy(display_));
 }
 
+qint64 ScreenWatch::serverNow() {
+    XSyncValue value;
+    if (!XSyncQueryCounter(dpy(display_), serverTime_, &value)) return 0;
+    return (qint64(XSyncValueHigh32(value)) << 32) | qint64(XSyncValueLow32(value));
+}
+
+void ScreenWatch::releaseFor(int ms) {
+    Display* d = dpy(display_);
+    XUngrabServer(d);
+    // The server sets this connection aside until its clock has run `ms` on, serving the others,
+    // and takes up the grab that follows the moment it wakes it: however late this thread runs.
+    XSyncWaitCondition wait{};
+    wait.trigger.counter = serverTime_;
+    wait.trigger.value_type = XSyncRelative;
+    XSyncIntToValue(&wait.trigger.wait_value, ms);
+    wait.trigger.test_type = XSyncPositiveComparison;
+    XSyncIntToValue(&wait.event_threshold, 0x7fffffff);  // no event: the grab that follows says it woke
+    XSyncAwait(d, &wait, 1);
+    XGrabServer(d);
+}
+
 ScreenWatch::Frame ScreenWatch::read() {
-    Frame frame;
     if (!display_) {
+        Frame frame;
         frame.foreign = "no display";
         return frame;
     }
     Display* d = dpy(display_);
+    XGrabServer(d);
+    const Frame frame = readHeld();
+    XUngrabServer(d);
+    XSync(d, False);
+    return frame;
+}
+
+ScreenWatch::Frame ScreenWatch::readHeld() {
+    Frame frame;
+    Display* d = dpy(display_);
     const Window root = DefaultRootWindow(d);
     const Atom wmState = XInternAtom(d, "WM_STATE", False);
-    XGrabServer(d);
     // The pixels first, then what is on top where they are not black: one moment of the screen.
     struct Point {
         int x, y;
@@ -143,7 +184,7 @@ ScreenWatch::Frame ScreenWatch::read() {
         XDestroyImage(image);
     }
     std::vector<Shown> stack;  // the viewable windows, top first
-    if (!coloured.empty()) {
+    {
         Window rootReturn = 0, parent = 0;
         Window* children = nullptr;
         unsigned int count = 0;
@@ -177,6 +218,21 @@ ScreenWatch::Frame ScreenWatch::read() {
     };
     const auto isShow = [](const Client* c) { return c && c->title.startsWith(QLatin1String("Presenting: ")); };
     frame.showAtCentre = isShow(clientAt(centre));
+    frame.showUp = isShow(clientAt(area_.topLeft() + QPoint(8, 8)));
+    if (!followed_.isEmpty()) {
+        // The followed window, found by its title down the stack, is in sight when it is the
+        // window on top at its own middle; the show's window there counts as the show up.
+        for (const Shown& s : stack) {
+            const Window c = clientOf(d, s.top, wmState);
+            if (titleOf(d, c != None ? c : s.top) != followed_) continue;
+            const Shown* top = nullptr;
+            for (const Shown& t : stack)
+                if (!top && t.rect.contains(s.rect.center())) top = &t;
+            frame.followedInSight = top && top->top == s.top;
+            frame.showUp = frame.showUp || isShow(clientAt(s.rect.center()));
+            break;
+        }
+    }
     for (const Point& p : coloured) {
         const Client* c = clientAt(QPoint(p.x, p.y));
         if (isShow(c) || (programPid_ && (!c || c->pid == programPid_))) continue;
@@ -187,16 +243,21 @@ ScreenWatch::Frame ScreenWatch::read() {
                             .arg(c ? QStringLiteral("\"%1\"").arg(c->title) : QStringLiteral("the desktop"));
         break;
     }
-    XUngrabServer(d);
-    XSync(d, False);
     return frame;
 }
 
 ScreenWatch::Report ScreenWatch::watch(const std::function<bool(const Frame&)>& done, int timeoutMs, int everyMs,
                                        const std::function<void()>& between) {
     Report report;
-    // The office, the program and the X server keep every processor busy while a show starts: the
-    // watch goes before them where it may (real-time, then a raised priority), or it wakes late.
+    if (!connected()) {
+        report.firstForeign = QStringLiteral("the screen cannot be watched");
+        ++report.foreignFrames;
+        return report;
+    }
+    Display* d = dpy(display_);
+    // The office, the program and the X server keep every processor busy while a show starts. A
+    // watch that runs late only holds the screen still the longer; it goes before them where it
+    // may (real-time, then a raised priority), so that the program under watch is held up little.
     const id_t thread = id_t(gettid());
     int policy = 0;
     sched_param oldParam{};
@@ -209,31 +270,36 @@ ScreenWatch::Report ScreenWatch::watch(const std::function<bool(const Frame&)>& 
     const bool raised = !realTime && errno == 0 && setpriority(PRIO_PROCESS, thread, -10) == 0;
     QElapsedTimer clock;
     clock.start();
-    qint64 lastStart = -1, lastEnd = -1;
+    XGrabServer(d);
+    qint64 lastHeld = -1, released = -1;  // the server's times: the last frame's, and its release
     bool lastForeign = false;
     for (;;) {
-        const qint64 at = clock.elapsed();
-        if (lastStart >= 0) {
-            report.longestGapMs = std::max(report.longestGapMs, at - lastEnd);
-            if (at - lastEnd > 20) ++report.lateReads;
-            if (lastForeign) report.foreignMs += at - lastStart;
+        // Held: from here to the next release nothing on the screen changes.
+        const qint64 held = serverNow();
+        const qint64 readAt = clock.elapsed();
+        if (lastHeld >= 0) {
+            report.longestGapMs = std::max(report.longestGapMs, held - released);
+            if (held - released > 20) ++report.lateReads;
+            if (lastForeign) report.foreignMs += held - lastHeld;
         }
-        lastStart = at;
-        const Frame f = read();
-        lastEnd = clock.elapsed();
-        report.longestAnswerMs = std::max(report.longestAnswerMs, lastEnd - at);
+        lastHeld = held;
+        const Frame f = readHeld();
         ++report.frames;
         lastForeign = !f.foreign.isEmpty();
         if (lastForeign) {
-            if (!report.foreignFrames) report.firstForeign = QStringLiteral("%1 after %2 ms").arg(f.foreign).arg(at);
+            if (!report.foreignFrames)
+                report.firstForeign = QStringLiteral("%1 after %2 ms").arg(f.foreign).arg(readAt);
             ++report.foreignFrames;
         }
         if (between) between();
-        if (done(f) || clock.elapsed() >= timeoutMs) break;
-        const qint64 next = at + everyMs - clock.elapsed();
-        if (next > 0) QThread::msleep(static_cast<unsigned long>(next));
+        const bool finished = done(f) || clock.elapsed() >= timeoutMs;
+        report.longestHoldMs = std::max(report.longestHoldMs, clock.elapsed() - readAt);
+        if (finished) break;
+        released = serverNow();
+        releaseFor(everyMs);
     }
-    if (lastForeign) report.foreignMs += clock.elapsed() - lastStart;
+    XUngrabServer(d);
+    XSync(d, False);
     if (realTime) pthread_setschedparam(pthread_self(), policy, &oldParam);
     if (raised) setpriority(PRIO_PROCESS, thread, nice);
     return report;
@@ -245,7 +311,7 @@ ScreenWatch::Report& operator+=(ScreenWatch::Report& sum, const ScreenWatch::Rep
     sum.foreignFrames += r.foreignFrames;
     sum.foreignMs += r.foreignMs;
     sum.longestGapMs = std::max(sum.longestGapMs, r.longestGapMs);
-    sum.longestAnswerMs = std::max(sum.longestAnswerMs, r.longestAnswerMs);
+    sum.longestHoldMs = std::max(sum.longestHoldMs, r.longestHoldMs);
     sum.lateReads += r.lateReads;
     return sum;
 }

@@ -4,6 +4,16 @@
 // while holding the server, so a frame is one moment of the screen. A pixel is the show's when the
 // window on top there is the running show's ("Presenting: ..."), whatever colour it has: a slide's
 // colour alone could as well be the office's editing window showing the same slide.
+//
+// Between two frames the watch lets the server go for a few milliseconds, timed by the server
+// itself (an await on its clock), and is first in the server's queue when it wakes: the server
+// takes up the watch's hold as soon as it has done with the request it is in. Only while the
+// server is let go can anything on the screen change: a watch that the machine does not schedule
+// for a while holds the screen still meanwhile instead of missing what it shows, and the time the
+// screen went unread is the server's own account of how long it served the other programs. That
+// time is the few milliseconds asked for, and more only while the server finishes a request it
+// had begun (a plain client's round trip was seen to take up to 166 ms while the office started,
+// with no watch on the screen).
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -19,37 +29,50 @@ public:
     ~ScreenWatch();
     ScreenWatch(const ScreenWatch&) = delete;
     ScreenWatch& operator=(const ScreenWatch&) = delete;
-    bool connected() const { return display_ != nullptr; }
+    // The display is open and its server keeps a clock to await (the SYNC extension).
+    bool connected() const { return display_ != nullptr && serverTime_ != 0; }
+    // Frames also tell whether the window titled `title` is in sight: on top at its middle.
+    void follow(const QString& title) { followed_ = title; }
 
     struct Frame {
         QString foreign;       // the first pixel that is neither black, nor the show, nor allowed
         QColor centre;         // the colour at the area's centre
         bool showAtCentre = false;  // the show's window is on top at the area's centre
+        // The show's window is on top at the area's top left corner, or where the followed window is.
+        bool showUp = false;
+        bool followedInSight = false;  // the followed window is on top at its middle
     };
+    // One frame, the server held while it is read.
     Frame read();
 
     struct Report {
         int frames = 0;
         int foreignFrames = 0;
         qint64 foreignMs = 0;  // how long a foreign window was seen (each such frame to the next)
-        // The longest time from the X server's answer to one read to the next read: how often
-        // the watch asks. The server answers no one while it is busy or held by another client's
-        // grab, and nothing on the screen changes then but that client's drawing.
+        // The longest time the server served the other programs between two reads, by its own
+        // clock: the longest anything on the screen could have changed unseen.
         qint64 longestGapMs = 0;
-        int lateReads = 0;  // reads more than 20 ms after the answer to the one before
-        qint64 longestAnswerMs = 0;  // the longest the server took to answer a read
+        int lateReads = 0;  // reads that came more than 20 ms of the server's time after the one before
+        qint64 longestHoldMs = 0;  // the longest the watch held the screen still for a read
         QString firstForeign;
     };
-    // Reads a frame every `everyMs` (or as soon as the server answers the one before, when it
-    // answers later) until `done` holds for a frame or `timeoutMs` passed; `between` runs after
-    // each frame (a test reads the program's output there).
+    // Reads a frame every `everyMs` of the server's time until `done` holds for a frame or
+    // `timeoutMs` passed; `between` runs after each frame, the server still held (a test reads
+    // the program's output there): it must not wait for the X server on a connection of its own.
     Report watch(const std::function<bool(const Frame&)>& done, int timeoutMs, int everyMs = 10,
                  const std::function<void()>& between = {});
 
 private:
+    Frame readHeld();
+    qint64 serverNow();
+    // Lets the server serve the other programs for `ms` of its own time, then holds it again.
+    void releaseFor(int ms);
+
     void* display_ = nullptr;
+    unsigned long serverTime_ = 0;  // the server's SERVERTIME counter
     QRect area_;
     qint64 programPid_;
+    QString followed_;
 };
 
 // Adds up the reports of several watches.

@@ -6,9 +6,9 @@
 //
 // Conventions, as for the engine: every call returns a Result; a lost process (crashed, killed,
 // hung past the call deadline) is a lost engine, after which every call reports it until start()
-// is called again. Calls are synchronous; the two waits the office needs (after a load before a
-// show may start, after a show has ended before its document may close) run in a local event
-// loop on a timer, so the caller's windows keep painting.
+// is called again. Calls are synchronous; the waits the office needs (for a started show's first
+// picture, after a show has ended before its document may close or the next show start) run in a
+// local event loop on a timer, so the caller's windows keep painting.
 //
 // Rules kept inside, because the office crashes without them: a show runs only on a document
 // loaded visible; the show's controller is never called once the show has ended; a document
@@ -49,10 +49,16 @@ class ShowOffice {
 public:
     virtual ~ShowOffice() = default;
 
-    // Starts the office process (again, after a lost one). Starting a running one does nothing.
+    // Starts the office process without waiting for it to answer, so that it comes up while the
+    // caller does other work; start() then only connects. Launching a process that runs already
+    // does nothing; an office that starts at once needs no launch.
+    virtual Result<> launch() { return {}; }
+    // Starts the office process (again, after a lost one) and connects to it. Starting a running
+    // one does nothing.
     virtual Result<> start() = 0;
     virtual bool isAlive() = 0;
-    // Ends any show, closes the document and ends the process.
+    // Ends the process now. A show still running and its document go with it, unsaved: the
+    // process is ended from outside, so nothing of the office shows on the way out.
     virtual Result<> quit() = 0;
     // The office process's id (0 when not running): its windows carry it, which tells the
     // program's own show window from another one of the same title.
@@ -61,16 +67,18 @@ public:
     // Copies the presentation file at `path` to a scratch file of its own and opens the copy as
     // a visible document, whose window is hidden as soon as the load returns: only the show is
     // ever seen of it, and when the show ends nothing of the office comes back on screen. The
-    // file at `path` is never opened, changed or locked. One document at a time: a document
-    // already open is closed first.
+    // file at `path` is never opened, changed or locked. What a .ppt file loses and the engine's
+    // records in it keep (the kind of each click action, hidden shapes) is set back. One document
+    // at a time: a document already open is closed first.
     virtual Result<> openShow(const QString& path) = 0;
     // The title the show window carries ("Presenting: " followed by it, see windowsearch.h):
     // the scratch copy's name without its extension, different for every document opened.
     virtual Result<QString> documentTitle() = 0;
     virtual Result<int> slideCount() = 0;
     virtual Result<> configure(const ShowSettings& settings) = 0;
-    // Starts the show and returns once it runs and shows its first slide. A start that the
-    // office reports running but never draws is ended and made once more.
+    // Starts the show and returns once it runs and has drawn its first slide, which may take the
+    // office a while right after a load. A start that the office reports running but that draws
+    // nothing within the paint timeout is ended and made once more.
     virtual Result<> startShow() = 0;
     // False once the show has ended (by a call, a key in the show window, or passing its end).
     virtual Result<bool> running() = 0;
@@ -104,9 +112,11 @@ struct ShowOfficeSettings {
     int startTimeoutMs = 60000;
     // A call that takes longer is taken for a hung process: it is killed and reported lost.
     int callTimeoutMs = 15000;
-    // The pause after a load before a show may start, and after a show before its document
-    // closes.
+    // The pause after a show has ended before its document closes or the next show starts.
     int settleMs = 1000;
+    // How long a started show has to draw its first slide before it is taken for one that never
+    // will. Right after a load the office draws it 0.1 to 1.1 s after the start (measured).
+    int paintTimeoutMs = 2500;
 };
 
 // The LibreOffice implementation.

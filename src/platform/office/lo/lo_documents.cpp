@@ -105,16 +105,7 @@ Result<bool> LibreOfficeEngine::isReadOnly(PresentationId p) {
 void LibreOfficeEngine::readRecords(Doc& d) {
     const int n = loCount(d);
     d.slides.clear();
-    std::optional<DeckRecords> records;
-    Reference<css::document::XDocumentPropertiesSupplier> dps(d.comp, UNO_QUERY);
-    if (dps.is()) {
-        Reference<beans::XPropertySet> user(dps->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY);
-        const OUString key = OUString::createFromAscii(kRecordsProperty);
-        if (user.is() && user->getPropertySetInfo()->hasPropertyByName(key)) {
-            OUString text;
-            if (user->getPropertyValue(key) >>= text) records = decodeRecords(qs(text));
-        }
-    }
+    const std::optional<DeckRecords> records = storedRecords(d.comp);
     if (records && records->empty && n == 1) {
         d.empty = true;
         return;
@@ -150,11 +141,7 @@ void LibreOfficeEngine::readRecords(Doc& d) {
 
         const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
         if (r && r->shapeCount == shapes) {
-            for (int h : r->hiddenShapes)
-                if (h <= shapes)
-                    Reference<beans::XPropertySet>(pageAt()->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
-            for (const auto& [s, action] : r->clicks)
-                if (s <= shapes) setClick(Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW), action);
+            if (!r->hiddenShapes.isEmpty() || !r->clicks.isEmpty()) restoreShapes(pageAt(), *r);
         } else if (d.format == SaveFormat::Ppt) {
             // No records of ours: the .ppt filter reads a hyperlink click action back as "run
             // program", which the next .ppt save drops. Set it back to a hyperlink.
@@ -184,7 +171,16 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
     records.empty = d.empty;
     if (!d.empty) {
         const int n = loCount(d);
+        // Every shape's state in one run inside the office; shape by shape should it fail.
+        const std::optional<QList<SlideRecord>> read = readShapesByScript(d, n);
         for (int i = 0; i < n; ++i) {
+            if (read) {
+                SlideRecord r = (*read)[i];
+                r.name = d.slides.value(i).name;
+                r.tags = d.slides.value(i).tags;
+                records.slides.append(r);
+                continue;
+            }
             Reference<drawing::XDrawPage> page = loPage(d, i);
             SlideRecord r;
             r.name = d.slides.value(i).name;

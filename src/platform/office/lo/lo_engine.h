@@ -329,8 +329,6 @@ private:
     ShapeInfo info(const Reference<drawing::XShape>& shape);
     // A media shape's link as the callers see it: "" for media stored inside the presentation.
     QString mediaLink(const QString& url) const;
-    ClickAction clickOf(const Reference<beans::XPropertySet>& ps);
-    void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a);
     Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
 
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
@@ -369,6 +367,7 @@ private:
     bool slideScriptTried_ = false;
     Reference<css::script::provider::XScript> slideScript_;
     Reference<css::script::provider::XScript> pagesScript_;
+    Reference<css::script::provider::XScript> shapesScript_;
     Reference<css::script::provider::XScript> slideScript();
     void warmExport(const QString& folder);
     // The office process's own scratch folder: its profile, its temporary files, the engine's
@@ -389,6 +388,9 @@ private:
         QHash<int, QList<std::pair<int, QString>>> programClicks;  // slide -> (shape, target)
     };
     std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
+    // What ReadShapes tells, for writeRecords(): each slide's shape count, hidden shapes and
+    // click actions (names and tags left empty).
+    std::optional<QList<SlideRecord>> readShapesByScript(Doc& d, int count);
     // The slide script's reading of the document, run again only after a change; null when the
     // office cannot run it or its answer does not fit.
     const Doc::Scripted* readByScript(Doc& d, int count);

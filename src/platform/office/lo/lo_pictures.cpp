@@ -11,6 +11,9 @@ namespace {
 // numbered from 1.
 // ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
 // runs a program as (slide, shape, target) triples.
+// ReadShapes: each page's shape count, and the shapes that are hidden or have a click action as
+// (slide, shape, state, target) quadruples; the state is the click action's number, after a "-"
+// when the shape is hidden.
 const char* const kSlideScript = R"(
 ' Appends (slide, shape, text) to a(), slide and shape counted from 0 here and from 1 in a();
 ' m is the count of strings a() holds.
@@ -87,6 +90,45 @@ Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
     Next i
     ReadPages = Array(aNames, aCounts, aClicks)
 End Function
+
+Function ReadShapes(oDoc As Object) As Variant
+    Dim oPages As Object, oPage As Object, oShape As Object, oInfo As Object
+    Dim n As Long, i As Long, k As Long, m As Long, nShapes As Long, nClick As Long
+    Dim bHidden As Boolean
+    Dim sState As String, sTarget As String
+    oPages = oDoc.getDrawPages()
+    n = oPages.getCount()
+    Dim aCounts() As String
+    Dim aShapes() As String
+    If n > 0 Then ReDim aCounts(n - 1) As String
+    m = 0
+    For i = 0 To n - 1
+        oPage = oPages.getByIndex(i)
+        nShapes = oPage.getCount()
+        aCounts(i) = CStr(nShapes)
+        For k = 0 To nShapes - 1
+            oShape = oPage.getByIndex(k)
+            oInfo = oShape.getPropertySetInfo()
+            bHidden = False
+            If oInfo.hasPropertyByName("Visible") Then bHidden = Not oShape.Visible
+            nClick = 0
+            sTarget = ""
+            If oInfo.hasPropertyByName("OnClick") Then
+                nClick = oShape.OnClick
+                If nClick <> 0 Then sTarget = oShape.Bookmark
+            End If
+            If bHidden Or nClick <> 0 Then
+                sState = CStr(nClick)
+                If bHidden Then sState = "-" & sState
+                AddTriple(aShapes, m, i, k, sState)
+                ReDim Preserve aShapes(m) As String
+                aShapes(m) = sTarget
+                m = m + 1
+            End If
+        Next k
+    Next i
+    ReadShapes = Array(aCounts, aShapes)
+End Function
 )";
 
 QStringList stringsOf(const Any& any) {
@@ -139,11 +181,14 @@ Reference<css::script::provider::XScript> LibreOfficeEngine::slideScript() {
             OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadSlides?language=Basic&location=application"));
         pagesScript_ = provider->getScript(
             OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadPages?language=Basic&location=application"));
+        shapesScript_ = provider->getScript(
+            OUString("vnd.sun.star.script:TessavueEngine.Slides.ReadShapes?language=Basic&location=application"));
     } catch (const css::lang::DisposedException&) {
         throw;
     } catch (const css::uno::Exception&) {
         slideScript_.clear();
         pagesScript_.clear();
+        shapesScript_.clear();
     }
     return slideScript_;
 }
@@ -209,6 +254,33 @@ std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript
     if (out.names.size() != count || out.shapeCounts.size() != count || found.size() % 3 != 0) return std::nullopt;
     out.clicksRead = clicks;
     for (int i = 0; i + 2 < found.size(); i += 3) out.programClicks[found[i].toInt()].append({found[i + 1].toInt(), found[i + 2]});
+    return out;
+}
+
+std::optional<QList<SlideRecord>> LibreOfficeEngine::readShapesByScript(Doc& d, int count) {
+    slideScript();
+    const Any document(d.comp);
+    const std::optional<QList<QStringList>> parts = runScript(shapesScript_, Sequence<Any>(&document, 1));
+    if (!parts || parts->size() != 2 || (*parts)[0].size() != count || (*parts)[1].size() % 4 != 0) return std::nullopt;
+    QList<SlideRecord> out(count);
+    for (int i = 0; i < count; ++i) {
+        bool ok = false;
+        out[i].shapeCount = (*parts)[0][i].toInt(&ok);
+        if (!ok) return std::nullopt;
+    }
+    const QStringList& shapes = (*parts)[1];
+    for (int i = 0; i + 3 < shapes.size(); i += 4) {
+        const int slide = shapes[i].toInt(), shape = shapes[i + 1].toInt();
+        QString state = shapes[i + 2];
+        if (slide < 1 || slide > count) return std::nullopt;
+        SlideRecord& r = out[slide - 1];
+        if (state.startsWith('-')) {
+            r.hiddenShapes.append(shape);
+            state.remove(0, 1);
+        }
+        const int kind = state.toInt();
+        if (kind != 0) r.clicks.append({shape, clickAction(pres::ClickAction(kind), ou(shapes[i + 3]))});
+    }
     return out;
 }
 
@@ -301,47 +373,6 @@ Result<QList<bool>> LibreOfficeEngine::exportSlides(PresentationId p, int first,
 }
 
 // ---- shapes ---------------------------------------------------------------------------------
-
-ClickAction LibreOfficeEngine::clickOf(const Reference<beans::XPropertySet>& ps) {
-    pres::ClickAction a = pres::ClickAction_NONE;
-    ps->getPropertyValue(OUString("OnClick")) >>= a;
-    OUString bookmark;
-    if (a != pres::ClickAction_NONE) ps->getPropertyValue(OUString("Bookmark")) >>= bookmark;
-    const QString target = pathOrUrl(qs(bookmark));
-    switch (a) {
-    case pres::ClickAction_NONE: return {ClickKind::None, {}};
-    case pres::ClickAction_DOCUMENT: return {ClickKind::Hyperlink, target};
-    case pres::ClickAction_PROGRAM: return {ClickKind::RunProgram, target};
-    case pres::ClickAction_NEXTPAGE: return {ClickKind::NextSlide, {}};
-    case pres::ClickAction_PREVPAGE: return {ClickKind::PreviousSlide, {}};
-    case pres::ClickAction_FIRSTPAGE: return {ClickKind::FirstSlide, {}};
-    case pres::ClickAction_LASTPAGE: return {ClickKind::LastSlide, {}};
-    case pres::ClickAction_STOPPRESENTATION: return {ClickKind::EndShow, {}};
-    default: return {ClickKind::Other, target};
-    }
-}
-
-void LibreOfficeEngine::setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a) {
-    pres::ClickAction kind = pres::ClickAction_NONE;
-    QString target = a.address;
-    switch (a.kind) {
-    case ClickKind::None: kind = pres::ClickAction_NONE; break;
-    case ClickKind::Hyperlink: kind = pres::ClickAction_DOCUMENT; break;
-    case ClickKind::RunProgram: kind = pres::ClickAction_PROGRAM; break;
-    case ClickKind::NextSlide: kind = pres::ClickAction_NEXTPAGE; break;
-    case ClickKind::PreviousSlide: kind = pres::ClickAction_PREVPAGE; break;
-    case ClickKind::FirstSlide: kind = pres::ClickAction_FIRSTPAGE; break;
-    case ClickKind::LastSlide: kind = pres::ClickAction_LASTPAGE; break;
-    case ClickKind::EndShow: kind = pres::ClickAction_STOPPRESENTATION; break;
-    case ClickKind::Other: kind = pres::ClickAction_BOOKMARK; break;
-    }
-    // Local paths travel as file URLs inside LibreOffice.
-    if ((a.kind == ClickKind::Hyperlink || a.kind == ClickKind::RunProgram) &&
-        (target.startsWith('/') || target.startsWith('\\')))
-        target = fileUrl(QString(target).replace('\\', '/'));
-    ps->setPropertyValue(OUString("OnClick"), Any(kind));
-    ps->setPropertyValue(OUString("Bookmark"), Any(ou(kind == pres::ClickAction_NONE ? QString() : target)));
-}
 
 ShapeInfo LibreOfficeEngine::info(const Reference<drawing::XShape>& shape) {
     ShapeInfo out;

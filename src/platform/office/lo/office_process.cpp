@@ -60,6 +60,24 @@ const char* const kHeadlessRegistry =
 
 std::atomic<int> g_counter{0};
 
+// Writes the office's build id where a fresh profile keeps it (user/extensions/buildid). A
+// profile without it makes the office take itself for a new installation: it rebuilds the
+// profile's extension cache and ends with kRestartCode, and the whole start is made a second
+// time (0.25 to 0.3 s each, measured). The id comes from the installation's versionrc; without
+// one the profile is left to the office, which then restarts as before.
+void seedBuildId(const QString& programDir, const QString& profileDir) {
+    QFile version(programDir + QStringLiteral("/versionrc"));
+    if (!version.open(QIODevice::ReadOnly)) return;
+    QByteArray id;
+    while (!version.atEnd()) {
+        const QByteArray line = version.readLine().trimmed();
+        if (line.startsWith("buildid=")) id = line.mid(8);
+    }
+    if (id.isEmpty() || !QDir().mkpath(profileDir + QStringLiteral("/user/extensions"))) return;
+    QFile out(profileDir + QStringLiteral("/user/extensions/buildid"));
+    if (out.open(QIODevice::WriteOnly)) out.write(id);
+}
+
 // The folders where LibreOffice puts the socket of a named pipe, "OSL_PIPE_<user>_<name>": it
 // does not follow TMPDIR, and a killed process leaves the socket behind.
 const char* const kPipeFolders[] = {"/tmp", "/var/tmp"};
@@ -166,6 +184,7 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     if (!reg.open(QIODevice::WriteOnly) || reg.write(registry) != registry.size() || !reg.flush())
         return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
     reg.close();
+    seedBuildId(programDir, profileDir_);
 
     pipe_ = QStringLiteral("tessavue-%1-%2-%3")
                 .arg(getpid())

@@ -29,8 +29,9 @@ public:
     // Before start(): run attached to this X display (e.g. ":1") instead of headless, with the
     // plain X11 toolkit, so that documents can be shown and slide shows run.
     void setDisplay(const QString& display) { display_ = display; }
-    // A fresh profile makes soffice.bin end once with kRestartCode after setting it up; the
-    // caller starts it again with respawn() (what LibreOffice's own launcher does).
+    // A fresh profile without the installation's build id makes soffice.bin end once with
+    // kRestartCode after setting it up (start() seeds the id, so this is rare); the caller starts
+    // it again with respawn() (what LibreOffice's own launcher does).
     static constexpr int kRestartCode = 81;
     QString respawn();
     // The exit code of the process once it has ended normally, else -1.

@@ -4,13 +4,18 @@
 // - the document is loaded visible (a show on a document loaded hidden crashed the office), and
 //   its window is hidden right after the load: a show runs from a hidden window all the same, and
 //   a window manager puts a visible one wherever it likes, the audience's monitor included;
-// - a show started within about half a second of the load runs but never paints: the start
-//   waits the settle time after the load, and a listener tells a live show from a dead one (a
-//   live show reports the end of its first slide's animations at once); a dead start is ended and
-//   made again;
+// - a show may be started as soon as its document has loaded: the office draws its first slide
+//   once it has done with the load (up to about a second later), and a listener tells a show that
+//   drew from one that never will (a live show reports the end of its first slide's animations);
+//   a show that stays dark is ended and made again after the settle time;
 // - the controller is asked whether the show still runs before every call on it (a call on the
 //   controller of an ended show crashed the office);
-// - the document of a show that has just ended is closed only after the settle time.
+// - the document of a show that has just ended is closed, or the next show started, only after
+//   the settle time; a process that is quitting is ended from outside instead, which needs no
+//   pause and shows nothing of the office on the way out.
+// A .ppt file gives its hyperlink click actions back as "run a program" (which opens no web
+// address in a show): what the engine's records in the file keep of the shapes is set back after
+// the load, as the engine itself does.
 // A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
 // the document first, when there is one), so the controller's slide numbers count within the
 // show while the slides' own number fields keep their places in the document.
@@ -174,6 +179,7 @@ public:
     }
     ~LibreOfficeShowOffice() override { shutdown(); }
 
+    Result<> launch() override;
     Result<> start() override;
     bool isAlive() override { return connected_ && !lost_ && process_.running(); }
     Result<> quit() override {
@@ -215,6 +221,7 @@ private:
     Reference<pres::XSlideShowController> liveController();
     void waitSettled(const QElapsedTimer& since);
     void hideDocumentWindow();
+    void restoreRecords();
     void closeDocument();
 
     ShowOfficeSettings settings_;
@@ -226,7 +233,6 @@ private:
     Reference<frame::XDesktop2> desktop_;
     Reference<css::lang::XComponent> doc_;
     QString copyPath_;
-    QElapsedTimer loadedAt_;
     QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
     bool showStarted_ = false;
     bool busy_ = false;
@@ -301,14 +307,12 @@ void LibreOfficeShowOffice::markLost() {
 }
 
 void LibreOfficeShowOffice::shutdown() {
-    if (connected_ && process_.running()) {
+    // With a document open (a show, or an editor that is given up), the process is ended from
+    // outside: closing the document first would have the office open its Start Center, and a
+    // show's document wants the settle time before it may close. Without one it is asked to end.
+    if (connected_ && process_.running() && !doc_.is()) {
         watchdog_.arm(process_.pid(), 8000);
         try {
-            if (Reference<pres::XSlideShowController> c = liveController(); c.is()) presentation()->end();
-            if (doc_.is()) {
-                if (showStarted_) pauseMs(settings_.settleMs);
-                closeDocument();
-            }
             desktop_->terminate();
         } catch (...) {
             // terminate() ends the process while it answers: a broken bridge is expected.
@@ -320,8 +324,17 @@ void LibreOfficeShowOffice::shutdown() {
     dropReferences();
     process_.kill();
     connected_ = false;
+    showStarted_ = false;
     if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
     copyPath_.clear();
+}
+
+Result<> LibreOfficeShowOffice::launch() {
+    if (process_.running()) return {};
+    if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
+    process_.setDisplay(settings_.display);
+    const QString error = process_.start(settings_.programDir, scratchDir());
+    return error.isEmpty() ? Result<>() : Result<>::failure(error);
 }
 
 Result<> LibreOfficeShowOffice::start() {
@@ -332,13 +345,10 @@ Result<> LibreOfficeShowOffice::start() {
         connected_ = false;
     }
     lost_ = false;
-    if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
     QString error;
     Reference<css::uno::XComponentContext> local = localContext(settings_.programDir, error);
     if (!local.is()) return Result<>::failure(error);
-    process_.setDisplay(settings_.display);
-    error = process_.start(settings_.programDir, scratchDir());
-    if (!error.isEmpty()) return Result<>::failure(error);
+    if (const Result<> launched = launch(); !launched) return launched;
     try {
         const auto connected = connectToOffice(local, process_, QStringLiteral("the show's office process"),
                                                settings_.startTimeoutMs, RestartOn::AnyEnd, [] { pauseMs(20); });
@@ -401,7 +411,6 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
             if (layout.is()) layout->hideElement("private:resource/menubar/menubar");
             dressEditorWindow(frame, window);
         }
-        loadedAt_.start();
         return {};
     }, settings_.callTimeoutMs + 2 * settings_.settleMs);
 }
@@ -494,7 +503,7 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
         }
         doc_ = c;
         hideDocumentWindow();
-        loadedAt_.start();
+        if (kind.format == SaveFormat::Ppt) restoreRecords();
         endedAt_.invalidate();
         showStarted_ = false;
         return {};
@@ -510,6 +519,19 @@ void LibreOfficeShowOffice::hideDocumentWindow() {
         showFail(QStringLiteral("the office gave the show's document no window"));
     }
     window->setVisible(false);
+}
+
+void LibreOfficeShowOffice::restoreRecords() {
+    const std::optional<DeckRecords> records = storedRecords(doc_);
+    if (!records || records->empty) return;
+    Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(doc_, UNO_QUERY_THROW)->getDrawPages();
+    if (records->slides.size() != pages->getCount()) return;  // changed elsewhere: the records are not its own
+    for (int i = 0; i < records->slides.size(); ++i) {
+        const SlideRecord& r = records->slides[i];
+        if (r.hiddenShapes.isEmpty() && r.clicks.isEmpty()) continue;
+        Reference<drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
+        if (page->getCount() == r.shapeCount) restoreShapes(page, r);
+    }
 }
 
 Result<QString> LibreOfficeShowOffice::documentTitle() {
@@ -568,7 +590,6 @@ Result<> LibreOfficeShowOffice::startShow() {
     return run<void>([&]() -> Result<> {
         if (liveController().is()) return {};
         if (!doc_.is()) showFail(QStringLiteral("no presentation is open for a show"));
-        waitSettled(loadedAt_);
         if (showStarted_) waitSettled(endedAt_);
         for (int attempt = 0; attempt < 2; ++attempt) {
             Reference<pres::XPresentation2> p = presentation();
@@ -587,7 +608,7 @@ Result<> LibreOfficeShowOffice::startShow() {
             if (!c.is()) showFail(QStringLiteral("the slide show did not start"));
             c->addSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
             clock.restart();
-            while (watch->animationsEnded == 0 && clock.elapsed() < 1500 && p->isRunning()) pauseMs(20);
+            while (watch->animationsEnded == 0 && clock.elapsed() < settings_.paintTimeoutMs && p->isRunning()) pauseMs(10);
             if (p->isRunning() && c->isRunning()) {
                 try {
                     c->removeSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
@@ -604,7 +625,7 @@ Result<> LibreOfficeShowOffice::startShow() {
             waitSettled(endedAt_);
         }
         return {};
-    }, settings_.callTimeoutMs + 3 * settings_.settleMs + 25000);
+    }, settings_.callTimeoutMs + settings_.settleMs + 2 * settings_.paintTimeoutMs + 20000);
 }
 
 Result<bool> LibreOfficeShowOffice::running() {

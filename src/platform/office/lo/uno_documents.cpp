@@ -2,7 +2,11 @@
 
 #include <QFile>
 
+#include <com/sun/star/beans/XPropertySetInfo.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/presentation/ClickAction.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
@@ -47,6 +51,70 @@ void closeComponent(const Reference<css::lang::XComponent>& c) {
     } catch (const css::util::CloseVetoException&) {
         c->dispose();
     }
+}
+
+ClickAction clickOf(const Reference<beans::XPropertySet>& ps) {
+    pres::ClickAction a = pres::ClickAction_NONE;
+    ps->getPropertyValue(OUString("OnClick")) >>= a;
+    OUString bookmark;
+    if (a != pres::ClickAction_NONE) ps->getPropertyValue(OUString("Bookmark")) >>= bookmark;
+    return clickAction(a, bookmark);
+}
+
+ClickAction clickAction(pres::ClickAction a, const OUString& bookmark) {
+    const QString target = pathOrUrl(qs(bookmark));
+    switch (a) {
+    case pres::ClickAction_NONE: return {ClickKind::None, {}};
+    case pres::ClickAction_DOCUMENT: return {ClickKind::Hyperlink, target};
+    case pres::ClickAction_PROGRAM: return {ClickKind::RunProgram, target};
+    case pres::ClickAction_NEXTPAGE: return {ClickKind::NextSlide, {}};
+    case pres::ClickAction_PREVPAGE: return {ClickKind::PreviousSlide, {}};
+    case pres::ClickAction_FIRSTPAGE: return {ClickKind::FirstSlide, {}};
+    case pres::ClickAction_LASTPAGE: return {ClickKind::LastSlide, {}};
+    case pres::ClickAction_STOPPRESENTATION: return {ClickKind::EndShow, {}};
+    default: return {ClickKind::Other, target};
+    }
+}
+
+void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a) {
+    pres::ClickAction kind = pres::ClickAction_NONE;
+    QString target = a.address;
+    switch (a.kind) {
+    case ClickKind::None: kind = pres::ClickAction_NONE; break;
+    case ClickKind::Hyperlink: kind = pres::ClickAction_DOCUMENT; break;
+    case ClickKind::RunProgram: kind = pres::ClickAction_PROGRAM; break;
+    case ClickKind::NextSlide: kind = pres::ClickAction_NEXTPAGE; break;
+    case ClickKind::PreviousSlide: kind = pres::ClickAction_PREVPAGE; break;
+    case ClickKind::FirstSlide: kind = pres::ClickAction_FIRSTPAGE; break;
+    case ClickKind::LastSlide: kind = pres::ClickAction_LASTPAGE; break;
+    case ClickKind::EndShow: kind = pres::ClickAction_STOPPRESENTATION; break;
+    case ClickKind::Other: kind = pres::ClickAction_BOOKMARK; break;
+    }
+    // Local paths travel as file URLs inside LibreOffice.
+    if ((a.kind == ClickKind::Hyperlink || a.kind == ClickKind::RunProgram) &&
+        (target.startsWith('/') || target.startsWith('\\')))
+        target = fileUrl(QString(target).replace('\\', '/'));
+    ps->setPropertyValue(OUString("OnClick"), Any(kind));
+    ps->setPropertyValue(OUString("Bookmark"), Any(ou(kind == pres::ClickAction_NONE ? QString() : target)));
+}
+
+std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>& doc) {
+    Reference<css::document::XDocumentPropertiesSupplier> dps(doc, UNO_QUERY);
+    if (!dps.is()) return std::nullopt;
+    Reference<beans::XPropertySet> user(dps->getDocumentProperties()->getUserDefinedProperties(), UNO_QUERY);
+    const OUString key = OUString::createFromAscii(kRecordsProperty);
+    if (!user.is() || !user->getPropertySetInfo()->hasPropertyByName(key)) return std::nullopt;
+    OUString text;
+    if (!(user->getPropertyValue(key) >>= text)) return std::nullopt;
+    return decodeRecords(qs(text));
+}
+
+void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record) {
+    for (int h : record.hiddenShapes)
+        if (h <= record.shapeCount)
+            Reference<beans::XPropertySet>(page->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
+    for (const auto& [s, action] : record.clicks)
+        if (s <= record.shapeCount) setClick(Reference<beans::XPropertySet>(page->getByIndex(s - 1), UNO_QUERY_THROW), action);
 }
 
 }  // namespace tv::office::lo

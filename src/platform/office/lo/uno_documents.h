@@ -1,15 +1,21 @@
 #pragma once
 // Documents in an office process, as the document engine and the slide-show process both handle
-// them: the import filter a file needs, loading a file, closing a document.
+// them: the import filter a file needs, loading a file, closing a document, the click actions of
+// shapes and what the program's records set back after a load.
 #include "platform/office/engine.h"
 #include "platform/office/lo/uno_util.h"
+#include "platform/office/slide_records.h"
 
 #include <QString>
 
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/presentation/ClickAction.hpp>
 
 #include <initializer_list>
+#include <optional>
 
 namespace tv::office::lo {
 
@@ -32,5 +38,18 @@ Reference<css::lang::XComponent> loadDocument(const Reference<frame::XDesktop2>&
 
 // Closes a document, disposing of it when it cannot be closed or refuses to be.
 void closeComponent(const Reference<css::lang::XComponent>& c);
+
+// The mouse-click action of a shape (one with an "OnClick" property), and setting it.
+ClickAction clickOf(const Reference<beans::XPropertySet>& shape);
+// The action the office's click kind and target ("Bookmark") make.
+ClickAction clickAction(pres::ClickAction kind, const OUString& bookmark);
+void setClick(const Reference<beans::XPropertySet>& shape, const ClickAction& action);
+
+// The program's records kept in a document the engine saved (slide_records.h); none when the
+// document holds no readable records.
+std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>& doc);
+// Sets back on a slide what a .ppt file loses and the slide's record keeps: its hidden shapes and
+// the kind of each click action. The caller has checked that the slide holds the record's shapes.
+void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record);
 
 }  // namespace tv::office::lo

@@ -1,0 +1,242 @@
+// bench_present: from the press of Present to the first slide on the audience's monitor, and from
+// the end of the show to the main window back, against the office's own start of the same show.
+//
+//   bench_present [--rounds R]          (GoogleTest options pass through)
+//
+// The staged program runs on a private X server with two monitors side by side and openbox, with
+// a library of one 20-slide deck made by the program's engine. Present Item plays it from the
+// bank; Present Show plays it once all of it is dragged into the show and saved. Each of R rounds
+// (3 by default) of each times:
+// - the press: from the click on the toolbar button until the audience's monitor shows the first
+//   slide in the show's window, read by the screen watch;
+// - the end: from the key that ends the show in the console (X) until the main window shows
+//   again what it showed before the press.
+// The yardstick, in the same run: the office's own open-and-start of the file the program played,
+// in a fresh office process, from its start until the first slide is on the audience's monitor:
+// the show's office process (show_office.h) started, the file opened and its show started on the
+// second monitor from its first slide, and nothing else (no copy prepared, no lead-in, no
+// curtain). The office's command line ("soffice --show") is no yardstick under a window manager:
+// its document window stays over its show. Each figure is printed against its budget (press to
+// first slide 1.5 s on a quiet machine, end to window 0.5 s) with the machine's load. The
+// program's show log says when each show has ended.
+#include "bench_decks.h"
+#include "core/settings.h"
+#include "platform/office/engine_factory.h"
+#include "platform/office/show_office.h"
+#include "support/program_fixture.h"
+#include "support/screen_watch.h"
+#include "support/test_util.h"
+#include "support/twoheads.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kStartBudgetMs = 1500.0;
+constexpr double kEndBudgetMs = 500.0;
+const QRect kSecond(1280, 0, 1280, 800);
+// The main window's places at its first size (1180 x 700): the toolbar's two Present buttons, and
+// the show pane's first slot, which the console never covers and the hatching of a show crosses.
+const QPoint kPresentItem(674, 45), kPresentShow(770, 45);
+const QRect kWindowBack(20, 560, 160, 90);
+// The deck's first slide (bench_decks.h), as the show draws it.
+const QColor kFirstSlide = QColor::fromHsv(37, 120, 240);
+
+int rounds() {
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf("--rounds");
+    return at >= 0 && at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : 3;
+}
+
+QString load() {
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2) : QString("?");
+}
+
+struct Figures {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    double median() const {
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    }
+    double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    void print(const char* what, double budget) const {
+        QString each;
+        for (double v : ms) each += QString(" %1").arg(v, 0, 'f', 0);
+        std::printf("%-44s median %6.0f ms, worst %6.0f ms (each:%s); budget %.0f ms: %s\n", what, median(), worst(),
+                    qPrintable(each), budget, worst() <= budget ? "within" : "OVER");
+    }
+};
+
+class BenchPresent : public tvtest::OnDesktop<tvtest::TwoHeadServer> {
+protected:
+    static void SetUpTestSuite() {
+        // The staged program beside this benchmark, when CTest has not named it.
+        if (qEnvironmentVariableIsEmpty("TV_APP_DIR")) qputenv("TV_APP_DIR", TV_BENCH_APP_DIR);
+        OnDesktop::SetUpTestSuite();
+    }
+    void SetUp() override {
+        OnDesktop::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QDir().mkpath(appDir + "/library/Decks"));
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        tv::PreferencesRecord prefs;
+        prefs.windowMaximised = false;  // the places above are for the first-run size
+        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/maker");
+        ASSERT_TRUE(engine->start());
+        ASSERT_TRUE(tvbench::makeDeck(*engine, appDir + "/library/Decks/deck.ppt", 20, true));
+        (void)engine->quit();
+    }
+    // Takes in the program's show log so far; whether it holds `text` after what was found last.
+    bool logged(QProcess& p, const QString& text) {
+        p.waitForReadyRead(0);
+        const QString more = QString::fromLocal8Bit(p.readAllStandardError());
+        if (more.contains("DBG")) fprintf(stderr, "%s", qPrintable(more));
+        log += more;
+        const qsizetype at = log.indexOf(text, logFrom);
+        if (at < 0) return false;
+        logFrom = at + text.size();
+        return true;
+    }
+    bool waitForLog(QProcess& p, const QString& text, int timeoutMs = 60000) {
+        return tvtest::waitUntil([&] { return logged(p, text); }, timeoutMs);
+    }
+
+    // The press of `button` until the first slide is on the audience's monitor; `prepared`: the
+    // part until the copy was ready and the show's office process was turned to.
+    double press(QProcess& p, std::uint64_t main, QPoint button, Figures& prepared) {
+        tvtest::ScreenWatch watch(display(), kSecond);
+        EXPECT_TRUE(watch.connected());
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(clickAt(main, button));
+        bool shown = false;
+        qint64 starting = -1;
+        watch.watch(
+            [&](const tvtest::ScreenWatch::Frame& f) {
+                return shown = f.showAtCentre && tvtest::nearColour(f.centre, kFirstSlide);
+            },
+            60000, 5, [&] {
+                if (starting < 0 && logged(p, "show: starting")) starting = t.nsecsElapsed();
+            });
+        EXPECT_TRUE(shown) << "the first slide did not come";
+        const double ms = tvbench::ms(t.nsecsElapsed());
+        prepared.add(tvbench::ms(starting));
+        EXPECT_TRUE(waitForLog(p, "console: \"1 of 20\""));
+        return ms;
+    }
+
+    // X in the console until the main window shows what it showed before the press.
+    double end(QProcess& p, std::uint64_t main, const QImage& before) {
+        const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+        EXPECT_NE(console, 0u);
+        QThread::msleep(1000);
+        EXPECT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(xdotool({"key", "x"}));
+        bool back = false;
+        while (!(back = windowPicture(main, kWindowBack) == before) && t.elapsed() < 30000) QThread::msleep(5);
+        EXPECT_TRUE(back) << "the main window did not come back";
+        const double ms = tvbench::ms(t.nsecsElapsed());
+        EXPECT_TRUE(waitForLog(p, "show: ended, played"));
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, 10000));
+        return ms;
+    }
+
+    // Plays with `button` `n` times; keeps a copy of the played file.
+    void play(QProcess& p, std::uint64_t main, QPoint button, int n, Figures& starts, Figures& prepared, Figures& ends) {
+        for (int i = 0; i < n; ++i) {
+            QThread::msleep(1500);
+            const QImage before = windowPicture(main, kWindowBack);
+            ASSERT_FALSE(before.isNull());
+            starts.add(press(p, main, button, prepared));
+            if (!QFileInfo::exists(played)) QFile::copy(appDir + "/temp/playcopy.ppt", played);
+            ends.add(end(p, main, before));
+        }
+    }
+
+    // The office's own start of the played file in a fresh process until the first slide is on the
+    // audience's monitor.
+    double officeOwnStart() {
+        tv::office::ShowOfficeSettings settings;
+        settings.appPath = folder.path() + "/yardstick";
+        settings.display = display();
+        const std::unique_ptr<tv::office::ShowOffice> office = tv::office::createLibreOfficeShowOffice(settings);
+        tv::office::ShowSettings show;
+        show.lastSlide = 20;  // the deck's own slides, not the program's black ones after them
+        show.display = 2;
+        tvtest::ScreenWatch watch(display(), kSecond);
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(office->start() && office->openShow(played) && office->configure(show) && office->startShow());
+        bool shown = false;
+        watch.watch(
+            [&](const tvtest::ScreenWatch::Frame& f) {
+                return shown = f.showAtCentre && tvtest::nearColour(f.centre, kFirstSlide);
+            },
+            60000, 5);
+        EXPECT_TRUE(shown) << "the office's own show did not come";
+        const double ms = tvbench::ms(t.nsecsElapsed());
+        (void)office->quit();
+        return ms;
+    }
+
+    QString log;
+    qsizetype logFrom = 0;
+    QString played;  // the file the program played, kept for the yardstick
+};
+
+TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
+    const int n = rounds();
+    played = folder.path() + "/played.ppt";
+    auto p = start({{"QT_LOGGING_RULES=tessavue.show.info=true"}, {}, QProcess::SeparateChannels});
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(windowSize(main), QSize(1180, 700)) << "the places of this benchmark are for another size";
+    const QString loadBefore = load();
+
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/deck.ppt.kvg"); }, 60000));
+    Figures itemStarts, itemPrepared, itemEnds, showStarts, showPrepared, showEnds, yardstick;
+    play(*p, main, kPresentItem, n, itemStarts, itemPrepared, itemEnds);
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(dragBankIntoShow(main, 20));
+    ASSERT_TRUE(clickAt(main, {129, 45}));  // Save As
+    ASSERT_TRUE(saveAsUnprotected(appDir + "/library/talk.kvp"));
+    play(*p, main, kPresentShow, n, showStarts, showPrepared, showEnds);
+    if (HasFatalFailure()) return;
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    for (int i = 0; i < n; ++i) yardstick.add(officeOwnStart());
+
+    std::printf("\n20-slide deck, two monitors under openbox, %d rounds; load %s before, %s after\n", n,
+                qPrintable(loadBefore), qPrintable(load()));
+    yardstick.print("the office's own open-and-start:", kStartBudgetMs);
+    itemStarts.print("Present Item, press to first slide:", kStartBudgetMs);
+    itemPrepared.print("  of which the copy prepared:", kStartBudgetMs);
+    showStarts.print("Present Show, press to first slide:", kStartBudgetMs);
+    showPrepared.print("  of which the copy prepared:", kStartBudgetMs);
+    itemEnds.print("Present Item, end to main window back:", kEndBudgetMs);
+    showEnds.print("Present Show, end to main window back:", kEndBudgetMs);
+    std::printf("press to first slide against the office's own start: Present Item %.2f, Present Show %.2f times\n",
+                itemStarts.median() / yardstick.median(), showStarts.median() / yardstick.median());
+}
+
+}  // namespace
