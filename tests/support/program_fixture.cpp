@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
 #include <cstdlib>
@@ -250,6 +251,17 @@ QSize ProgramSuite::windowSize(std::uint64_t window) const {
     if (XGetWindowAttributes(d, window, &a)) size = QSize(a.width, a.height);
     XCloseDisplay(d);
     return size;
+}
+
+void keepScreenshot(const QImage& picture, const QString& name) {
+    const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
+    if (!dir.isEmpty()) picture.save(dir + "/" + name);
+}
+
+void ProgramSuite::keepScreen(const QString& name) const {
+    const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
+    if (!dir.isEmpty())
+        QProcess::execute("import", {"-display", display(), "-window", "root", dir + "/" + name + ".png"});
 }
 
 QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) const {

@@ -62,6 +62,8 @@ int redPixels(const QImage& picture);
 // The mean difference of the three channels over the left part of two pictures of a show slide
 // (the right part of a slot carries the lock picture the show draws over the thumbnail).
 double meanDifference(const QImage& a, const QImage& b);
+// Keeps `picture` as `name` in the folder TV_SCREENSHOTS names, when it names one.
+void keepScreenshot(const QImage& picture, const QString& name);
 
 // The main window's title.
 inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
@@ -149,6 +151,8 @@ protected:
     // What the window shows inside `area` (window coordinates; all of it when empty); null when it
     // cannot be read.
     QImage windowPicture(std::uint64_t window, const QRect& area = {}) const;
+    // The whole screen kept as `name`.png in the folder TV_SCREENSHOTS names, when it names one.
+    void keepScreen(const QString& name) const;
     // Whether an office process runs with its scratch in `folderPath`/temp.
     static bool officeRunsUnder(const QString& folderPath);
     // The process numbers of those office processes.

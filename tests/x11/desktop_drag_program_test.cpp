@@ -94,8 +94,7 @@ protected:
     }
     QImage grab(const QRect& area = {}) { return windowPicture(window, area); }
     void keepShot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+        tvtest::keepScreenshot(grab(), name);
     }
     // The show's slots 1..n that show the selection frame.
     std::vector<int> framedShowSlots(int n) {

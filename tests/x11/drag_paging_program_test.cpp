@@ -36,10 +36,6 @@ protected:
     }
     void startWithForty() { startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg", 1500); }
     QImage grab() { return windowPicture(window); }
-    void keepShot(const QImage& shot, const QString& name) {
-        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!dir.isEmpty()) shot.save(dir + "/" + name);
-    }
 
     QString decks;
     tvtest::ProgramProcess process;
@@ -68,14 +64,14 @@ TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
         << "the wheel did not page the bank under the drag";
     ASSERT_TRUE(carry(window, slide2 + QPoint(40, 60), kShowMiddle, 80, 8));
     QThread::msleep(300);
-    keepShot(grab(), "drag-across-a-wheel-notch.png");
+    tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
 
     const QString thumbnails = appDir + "/thumbnails/custom/";
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000))
         << "nothing reached the show";
     QThread::msleep(1500);
-    keepShot(grab(), "drag-across-a-wheel-notch-dropped.png");
+    tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch-dropped.png");
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "more than the slide picked up reached the show";
     // The slide in the show is slide 2, not the slide that came to stand in its slot.
     QImage added(thumbnails + "thumbnail1.jpg");
@@ -100,7 +96,7 @@ TEST_F(DragPagingProgram, ADeckCarriedFromTheTreeOntoTheShowLeavesTheHighlightOn
 
     ASSERT_TRUE(drag(window, kTreeSecondDeck, kShowMiddle, 80));
     QThread::msleep(1500);
-    keepShot(grab(), "tree-deck-onto-the-show.png");
+    tvtest::keepScreenshot(grab(), "tree-deck-onto-the-show.png");
     EXPECT_EQ(selectedTreeRow(window), bankRow) << "the highlight left the deck the bank shows";
     EXPECT_LT(tvtest::pixelDifference(grab().copy(around(kBankFirstSlide)), bankBefore), 2) << "the bank changed";
     EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg")) << "a slide reached the show";

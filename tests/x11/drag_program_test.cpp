@@ -62,8 +62,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
             return seen < 6;
         },
         5000);
-    const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
-    if (!shots.isEmpty()) during.save(shots + "/drag-over-tree.png");
+    tvtest::keepScreenshot(during, "drag-over-tree.png");
     EXPECT_LT(seen, 6) << "the slide's image is not seen over the tree (it differs from it by " << seen << ")";
 
     // Released over the tree: nothing is dropped, the tree is back.

@@ -43,11 +43,6 @@ protected:
         return last;
     }
 
-    void shot(const QString& name) const {
-        const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!shots.isEmpty())
-            QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/" + name + ".png"});
-    }
     QString titles() const {
         QStringList all;
         for (const tv::TopWindow& w : tv::X11Windows(display()).topLevelWindows()) all << '"' + w.title + '"';
@@ -106,14 +101,14 @@ TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesThe
     // Edit Slide from the show slide's pop-up menu (second entry from its end).
     ASSERT_TRUE(clickAt(main, kFirstShowSlot, "3"));
     QThread::msleep(600);
-    shot("edit-slide-popup");
+    keepScreen("edit-slide-popup");
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Return"}));
     const std::uint64_t editor = waitForWindow("Edit Slide", 90000);
-    if (!editor) shot("edit-slide-missing");
+    if (!editor) keepScreen("edit-slide-missing");
     ASSERT_NE(editor, 0u) << "no window called \"Edit Slide\"; the screen shows: " << titles().toStdString();
     const QRect frame = settledFrame(editor);
     const QRect client = tvtest::clientGeometry(display(), editor);
-    shot("edit-slide-program");
+    keepScreen("edit-slide-program");
     // Its window manager's frame has the main window's frame's top left corner, its client area
     // the main window's client area's; it stays on the first monitor.
     EXPECT_EQ(frame.topLeft(), mainFrame.topLeft());

@@ -30,20 +30,10 @@ using tvtest::showSlot;
 // The first folder of the tree (the library's only one, "Decks"), in the main window.
 const QPoint kTreeFirstFolder(100, 165);
 
-class FileProgram : public tvtest::ProgramSuite {
+class FileProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
 protected:
-    static void SetUpTestSuite() {
-        ProgramSuite::SetUpTestSuite();
-        desktop = new tvtest::ManagedDesktop<tvtest::XServer>(1280, 900);
-    }
-    static void TearDownTestSuite() {
-        delete desktop;
-        desktop = nullptr;
-        ProgramSuite::TearDownTestSuite();
-    }
     void SetUp() override {
-        ASSERT_TRUE(desktop->problem().isEmpty()) << desktop->problem().toStdString();
-        ProgramSuite::SetUp();
+        OnDesktop::SetUp();
         if (HasFatalFailure()) return;
         decks = appDir + "/library/Decks";
         ASSERT_TRUE(makeDecks(decks));
@@ -54,7 +44,6 @@ protected:
         prefs.windowMaximised = false;
         ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
     }
-    QString display() const override { return desktop->display(); }
 
     // Starts the program and waits for its main window at the size this test's places are for.
     void startProgram() {
@@ -66,8 +55,7 @@ protected:
     }
     QImage grab() const { return windowPicture(main).convertToFormat(QImage::Format_RGB32); }
     void keepShot(const QString& name) const {
-        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+        tvtest::keepScreenshot(grab(), name);
     }
     bool addPptOffered() const { return redPixels(grab().copy(kAddPptPicture)) > 20; }
     // A box titled `title` answered with `key` once it has the focus.
@@ -97,7 +85,6 @@ protected:
     QString decks;
     tvtest::ProgramProcess process;
     std::uint64_t main = 0;
-    static inline tvtest::ManagedDesktop<tvtest::XServer>* desktop = nullptr;
 };
 
 TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndARebuild) {

@@ -80,11 +80,6 @@ protected:
         return box && waitForFocus(box) && xdotool({"key", key});
     }
 
-    void shot(const QString& name) const {
-        const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!shots.isEmpty())
-            QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/" + name + ".png"});
-    }
 
     QString decks;
 };
@@ -102,7 +97,7 @@ TEST_F(OfficeLossProgram, AltF4AfterTheOfficeWasLostAsksOnceAndTheProgramEndsAft
     ASSERT_TRUE(xdotool({"key", "alt+F4"}));
     ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", 30000), 0u) << "no question; the screen shows: "
                                                                       << otherTitles().join(", ").toStdString();
-    shot("lost-office-close-question");
+    keepScreen("lost-office-close-question");
     ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "n"));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end; the screen shows: "
                                            << otherTitles().join(", ").toStdString();
@@ -131,7 +126,7 @@ TEST_F(OfficeLossProgram, AnOfficeLostDuringASaveGivesOneQuestionAndNothingBefor
 
     ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", 60000), 0u) << "no question; the screen shows: "
                                                                       << otherTitles().join(", ").toStdString();
-    shot("lost-office-save-question");
+    keepScreen("lost-office-save-question");
     EXPECT_EQ(otherTitles(), QStringList{"CUSTOM PRESENTATION FAILED"});
     ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "n"));
     QThread::msleep(3000);

@@ -138,8 +138,7 @@ protected:
     }
 
     void keepShot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+        tvtest::keepScreenshot(grab(), name);
     }
 
     QString decks;

@@ -99,11 +99,6 @@ protected:
             for (int x = 0; x < area.width(); ++x) sum += qGray(area.pixel(x, y));
         return int(sum / (area.width() * area.height()));
     }
-    void shot(const QString& name) const {
-        const QString shots = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!shots.isEmpty())
-            QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/" + name + ".png"});
-    }
 
     QString decks;
 };
@@ -119,7 +114,7 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsM
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
     ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
-    shot("save-as-plain-type");
+    keepScreen("save-as-plain-type");
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "plain1"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/plain1.ppt"); }, 30000))
@@ -131,7 +126,7 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsM
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
     ASSERT_TRUE(answer("Save Custom Presentation", "Tab Down"));
-    shot("save-as-custom-type");
+    keepScreen("save-as-custom-type");
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "shift+Tab", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Presentation title.kvp"); }, 30000))
         << "the folder holds: " << QDir(decks).entryList(QDir::Files).join(", ").toStdString();
@@ -146,7 +141,7 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsM
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
     ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
-    shot("mail-save-dialog");
+    keepScreen("mail-save-dialog");
     ASSERT_TRUE(xdotool({"type", "--delay", "30", "mailed"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     // A deck of this size is asked about first.
@@ -200,7 +195,7 @@ TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQue
         QThread::msleep(1000);
         ASSERT_TRUE(closeWindow(main));
         const bool closed = p->waitForFinished(30000);
-        if (!closed) shot("edit-unchanged-close");
+        if (!closed) keepScreen("edit-unchanged-close");
         ASSERT_TRUE(closed) << "the program did not close; asked: "
                             << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
     }
@@ -215,12 +210,12 @@ TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQue
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
     ASSERT_TRUE(clickAt(editor, kPaneSlide4));
     QThread::msleep(500);
-    shot("edit-slide-4-chosen");
+    keepScreen("edit-slide-4-chosen");
     ASSERT_TRUE(xdotool({"key", "Delete"}));
     QThread::msleep(1000);
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(2000);
-    shot("edit-slide-4-deleted");
+    keepScreen("edit-slide-4-deleted");
     // The show no longer draws a sixth slide.
     EXPECT_GT(sixthBefore, 150) << "the sixth slot showed no slide before";
     EXPECT_LT(slotLightness(main, 6), 100) << "the show still draws six slides";
@@ -231,7 +226,7 @@ TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQue
     ASSERT_TRUE(answer("Save Current Presentation", "y"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
     ASSERT_TRUE(waitForWindow("Save Custom Presentation", 15000));
-    shot("save-question-dialog");
+    keepScreen("save-question-dialog");
     ASSERT_TRUE(answer("Save Custom Presentation", "Return"));
     ASSERT_TRUE(answer("FILE EXISTS", "y"));
     ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
@@ -260,7 +255,7 @@ TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMi
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Return"}));
     // The box names the reason (the office's own words, which the editor's office test reads).
     ASSERT_NE(waitForWindow("EDIT SLIDE", 90000), 0u) << "no message";
-    shot("edit-slide-missing-file");
+    keepScreen("edit-slide-missing-file");
     EXPECT_FALSE(windowShown("Edit Slide")) << "an office window opened";
     ASSERT_TRUE(answer("EDIT SLIDE", "Return"));
 

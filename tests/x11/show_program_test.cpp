@@ -77,8 +77,7 @@ protected:
     }
     QImage grab() { return windowPicture(window).convertToFormat(QImage::Format_RGB32); }
     void keepShot(const QString& name) {
-        const QString dir = qEnvironmentVariable("TV_SCREENSHOTS");
-        if (!dir.isEmpty()) grab().save(dir + "/" + name);
+        tvtest::keepScreenshot(grab(), name);
     }
     QStringList showPictures() const {
         return QDir(appDir + "/thumbnails/custom").entryList({"*.jpg"}, QDir::Files, QDir::Name);
