@@ -72,11 +72,13 @@ struct Figures {
         return v.empty() ? 0 : v[v.size() / 2];
     }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-    void print(const char* what, double budget) const {
+    // A figure with a budget of its own says whether it keeps it; a part of one (budget 0) does not.
+    void print(const char* what, double budget = 0) const {
         QString each;
         for (double v : ms) each += QString(" %1").arg(v, 0, 'f', 0);
-        std::printf("%-44s median %6.0f ms, worst %6.0f ms (each:%s); budget %.0f ms: %s\n", what, median(), worst(),
-                    qPrintable(each), budget, worst() <= budget ? "within" : "OVER");
+        std::printf("%-44s median %6.0f ms, worst %6.0f ms (each:%s)", what, median(), worst(), qPrintable(each));
+        if (budget > 0) std::printf("; budget %.0f ms: %s", budget, worst() <= budget ? "within" : "OVER");
+        std::printf("\n");
     }
 };
 
@@ -228,11 +230,11 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
 
     std::printf("\n20-slide deck, two monitors under openbox, %d rounds; load %s before, %s after\n", n,
                 qPrintable(loadBefore), qPrintable(load()));
-    yardstick.print("the office's own open-and-start:", kStartBudgetMs);
+    yardstick.print("the office's own open-and-start:");
     itemStarts.print("Present Item, press to first slide:", kStartBudgetMs);
-    itemPrepared.print("  of which the copy prepared:", kStartBudgetMs);
+    itemPrepared.print("  of which the copy prepared:");
     showStarts.print("Present Show, press to first slide:", kStartBudgetMs);
-    showPrepared.print("  of which the copy prepared:", kStartBudgetMs);
+    showPrepared.print("  of which the copy prepared:");
     itemEnds.print("Present Item, end to main window back:", kEndBudgetMs);
     showEnds.print("Present Show, end to main window back:", kEndBudgetMs);
     std::printf("press to first slide against the office's own start: Present Item %.2f, Present Show %.2f times\n",
