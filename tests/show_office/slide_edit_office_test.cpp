@@ -531,6 +531,25 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     EXPECT_EQ(editHost->rebuilds, 0);
 }
 
+// An office ended while its editor window is still open (the program ending in the middle of an
+// edit) stores what the user changed first: the file is the user's own.
+TEST_F(SlideEditOnOneMonitor, AnOfficeEndedWhileItsEditorIsOpenStoresTheChangeFirst) {
+    const QString deck = libDir.path() + "/Decks/three.ppt";
+    makeDeck(deck, 3);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(office->start().ok());
+    ASSERT_TRUE(office->openEditor(deck, 2, {}).ok());
+    const EditorSeen seen =
+        onceAnswered([&] { return editInOfficeWindow(office->processId(), deck, 2, QStringLiteral("Kept")); });
+    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    ASSERT_TRUE(office->quit().ok());
+    EXPECT_FALSE(office->isAlive());
+    const auto stored = real_->open(deck);
+    ASSERT_TRUE(stored.ok()) << qPrintable(stored.message());
+    EXPECT_EQ(textsOf(*stored, 2), QStringList{QStringLiteral("Kept")}) << "the edit was lost with the office";
+    EXPECT_TRUE(real_->close(*stored).ok());
+}
+
 // The office says why a file cannot be edited: a file that is gone is missing, not "no
 // presentation file".
 TEST_F(SlideEditOnOneMonitor, TheOfficeSaysWhyAFileCannotBeEdited) {

@@ -134,27 +134,31 @@ class EditorWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventLi
 public:
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent& e) override {
         if (e.EventName == "OnPrepareUnload") {
-            QString error;
-            try {
-                Reference<css::util::XModifiable> modifiable(e.Source, UNO_QUERY);
-                if (!modifiable.is() || modifiable->isModified()) {
-                    Reference<frame::XStorable> storable(e.Source, UNO_QUERY_THROW);
-                    storable->store();
-                }
-            } catch (const css::uno::Exception& x) {
-                error = qs(x.Message);
-                if (error.isEmpty()) error = QStringLiteral("the office did not store the file");
-            }
-            std::lock_guard<std::mutex> lock(mutex_);
-            stored_ = error.isEmpty();
-            storeError_ = error;
-            storeTried_ = true;
+            storeIfChanged(e.Source);
         } else if (e.EventName == "OnUnload") {
             closed_ = true;
         }
     }
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
 
+    // Stores the editor's document when the user changed it, and notes how that went.
+    void storeIfChanged(const Reference<css::uno::XInterface>& document) {
+        QString error;
+        try {
+            Reference<css::util::XModifiable> modifiable(document, UNO_QUERY);
+            if (!modifiable.is() || modifiable->isModified()) {
+                Reference<frame::XStorable> storable(document, UNO_QUERY_THROW);
+                storable->store();
+            }
+        } catch (const css::uno::Exception& x) {
+            error = qs(x.Message);
+            if (error.isEmpty()) error = QStringLiteral("the office did not store the file");
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        stored_ = error.isEmpty();
+        storeError_ = error;
+        storeTried_ = true;
+    }
     bool closed() const { return closed_; }
     // Empty when the file was stored on closing.
     QString storeFailure() const {
@@ -307,12 +311,18 @@ void LibreOfficeShowOffice::markLost() {
 }
 
 void LibreOfficeShowOffice::shutdown() {
-    // With a document open (a show, or an editor that is given up), the process is ended from
-    // outside: closing the document first would have the office open its Start Center, and a
-    // show's document wants the settle time before it may close. Without one it is asked to end.
-    if (connected_ && process_.running() && !doc_.is()) {
+    // With a show's document open, the process is ended from outside: the document is a scratch
+    // copy, closing it first would have the office open its Start Center, and it wants the settle
+    // time before it may close. An editor still open holds the user's own file: what the user
+    // changed is stored (as closing its window does) before the process is asked to end.
+    const bool editing = doc_.is() && editor_.is() && !editor_->closed();
+    if (connected_ && process_.running() && (!doc_.is() || editing)) {
         watchdog_.arm(process_.pid(), 8000);
         try {
+            if (editing) {
+                editor_->storeIfChanged(doc_);
+                closeDocument();
+            }
             desktop_->terminate();
         } catch (...) {
             // terminate() ends the process while it answers: a broken bridge is expected.
