@@ -125,7 +125,9 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     // How the show's slides looked before the edit, while the engine still holds them so.
     QStringList before;
     if (pane == Pane::Show) {
-        const office::Result<QStringList> looks = slideLooks(old);
+        const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(old);
+        const office::Result<QStringList> looks =
+            texts.ok() ? slideLooks(old, *texts) : office::Result<QStringList>(texts);
         if (looks.lost()) {
             host_.rebuild();
             return Outcome::EngineLost;
@@ -167,9 +169,9 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
 
 SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index, const QString& path,
                                              const QStringList& before) {
-    const office::Result<QStringList> after = slideLooks(p);
     const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
-    if (after.lost() || texts.lost()) {
+    const office::Result<QStringList> after = texts.ok() ? slideLooks(p, *texts) : office::Result<QStringList>(texts);
+    if (after.lost()) {
         host_.rebuild();
         return Outcome::EngineLost;
     }
@@ -237,11 +239,10 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
     return Outcome::Edited;
 }
 
-office::Result<QStringList> SlideEditor::slideLooks(office::PresentationId p) {
+office::Result<QStringList> SlideEditor::slideLooks(office::PresentationId p,
+                                                   const QList<office::SlideNameAndNotes>& texts) {
     const office::Result<int> count = engine_.slideCount(p);
-    const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
     if (!count.ok()) return office::Result<QStringList>(count);
-    if (!texts.ok()) return office::Result<QStringList>(texts);
     QStringList looks;
     for (int i = 1; i <= *count; ++i) {
         const office::Result<QList<office::ShapeInfo>> shapes = engine_.shapes(p, i);
@@ -259,7 +260,7 @@ office::Result<QStringList> SlideEditor::slideLooks(office::PresentationId p) {
                          .arg(int(s.visible))
                          .arg(s.text, s.mediaSource);
         }
-        parts << (i <= texts->size() ? (*texts)[i - 1].notes : QString());
+        parts << (i <= texts.size() ? texts[i - 1].notes : QString());
         looks << parts.join(QLatin1Char('\n'));
     }
     return looks;

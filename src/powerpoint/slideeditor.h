@@ -74,8 +74,9 @@ private:
     // the edit (empty when that could not be read).
     Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before);
     // One text a slide of `p` that is the same for slides that look the same (shapes, their
-    // places and texts, notes): what tells the slides the editor left alone from the others.
-    office::Result<QStringList> slideLooks(office::PresentationId p);
+    // places and texts, the notes of `texts`): what tells the slides the editor left alone from
+    // the others.
+    office::Result<QStringList> slideLooks(office::PresentationId p, const QList<office::SlideNameAndNotes>& texts);
 
     office::OfficeEngine& engine_;
     DocumentState& document_;
