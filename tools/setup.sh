@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-webengine-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libreoffice-impress libreoffice-dev
+  libreoffice-impress libreoffice-writer libreoffice-calc libreoffice-dev
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libx11-dev libxext-dev libxfixes-dev xvfb xauth x11-utils xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
