@@ -2,10 +2,12 @@
 
 #include "core/numeric.h"
 #include "document/commands.h"
+#include "library/libraryfiles.h"
 #include "library/librarytreewidget.h"
 #include "platform/messagebox.h"
 #include "presenting/player.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScrollBar>
@@ -320,7 +322,12 @@ void MainWindow::setWaitPointer(bool on) {
 void MainWindow::bankCleared() { redrawScreen(); }
 
 void MainWindow::addFileToLibrary(const QString& folder, const QString& fileName) {
-    if (library_) library_->addFileToLibrary(folder, fileName, false);
+    if (!library_) return;
+    if (!library_->addFileToLibrary(folder, fileName, false).added) return;
+    // The document's pages become the slides of its companion, which the bank then opens.
+    const QString document = folder + QLatin1Char('/') + fileName;
+    const QFileInfo companion(companionPath(document));
+    if (!companion.isFile() || companion.size() == 0) library_->makeDocumentCompanion(document);
 }
 
 void MainWindow::drawPane(Pane pane) {

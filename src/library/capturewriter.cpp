@@ -14,6 +14,19 @@ using office::Result;
 namespace {
 
 Result<int> fill(office::OfficeEngine& engine, PresentationId p, const CaptureSlide& slide, bool created) {
+    const Result<int> index = addCaptureSlide(engine, p, slide);
+    if (!index) return index;
+    office::SaveOptions options;
+    options.format = office::SaveFormat::Ppt;
+    options.embedTrueTypeFonts = slide.embedFonts;
+    const Result<> saved = created ? engine.saveAs(p, slide.target, options) : engine.save(p);
+    if (!saved) return Result<int>(saved);
+    return index;
+}
+
+}  // namespace
+
+Result<int> addCaptureSlide(office::OfficeEngine& engine, PresentationId p, const CaptureSlide& slide) {
     const Result<int> count = engine.slideCount(p);
     if (!count) return Result<int>(count);
     const int index = *count + 1;
@@ -27,15 +40,8 @@ Result<int> fill(office::OfficeEngine& engine, PresentationId p, const CaptureSl
     if (auto r = engine.setClickAction(p, index, *icon, ClickAction{ClickKind::Hyperlink, slide.source}); !r)
         return Result<int>(r);
     if (auto r = engine.setSlideTag(p, index, kLinkPathTag, slide.source); !r) return Result<int>(r);
-    office::SaveOptions options;
-    options.format = office::SaveFormat::Ppt;
-    options.embedTrueTypeFonts = slide.embedFonts;
-    const Result<> saved = created ? engine.saveAs(p, slide.target, options) : engine.save(p);
-    if (!saved) return Result<int>(saved);
     return index;
 }
-
-}  // namespace
 
 Result<int> appendCaptureSlide(office::OfficeEngine& engine, const CaptureSlide& slide) {
     if (slide.target.isEmpty()) return Result<int>::failure(QStringLiteral("no presentation to capture into"));

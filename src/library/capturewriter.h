@@ -2,7 +2,8 @@
 // Appends one capture slide to a capture presentation through the office engine: the captured
 // picture over the whole slide, the link icon at the top-left corner whose click opens the
 // source, and the source kept in the slide's "linkpath" tag. Used by the web capture window (a
-// ".kv3" presentation) and the spreadsheet capture window (a workbook's ".ppx" companion).
+// ".kv3" presentation), the spreadsheet capture window and the companion of a Word or Excel
+// document (documentcompanion.h), whose slides are the document's pages.
 #include "platform/office/engine.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ struct CaptureSlide {
     QString source;      // the page address or the workbook path
     bool embedFonts = false;
 };
+
+// Appends the capture slide to the open presentation `p`, unsaved (`target` and `embedFonts`
+// are not used). The new slide's number.
+office::Result<int> addCaptureSlide(office::OfficeEngine& engine, office::PresentationId p, const CaptureSlide& slide);
 
 // Opens the target (or makes a new on-screen-sized presentation for it), appends the slide,
 // saves and closes. On any failure the presentation is closed unsaved, so the file on disk is

@@ -2,6 +2,7 @@
 
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
+#include "library/documentcompanion.h"
 #include "library/libraryfiles.h"
 #include "library/librarysweep.h"
 #include "library/librarytreewidget.h"
@@ -446,6 +447,59 @@ AddOutcome LibraryCommands::addFile(const QString& folderIn, const QString& file
     out.added = true;
     host_.fileAddedFrom(destination, folder, storeType);
     return out;
+}
+
+// ---- the companions of documents -------------------------------------------------------------
+
+bool LibraryCommands::makeDocumentCompanion(const QString& documentPath) {
+    const QString companion = companionPath(documentPath);
+    const QString ext = companionExtension(documentPath);
+    if (companion.isEmpty() || ext == QLatin1String(".pph")) return false;
+    office::OfficeEngine* engine = host_.officeEngine();
+    if (!engine) return false;
+    const QString name = QFileInfo(documentPath).fileName();
+    const bool workbook = ext == QLatin1String(".ppx");
+
+    capture::CompanionJob job;
+    job.document = documentPath;
+    job.companion = companion;
+    job.scratch = appFile(services_.appPath, QStringLiteral("temp/companion"));
+    job.linkIcon = appFile(services_.appPath, QStringLiteral("dat/l02.kvg"));
+    job.embedFonts = services_.embedFonts && *services_.embedFonts;
+
+    const QString message = QStringLiteral("Please wait... making the slides of %1").arg(name);
+    std::stop_source stop;
+    showPleaseWait();
+    capture::CompanionResult made;
+    {
+        const StopOnCancel cancel(stop);
+        made = capture::makeDocumentCompanion(*engine, job, stop.get_token(), [&](int done, int total) {
+            // Cancel is offered from the start: the office's reading of a long document is the
+            // longest step.
+            const bool reading = total == 0;
+            const QString line = reading ? QStringLiteral("Reading the %1").arg(workbook ? "workbook" : "document")
+                                         : QStringLiteral("Page %1 of %2").arg(std::min(done + 1, total)).arg(total);
+            return updatePleaseWait(message, line, reading ? 0 : done, reading ? 1 : total) == 1;
+        });
+    }
+    if (busyShown()) hidePleaseWait();
+
+    switch (made.outcome) {
+    case capture::CompanionOutcome::Made: return true;
+    case capture::CompanionOutcome::Cancelled: return false;
+    case capture::CompanionOutcome::EngineLost: host_.engineLost(); return false;
+    case capture::CompanionOutcome::Unreadable:
+        showMessage(QStringLiteral("Sorry, \"%1\" could not be read.\r\rThe file may be damaged, protected by a "
+                                   "password, or it may not be %2.")
+                        .arg(name, workbook ? QStringLiteral("an Excel workbook") : QStringLiteral("a Word document")),
+                    QStringLiteral("INVALID DOCUMENT"), MsgIcon::Critical);
+        return false;
+    case capture::CompanionOutcome::Failed:
+        showMessage(QStringLiteral("The slides of \"%1\" could not be made.\r\r%2").arg(name, made.message),
+                    QStringLiteral("UNABLE TO MAKE SLIDES"), MsgIcon::Critical);
+        return false;
+    }
+    return false;
 }
 
 // ---- imports ---------------------------------------------------------------------------------

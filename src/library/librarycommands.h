@@ -106,6 +106,12 @@ public:
     // every producer of library files (captures too) adds through it.
     AddOutcome addFileToLibrary(const QString& folder, const QString& fileName, bool intoSelection);
 
+    // Makes the companion presentation of a Word document or an Excel workbook that has none
+    // (documentcompanion.h) under the please-wait window, with its progress and Cancel. A
+    // document the office cannot read and any other failure are reported, naming the file; a
+    // lost engine goes to the host. True when the companion was made.
+    bool makeDocumentCompanion(const QString& documentPath);
+
     // The folder that the selected node stands for: the node itself when it is a folder, the
     // folder an item lies in otherwise.
     QString selectedFolder() const;

@@ -620,6 +620,114 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     EXPECT_EQ(p->exitCode(), 0);
 }
 
+// A Word document's pages in a show, as a user meets them: Import > Word Document puts the
+// document into the library's Decks folder, and its first opening makes its companion under the
+// please-wait window; the bank shows its four pages, which are dragged into the show keeping
+// their links, saved and presented on two monitors. The audience sees the page on its grey
+// ground; the console's source button opens the document in LibreOffice Writer, whose window the
+// console puts over the show's monitor, and the next slide closes it.
+TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTheDocumentInWriter) {
+    // Writer starts through the desktop's handler, in the user's own office profile: one that
+    // has started before (no first-start dialogs over the document).
+    const QString profile = home + "/.config/libreoffice/4/user";
+    ASSERT_TRUE(QDir().mkpath(profile));
+    ASSERT_TRUE(tvtest::writeAll(profile + "/registrymodifications.xcu", R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)"));
+    const QString documents = folder.path() + "/Documents";
+    ASSERT_TRUE(QDir().mkpath(documents));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
+    const QString document = decks + "/Field report.doc";
+    const QString writerTitle = "Field report.doc - LibreOffice Writer";
+
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    const QString id = QString::number(main);
+    ASSERT_EQ(windowSize(main), QSize(1180, 700));
+    // The Decks folder selected, then Import > Word Document.
+    ASSERT_TRUE(clickAt(main, {150, 420}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Return"}));
+    const std::uint64_t dialog = waitForWindow("Import Word Document", 15000);
+    ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
+    ASSERT_TRUE(waitForFocus(dialog));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", documents + "/Field report.doc"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    // The companion is made under the please-wait window, then the bank shows its slides.
+    EXPECT_NE(waitForWindow("Please Wait", 30000), 0u) << "no please-wait window while the slides were made";
+    shot("program-word-making");
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Field report.ppw.kvg"); }, 120000))
+        << "the bank did not show the document's slides";
+    EXPECT_TRUE(QFileInfo::exists(document));
+    EXPECT_TRUE(QFileInfo(decks + "/Field report.ppw").size() > 0);
+    QThread::msleep(1500);
+    shot("program-word-bank");
+
+    // Its four slides into the show, keeping their links; the show saved.
+    const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
+    ASSERT_TRUE(clickAt(main, firstBankSlot));
+    QThread::msleep(300);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    QThread::msleep(300);
+    ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
+    ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the links to the document
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, 60000))
+        << "the document's slides did not reach the show";
+    QThread::msleep(1000);
+    ASSERT_TRUE(xdotool({"mousemove", "--window", id, "129", "45", "click", "1"}));
+    ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
+    QThread::msleep(1000);
+
+    // Presented: the audience sees the first page on its ground, the console the first slide.
+    presentShow(main);
+    ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 4\""));
+    const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+    ASSERT_NE(console, 0u);
+    const QColor ground(0xA0, 0xA0, 0xA0);
+    EXPECT_TRUE(waitForColour({1280 + 107 + 20, 400}, ground)) << "the show's slide shows no page on its ground";
+    EXPECT_TRUE(waitForColour({1920, 40}, Qt::white)) << "the show's slide shows no page";
+    shot("program-word-show");
+
+    // The source button: Writer opens the document over the show's monitor.
+    using C = tv::presenting::ConsoleGeometry;
+    const int link = tv::presenting::kLink;
+    ASSERT_TRUE(clickAt(console, QPoint(C::kButtonX[link] + C::kButtonW / 2, C::kButtonY[link] + C::kButtonH / 2)));
+    const std::uint64_t writer = waitForWindow(writerTitle, 90000);
+    ASSERT_NE(writer, 0u) << "the source button opened no Writer window";
+    QRect frame;
+    tvtest::waitUntil([&] { return (frame = tvtest::frameGeometry(display(), writer)) == kSecond; }, 15000);
+    EXPECT_EQ(frame, kSecond) << "Writer's window is not over the show's monitor";
+    QThread::msleep(1500);
+    shot("program-word-source");
+
+    // The next slide closes it.
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
+    ASSERT_TRUE(xdotool({"key", "Right"}));
+    ASSERT_TRUE(waitForLog(*p, "console: \"2 of 4\""));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown(writerTitle); }, 30000))
+        << "the next slide left the document open";
+    shot("program-word-next");
+    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
 TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     auto p = startLogging();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);

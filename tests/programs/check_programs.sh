@@ -17,9 +17,13 @@ declare -A package=(
   [xdg-email]=xdg-utils [xdg-open]=xdg-utils [import]=imagemagick
   [/bin/sh]=dash [$office/soffice]=libreoffice-impress [$office/soffice.bin]=libreoffice-impress
 )
-# Files a program needs beside its binary, with their package.
+# Files a program needs beside its binary, with their package: the office reads the pages of Word
+# and Excel documents with its word processor and its spreadsheet, which the desktop's handler
+# also opens them in.
 declare -A extra=(
   [/usr/lib/xorg/modules/drivers/dummy_drv.so]=xserver-xorg-video-dummy
+  [$office/libswlo.so]=libreoffice-writer
+  [$office/libsclo.so]=libreoffice-calc
 )
 # Packages every Debian system has; the set-up need not name them.
 essential=" dash "

@@ -169,6 +169,10 @@ public:
     Result<QList<tv::office::MediaShapeLink>> mediaShapes(PresentationId p) override {
         return timed(shapeNanoseconds, [&] { return inner_.mediaShapes(p); });
     }
+    Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
+                                            std::stop_token stop) override {
+        return timed(exportNanoseconds, [&] { return inner_.exportDocumentPages(documentPath, folder, longSide, stop); });
+    }
 
 private:
     tv::office::OfficeEngine& inner_;

@@ -834,6 +834,54 @@ Result<QList<tv::office::MediaShapeLink>> FakeOfficeEngine::mediaShapes(Presenta
     return out;
 }
 
+// A document the fake reads: the line "TVFAKEDOC" and then each page's text, pages parted by a
+// form feed. Each page picture is white with its text in black, as tall as an A4 page is.
+Result<QStringList> FakeOfficeEngine::exportDocumentPages(const QString& documentPath, const QString& folder,
+                                                          int longSide, std::stop_token stop) {
+    if (auto r = enter(QStringLiteral("exportDocumentPages")); !r) return Result<QStringList>(r);
+    if (longSide < 1) return Result<QStringList>::failure(QStringLiteral("invalid picture size"));
+    QFile f(documentPath);
+    if (!f.open(QIODevice::ReadOnly)) return Result<QStringList>::failure(QStringLiteral("cannot open %1").arg(documentPath));
+    const QByteArray data = f.readAll();
+    static const QByteArray kHead("TVFAKEDOC\n");
+    if (!data.startsWith(kHead))
+        return Result<QStringList>::failure(QStringLiteral("%1 is not a document").arg(documentPath));
+    const QStringList pages = QString::fromUtf8(data.mid(kHead.size())).split(QLatin1Char('\f'));
+    QStringList written;
+    const QSize size(int(std::lround(longSide / std::sqrt(2.0))), longSide);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (stop.stop_requested()) {
+            for (const QString& w : written) QFile::remove(w);
+            return Result<QStringList>::failure(QStringLiteral("stopped"));
+        }
+        QImage page(size, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter painter(&page);
+            painter.setPen(Qt::black);
+            QFont font = painter.font();
+            font.setPixelSize(std::max(8, longSide / 20));
+            painter.setFont(font);
+            painter.drawText(page.rect().adjusted(size.width() / 10, size.height() / 10, 0, 0),
+                             Qt::AlignLeft | Qt::AlignTop, pages[i]);
+        }
+        const QString path = folder + QStringLiteral("/page%1.jpg").arg(i + 1);
+        if (!page.save(path, "JPEG", 90)) {
+            for (const QString& w : written) QFile::remove(w);
+            return Result<QStringList>::failure(QStringLiteral("cannot write %1").arg(path));
+        }
+        written << path;
+    }
+    return written;
+}
+
+bool FakeOfficeEngine::writeDocumentFile(const QString& path, const QStringList& pages) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write("TVFAKEDOC\n" + pages.join(QLatin1Char('\f')).toUtf8());
+    return f.commit();
+}
+
 bool FakeOfficeEngine::writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes) {
     FakeOfficeEngine e;
     if (!e.start()) return false;

@@ -95,6 +95,8 @@ public:
 
     // Writes a deck file with one title-and-text slide per title (notes optional, matched by
     // position), as a test fixture. Returns false when the file cannot be written.
+    // Writes a document file the fake's exportDocumentPages reads: one page per text.
+    static bool writeDocumentFile(const QString& path, const QStringList& pages);
     static bool writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes = {});
 
     // ---- the interface ---------------------------------------------------------------------
@@ -166,6 +168,8 @@ public:
     tv::office::Result<int> addMediaLink(tv::office::PresentationId p, int slide, const QString& path,
                                          const QRectF& points) override;
     tv::office::Result<QList<tv::office::MediaShapeLink>> mediaShapes(tv::office::PresentationId p) override;
+    tv::office::Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder,
+                                                        int longSide, std::stop_token stop) override;
 
     // Renders a slide as the exports do (public so tests can compare without a file).
     QImage render(const FakeDeck& deck, int index, QSize pixels) const;

@@ -8,6 +8,9 @@
 # nothing taken from elsewhere. Besides the decks LibreOffice opens, it holds what a library meets
 # in real life and the program must refuse cleanly: a password-protected deck, a deck cut short,
 # a zero-byte file and a text file named ".ppt". The large deck of the run is made at test time.
+# It also holds the documents of Word and Excel items (".doc" and ".xls", made by LibreOffice's
+# Writer and Calc), whose pages become the slides of their companions, and the broken ones the
+# program must refuse: a text file named ".doc", a workbook cut short and one behind a password.
 import os
 import shutil
 import struct
@@ -81,6 +84,9 @@ class Office:
             return self.desktop.loadComponentFromURL(url, "_blank", 0, props(Hidden=True, AsTemplate=True))
         return self.desktop.loadComponentFromURL("private:factory/simpress", "_blank", 0, props(Hidden=True))
 
+    def new_document(self, kind):
+        return self.desktop.loadComponentFromURL("private:factory/" + kind, "_blank", 0, props(Hidden=True))
+
     def quit(self):
         try:
             self.desktop.terminate()
@@ -93,7 +99,8 @@ class Office:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-FILTERS = {".ppt": "MS PowerPoint 97", ".pptx": "Impress MS PowerPoint 2007 XML", ".odp": "impress8"}
+FILTERS = {".ppt": "MS PowerPoint 97", ".pptx": "Impress MS PowerPoint 2007 XML", ".odp": "impress8",
+           ".doc": "MS Word 97", ".xls": "MS Excel 97"}
 
 
 def save(doc, path, password=None):
@@ -292,16 +299,103 @@ def make(office, out, scratch):
     return made
 
 
+def report(office, path, title, pages):
+    """A Word document of `pages` pages: a heading, a coloured table and paragraphs on each page."""
+    doc = office.new_document("swriter")
+    text = doc.Text
+    cursor = text.createTextCursor()
+    for n in range(pages):
+        cursor.gotoEnd(False)
+        if n:
+            cursor.BreakType = uno.Enum("com.sun.star.style.BreakType", "PAGE_BEFORE")
+        cursor.ParaStyleName = "Heading 1"
+        text.insertString(cursor, "%s, page %d" % (title, n + 1), False)
+        text.insertControlCharacter(cursor, uno.getConstantByName(
+            "com.sun.star.text.ControlCharacter.PARAGRAPH_BREAK"), False)
+        cursor.BreakType = uno.Enum("com.sun.star.style.BreakType", "NONE")
+        cursor.ParaStyleName = "Default Paragraph Style"
+        table = doc.createInstance("com.sun.star.text.TextTable")
+        table.initialize(3, 3)
+        text.insertTextContent(cursor, table, False)
+        for r in range(3):
+            for c in range(3):
+                cell = table.getCellByPosition(c, r)
+                cell.setString("R%dC%d" % (r + 1, c + 1) if r else "Column %d" % (c + 1))
+                cell.BackColor = colour(40 + 60 * c, 120, 200 - 40 * r) if r == 0 else colour(235, 240, 250)
+        cursor.gotoEnd(False)
+        for k in range(6):
+            text.insertString(cursor, "Paragraph %d of page %d. The team met at the site, counted the boxes and "
+                              "wrote down what was missing; the list goes out on Friday." % (k + 1, n + 1), False)
+            text.insertControlCharacter(cursor, uno.getConstantByName(
+                "com.sun.star.text.ControlCharacter.PARAGRAPH_BREAK"), False)
+    save(doc, path)
+
+
+def workbook(office, path, password=None):
+    """An Excel workbook that prints on four pages: three of a long sheet, one of a short one."""
+    doc = office.new_document("scalc")
+    sheets = doc.Sheets
+    sheets.insertNewByName("Summary", 1)
+    data = sheets.getByIndex(0)
+    data.Name = "Expenses"
+    for c, head in enumerate(["Date", "Item", "Team", "Amount", "VAT", "Total"]):
+        data.getCellByPosition(c, 0).setString(head)
+        data.getCellByPosition(c, 0).CellBackColor = colour(60, 120, 200)
+    for r in range(1, 150):
+        data.getCellByPosition(0, r).setString("2026-%02d-%02d" % (1 + r % 12, 1 + r % 28))
+        data.getCellByPosition(1, r).setString("Item %d" % r)
+        data.getCellByPosition(2, r).setString(["North", "South", "East", "West"][r % 4])
+        data.getCellByPosition(3, r).setValue(10 + (r * 37) % 250)
+        data.getCellByPosition(4, r).setFormula("=D%d*0.2" % (r + 1))
+        data.getCellByPosition(5, r).setFormula("=D%d+E%d" % (r + 1, r + 1))
+    summary = sheets.getByIndex(1)
+    summary.getCellByPosition(0, 0).setString("Total")
+    summary.getCellByPosition(1, 0).setFormula("=SUM(Expenses.F2:F150)")
+    summary.getCellByPosition(0, 0).CellBackColor = colour(200, 80, 60)
+    save(doc, path, password=password)
+
+
+def make_documents(office, out, scratch):
+    made = []
+    report(office, os.path.join(out, "Field report.doc"), "Field report", 4)
+    made.append("Field report.doc")
+    # The document of the benchmark: ten pages.
+    report(office, os.path.join(out, "Ten pages.doc"), "Ten pages", 10)
+    made.append("Ten pages.doc")
+    workbook(office, os.path.join(out, "Expenses.xls"))
+    made.append("Expenses.xls")
+
+    # What a library meets and the program must refuse: a text file named ".doc", a workbook cut
+    # short, a workbook behind a password.
+    with open(os.path.join(out, "Shopping list.doc"), "w") as f:
+        f.write("eggs\nmilk\nbread\n")
+    made.append("Shopping list.doc")
+    whole = os.path.join(scratch, "whole.xls")
+    workbook(office, whole)
+    with open(whole, "rb") as f:
+        data = f.read()
+    with open(os.path.join(out, "Cut short.xls"), "wb") as f:
+        f.write(data[: len(data) // 3])
+    made.append("Cut short.xls")
+    workbook(office, os.path.join(out, "Password protected.xls"), password="board")
+    made.append("Password protected.xls")
+    return made
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: make_test_decks.py <folder>", file=sys.stderr)
+    # "--documents" makes the documents alone (the decks stay as they are).
+    args = [a for a in sys.argv[1:] if a != "--documents"]
+    documents_only = len(args) != len(sys.argv) - 1
+    if len(args) != 1:
+        print("usage: make_test_decks.py [--documents] <folder>", file=sys.stderr)
         return 2
-    out = sys.argv[1]
+    out = args[0]
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="decks-pictures-")
     office = Office()
     try:
-        for name in make(office, out, scratch):
+        made = [] if documents_only else make(office, out, scratch)
+        for name in made + make_documents(office, out, scratch):
             print("%8d  %s" % (os.path.getsize(os.path.join(out, name)), name))
     finally:
         office.quit()

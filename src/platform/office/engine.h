@@ -371,6 +371,20 @@ public:
     // Every media shape of every slide, in slide order and each slide's shape order, in one call
     // (the media shapes that shapes() gives slide by slide).
     virtual Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) = 0;
+
+    // ---- pages of documents ------------------------------------------------------------------
+    // Lays out a document of the word processor or the spreadsheet (a Word ".doc", an Excel
+    // ".xls", or what else the office reads as a text document or a spreadsheet) as it would
+    // print it, and writes a JPEG picture of every page, in page order, into `folder` (which
+    // must exist) as "page<N>.jpg", each scaled so that its longer side is `longSide` pixels. A
+    // workbook gives every printed page of every sheet. The document is read hidden and
+    // read-only, never changed, and closed again; no presentation is opened. Returns the
+    // pictures' paths. An ordinary failure for a file the office does not read as such a
+    // document: a text file named ".doc", a damaged file, one behind a password (no password is
+    // ever asked for), a presentation. Once `stop` is requested the call ends before its next
+    // step and fails; the pictures written so far are removed.
+    virtual Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
+                                                    std::stop_token stop) = 0;
 };
 
 }  // namespace tv::office

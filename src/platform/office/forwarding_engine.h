@@ -160,6 +160,10 @@ public:
     Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) override {
         return pass([&](OfficeEngine& e) { return e.mediaShapes(p); });
     }
+    Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
+                                            std::stop_token stop) override {
+        return pass([&](OfficeEngine& e) { return e.exportDocumentPages(documentPath, folder, longSide, stop); });
+    }
 
 protected:
     // Runs one call of the inner engine. The default runs it here and now.

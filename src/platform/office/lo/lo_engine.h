@@ -17,7 +17,8 @@
 //
 // This header is the engine's own: the calls are split by concern over lo_engine.cpp (call
 // plumbing and the application), lo_documents.cpp (documents and saving), lo_slides.cpp (slides and
-// copying) and lo_pictures.cpp (pictures, exports and shapes).
+// copying), lo_pictures.cpp (pictures, exports and shapes) and lo_pages.cpp (pages of Word and
+// Excel documents).
 #include "platform/office/engine_factory.h"
 #include "platform/office/leftovers.h"
 #include "platform/office/lo/office_process.h"
@@ -296,6 +297,8 @@ public:
     Result<int> addTextBox(PresentationId p, int slide, const QRectF& points, const QString& text) override;
     Result<int> addMediaLink(PresentationId p, int slide, const QString& path, const QRectF& points) override;
     Result<QList<MediaShapeLink>> mediaShapes(PresentationId p) override;
+    Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
+                                            std::stop_token stop) override;
 
 private:
     // Runs one call: refuses when not running, arms the watchdog, and turns exceptions into

@@ -1,0 +1,173 @@
+// The companion of a Word document and of an Excel workbook over a real headless LibreOffice, from
+// the documents of tests/decks: one capture slide per printed page (the page's picture over the
+// slide, the link picture in the corner whose click opens the document, the "linkpath" tag),
+// surviving the save and a reopen; documents the office cannot read, and a cancel, leave no
+// companion and no picture behind.
+#include "library/capturerules.h"
+#include "library/documentcompanion.h"
+#include "support/suite_office.h"
+#include "support/test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using tv::capture::CompanionOutcome;
+
+class CompanionOffice : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { office = new tvtest::SuiteOffice; }
+    static void TearDownTestSuite() {
+        delete office;
+        office = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(office->error.isEmpty()) << office->error.toStdString();
+        ASSERT_TRUE(QDir().mkpath(library()));
+        QImage icon(167, 29, QImage::Format_RGB32);
+        icon.fill(QColor(250, 250, 250));
+        ASSERT_TRUE(icon.save(dir.filePath("l02.kvg"), "PNG"));
+    }
+    QString library() const { return dir.filePath("library"); }
+    QString scratch() const { return dir.filePath("scratch"); }
+
+    // The document of tests/decks copied into the library (into `sub`, a folder of it, when given).
+    QString document(const QString& name, const QString& sub = {}) {
+        const QString into = sub.isEmpty() ? library() : library() + "/" + sub;
+        EXPECT_TRUE(QDir().mkpath(into));
+        const QString to = into + "/" + name;
+        EXPECT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/" + name, to)) << name.toStdString();
+        return to;
+    }
+    tv::capture::CompanionJob job(const QString& doc, const QString& companion) const {
+        return {doc, companion, scratch(), dir.filePath("l02.kvg"), false};
+    }
+    QStringList scratchFiles() const { return QDir(scratch()).entryList(QDir::Files); }
+
+    static inline tvtest::SuiteOffice* office = nullptr;
+    QTemporaryDir dir;
+};
+
+// Pixels of a slide's picture darker than the page's paper, inside the part the page covers.
+int inkPixels(const QImage& slide) {
+    int n = 0;
+    for (int y = slide.height() / 10; y < slide.height() * 9 / 10; ++y)
+        for (int x = slide.width() / 4; x < slide.width() * 3 / 4; ++x) n += qGray(slide.pixel(x, y)) < 110;
+    return n;
+}
+
+// Pixels that differ plainly between two pictures of a slide.
+int differingPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) n += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 80;
+    return n;
+}
+
+TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
+    const struct {
+        const char* document;
+        const char* companion;
+        int pages;
+    } cases[] = {{"Field report.doc", "Field report.ppw", 4}, {"Expenses.xls", "Expenses.ppx", 4}};
+    tv::office::OfficeEngine& engine = *office->engine;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.document);
+        const QString doc = document(c.document, c.companion);
+        const QString folder = QFileInfo(doc).path();
+        const QString companion = folder + "/" + c.companion;
+        QList<std::pair<int, int>> steps;
+        const tv::capture::CompanionResult made =
+            tv::capture::makeDocumentCompanion(engine, job(doc, companion), {}, [&](int done, int total) {
+                steps.append({done, total});
+                return false;
+            });
+        ASSERT_EQ(made.outcome, CompanionOutcome::Made) << made.message.toStdString();
+        EXPECT_EQ(made.slides, c.pages);
+        EXPECT_EQ(steps.first(), std::make_pair(0, 0)) << "the reading of the document is not told";
+        EXPECT_EQ(steps.last(), std::make_pair(c.pages, c.pages));
+        EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+        QStringList expected{c.document, c.companion};
+        expected.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected)
+            << "the library holds more than the document and its companion";
+
+        // Read back from the file, as the bank opens it: what the .ppt format loses comes back
+        // from the engine's records.
+        const auto p = engine.open(companion, {true, false});
+        ASSERT_TRUE(p.ok()) << p.message().toStdString();
+        const QSizeF size = engine.slideSize(*p).valueOr({});
+        EXPECT_NEAR(size.width(), 720, 1);
+        EXPECT_NEAR(size.height(), 540, 1);
+        ASSERT_EQ(engine.slideCount(*p).valueOr(0), c.pages);
+        QImage previous;
+        for (int s = 1; s <= c.pages; ++s) {
+            SCOPED_TRACE(s);
+            const auto shapes = engine.shapes(*p, s);
+            ASSERT_TRUE(shapes.ok());
+            ASSERT_EQ(shapes->size(), 2);
+            const tv::office::ShapeInfo& page = shapes->at(0);
+            const tv::office::ShapeInfo& icon = shapes->at(1);
+            EXPECT_EQ(page.type, tv::office::ShapeType::Picture);
+            EXPECT_NEAR(page.geometry.width(), 720, 1);
+            EXPECT_NEAR(page.geometry.height(), 540, 1);
+            EXPECT_EQ(icon.type, tv::office::ShapeType::Picture);
+            EXPECT_NEAR(icon.geometry.x(), 0, 1);
+            EXPECT_NEAR(icon.geometry.y(), 0, 1);
+            EXPECT_NEAR(icon.geometry.width(), 167, 1);
+            EXPECT_NEAR(icon.geometry.height(), 29, 1);
+            EXPECT_EQ(icon.click.kind, tv::office::ClickKind::Hyperlink);
+            EXPECT_EQ(icon.click.address, doc);
+            EXPECT_EQ(engine.slideTag(*p, s, tv::capture::kLinkPathTag).valueOr("?"), doc);
+
+            // The page is on the slide: paper with ink on it, and another page than the last.
+            const QString jpeg = dir.filePath("slide.jpg");
+            ASSERT_TRUE(engine.exportSlide(*p, s, jpeg, QSize(720, 540)).ok());
+            const QImage picture = QImage(jpeg).convertToFormat(QImage::Format_RGB32);
+            EXPECT_GT(inkPixels(picture), 30) << "the slide shows no page";
+            if (!previous.isNull()) {
+                EXPECT_GT(differingPixels(previous, picture), 5) << "the same page twice";
+            }
+            previous = picture;
+        }
+        EXPECT_TRUE(engine.close(*p).ok());
+    }
+}
+
+TEST_F(CompanionOffice, ADocumentTheOfficeCannotReadLeavesNothingBehind) {
+    for (const char* name : {"Shopping list.doc", "Cut short.xls", "Password protected.xls"}) {
+        SCOPED_TRACE(name);
+        const QString doc = document(name);
+        const QString companion = doc.chopped(3) + (doc.endsWith(".doc") ? "ppw" : "ppx");
+        const tv::capture::CompanionResult made =
+            tv::capture::makeDocumentCompanion(*office->engine, job(doc, companion), {}, {});
+        EXPECT_EQ(made.outcome, CompanionOutcome::Unreadable) << made.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(companion));
+        EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+        EXPECT_TRUE(office->engine->presentations().isEmpty());
+        ASSERT_TRUE(QFile::remove(doc));
+        EXPECT_TRUE(QDir(library()).entryList(QDir::Files).isEmpty())
+            << QDir(library()).entryList(QDir::Files).join(", ").toStdString();
+    }
+    EXPECT_TRUE(office->engine->isAlive()) << "a broken document cost the engine";
+}
+
+TEST_F(CompanionOffice, ACancelAfterTwoPagesLeavesNoCompanion) {
+    const QString doc = document("Ten pages.doc");
+    const QString companion = library() + "/Ten pages.ppw";
+    const tv::capture::CompanionResult made = tv::capture::makeDocumentCompanion(
+        *office->engine, job(doc, companion), {}, [](int done, int total) { return total > 0 && done == 2; });
+    EXPECT_EQ(made.outcome, CompanionOutcome::Cancelled);
+    EXPECT_EQ(QDir(library()).entryList(QDir::Files), QStringList({"Ten pages.doc"}));
+    EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+    EXPECT_TRUE(office->engine->presentations().isEmpty()) << "the unfinished companion stays open";
+}
+
+}  // namespace
