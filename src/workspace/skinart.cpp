@@ -481,23 +481,6 @@ void globe(IconPainter& ip, const QRectF& unitBox) {
         ip.p.drawLine(QPointF(b.left() + b.width() * 0.1, y), QPointF(b.right() - b.width() * 0.1, y));
 }
 
-void spreadsheetGrid(IconPainter& ip, const QRectF& unitBox) {
-    const QRectF b = ip.R(unitBox.x(), unitBox.y(), unitBox.width(), unitBox.height());
-    ip.p.setPen(ip.pen(QColor(0x14, 0x6b, 0x3a), 1));
-    ip.p.setBrush(QColor(0xee, 0xf8, 0xf1));
-    ip.p.drawRoundedRect(b, 2 * ip.s, 2 * ip.s);
-    ip.p.fillRect(QRectF(b.left(), b.top(), b.width(), b.height() / 4), QColor(0x1f, 0x8a, 0x4c));
-    ip.p.setPen(ip.pen(QColor(0x1f, 0x8a, 0x4c), 0.8));
-    for (int i = 1; i < 3; ++i) {
-        const double x = b.left() + b.width() * i / 3.0;
-        ip.p.drawLine(QPointF(x, b.top() + b.height() / 4), QPointF(x, b.bottom()));
-    }
-    for (int i = 2; i < 4; ++i) {
-        const double y = b.top() + b.height() * i / 4.0;
-        ip.p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
-    }
-}
-
 bool paintIcon(IconPainter& ip, const QString& key) {
     QPainter& p = ip.p;
     if (key == QLatin1String("new")) {
@@ -660,13 +643,20 @@ QImage linkBadge(bool web) {
     IconPainter ip{p, 2.0};
     p.save();
     p.translate(12, 5);
-    if (web) globe(ip, QRectF(1, 1, 22, 22));
-    else spreadsheetGrid(ip, QRectF(1.5, 2.5, 21, 19));
+    // The document badge stands on the pages of Word documents and of workbooks alike: a page
+    // with lines of text on it.
+    if (web) {
+        globe(ip, QRectF(1, 1, 22, 22));
+    } else {
+        page(ip, kPaperEdge);
+        ip.p.setPen(ip.pen(kLineGrey, 1.2));
+        for (const double y : {10.5, 13.5, 16.5}) ip.p.drawLine(ip.P(8, y), ip.P(16.5, y));
+    }
     p.restore();
     p.setFont(skinFont(22, true));
     p.setPen(Qt::white);
     p.drawText(QRectF(68, 0, W - 80, H), Qt::AlignVCenter | Qt::AlignLeft,
-               web ? QStringLiteral("Open web page") : QStringLiteral("Open spreadsheet"));
+               web ? QStringLiteral("Open web page") : QStringLiteral("Open document"));
     // A small arrow that says "follow the link".
     p.setPen(QPen(kAccentLight, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawLine(QPointF(W - 36, 22), QPointF(W - 24, 29));
