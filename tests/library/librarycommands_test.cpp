@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPushButton>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -92,9 +93,11 @@ struct Dialogs : tv::LibraryDialogs {
             ADD_FAILURE() << "unexpected destination dialog";
             return std::nullopt;
         }
-        auto d = destinations.front();
+        const bool cancelled = !destinations.front().has_value();
+        const QString name = destinations.front().value_or(QString());
         destinations.pop_front();
-        return d;
+        if (cancelled) return std::nullopt;
+        return name;
     }
     QStringList askFiles(const QString& title, const QStringList&, const QString&, bool) override {
         captions.push_back(title);
@@ -542,6 +545,70 @@ TEST_F(Commands, AFailedAddReportsAndLosesNothing) {
     messages.expect("ERROR: 53", MsgAnswer::Ok);
     EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "vanished.ppt", true).added);
     EXPECT_EQ(files("L/A"), QStringList({"big.ppt"}));
+}
+
+// ---- the companions of documents -------------------------------------------------------------
+
+// Presses the please-wait window's Cancel while the slide of the page `atPage` is made.
+struct CancelOnPage : tvtest::FakeOfficeEngine {
+    int atPage = 0;
+    int pictures = 0;
+    tv::office::Result<int> addPicture(tv::office::PresentationId p, int slide, const QString& path,
+                                       const QRectF& points) override {
+        if (++pictures == 2 * atPage - 1 && tv::pleaseWaitWindow()) tv::pleaseWaitWindow()->cancelButton()->click();
+        return FakeOfficeEngine::addPicture(p, slide, path, points);
+    }
+};
+
+TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    QDir().mkpath(lib.at("app/dat"));
+    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
+    put("L/notes.doc", "eggs\nmilk\n");
+    build();
+
+    // Made under the please-wait window: a slide a page, each linked to the document.
+    EXPECT_TRUE(commands->makeDocumentCompanion(lib.at("L/Report.doc")));
+    EXPECT_EQ(busy.shown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(linkTags("L/Report.ppw"), QStringList({lib.at("L/Report.doc"), lib.at("L/Report.doc"), lib.at("L/Report.doc")}));
+    EXPECT_EQ(files("app/temp/companion"), QStringList());
+
+    // What the office cannot read is told, naming the file; nothing is left of the attempt.
+    tvtest::ScriptedMessages messages;
+    messages.expect("INVALID DOCUMENT", MsgAnswer::Ok);
+    EXPECT_FALSE(commands->makeDocumentCompanion(lib.at("L/notes.doc")));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("\"notes.doc\"")) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains("a Word document"));
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(files("L"), QStringList({"Report.doc", "Report.ppw", "notes.doc"}));
+    EXPECT_EQ(files("app/temp/companion"), QStringList());
+
+    // Cancel on the second page: no companion, no question, no leftovers.
+    CancelOnPage cancelling;
+    cancelling.atPage = 2;
+    ASSERT_TRUE(cancelling.start().ok());
+    host.engine = &cancelling;
+    ASSERT_TRUE(QFile::remove(lib.at("L/Report.ppw")));
+    EXPECT_FALSE(commands->makeDocumentCompanion(lib.at("L/Report.doc")));
+    EXPECT_GE(cancelling.pictures, 3);
+    EXPECT_EQ(files("L"), QStringList({"Report.doc", "notes.doc"}));
+    EXPECT_EQ(files("app/temp/companion"), QStringList());
+    EXPECT_TRUE(cancelling.presentations().isEmpty());
+    EXPECT_EQ(messages.shown().size(), 1u);
+
+    // A lost engine goes to the host.
+    host.engine = &engine;
+    engine.loseEngineOn("exportDocumentPages");
+    host.calls.clear();
+    EXPECT_FALSE(commands->makeDocumentCompanion(lib.at("L/Report.doc")));
+    ASSERT_EQ(host.calls.size(), 1u);
+    EXPECT_EQ(host.calls[0], "lost");
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/Report.ppw")));
+    tv::setBusyHost(nullptr);
 }
 
 // ---- imports ---------------------------------------------------------------------------------
