@@ -1,10 +1,11 @@
 // The companion of a Word document and of an Excel workbook over a real headless LibreOffice, from
 // the documents of tests/decks: one capture slide per printed page (the page's picture over the
 // slide, the link picture in the corner whose click opens the document, the "linkpath" tag),
-// surviving the save and a reopen; documents the office cannot read, and a cancel, leave no
-// companion and no picture behind.
+// surviving the save and a reopen, and re-pointed when the document moves; documents the office
+// cannot read, and a cancel, leave no companion and no picture behind.
 #include "library/capturerules.h"
 #include "library/documentcompanion.h"
+#include "library/librarycommands.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
 
@@ -138,6 +139,15 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
             previous = picture;
         }
         EXPECT_TRUE(engine.close(*p).ok());
+
+        // A move of the document re-points every slide's source, in the file.
+        const QString moved = dir.filePath("elsewhere/") + c.document;
+        ASSERT_TRUE(tv::repointSourceLinks(engine, companion, moved).ok());
+        const auto again = engine.open(companion, {true, false});
+        ASSERT_TRUE(again.ok());
+        for (int s = 1; s <= c.pages; ++s)
+            EXPECT_EQ(engine.slideTag(*again, s, tv::capture::kLinkPathTag).valueOr("?"), moved) << "slide " << s;
+        EXPECT_TRUE(engine.close(*again).ok());
     }
 }
 
