@@ -60,16 +60,15 @@ CounterPicture counterPicture(const QString& text) {
 }
 
 // The least mean difference (green channel, 0 to 255) between the picture and the screen at any
-// place of the area; rows of the picture above `fromRow` are not compared (the show's counter
-// box starts below the top of its text, which stands on the panel's edge there).
-double bestDifference(const QImage& shot, const QRect& area, const CounterPicture& pic, int fromRow) {
+// place of the area. Every row counts: both counters draw their text whole on their box.
+double bestDifference(const QImage& shot, const QRect& area, const CounterPicture& pic) {
     const QImage& m = pic.picture;
-    const int compared = m.width() * (m.height() - fromRow);
+    const int compared = m.width() * m.height();
     long best = long(compared) * 255;
     for (int oy = area.top(); oy + m.height() <= area.bottom() + 1; ++oy)
         for (int ox = area.left(); ox + m.width() <= area.right() + 1; ++ox) {
             long sum = 0;
-            for (int y = fromRow; y < m.height() && sum < best; ++y) {
+            for (int y = 0; y < m.height() && sum < best; ++y) {
                 const auto* have = reinterpret_cast<const QRgb*>(shot.constScanLine(oy + y)) + ox;
                 const auto* want = reinterpret_cast<const QRgb*>(m.constScanLine(y));
                 for (int x = 0; x < m.width(); ++x) sum += std::abs(qGreen(have[x]) - qGreen(want[x]));
@@ -111,7 +110,7 @@ protected:
         QString best;
         double bestDiff = 1e9, second = 1e9;
         for (const CounterPicture& c : candidates) {
-            const double diff = bestDifference(shot, bank ? kBankCounterArea : kShowCounterArea, c, bank ? 0 : 4);
+            const double diff = bestDifference(shot, bank ? kBankCounterArea : kShowCounterArea, c);
             if (diff < bestDiff) {
                 second = bestDiff;
                 bestDiff = diff;
