@@ -184,9 +184,9 @@ void setTitleFont(gdi::TextStyle& text) {
     text.pointSize = 10;
 }
 
-void drawPanelTitle(gdi::Surface& dst, const QString& title, gdi::Rect rect) {
+gdi::Rect drawPanelTitle(gdi::Surface& dst, const QImage& ground, const QString& title, gdi::Rect rect) {
     setTitleFont(dst.text);
-    gdi::drawText(dst.image, title, rect, gdi::dt::Right, dst.text);
+    return gdi::drawTextOver(dst.image, ground, title, rect, gdi::dt::Right, dst.text);
 }
 
 }  // namespace tv::workspace

@@ -35,7 +35,9 @@ void drawLogoStrip(QImage& dst, const Skin& skin, const WindowLayout& layout);
 // The text state the titles are drawn with: "Arial", 10 points, black, not bold.
 void setTitleFont(gdi::TextStyle& text);
 
-// One panel title, right-aligned in its rectangle (a doubled ampersand shows as one).
-void drawPanelTitle(gdi::Surface& dst, const QString& title, gdi::Rect rect);
+// One panel title, right-aligned in its rectangle (a doubled ampersand shows as one), drawn onto
+// `ground` (the frame without the title): the pixels the text covers are put back from it first,
+// so a title drawn again looks as at first. Returns the area it drew (gdi::textBox).
+gdi::Rect drawPanelTitle(gdi::Surface& dst, const QImage& ground, const QString& title, gdi::Rect rect);
 
 }  // namespace tv::workspace

@@ -38,7 +38,7 @@ void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float
     setCaptionFont(style);
     gdi::Rect rect = captionRect(left, top, width, height);
     const QString shown = gdi::elidedText(captionText(text), rect.width(), style);
-    gdi::drawText(target.image, shown, rect, gdi::dt::Left | gdi::dt::NoPrefix, style);
+    gdi::drawTextOver(target.image, ws.picFrame.image, shown, rect, gdi::dt::Left | gdi::dt::NoPrefix, style);
 }
 
 namespace {

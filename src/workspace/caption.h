@@ -29,9 +29,11 @@ gdi::Rect bankCaptionRect(const Workspace& ws);
 void drawBankCaption(Workspace& ws, gdi::Surface& target, const QString& itemName);
 
 // drawCaption: sets the caption font on picMain and copies it to picOffscreen and picBackground,
-// then draws the caption on `target` (one of the three) in one line, left- and top-aligned; a
-// caption longer than the rectangle is cut to it with an ellipsis. The name is drawn as it is: an
-// "&" in it is shown, not taken as an underline mark. An empty text draws nothing.
+// then draws the caption on `target` (one of the three) in one line, left- and top-aligned, onto
+// the frame (picFrame) put back under it first, so that it keeps its look however often the bank
+// is drawn again over itself; a caption longer than the rectangle is cut to it with an ellipsis.
+// The name is drawn as it is: an "&" in it is shown, not taken as an underline mark. An empty
+// text draws nothing.
 void drawCaption(Workspace& ws, gdi::Surface& target, const QString& text, float left, float top, float width,
                  float height);
 

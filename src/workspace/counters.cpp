@@ -21,7 +21,7 @@ gdi::ColorRef counterBackColour(const QImage& piece0) {
     return gdi::fromQRgb(piece0.pixel(piece0.width() - 1, piece0.height() - 1));
 }
 
-void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const PanelRect& rect, const QImage& piece0,
+void drawPageCounter(QImage& dst, gdi::TextStyle& text, const PanelRect& rect, const QImage& piece0,
                      const QString& counterText) {
     text.bold = false;
     text.fontName = QStringLiteral("Arial");
@@ -29,16 +29,13 @@ void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const 
     text.colour = 0x00ffffff;
 
     const auto nearest = [](double v) { return clampToInt(v); };
-    const int fillTop = pane == CounterPane::Show ? 5 : 0;
-    const int textTop = pane == CounterPane::Show ? 2 : 0;
-    const int x = nearest(rect.left), w = nearest(rect.width), h = nearest(rect.height);
+    const int x = nearest(rect.left), y = nearest(rect.top), w = nearest(rect.width), h = nearest(rect.height);
     if (w < 1 || h < 1 || piece0.isNull()) return;
     const QImage source = gdi::asPicture(piece0);
-    gdi::stretchBlt(dst, x, nearest(double(rect.top) + fillTop), w, h, source, source.width() - 1,
-                    source.height() - 1, 1, 1);
+    gdi::stretchBlt(dst, x, y, w, h, source, source.width() - 1, source.height() - 1, 1, 1);
     if (counterText.isEmpty()) return;
-    gdi::Rect box{x, nearest(double(rect.top) + textTop), nearest(double(rect.left) + double(rect.width)),
-                  nearest(double(rect.top) + double(rect.height))};
+    // The text's box is the fill's own: no pixel of it falls outside the fill.
+    gdi::Rect box{x, y, x + w, y + h};
     gdi::drawText(dst, counterText, box, gdi::dt::Center | gdi::dt::WordBreak, text);
 }
 

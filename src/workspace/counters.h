@@ -19,13 +19,13 @@ std::optional<QString> pageCounterText(int offset, int count, int slotsPerPage);
 // The counter's colour box: the bottom-right pixel of frame piece 0.
 gdi::ColorRef counterBackColour(const QImage& piece0);
 
-// Draws one counter into `dst`: the box of the rectangle (the show's box 5 pixels lower) filled
-// from the bottom-right pixel of piece 0, then the text centred in "Arial" 8 points, white, with
-// word breaking, from the rectangle's top (the show's 2 pixels lower). `text` is the style of
-// the picture drawn on; it is left in the counter's font. A rectangle of no width or height
-// draws nothing.
+// Draws one counter into `dst`, the bank's and the show's alike: the rectangle filled from the
+// bottom-right pixel of piece 0, then the text centred in it in "Arial" 8 points, white, with
+// word breaking, from the rectangle's top; the fill lies under every pixel of the text, which is
+// so drawn on a fresh ground each time. `text` is the style of the picture drawn on; it is left
+// in the counter's font. A rectangle of no width or height draws nothing.
 enum class CounterPane { Bank, Show };
-void drawPageCounter(QImage& dst, gdi::TextStyle& text, CounterPane pane, const PanelRect& rect, const QImage& piece0,
+void drawPageCounter(QImage& dst, gdi::TextStyle& text, const PanelRect& rect, const QImage& piece0,
                      const QString& counterText);
 
 // Where the counters go. The bank's: a tab rising from the bank panel's top edge just left of the

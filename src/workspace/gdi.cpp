@@ -351,10 +351,29 @@ QString elidedText(const QString& text, int width, const TextStyle& style) {
     return QFontMetrics(fontFor(style)).elidedText(text, Qt::ElideRight, width);
 }
 
-int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style) {
-    const QFont font = fontFor(style);
-    const QFontMetrics fm(font);
-    const int lineHeight = fm.height();
+namespace {
+
+// One line of a text as DrawText places it: what is shown, where, how wide.
+struct PlacedLine {
+    QString shown;
+    int underline = -1;
+    int x = 0, y = 0, width = 0;
+};
+
+struct PlacedText {
+    QFont font;
+    int lineHeight = 0;
+    int ascent = 0;
+    int height = 0;  // of all the lines
+    std::vector<PlacedLine> lines;
+};
+
+PlacedText placeText(const QString& text, const Rect& rect, unsigned format, const TextStyle& style) {
+    PlacedText t;
+    t.font = fontFor(style);
+    const QFontMetrics fm(t.font);
+    t.lineHeight = fm.height();
+    t.ascent = fm.ascent();
     const bool singleLine = format & dt::SingleLine;
 
     QStringList lines;
@@ -364,46 +383,77 @@ int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, cons
         else
             lines.append(l);
     }
-    const int textHeight = lineHeight * int(lines.size());
+    t.height = t.lineHeight * int(lines.size());
 
+    int y = rect.top;
+    if (singleLine && (format & dt::VCenter)) y = rect.top + (rect.height() - t.lineHeight) / 2;
+    else if (singleLine && (format & dt::Bottom)) y = rect.bottom - t.lineHeight;
+    for (const QString& l : lines) {
+        PlacedLine line;
+        line.shown = prefixedText(l, format, &line.underline);
+        line.width = fm.horizontalAdvance(line.shown);
+        line.x = rect.left;
+        if (format & dt::Right) line.x = rect.right - line.width;
+        else if (format & dt::Center) line.x = rect.left + (rect.width() - line.width) / 2;
+        line.y = y;
+        t.lines.push_back(line);
+        y += t.lineHeight;
+    }
+    return t;
+}
+
+}  // namespace
+
+int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style) {
+    const PlacedText t = placeText(text, rect, format, style);
     if (format & dt::CalcRect) {
         int widest = 0;
-        for (const QString& l : lines) widest = std::max(widest, fm.horizontalAdvance(prefixedText(l, format)));
+        for (const PlacedLine& l : t.lines) widest = std::max(widest, l.width);
         rect.right = rect.left + widest;
-        rect.bottom = rect.top + textHeight;
-        return textHeight;
+        rect.bottom = rect.top + t.height;
+        return t.height;
     }
-    if (dst.isNull()) return textHeight;
-
-    int top = rect.top;
-    if (singleLine && (format & dt::VCenter)) top = rect.top + (rect.height() - lineHeight) / 2;
-    else if (singleLine && (format & dt::Bottom)) top = rect.bottom - lineHeight;
+    if (dst.isNull()) return t.height;
 
     QPainter p(&dst);
-    p.setFont(font);
+    p.setFont(t.font);
     p.setPen(QColor::fromRgb(toQRgb(style.colour)));
     p.setRenderHint(QPainter::TextAntialiasing, true);
     if (!(format & dt::NoClip)) p.setClipRect(QRect(rect.left, rect.top, rect.width(), rect.height()));
 
-    int y = top;
-    for (const QString& l : lines) {
-        int underline = -1;
-        const QString shown = prefixedText(l, format, &underline);
-        const int width = fm.horizontalAdvance(shown);
-        int x = rect.left;
-        if (format & dt::Right) x = rect.right - width;
-        else if (format & dt::Center) x = rect.left + (rect.width() - width) / 2;
-        if (!style.transparent) p.fillRect(QRect(x, y, width, lineHeight), QColor::fromRgb(toQRgb(style.backColour)));
-        p.drawText(QPoint(x, y + fm.ascent()), shown);
-        if (underline >= 0) {
-            const int ux0 = x + fm.horizontalAdvance(shown.left(underline));
-            const int ux1 = x + fm.horizontalAdvance(shown.left(underline + 1));
-            p.fillRect(QRect(ux0, y + fm.ascent() + 1, ux1 - ux0, 1), QColor::fromRgb(toQRgb(style.colour)));
+    const QFontMetrics fm(t.font);
+    for (const PlacedLine& l : t.lines) {
+        if (!style.transparent)
+            p.fillRect(QRect(l.x, l.y, l.width, t.lineHeight), QColor::fromRgb(toQRgb(style.backColour)));
+        p.drawText(QPoint(l.x, l.y + t.ascent), l.shown);
+        if (l.underline >= 0) {
+            const int ux0 = l.x + fm.horizontalAdvance(l.shown.left(l.underline));
+            const int ux1 = l.x + fm.horizontalAdvance(l.shown.left(l.underline + 1));
+            p.fillRect(QRect(ux0, l.y + t.ascent + 1, ux1 - ux0, 1), QColor::fromRgb(toQRgb(style.colour)));
         }
-        y += lineHeight;
     }
     p.end();
-    return textHeight;
+    return t.height;
+}
+
+Rect textBox(const QString& text, const Rect& rect, unsigned format, const TextStyle& style) {
+    const PlacedText t = placeText(text, rect, format, style);
+    QRect box;
+    // A pixel of air on each side: antialiased glyphs may reach a little past their advance.
+    for (const PlacedLine& l : t.lines)
+        if (l.width > 0) box |= QRect(l.x - 1, l.y, l.width + 2, t.lineHeight);
+    if (!(format & dt::NoClip)) box &= QRect(rect.left, rect.top, rect.width(), rect.height());
+    if (box.isEmpty()) return {};
+    return {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+}
+
+Rect drawTextOver(QImage& dst, const QImage& ground, const QString& text, Rect rect, unsigned format,
+                  const TextStyle& style) {
+    const Rect box = textBox(text, rect, format & ~dt::CalcRect, style);
+    if (box.width() > 0 && box.height() > 0 && !ground.isNull())
+        bitBlt(dst, box.left, box.top, box.width(), box.height(), asPicture(ground), box.left, box.top);
+    drawText(dst, text, rect, format & ~dt::CalcRect, style);
+    return box;
 }
 
 void Surface::resize(int width, int height) {

@@ -144,6 +144,17 @@ constexpr unsigned NoPrefix = 0x800;
 // text needs.
 int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style);
 
+// The pixels DrawText may touch for the text: the box of its lines with a pixel of air on each
+// side, cut to the rectangle (unless NoClip). Empty for an empty text.
+Rect textBox(const QString& text, const Rect& rect, unsigned format, const TextStyle& style);
+
+// DrawText onto the ground it is meant for: the text's box (textBox) is first copied from
+// `ground` (a picture of the same coordinates holding what lies under the text, without it), so
+// that a text drawn again over itself keeps its look; antialiased text drawn over its own
+// earlier pixels would darken at every drawing. Returns the box. A null ground puts nothing back.
+Rect drawTextOver(QImage& dst, const QImage& ground, const QString& text, Rect rect, unsigned format,
+                  const TextStyle& style);
+
 // The text cut at its end with an ellipsis ("...") so that its one line fits in `width` pixels
 // in the style's font; a text that fits is given back whole, and no room gives an empty text.
 QString elidedText(const QString& text, int width, const TextStyle& style);

@@ -59,7 +59,7 @@ void hoverHotSpots(Workspace& ws, int hotButton) {
 }
 
 void placePagerButtons(Workspace& ws) {
-    const auto place = [&](int counter, int back, int forward, float fillDrop) {
+    const auto place = [&](int counter, int back, int forward) {
         const PanelRect& c = ws.buttonRects[size_t(counter)];
         if (!(c.width > 0) || !(c.height > 0)) {
             ws.buttonRects[size_t(back)] = {};
@@ -68,12 +68,12 @@ void placePagerButtons(Workspace& ws) {
         }
         // Centred on the counter's fill, as tall as it allows.
         const float size = std::min<float>(kPagerButtonSize, c.height);
-        const float top = c.top + fillDrop + (c.height - size) / 2;
+        const float top = c.top + (c.height - size) / 2;
         ws.buttonRects[size_t(back)] = {c.left - kPagerButtonGap - size, top, size, size};
         ws.buttonRects[size_t(forward)] = {c.left + c.width + kPagerButtonGap, top, size, size};
     };
-    place(kBankCounterHotSpot, kBankBackHotSpot, kBankForwardHotSpot, 0);
-    place(kShowCounterHotSpot, kShowBackHotSpot, kShowForwardHotSpot, 5);
+    place(kBankCounterHotSpot, kBankBackHotSpot, kBankForwardHotSpot);
+    place(kShowCounterHotSpot, kShowBackHotSpot, kShowForwardHotSpot);
 }
 
 QRect redrawPaneControls(Workspace& ws, Pane pane, gdi::Surface& target) {
@@ -82,7 +82,6 @@ QRect redrawPaneControls(Workspace& ws, Pane pane, gdi::Surface& target) {
     placePagerButtons(ws);
     ws.drawCounter(bank ? CounterPane::Bank : CounterPane::Show, target);
     QRect area = pixels(ws.buttonRects[size_t(counter)]);
-    if (!bank) area.setHeight(area.height() + 5);  // the show counter's fill lies 5 lower
     const std::array<int, 2> pagers = bank ? std::array<int, 2>{kBankBackHotSpot, kBankForwardHotSpot}
                                            : std::array<int, 2>{kShowBackHotSpot, kShowForwardHotSpot};
     for (const int i : pagers) {

@@ -102,18 +102,18 @@ SelectionExtent selectionExtent(const std::vector<SlotRect>& bankRects, int slot
 PanelRect showCounterPlacement(const PanelRect& bankPanel, const PanelRect& showPanel, const gdi::Rect& showTitle,
                                int bankRingBottom, int showRingTop) {
     // One line of text; room on its right for the forward pager.
-    constexpr float kWidth = kCounterWidth, kHeight = kCounterHeight, kGap = 12 + kPagerButtonSize + kPagerButtonGap,
-                    kFillDrop = 5, kTextDrop = 2;
+    constexpr float kWidth = kCounterWidth, kHeight = kCounterHeight, kGap = 12 + kPagerButtonSize + kPagerButtonGap;
     const float left = float(showTitle.right - showTitleTextWidth()) - kGap - kWidth;
-    // A full tab whose fill ends on the show panel's edge.
-    float top = showPanel.top - kFillDrop - kHeight;
-    // The text (2 below the top) stays below the bank's rings and inside the bank panel's reach;
-    // pushed down, the tab goes on into the show's leading gap as far as its first rings.
-    const float lowestTop = std::max(float(bankRingBottom + 1), bankPanel.top) - kTextDrop;
+    // A full tab (its fill and its text from the same top, as the bank's) ending on the show
+    // panel's edge.
+    float top = showPanel.top - kHeight;
+    // It stays below the bank's rings and inside the bank panel's reach; pushed down, the tab goes
+    // on into the show's leading gap as far as its first rings.
+    const float lowestTop = std::max(float(bankRingBottom + 1), bankPanel.top);
     if (top >= lowestTop) return {left, top, kWidth, kHeight};
     top = lowestTop;
-    const float fillBottom = std::min(top + kFillDrop + kHeight, std::max(float(showRingTop), showPanel.top));
-    return {left, top, kWidth, std::max(0.0f, fillBottom - (top + kFillDrop))};
+    const float fillBottom = std::min(top + kHeight, std::max(float(showRingTop), showPanel.top));
+    return {left, top, kWidth, std::max(0.0f, fillBottom - top)};
 }
 
 ShowSource showSource(DocumentState& document, const std::vector<QImage>* pictures, const PreferencesRecord& prefs) {

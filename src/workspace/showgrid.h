@@ -75,12 +75,13 @@ SelectionExtent selectionExtent(const std::vector<SlotRect>& bankRects, int slot
                                 const std::vector<bool>& selected, int dragSlot, int w, int h, int grabX, int grabY,
                                 float x, float y);
 
-// Where the show's page counter (hot spot 19) goes: a tab 60 x 40 in the band between the bank
-// and the show panels, just left of the show title's text, its fill (5 below the rectangle's top)
-// ending on the show panel's top edge. Its text (2 below the top) never reaches up into the
-// bank's last row of rings (`bankRingBottom`, the lowest pixel row they paint): the tab moves down
-// instead, into the show's leading gap as far as the show's first row of rings (`showRingTop`,
-// their highest pixel row), and is cut short only where even that leaves too little room.
+// Where the show's page counter (hot spot 19) goes: a tab of kCounterWidth x kCounterHeight in the
+// band between the bank and the show panels, just left of the show title's text, ending on the
+// show panel's top edge; its fill and its text start at the rectangle's top, as the bank's do.
+// It never reaches up into the bank's last row of rings (`bankRingBottom`, the lowest pixel row
+// they paint): the tab moves down instead, into the show's leading gap as far as the show's first
+// row of rings (`showRingTop`, their highest pixel row), and is cut short only where even that
+// leaves too little room.
 PanelRect showCounterPlacement(const PanelRect& bankPanel, const PanelRect& showPanel, const gdi::Rect& showTitle,
                                int bankRingBottom, int showRingTop);
 

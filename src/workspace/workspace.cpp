@@ -84,6 +84,9 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
 
     drawBar(picOffscreen.image, skin, layout_);
     drawLogoStrip(picOffscreen.image, skin, layout_);
+    // The frame as it is now is the ground of the texts drawn over it (shared until either
+    // picture is drawn on).
+    picFrame.image = picOffscreen.image;
     picOffscreen.text.colour = 0x00ffffff;
     picOffscreen.text.bold = false;
 
@@ -109,8 +112,8 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
         if (host_->paneScroll(Pane::Show).count > 0) redrawPaneControls(*this, Pane::Show, picOffscreen);
     }
 
-    drawPanelTitle(picOffscreen, kBankTitle, layout_.bankTitle);
-    drawPanelTitle(picOffscreen, kShowTitle, layout_.showTitle);
+    drawPanelTitle(picOffscreen, picFrame.image, kBankTitle, layout_.bankTitle);
+    drawPanelTitle(picOffscreen, picFrame.image, kShowTitle, layout_.showTitle);
     picOffscreen.text.colour = 0x00ffffff;
     host_->placeMessageLabel(mainSize_);
     return true;
@@ -173,12 +176,14 @@ void Workspace::redrawShowBackground(gdi::Surface& target, double width, double 
     const QRect show = panelPixels(panelRects[kShowPanel]);
     gdi::bitBlt(picOffscreen.image, show.x(), show.y(), show.width(), show.height(), target.image, show.x(), show.y());
 
-    drawPanelTitle(picOffscreen, kShowTitle, showTitleRect(g, skin.metrics()));
+    // The title lies above the panel: it is drawn again onto its ground and carried with it.
+    const gdi::Rect t = drawPanelTitle(picOffscreen, picFrame.image, kShowTitle, showTitleRect(g, skin.metrics()));
+    const QRect title(t.left, t.top, t.width(), t.height());
 
-    gdi::bitBlt(picMain.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(), show.y());
-    gdi::bitBlt(picBackground.image, show.x(), show.y(), show.width(), show.height(), picOffscreen.image, show.x(),
-                show.y());
-    host_->mainPictureChanged(show);
+    for (gdi::Surface* s : {&picMain, &picBackground})
+        for (const QRect& r : {show, title})
+            if (!r.isEmpty()) gdi::bitBlt(s->image, r.x(), r.y(), r.width(), r.height(), picOffscreen.image, r.x(), r.y());
+    host_->mainPictureChanged(title.isEmpty() ? show : show | title);
 }
 
 void Workspace::setPanels(const std::array<PanelRect, 4>& rects) {
@@ -208,8 +213,8 @@ void Workspace::drawCounter(CounterPane which, gdi::Surface& target) {
     const int perPage = bank ? int(qint16(bankCols * bankRows)) : int(qint16(showCols * showRows));
     const std::optional<QString> text = pageCounterText(scroll.offset, scroll.count, perPage);
     if (!text) return;
-    drawPageCounter(target.image, target.text, which,
-                    buttonRects[bank ? kBankCounterHotSpot : kShowCounterHotSpot], skin.interface[0], *text);
+    drawPageCounter(target.image, target.text, buttonRects[bank ? kBankCounterHotSpot : kShowCounterHotSpot],
+                    skin.interface[0], *text);
 }
 
 void Workspace::redrawBankBackground(gdi::Surface& target, double width, double height) {

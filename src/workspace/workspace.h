@@ -216,8 +216,9 @@ public:
     bool redrawBackground(double width, double height);
     // Repaints the show panel's frame and title alone: the middle and bottom frame rows into
     // `target` (a scratch picture as large as the window, normally picClear), the show panel
-    // carried from there to picOffscreen, the title, then the panel to picMain and picBackground.
-    // The caller draws the show grid afterwards.
+    // carried from there to picOffscreen, the title drawn again there onto its ground (picFrame),
+    // then the panel and the title's pixels to picMain and picBackground. The caller draws the
+    // show grid afterwards.
     void redrawShowBackground(gdi::Surface& target, double width, double height);
 
     // ---- buffers and the controls gate ------------------------------------------------------
@@ -263,6 +264,10 @@ public:
     gdi::Surface picOffscreen;
     gdi::Surface picBackground;
     gdi::Surface picClear;     // scratch: its pixels are undefined until drawn after a resize
+    // The frame, bar and logo of the last full composition, before anything was drawn over them:
+    // the ground that the texts without a fill of their own (the titles, the bank's caption) are
+    // put back onto before they are drawn again (gdi::drawTextOver).
+    gdi::Surface picFrame;
     gdi::Surface formSurface;  // the window's own surface beneath picMain, in picMain's coordinates
 
     // ---- shared state the drawing reads and writes --------------------------------------------

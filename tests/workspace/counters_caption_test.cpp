@@ -74,35 +74,32 @@ struct CounterFixture {
 };
 
 TEST(PageCounter, BoxAndText) {
-    // The bank's box and text start at the rectangle's top; the show's box 5 pixels lower (still
-    // its full height) and its text 2 pixels lower.
-    for (const CounterPane pane : {CounterPane::Bank, CounterPane::Show}) {
-        CounterFixture f;
-        const int shift = pane == CounterPane::Show ? 5 : 0;
-        drawPageCounter(f.img, f.text, pane, {40, 20, 60, 45}, f.piece0, QStringLiteral("13-24\r of \r30"));
-        EXPECT_EQ(at(f.img, 40, 20 + shift), kPiece);
-        EXPECT_EQ(at(f.img, 99, 64 + shift), kPiece);
-        EXPECT_EQ(at(f.img, 40, 19 + shift), kBack);
-        EXPECT_EQ(at(f.img, 100, 30), kBack);
-        EXPECT_EQ(at(f.img, 99, 65 + shift), kBack);
-        // Three lines of white text in the box.
-        const int lineHeight = 13;
-        for (int line = 0; line < 3; ++line)
-            EXPECT_GT(whitish(f.img, QRect(40, 20 + shift + line * lineHeight, 60, lineHeight)), 3) << "line " << line;
-        EXPECT_EQ(f.text.colour, 0x00ffffffu);
-        EXPECT_EQ(f.text.pointSize, 8);
-        EXPECT_FALSE(f.text.bold);
-    }
+    // The box and the text start at the rectangle's top.
+    CounterFixture f;
+    drawPageCounter(f.img, f.text, {40, 20, 60, 45}, f.piece0, QStringLiteral("13-24\r of \r30"));
+    EXPECT_EQ(at(f.img, 40, 20), kPiece);
+    EXPECT_EQ(at(f.img, 99, 64), kPiece);
+    EXPECT_EQ(at(f.img, 40, 19), kBack);
+    EXPECT_EQ(at(f.img, 100, 30), kBack);
+    EXPECT_EQ(at(f.img, 99, 65), kBack);
+    // Three lines of white text in the box, and nothing of them outside it.
+    const int lineHeight = 13;
+    for (int line = 0; line < 3; ++line)
+        EXPECT_GT(whitish(f.img, QRect(40, 20 + line * lineHeight, 60, lineHeight)), 3) << "line " << line;
+    EXPECT_EQ(differing(f.img, QRect(0, 0, 200, 20), kBack), 0);
+    EXPECT_EQ(f.text.colour, 0x00ffffffu);
+    EXPECT_EQ(f.text.pointSize, 8);
+    EXPECT_FALSE(f.text.bold);
 }
 
 TEST(PageCounter, EmptyPaneAndEmptyRectangle) {
     CounterFixture f;
-    drawPageCounter(f.img, f.text, CounterPane::Bank, {40, 20, 60, 45}, f.piece0, QString());
+    drawPageCounter(f.img, f.text, {40, 20, 60, 45}, f.piece0, QString());
     EXPECT_EQ(differing(f.img, QRect(40, 20, 60, 45), kPiece), 0) << "the box only";
 
     CounterFixture none;
     for (const PanelRect& r : {PanelRect{40, 20, 0, 45}, PanelRect{40, 20, 60, 0}, PanelRect{}})
-        drawPageCounter(none.img, none.text, CounterPane::Show, r, none.piece0, QStringLiteral("1-5\r of \r5"));
+        drawPageCounter(none.img, none.text, r, none.piece0, QStringLiteral("1-5\r of \r5"));
     EXPECT_EQ(none.img, tv::gdi::newPicture(200, 120, kBack));
 }
 

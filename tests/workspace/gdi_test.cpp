@@ -287,3 +287,50 @@ TEST(GdiText, LineBreaksAndWordBreakingStackLinesOneFontHeightApart) {
     Rect single{0, 0, 60, 0};
     EXPECT_EQ(drawText(img, QStringLiteral("one\rtwo"), single, dt::SingleLine | dt::CalcRect, style), lineHeight);
 }
+
+// A text drawn onto its ground: the text's box holds every pixel the drawing touches, and the
+// text drawn again and again over itself keeps the look of its first drawing (drawn straight
+// over itself, antialiased text darkens).
+TEST(GdiText, DrawnOverItsGroundATextKeepsItsLook) {
+    // A ground with a pattern of its own, so that anything not put back shows.
+    QImage ground = newPicture(240, 60, 0);
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 240; ++x) ground.setPixel(x, y, toQRgb(rgb(150 + x % 60, 170 + y % 50, 200)));
+    TextStyle style;
+    style.pointSize = 10;
+    const struct {
+        const char* text;
+        unsigned format;
+    } cases[] = {
+        {"Sort, save && present", dt::Right},
+        {"Budget (W) jg", dt::Left | dt::NoPrefix},
+        {"13-24\r of \r30", dt::Center | dt::WordBreak},
+        {"&File and more", dt::Left},  // underlined F
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        const Rect rect{20, 5, 220, 55};
+        QImage once = ground.copy();
+        Rect r = rect;
+        drawText(once, text, r, c.format, style);
+        ASSERT_NE(once, ground) << "the text is drawn";
+
+        // Every pixel that the drawing changed lies in the text's box.
+        const Rect box = textBox(text, rect, c.format, style);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (once.pixel(x, y) != ground.pixel(x, y)) {
+                    ASSERT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom) << x << "," << y;
+                }
+
+        QImage over = ground.copy(), straight = ground.copy();
+        for (int i = 0; i < 24; ++i) {
+            EXPECT_EQ(drawTextOver(over, ground, text, rect, c.format, style), box);
+            Rect again = rect;
+            drawText(straight, text, again, c.format, style);
+        }
+        EXPECT_EQ(over, once);
+        EXPECT_NE(straight, once) << "text drawn over itself darkens";
+    }
+}

@@ -403,42 +403,53 @@ struct GridsHost : RecordingHost {
     }
 };
 
-TEST(ShowCounter, ATabBetweenThePanelsClearOfBothGrids) {
-    for (const QSize size : {QSize(681, 481), QSize(1600, 1000), QSize(1024, 700)}) {
-        SCOPED_TRACE(size.width());
-        wstest::BankSlides bank(40, slideColour);
-        wstest::ShowSlides show(30, slideColour);
-        GridsHost host;
-        Workspace ws(&host);
-        BankGrid bankGrid(ws);
-        ShowGrid showGrid(ws);
+// The window composed over both grids, as the main window composes it.
+struct GridsWindow {
+    wstest::BankSlides bank;
+    wstest::ShowSlides show;
+    GridsHost host;
+    Workspace ws{&host};
+    BankGrid bankGrid{ws};
+    ShowGrid showGrid{ws};
+    GridsWindow(QSize size, int bankCount, int showCount) : bank(bankCount, slideColour), show(showCount, slideColour) {
         host.ws = &ws;
         host.bank = &bankGrid;
         host.show = &showGrid;
         host.bankSource = &bank.source;
         host.showSource = &show.source;
         ws.resizeAndRedraw(size);
+    }
+};
+
+TEST(ShowCounter, ATabBetweenThePanelsClearOfBothGrids) {
+    for (const QSize size : {QSize(681, 481), QSize(1600, 1000), QSize(1024, 700)}) {
+        SCOPED_TRACE(size.width());
+        GridsWindow w(size, 40, 30);
+        // The same window with an empty show: no counter there.
+        GridsWindow bare(size, 40, 0);
+        const Workspace& ws = w.ws;
 
         const PanelRect c = ws.buttonRects[kShowCounterHotSpot];
         const PanelRect showPanel = ws.panelRects[kShowPanel];
         ASSERT_GT(c.width, 0);
         ASSERT_GE(c.height, 13);
-        // The fill (5 below the rectangle's top) reaches the show panel's top edge and stops
-        // above the show's first rings, left of the show title's right end.
+        // The tab reaches the show panel's top edge and stops above the show's first rings, left
+        // of the show title's right end.
         const int showRingTop = ws.showSlotRects[1].y - ws.showFrameMarginY;
-        EXPECT_GE(c.top + 5 + c.height, showPanel.top);
-        EXPECT_LE(c.top + 5 + c.height, float(showRingTop));
+        EXPECT_GE(c.top + c.height, showPanel.top);
+        EXPECT_LE(c.top + c.height, float(showRingTop));
         EXPECT_GT(c.left, showPanel.left);
         EXPECT_LT(c.left + c.width, float(ws.layout().showTitle.right));
-        // The last bank row's rings lie above the text box.
+        // The last bank row's rings lie above the tab.
         const int n = ws.bankRows * ws.bankCols;
         const SlotRect last = ws.bankSlotRects[size_t(n)];
-        EXPECT_LT(last.y + last.height + ws.bankFrameMarginY, c.top + 2);
+        EXPECT_LT(last.y + last.height + ws.bankFrameMarginY, c.top);
 
         // The counter is drawn: the panel colour fills the tab, with white text on it.
         const QImage& img = ws.screen();
         const ColorRef fill = counterBackColour(ws.skin.interface[0]);
-        EXPECT_EQ(at(img, int(c.left) + 1, int(c.top + 5 + c.height) - 1), fill);
+        EXPECT_EQ(at(img, int(c.left) + 1, int(c.top)), fill);
+        EXPECT_EQ(at(img, int(c.left) + 1, int(c.top + c.height) - 1), fill);
         const auto whitish = [&](int top, int height) {
             int n = 0;
             for (int y = top; y < top + height; ++y)
@@ -448,8 +459,18 @@ TEST(ShowCounter, ATabBetweenThePanelsClearOfBothGrids) {
                 }
             return n;
         };
-        // One line of 13 pixels from 2 below the top, with text on it.
-        EXPECT_GT(whitish(int(c.top) + 2, 13), 3);
+        // One line of 13 pixels from the top, with text on it.
+        EXPECT_GT(whitish(int(c.top), 13), 3);
+        // No pixel of the digits stands above the fill: the rows over the tab read as where no
+        // counter is drawn, for the show's counter as for the bank's.
+        for (const int hot : {kShowCounterHotSpot, kBankCounterHotSpot}) {
+            const PanelRect r = ws.buttonRects[size_t(hot)];
+            const QRect above(int(r.left), int(r.top) - 4, int(r.width), 4);
+            EXPECT_EQ(img.copy(above), bare.ws.screen().copy(above)) << "counter " << hot;
+            int fillTop = int(r.top);
+            while (fillTop > 0 && at(img, int(r.left) + 1, fillTop - 1) == fill) --fillTop;
+            EXPECT_EQ(fillTop, int(r.top)) << "counter " << hot << ": the fill starts at the tab's top";
+        }
         // And both grids are on screen; the bank's slots outlive the growth of the slot arrays
         // for the show's larger page.
         EXPECT_EQ(at(img, ws.showSlotRects[1].x + 30, ws.showSlotRects[1].y + 25), slideColour(1));
@@ -465,15 +486,15 @@ TEST(ShowCounter, TheTabMovesDownRatherThanReachTheBankSlots) {
         int bankRingBottom, showRingTop;
         float top, height;
     } cases[] = {
-        {"room above the show panel", 300, 380, 338, 17},
-        {"rings down to the full tab's text: it stays", 339, 380, 338, 17},
-        // Rings to 352: the text starts at 353, the fill at 356 and runs its 17 pixels to 373,
-        // inside the show's leading gap.
-        {"moved into the show's gap", 352, 380, 351, 17},
+        {"room above the show panel", 300, 380, 343, 17},
+        {"rings down to just above the full tab: it stays", 342, 380, 343, 17},
+        // Rings to 352: the tab starts at 353 and runs its 17 pixels to 370, inside the show's
+        // leading gap.
+        {"moved into the show's gap", 352, 380, 353, 17},
         // The show's rings from 368: the fill stops there.
-        {"cut at the show's rings", 352, 368, 351, 12},
+        {"cut at the show's rings", 352, 368, 353, 15},
         // The show's rings start above its panel's edge at most at the edge itself.
-        {"cut at the show panel", 352, 350, 351, 4},
+        {"cut at the show panel", 352, 350, 353, 7},
     };
     const PanelRect first = showCounterPlacement(bankPanel, showPanel, title, 0, 400);
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 // counter's font and takes the one the screen matches.
 //
 // Set TV_SCREENSHOTS to a folder to keep pictures of both panes on a middle page.
+#include "support/pictures.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 #include "workspace/gdi.h"
@@ -29,6 +30,8 @@ const QPoint kShowBackPager(737, 608), kShowForwardPager(864, 608);
 const QPoint kBankBarUp(1143, 90), kBankBarDown(1143, 591);
 const QPoint kShowBarUp(1143, 614), kShowBarDown(1143, 769);
 const QPoint kTreeSecondDeck(113, 201);
+// The show title's text, right of the show's forward pager.
+const QRect kShowTitleArea(876, 592, 260, 24);
 // The areas of the window the counters are looked for in.
 const QRect kBankCounterArea(680, 75, 320, 40);
 const QRect kShowCounterArea(640, 590, 320, 35);
@@ -60,16 +63,15 @@ CounterPicture counterPicture(const QString& text) {
 }
 
 // The least mean difference (green channel, 0 to 255) between the picture and the screen at any
-// place of the area; rows of the picture above `fromRow` are not compared (the show's counter
-// box starts below the top of its text, which stands on the panel's edge there).
-double bestDifference(const QImage& shot, const QRect& area, const CounterPicture& pic, int fromRow) {
+// place of the area. Every row counts: both counters draw their text whole on their box.
+double bestDifference(const QImage& shot, const QRect& area, const CounterPicture& pic) {
     const QImage& m = pic.picture;
-    const int compared = m.width() * (m.height() - fromRow);
+    const int compared = m.width() * m.height();
     long best = long(compared) * 255;
     for (int oy = area.top(); oy + m.height() <= area.bottom() + 1; ++oy)
         for (int ox = area.left(); ox + m.width() <= area.right() + 1; ++ox) {
             long sum = 0;
-            for (int y = fromRow; y < m.height() && sum < best; ++y) {
+            for (int y = 0; y < m.height() && sum < best; ++y) {
                 const auto* have = reinterpret_cast<const QRgb*>(shot.constScanLine(oy + y)) + ox;
                 const auto* want = reinterpret_cast<const QRgb*>(m.constScanLine(y));
                 for (int x = 0; x < m.width(); ++x) sum += std::abs(qGreen(have[x]) - qGreen(want[x]));
@@ -111,7 +113,7 @@ protected:
         QString best;
         double bestDiff = 1e9, second = 1e9;
         for (const CounterPicture& c : candidates) {
-            const double diff = bestDifference(shot, bank ? kBankCounterArea : kShowCounterArea, c, bank ? 0 : 4);
+            const double diff = bestDifference(shot, bank ? kBankCounterArea : kShowCounterArea, c);
             if (diff < bestDiff) {
                 second = bestDiff;
                 bestDiff = diff;
@@ -158,6 +160,12 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
         << "the forty slides did not reach the show";
     EXPECT_EQ(counterBecomes(false, "1-30 of 40", 10000), "1-30 of 40");
+    // The show's title as first drawn: dark text on the frame.
+    const QImage titleFirst = grab().copy(kShowTitleArea);
+    int dark = 0;
+    for (int y = 0; y < titleFirst.height(); ++y)
+        for (int x = 0; x < titleFirst.width(); ++x) dark += qGray(titleFirst.pixel(x, y)) < 80;
+    EXPECT_GT(dark, 100) << "no title in the area";
 
     // "Sixty" into the bank.
     ASSERT_TRUE(clickAt(kTreeSecondDeck));
@@ -216,16 +224,20 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
         {"Page Up", [&] { return xdotool({"key", "Prior"}); }, "1-30 of 40"},
         {"Page Down", [&] { return xdotool({"key", "Next"}); }, "16-40 of 40"},
     };
+    // Three rounds: 27 pages of the show, after which its title reads as first drawn (each page
+    // drawing it again over itself darkened it).
     before = "1-30 of 40";
-    for (const Move& m : showMoves) {
-        SCOPED_TRACE(m.what);
-        ASSERT_TRUE(m.act());
-        if (before == m.counter) QThread::msleep(600);
-        before = m.counter;
-        EXPECT_EQ(counterBecomes(false, m.counter), m.counter);
-        EXPECT_EQ(readCounter(grab(), true), "26-45 of 60");
-    }
+    for (int round = 0; round < 3; ++round)
+        for (const Move& m : showMoves) {
+            SCOPED_TRACE(m.what);
+            ASSERT_TRUE(m.act());
+            if (before == m.counter) QThread::msleep(600);
+            before = m.counter;
+            EXPECT_EQ(counterBecomes(false, m.counter), m.counter);
+            EXPECT_EQ(readCounter(grab(), true), "26-45 of 60");
+        }
     keepShot("paging-middle-pages.png");
+    EXPECT_EQ(tvtest::pixelDifference(grab().copy(kShowTitleArea), titleFirst), 0.0) << "the show's title changed";
 
     // A drag held over the bank's back pager pages on until the first page: one step at once,
     // then more after the first wait while the button stays pressed. The dragged slide's image
