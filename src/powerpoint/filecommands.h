@@ -135,6 +135,9 @@ private:
     Outcome prepareMedia(const QString& name);
     Outcome writeCustomFile(const QString& name);
     Outcome writePlainFile(const QString& name, bool inPlace);
+    // The show was written whole to `name`: the records of slides that lived only in the show's
+    // own files, or in the file written over, name `name` at their places now.
+    void showWrittenTo(const QString& name);
     void beginBusy(const QString& message);
     void endBusy();
     // Reports a save of `target` that failed: a lost engine says so and hands over to the

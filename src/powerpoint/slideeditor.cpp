@@ -196,20 +196,17 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
 
     followShowSlides(show, origin);
     host_.followShowPictures(origin);
-    // A slide new to the show came from the show's own file, as a slide of an opened file does.
-    const QString source = files_.customFileName().isEmpty() ? path : files_.customFileName();
-    const std::optional<FileStamp> stamp = getFileTimeLocal(source);
+    // A slide new to the show lives in the file the editor stored, and nowhere else: the show's
+    // own file (for a custom presentation its working copy, not the user's file, until the next
+    // save). That file now holds the show's slides in show order, so every record naming it gives
+    // its slide's place in the show.
     for (int j = 1; j <= n; ++j) {
         SlideRecord& r = show.slides[std::size_t(j)];
         if (origin[std::size_t(j)] == 0) {
-            r.sourcePath = source;
+            r.sourcePath = path;
             r.slideIndex = r.slideNumber = j;
             r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
             r.slideFlag = QStringLiteral("1");
-            if (stamp) {
-                r.sourceTimeHigh = stamp->high;
-                r.sourceTimeLow = stamp->low;
-            }
             r.thumbnailPath = freeShowThumbnailPath(show, appPath_, j);
         }
         if (texts.ok() && j <= texts->size()) {
@@ -217,6 +214,8 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
             r.notes = (*texts)[j - 1].notes;
         }
     }
+
+    pointShowSlidesAt(show, {path}, path, getFileTimeLocal(path));
 
     QStringList failed;
     for (int j = 1; j <= n; ++j) {

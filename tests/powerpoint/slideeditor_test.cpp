@@ -3,9 +3,11 @@
 // thumbnail made again, and a store that failed.
 #include "file_fixture.h"
 
+#include "powerpoint/showrebuilder.h"
 #include "powerpoint/slideeditor.h"
 #include "support/standin_office.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -276,8 +278,10 @@ TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithIt
     ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
     ASSERT_EQ(s.pane.count, 6);
     EXPECT_EQ(engine.slideCount(show()).valueOr(0), 6);
+    // It lives in the file the editor stored, the show's working copy, and only there until a save.
     const SlideRecord& added = s.slides[3];
-    EXPECT_EQ(added.sourcePath, user("talk.kvp"));
+    EXPECT_EQ(added.sourcePath, engine.fullName(show()).valueOr(""));
+    EXPECT_NE(added.sourcePath, user("talk.kvp"));
     EXPECT_EQ(added.slideIndex, 3);
     EXPECT_EQ(added.slideFlag, "1");
     EXPECT_EQ(added.ownerName, kBlank);
@@ -319,6 +323,105 @@ TEST_F(SlideEditTest, ClosingTheEditorUnchangedLeavesTheShowAsItWas) {
     EXPECT_TRUE(files->offerSaveBeforeClose());
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(host.controls);
+}
+
+}  // namespace
+
+namespace {
+
+// A slide added in the editor comes back as itself from a rebuild, whenever the office is lost:
+// before any save, after Save As to a new name and after Save; and where its file is gone it is
+// named and left out, with no other slide put in its place.
+TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
+    enum class Then { Nothing, SaveAsNewName, Save, WorkingCopyGone };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {{"before any save", Then::Nothing},
+                 {"after Save As to a new name", Then::SaveAsNewName},
+                 {"after Save", Then::Save},
+                 {"its file gone", Then::WorkingCopyGone}};
+    const auto changeFile = [](const QString& path,
+                               const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
+        tvtest::FakeOfficeEngine other;
+        ASSERT_TRUE(other.start().ok());
+        const auto p = other.open(path);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(change(other, *p));
+        ASSERT_TRUE(other.save(*p).ok());
+    };
+    const auto saveAs = [&](const QString& name) {
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(name);
+        ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString prefix = QString::number(++run) + "-";
+        // A fresh program: its file commands remember no file.
+        files = std::make_unique<FileCommands>(engine, document, *session, settings, appDir.path(),
+                                               QStringLiteral("Tessavue"), host, host, host);
+        editor = std::make_unique<SlideEditor>(engine, document, *files, appDir.path(), *editHost);
+        editor->setPollInterval(1);
+        makeShow(8);
+        saveAs(user(prefix + "show8.kvp"));
+        // Slide 6 deleted in the editor, the show saved under a new name; then a slide added
+        // after slide 3.
+        office.edit = [&](const QString& path) {
+            changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) { return e.deleteSlide(p, 6).ok(); });
+        };
+        ASSERT_EQ(editor->editSlide(Pane::Show, 6), Outcome::Edited);
+        saveAs(user(prefix + "after_delete.kvp"));
+        office.edit = [&](const QString& path) {
+            changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) {
+                return e.addSlide(p, 4).ok() && e.addTextBox(p, 4, QRectF(10, 10, 300, 50), "NEW SLIDE ADDED").ok();
+            });
+        };
+        ASSERT_EQ(editor->editSlide(Pane::Show, 3), Outcome::Edited);
+        ASSERT_EQ(document.show.pane.count, 8);
+        const QString workingCopy = document.show.slides[4].sourcePath;
+        switch (c.then) {
+        case Then::Nothing: break;
+        case Then::SaveAsNewName: saveAs(user(prefix + "after_add.kvp")); break;
+        case Then::Save: ASSERT_EQ(files->save(), FileCommands::Outcome::Done); break;
+        case Then::WorkingCopyGone: ASSERT_TRUE(QFile::remove(workingCopy)); break;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+
+        engine.loseEngine();
+        ASSERT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        ASSERT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        const ShowRebuilder::Result result = rebuilder.rebuild(*fresh);
+        const ShowRebuilder::Report report = ShowRebuilder::report(result);
+
+        // Each slide is the one it was: the deck's by its notes, the new one by its text.
+        QStringList seen;
+        for (int j = 1; j <= engine.slideCount(show()).valueOr(0); ++j)
+            seen << (textsOf(engine, show(), j).contains("NEW SLIDE ADDED") ? QString("new")
+                                                                            : engine.notesText(show(), j).valueOr("?"));
+        if (c.then == Then::WorkingCopyGone) {
+            EXPECT_EQ(seen, (QStringList{"Notes 1", "Notes 2", "Notes 3", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
+            EXPECT_EQ(result.leftOut, std::vector<int>{4});
+            EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
+            EXPECT_TRUE(report.text.contains("Slide 4: " + QDir::toNativeSeparators(workingCopy) +
+                                             " is missing or cannot be opened"))
+                << report.text.toStdString();
+            EXPECT_TRUE(report.text.endsWith("They were left out: the show holds the other 7 slides, in their order, "
+                                             "and no other slide was put in their places."))
+                << report.text.toStdString();
+        } else {
+            EXPECT_EQ(seen,
+                      (QStringList{"Notes 1", "Notes 2", "Notes 3", "new", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
+            EXPECT_TRUE(result.leftOut.empty());
+            EXPECT_EQ(report.title, "CUSTOM PRESENTATION REBUILT");
+        }
+        EXPECT_EQ(document.show.pane.count, int(seen.size()));
+        boxes.clear();
+    }
 }
 
 }  // namespace
