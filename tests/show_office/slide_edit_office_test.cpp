@@ -18,6 +18,7 @@
 #include "support/scripted_files.h"
 #include "support/placed_window.h"
 #include "support/suite_office.h"
+#include "support/title_watch.h"
 #include "support/twoheads.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
@@ -455,6 +456,36 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
     EXPECT_EQ(officeWindowTitles(editPid), QStringList{});
     EXPECT_EQ(office->processId(), 0);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(editPid))) << "the editor's office process is left running";
+}
+
+// The office window is called "Edit Slide" from its first frame on screen: no window of the
+// office is ever seen under the name of the file it edits (a scratch name, as often as not) or of
+// the office. The titles are watched from each window's first map, as the window manager is told
+// of them, until the user has looked at the window for a while.
+TEST_F(SlideEditOnOneMonitor, TheEditorIsCalledEditSlideFromItsFirstFrameOnScreen) {
+    const QString deck = libDir.path() + "/Decks/titles.ppt";
+    makeDeck(deck, 2);
+    ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+    auto watch = std::make_unique<tvtest::TitleWatch>(server->display());
+    ASSERT_TRUE(watch->connected());
+    std::vector<tvtest::TitleWatch::Window> seen;
+    qint64 editPid = 0;
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t) {
+        editPid = office->processId();
+        pause(2500);
+        shot("edit-slide-title");
+        seen = watch->stop();
+    });
+    EXPECT_EQ(outcome, Outcome::Unchanged);
+    ASSERT_GT(editPid, 0);
+    int editors = 0;
+    for (const tvtest::TitleWatch::Window& w : seen) {
+        if (w.pid != editPid || w.titles.isEmpty()) continue;
+        EXPECT_EQ(w.titles, QStringList{kEditorTitle}) << "the office window's titles from its first map on: "
+                                                       << qPrintable(w.titles.join(QStringLiteral(" | ")));
+        editors += w.titles.contains(kEditorTitle);
+    }
+    EXPECT_EQ(editors, 1) << "the office showed no window called \"Edit Slide\"";
 }
 
 // The user's desktop of two monitors: a show has run on the second, so the office's last window
