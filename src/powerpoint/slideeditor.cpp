@@ -7,8 +7,10 @@
 #include "powerpoint/filecommands.h"
 #include "powerpoint/showthumbnail.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -108,7 +110,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
         host_.redrawScreen();
         return stored.ok() ? Outcome::Unchanged : Outcome::Failed;
     }
-    const Outcome refreshed = refresh(pane, index, path);
+    Outcome refreshed = refresh(pane, index, path);
+    if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
     // The working copy of a custom presentation took the edit, not the user's file.
     if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
         files_.showEditedInWorkingCopy();
@@ -149,6 +152,17 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     }
     host_.setPanePresentation(pane, *reopened);
     if (pane == Pane::Show) return followShow(*reopened, index, path, before);
+
+    // Slides came or went: the bank shows the whole file again, not one picture.
+    const office::Result<int> count = engine_.slideCount(*reopened);
+    if (count.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    if (count.ok() && *count != document_.bank.pane.count) {
+        host_.reopenBank();
+        return Outcome::Edited;
+    }
 
     const QString target = appFile(appPath_, QStringLiteral("temp/edit.kvg"));
     const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
@@ -235,6 +249,19 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
         reportEditFailure(QStringLiteral("Your changes were saved, but the pictures of these slides could not be made "
                                          "again: ") + failed.join(QStringLiteral(", ")) + QLatin1Char('.'),
                           QStringLiteral("They show the slides as they were before."));
+    return Outcome::Edited;
+}
+
+SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {
+    const office::PresentationId bank = host_.panePresentation(Pane::Bank);
+    if (!bank || document_.bank.pane.count < 1) return Outcome::Edited;
+    const office::Result<QString> shown = engine_.fullName(bank);
+    if (shown.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
+    if (shown.ok() && same(*shown) == same(path)) host_.reopenBank();
     return Outcome::Edited;
 }
 

@@ -42,6 +42,7 @@ public:
     }
     void followShowPictures(const std::vector<int>& origin) override { show_.followPictures(origin); }
     void setEditing(bool editing) override { editingCalls.push_back(editing); }
+    void reopenBank() override { ++bankReopens; }
 
     office::PresentationId bank;
     QRect place{300, 200, 900, 600};
@@ -49,6 +50,7 @@ public:
     std::vector<Thumb> thumbnails;
     std::vector<bool> editingCalls;
     int redraws = 0;
+    int bankReopens = 0;
 
 private:
     filetest::FileHost& files_;
@@ -122,7 +124,51 @@ TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
     EXPECT_EQ(editHost->editingCalls, (std::vector<bool>{true, false}));
     EXPECT_TRUE(host.controls);
     EXPECT_EQ(editHost->redraws, 1);
+    EXPECT_EQ(editHost->bankReopens, 0) << "one slide's picture shows an edit that kept the count";
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The bank shows its file as the edit left it whenever one picture cannot: slides came or went
+// in the bank's file, or the show's edit stored the file the bank shows too. A show edit of
+// another file leaves the bank alone.
+TEST_F(SlideEditTest, TheBankIsOpenedAgainWhenTheEditChangedMoreOfItsFileThanOnePicture) {
+    const auto deleteSlide = [&](int slide) {
+        return [this, slide](const QString& path) {
+            tvtest::FakeOfficeEngine other;
+            ASSERT_TRUE(other.start().ok());
+            const auto p = other.open(path);
+            ASSERT_TRUE(p.ok());
+            ASSERT_TRUE(other.deleteSlide(*p, slide).ok());
+            ASSERT_TRUE(other.save(*p).ok());
+        };
+    };
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    office.edit = deleteSlide(2);
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 1);
+    EXPECT_TRUE(editHost->thumbnails.empty());
+
+    // The show saved as the deck the bank shows, then the bank showing another file.
+    makeShow(3, "shared.ppt");
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("shared.ppt"));
+    boxes.expect("FILE EXISTS", MsgAnswer::Yes);
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    const auto bank = engine.open(user("shared.ppt"));
+    ASSERT_TRUE(bank.ok());
+    editHost->bank = *bank;
+    document.bank.pane.count = 3;
+    office.edit = deleteSlide(3);
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 2);
+
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    office.edit = deleteSlide(1);
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 2);
+    EXPECT_TRUE(boxes.allAnswered());
 }
 
 TEST_F(SlideEditTest, AnUnsavedShowAsksForANameFirstAndCancelOpensNoEditor) {
