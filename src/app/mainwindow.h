@@ -321,6 +321,7 @@ public:
     bool controlsEnabled() override { return workspace_.controlsEnabled; }
     void rebuildAfterLostSave() override;
     void clearBank() override;
+    void showWrittenOver(const QString& path) override;
     void fileWritten() override;
 
     workspace::Workspace& drawing() { return workspace_; }

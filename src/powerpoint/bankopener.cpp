@@ -115,6 +115,11 @@ office::Result<> BankOpener::clearBank() {
     return closed;
 }
 
+bool BankOpener::showsItem(const QString& path) const {
+    const auto same = [](const QString& p) { return QDir::cleanPath(QFileInfo(p).absoluteFilePath()); };
+    return !openedItem_.isEmpty() && document_.bank.pane.count > 0 && same(openedItem_) == same(path);
+}
+
 BankOpener::Outcome BankOpener::reopen() {
     if (openedItem_.isEmpty() || document_.bank.pane.count < 1) return Outcome::NotAnItem;
     return open(openedItem_);

@@ -119,6 +119,8 @@ public:
     // Opens the item the bank shows again, as a click on it does: after its file changed, the bank
     // shows the file as it now is (count, records, thumbnails). NotAnItem when the bank shows none.
     Outcome reopen();
+    // Whether the bank shows the item at `path`.
+    bool showsItem(const QString& path) const;
     // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
     office::Result<> closeBankPresentation();
     // Empties the bank before the library moves, renames or deletes its files: its records, its

@@ -225,6 +225,7 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
+    host_.showWrittenOver(name);
     return Outcome::Done;
 }
 
@@ -247,6 +248,7 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
+    host_.showWrittenOver(name);
     return Outcome::Done;
 }
 

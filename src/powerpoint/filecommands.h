@@ -38,6 +38,8 @@ public:
     virtual void clearBank() = 0;
     // A file was written: the library tree is built again and the bank caption redrawn.
     virtual void fileWritten() = 0;
+    // The show was written over `path`: a bank that shows that file opens it again, as it now is.
+    virtual void showWrittenOver(const QString& path) = 0;
     // Menus and toolbar by the access level and the header's lock flags.
     virtual void applyAccessLevel() = 0;
     // The show thumbnail size: the size show thumbnails are made and drawn at.

@@ -610,6 +610,18 @@ TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
     EXPECT_EQ(textsOf(session->presentation(), 4), QStringList{QStringLiteral("Slide 4")});
     EXPECT_EQ(editHost->rebuilds, 0);
     EXPECT_EQ(quiet.rebuilds, 0);
+
+    // File > Save writes the show over the file the bank shows: the bank follows it too, as the
+    // main window has it do.
+    fileHost.onWrittenOver = [&](const QString& path) {
+        if (opener->showsItem(path)) (void)opener->reopen();
+    };
+    ASSERT_EQ(files->save(), tv::FileCommands::Outcome::Done);
+    ASSERT_EQ(document.bank.pane.count, 4);
+    EXPECT_EQ(textsOf(opener->bankPresentation(), 4), QStringList{QStringLiteral("Slide 4")});
+    ASSERT_EQ(opener->view().pictures.size(), 5u);
+    EXPECT_LT(banktest::colourDistance(banktest::averageColour(opener->view().pictures[4]), banktest::slideColour(0, 4)),
+              40);
 }
 
 // An office ended while its editor window is still open (the program ending in the middle of an
