@@ -5,7 +5,7 @@
 // closed without a change leaves nothing to save; a slide deleted in the office window's slide
 // pane leaves the show in step with its file; the save question at the end offers the show's own
 // file; after slides were deleted and added in the office window, a rebuild brings every slide
-// back as itself; and Edit Slide of a show whose file was moved away says that the file is missing.
+// back as itself; a bank that shows the show's file follows a slide deleted from it; and Edit Slide of a show whose file was moved away says that the file is missing.
 //
 // Set TV_SCREENSHOTS to a folder to keep the screen at the dialogs and the office window.
 #include "document/kvp_file.h"
@@ -19,7 +19,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +30,21 @@ const QSize kMaximized(1280, 881);
 const QPoint kSaveAs(129, 49), kEmail(187, 49), kTree(150, 420);
 // Show slots 1 to 6 of the first row.
 QPoint showSlot(int slot) { return {62 + 74 * (slot - 1), 708}; }
+// The purple of a numbered slide's bar, in a picture of a show slot, above the band at its
+// foot: the bar's height, and so the slide's number, as pixels. The lock picture in the top
+// right corner is green and grey, the text black.
+int barPixels(const QImage& slot) {
+    int count = 0;
+    for (int y = 0; y < slot.height() - 8; ++y)
+        for (int x = 0; x < slot.width(); ++x) {
+            const QRgb p = slot.pixel(x, y);
+            if (qBlue(p) > 100 && qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 40) ++count;
+        }
+    return count;
+}
+
+// Bank slot `slot` of the first page: five to a row.
+QPoint bankSlot(int slot) { return {473 + 163 * ((slot - 1) % 5), 188 + 128 * ((slot - 1) / 5)}; }
 // The show's page: slots in a row, and the rows' distance.
 constexpr int kShowSlotsPerRow = 16, kShowRowPitch = 58;
 // Slide 4 in the office window's slide pane, the office window in the main window's place; the
@@ -100,6 +117,16 @@ protected:
     // empty slot.
     int slotLightness(std::uint64_t main, int slot) const {
         const QImage area = windowPicture(main, QRect(showSlot(slot) - QPoint(15, 10), QSize(30, 20)));
+        if (area.isNull()) return -1;
+        qint64 sum = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) sum += qGray(area.pixel(x, y));
+        return int(sum / (area.width() * area.height()));
+    }
+
+    // How light the middle of bank slot `slot` is.
+    int bankLightness(std::uint64_t main, int slot) const {
+        const QImage area = windowPicture(main, QRect(bankSlot(slot) - QPoint(15, 10), QSize(30, 20)));
         if (area.isNull()) return -1;
         qint64 sum = 0;
         for (int y = 0; y < area.height(); ++y)
@@ -327,6 +354,57 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
         EXPECT_LT(tvtest::meanDifference(before[std::size_t(slot - 1)], after), 6.0) << "slot " << slot;
     }
     EXPECT_GT(tvtest::meanDifference(before[3], before[4]), 6.0) << "the new slide looks like the deck's slide 4";
+
+    ASSERT_TRUE(closeWindow(main));
+    if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+}
+
+// The show's file is also the item the bank shows. Slide 4 deleted in the office window: the
+// bank shows five slides, and its fourth, dragged to the show's end, is the file's fourth slide
+// now (the one after the deleted one), as the show's fourth slot shows it.
+TEST_F(SaveMailEditProgram, TheBankFollowsAnEditOfTheShowsFileItShows) {
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Six.ppt.kvg"); }, 60000))
+        << "the deck was not opened into the bank";
+    QThread::msleep(1500);
+    keepScreen("bank-follows-before");
+    ASSERT_GT(bankLightness(main, 6), 150) << "the bank shows no sixth slide";
+
+    const auto showPicture = [&](int slot) {
+        return windowPicture(main, QRect(showSlot(slot) - QPoint(33, 25), QSize(66, 50)));
+    };
+    const QImage deleted = showPicture(4);
+
+    const std::uint64_t editor = editSlide(main, 2);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(clickAt(editor, kPaneSlide4));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(3000);
+    keepScreen("bank-follows-after-edit");
+    EXPECT_LT(bankLightness(main, 6), 100) << "the bank still shows six slides";
+    EXPECT_LT(slotLightness(main, 6), 100) << "the show still shows six slides";
+
+    ASSERT_TRUE(drag(main, bankSlot(4), showSlot(7), 120));
+    // The first slides of an item asked whether to take its template: No.
+    ASSERT_TRUE(answer("HINT", "n"));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return slotLightness(main, 6) > 150; }, 30000)) << "nothing was dropped";
+    QThread::msleep(1500);
+    keepScreen("bank-follows-after-drop");
+    // The slide dropped has the bar of the file's fourth slide, not the one of the deleted slide.
+    const int deletedBar = barPixels(deleted), fourthBar = barPixels(showPicture(4));
+    ASSERT_GT(fourthBar, deletedBar + 4) << "the slides look too much alike to tell";
+    const int droppedBar = barPixels(showPicture(6));
+    EXPECT_LE(std::abs(droppedBar - fourthBar), 2) << "the slide dropped is not the file's fourth: its bar has "
+                                                   << droppedBar << " pixels, the deleted one's " << deletedBar
+                                                   << ", the fourth's " << fourthBar;
 
     ASSERT_TRUE(closeWindow(main));
     if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
