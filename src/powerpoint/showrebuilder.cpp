@@ -49,7 +49,7 @@ bool ShowRebuilder::stillHolds(OpenSource& source, const SlideRecord& r, bool& l
         *source.stamp == FileStamp{r.sourceTimeLow, r.sourceTimeHigh})
         return true;
     // Written since: the slide at the index must be the record's, by its name and notes. A record
-    // that knows neither cannot tell, and goes by its index as before.
+    // that knows neither cannot tell, and goes by its index.
     if (r.slideName.isEmpty() && r.notes.isEmpty()) return true;
     if (!source.texts) {
         const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(source.presentation);

@@ -58,6 +58,14 @@ bool SlideEditor::showReadyForEditing() {
 SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     const PaneModel& model = pane == Pane::Show ? document_.show : document_.bank;
     if (!host_.controlsEnabled() || index < 1 || index > model.pane.count) return Outcome::NothingToDo;
+    // The bank shows the show's own file: an edit there is an edit of the show, which must not
+    // write its older slides over it at its next save. It takes the show's road (changes saved
+    // first, the show and the bank both following the file).
+    if (pane == Pane::Bank) {
+        const std::optional<bool> shared = bankShowsShowFile();
+        if (!shared) return Outcome::EngineLost;
+        if (*shared) pane = Pane::Show;
+    }
     if (pane == Pane::Show && !showReadyForEditing()) return Outcome::Cancelled;
 
     const office::Result<QString> fullName = engine_.fullName(host_.panePresentation(pane));
@@ -250,6 +258,20 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
                                          "again: ") + failed.join(QStringLiteral(", ")) + QLatin1Char('.'),
                           QStringLiteral("They show the slides as they were before."));
     return Outcome::Edited;
+}
+
+std::optional<bool> SlideEditor::bankShowsShowFile() {
+    const office::PresentationId bank = host_.panePresentation(Pane::Bank);
+    const office::PresentationId show = host_.panePresentation(Pane::Show);
+    if (!bank || !show || document_.show.pane.count < 1) return false;
+    const office::Result<QString> bankName = engine_.fullName(bank);
+    const office::Result<QString> showName = engine_.fullName(show);
+    if (bankName.lost() || showName.lost()) {
+        host_.rebuild();
+        return std::nullopt;
+    }
+    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
+    return bankName.ok() && showName.ok() && !bankName->isEmpty() && same(*bankName) == same(*showName);
 }
 
 SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {

@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -77,6 +78,8 @@ private:
     // records, pictures, groups and markers. `before` tells how the show's slides looked before
     // the edit (empty when that could not be read).
     Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before);
+    // Whether the bank shows the show's own file; nothing when the engine was lost (handed over).
+    std::optional<bool> bankShowsShowFile();
     // The bank follows a show edit that stored the file it shows as well.
     Outcome followInBank(const QString& path);
     // One text a slide of `p` that is the same for slides that look the same (shapes, their

@@ -162,6 +162,25 @@ TEST_F(SlideEditTest, TheBankIsOpenedAgainWhenTheEditChangedMoreOfItsFileThanOne
     office.edit = deleteSlide(3);
     ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
     EXPECT_EQ(editHost->bankReopens, 2);
+    EXPECT_EQ(document.show.pane.count, 2);
+
+    // Edited from the bank, the show's own file is an edit of the show: the show follows it too,
+    // so its next save cannot write the older slides back over the edit.
+    document.bank.pane.count = 2;
+    office.edit = [&](const QString& path) { writeOnSlide(path, 2, "Edited from the bank"); };
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 2), Outcome::Edited);
+    EXPECT_EQ(office.opened.back().first, QFileInfo(user("shared.ppt")).absoluteFilePath());
+    EXPECT_TRUE(textsOf(engine, show(), 2).contains("Edited from the bank"));
+    EXPECT_EQ(editHost->bankReopens, 3);
+    ASSERT_EQ(files->save(), FileCommands::Outcome::Done);
+    {
+        tvtest::FakeOfficeEngine reader;
+        ASSERT_TRUE(reader.start().ok());
+        const auto saved = reader.open(user("shared.ppt"));
+        ASSERT_TRUE(saved.ok());
+        EXPECT_TRUE(textsOf(reader, *saved, 2).contains("Edited from the bank")) << "the save lost the edit";
+    }
+    editHost->bankReopens = 2;
 
     openBankDeck();
     ASSERT_FALSE(HasFailure());

@@ -6,8 +6,9 @@
 // maximized there); the place given on loading ("PosSize") is ignored. Its caption follows the
 // document's title (the file's name) unless the frame is given a title of its own, which then
 // stays through edits; a document loaded visible is mapped under the file's name before any
-// title can be given, one loaded hidden is mapped only when its window is made visible. The window's position is that of its client area (static gravity): a
-// window manager's frame lies around it.
+// title can be given, one loaded hidden is mapped only when its window is made visible. The
+// window's position is that of its client area (static gravity): a window manager's frame lies
+// around it.
 #include "platform/office/show_office.h"
 #include "platform/office/lo/uno_util.h"
 
