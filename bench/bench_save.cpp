@@ -38,6 +38,7 @@ public:
     void rebuildAfterLostSave() override { rebuild(); }
     void clearBank() override {}
     void fileWritten() override {}
+    void showWrittenOver(const QString&) override {}
     void applyAccessLevel() override {}
     QSize showThumbnailSize() override { return {90, 67}; }
     void redrawScreen() override {}

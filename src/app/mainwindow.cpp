@@ -383,6 +383,11 @@ void MainWindow::clearBank() {
     revealLibraryPanel();
 }
 
+void MainWindow::showWrittenOver(const QString& path) {
+    // The bank shows the file as the save left it, not the slides it held before.
+    if (bank_ && !shutDown_ && bank_->showsItem(path)) bank_->reopen();
+}
+
 void MainWindow::fileWritten() {
     // The file may lie in the library: the tree shows it, keeping its open folders and its
     // selection.

@@ -301,6 +301,7 @@ public:
     void setPaneThumbnail(Pane pane, int index, const QImage& picture) override;
     void followShowPictures(const std::vector<int>& origin) override;
     void setEditing(bool editing) override;
+    void reopenBank() override;
     // The drop of a drag onto the show.
     ShowAssembler::Outcome dropOnShow(DropState& drop, int x, int y);
     const std::vector<QImage>& showThumbnails() const;
@@ -320,6 +321,7 @@ public:
     bool controlsEnabled() override { return workspace_.controlsEnabled; }
     void rebuildAfterLostSave() override;
     void clearBank() override;
+    void showWrittenOver(const QString& path) override;
     void fileWritten() override;
 
     workspace::Workspace& drawing() { return workspace_; }

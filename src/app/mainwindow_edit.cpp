@@ -66,4 +66,9 @@ void MainWindow::setEditing(bool editing) {
     setWaitPointer(false);
 }
 
+void MainWindow::reopenBank() {
+    // As a click on the item: the bank shows the file as the edit left it.
+    if (bank_ && !shutDown_) bank_->reopen();
+}
+
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include "core/fileutil.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <set>
 
@@ -94,6 +95,26 @@ std::vector<int> matchSlides(const QStringList& before, const QStringList& after
     }
     pairLeftOver(oldRun, m, newRun, n);
     return origin;
+}
+
+int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
+                      const std::optional<FileStamp>& stamp) {
+    const auto same = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
+    QStringList gone;
+    for (const QString& w : written)
+        if (!w.isEmpty()) gone << same(w);
+    const int count = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
+    int pointed = 0;
+    for (int j = 1; j <= count; ++j) {
+        SlideRecord& r = show.slides[std::size_t(j)];
+        if (r.sourcePath.isEmpty() || !gone.contains(same(r.sourcePath))) continue;
+        r.sourcePath = file;
+        r.slideIndex = j;
+        r.sourceTimeHigh = stamp ? stamp->high : 0;
+        r.sourceTimeLow = stamp ? stamp->low : 0;
+        ++pointed;
+    }
+    return pointed;
 }
 
 QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro) {

@@ -1,9 +1,11 @@
 #pragma once
 // Bringing the show's records into step with the slides its presentation really holds.
+#include "core/fileutil.h"
 #include "document/model.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -28,6 +30,15 @@ int keepShowSlides(PaneModel& show, const std::vector<bool>& kept);
 // be; between two matches, the slides left over on both sides are taken for the same slides
 // changed, in their order, and what is left over after that is a slide gone or a slide new.
 std::vector<int> matchSlides(const QStringList& before, const QStringList& after);
+
+// The show's slides were just written to `file`, in show order (a save, or the slide editor
+// storing the show's file). A record naming one of `written` (the files that write went over, or
+// files that only ever held the show's own slides) now names `file`, at its slide's place in the
+// show, with `stamp` as that file's time: the files it named before no longer hold that slide at
+// the index they gave, or will not keep it. Paths compare as absolute, clean paths. Returns how
+// many records were pointed at `file`.
+int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
+                      const std::optional<FileStamp>& stamp);
 
 // A show thumbnail file for a slide at `position` that no record of the show uses yet:
 // thumbnail<N>.jpg (thumbnail<N>i.jpg for an intro slide) with N from `position` up.

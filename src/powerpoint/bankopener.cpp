@@ -110,8 +110,19 @@ office::Result<> BankOpener::clearBank() {
     const office::Result<> closed = closeBankPresentation();
     view_.bankItemName.clear();
     view_.bankItemFolder.clear();
+    openedItem_.clear();
     host_.bankCleared();
     return closed;
+}
+
+bool BankOpener::showsItem(const QString& path) const {
+    const auto same = [](const QString& p) { return QDir::cleanPath(QFileInfo(p).absoluteFilePath()); };
+    return !openedItem_.isEmpty() && document_.bank.pane.count > 0 && same(openedItem_) == same(path);
+}
+
+BankOpener::Outcome BankOpener::reopen() {
+    if (openedItem_.isEmpty() || document_.bank.pane.count < 1) return Outcome::NotAnItem;
+    return open(openedItem_);
 }
 
 BankOpener::Outcome BankOpener::engineLost() {
@@ -186,6 +197,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     view_.viewingBin = item.wasteBin;
     view_.templateOfferPending = true;
     view_.bankItemFolder = item.folder;
+    openedItem_ = nodePath;
 
     // The previous item goes: its records, its thumbnails and its presentation (only the bank's
     // own presentation is closed), then the bank's scratch files. A custom presentation's

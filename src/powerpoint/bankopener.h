@@ -116,6 +116,11 @@ public:
     // links no longer find.
     void itemAddedFrom(const QString& itemPath, const QString& sourceFolder);
 
+    // Opens the item the bank shows again, as a click on it does: after its file changed, the bank
+    // shows the file as it now is (count, records, thumbnails). NotAnItem when the bank shows none.
+    Outcome reopen();
+    // Whether the bank shows the item at `path`.
+    bool showsItem(const QString& path) const;
     // Closes the bank presentation (only that one) and forgets it. A lost engine is reported.
     office::Result<> closeBankPresentation();
     // Empties the bank before the library moves, renames or deletes its files: its records, its
@@ -184,6 +189,7 @@ private:
     BankHost& host_;
     office::PresentationId bankPresentation_;
     bool opening_ = false;
+    QString openedItem_;      // the node path of the item the bank shows ("" when none)
     QString addedItem_;       // the item just added to the library, and the folder it came from
     QString addedFrom_;
     int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count

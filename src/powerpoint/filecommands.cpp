@@ -5,6 +5,7 @@
 #include "document/kvp_file.h"
 #include "document/kvp_load.h"
 #include "document/saverules.h"
+#include "document/showrecords.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 #include "powerpoint/mediacopies.h"
@@ -220,10 +221,20 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     const int encoded = encodePresentation(document_, tempBitmapA(), name, &ui_);
     if (encoded != 0) return saveFailed(name, encoded, false);
     show_.setFileBehindWorkingCopy(false);
+    showWrittenTo(name);
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
+    host_.showWrittenOver(name);
     return Outcome::Done;
+}
+
+void FileCommands::showWrittenTo(const QString& name) {
+    // The scratch copies hold slides of the show only until they are written again, and the file
+    // written over no longer holds what it held: the slides that lived there live in `name` now.
+    const QStringList written{tempBitmapA(), appFile(appPath_, QStringLiteral("temp/tmpa6.bmp")), scratchShowName(),
+                              name};
+    pointShowSlidesAt(document_.show, written, name, getFileTimeLocal(name));
 }
 
 FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inPlace) {
@@ -233,9 +244,11 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
     const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
     if (!saved.ok()) return saveFailed(name, kErrNone, saved.lost());
     show_.setFileBehindWorkingCopy(false);
+    showWrittenTo(name);
     endBusy();
     customFileName_ = name;
     customFolder_ = getFolderPath(name);
+    host_.showWrittenOver(name);
     return Outcome::Done;
 }
 

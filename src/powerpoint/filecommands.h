@@ -38,6 +38,8 @@ public:
     virtual void clearBank() = 0;
     // A file was written: the library tree is built again and the bank caption redrawn.
     virtual void fileWritten() = 0;
+    // The show was written over `path`: a bank that shows that file opens it again, as it now is.
+    virtual void showWrittenOver(const QString& path) = 0;
     // Menus and toolbar by the access level and the header's lock flags.
     virtual void applyAccessLevel() = 0;
     // The show thumbnail size: the size show thumbnails are made and drawn at.
@@ -135,6 +137,9 @@ private:
     Outcome prepareMedia(const QString& name);
     Outcome writeCustomFile(const QString& name);
     Outcome writePlainFile(const QString& name, bool inPlace);
+    // The show was written whole to `name`: the records of slides that lived only in the show's
+    // own files, or in the file written over, name `name` at their places now.
+    void showWrittenTo(const QString& name);
     void beginBusy(const QString& message);
     void endBusy();
     // Reports a save of `target` that failed: a lost engine says so and hands over to the

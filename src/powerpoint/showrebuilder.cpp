@@ -6,8 +6,11 @@
 #include "document/showrecords.h"
 #include "powerpoint/showthumbnail.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <algorithm>
+#include <utility>
 
 namespace tv {
 
@@ -39,13 +42,33 @@ office::PresentationId ShowRebuilder::openSource(const QString& path, bool& lost
     return opened.ok() ? *opened : office::PresentationId{};
 }
 
+bool ShowRebuilder::stillHolds(OpenSource& source, const SlideRecord& r, bool& lost) {
+    if (r.slideIndex < 1 || r.slideIndex > source.count) return false;
+    // Not written since the record was made: the index still gives the slide.
+    if ((r.sourceTimeHigh || r.sourceTimeLow) && source.stamp &&
+        *source.stamp == FileStamp{r.sourceTimeLow, r.sourceTimeHigh})
+        return true;
+    // Written since: the slide at the index must be the record's, by its name and notes. A record
+    // that knows neither cannot tell, and goes by its index.
+    if (r.slideName.isEmpty() && r.notes.isEmpty()) return true;
+    if (!source.texts) {
+        const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(source.presentation);
+        if (texts.lost()) lost = true;
+        source.texts = texts.valueOr({});
+    }
+    if (r.slideIndex > source.texts->size()) return false;
+    const office::SlideNameAndNotes& there = (*source.texts)[r.slideIndex - 1];
+    return there.name == r.slideName && there.notes == r.notes;
+}
+
 ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
     Result result;
     PaneModel& pane = document_.show;
     const int count = std::min<int>(pane.pane.count, int(pane.slides.size()) - 1);
     std::vector<bool> kept(std::size_t(count) + 1, false);
     QString lastPath;
-    office::PresentationId source;
+    OpenSource open;
+    office::PresentationId& source = open.presentation;
     int copied = 0;
     ui_.showPleaseWait();
     for (int i = 1; i <= count && !result.lost; ++i) {
@@ -56,20 +79,44 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
         // again for the slides that follow it.
         if (i == 1 || r.sourcePath != lastPath) {
             if (source) (void)engine_.close(source);
+            open = OpenSource{};
+            // The time first: what the file holds is judged as it is now.
+            open.stamp = getFileTimeLocal(r.sourcePath);
             source = openSource(r.sourcePath, result.lost);
             lastPath = r.sourcePath;
+            if (source) {
+                const office::Result<int> n = engine_.slideCount(source);
+                if (n.lost()) result.lost = true;
+                open.count = n.valueOr(0);
+            }
         }
-        if (!source) continue;
+        if (result.lost) break;
+        if (!source) {
+            result.missing.push_back({i, r.sourcePath, Why::CannotOpen});
+            continue;
+        }
+        const bool holds = stillHolds(open, r, result.lost);
+        if (result.lost) break;
+        if (!holds) {
+            result.missing.push_back({i, r.sourcePath, Why::NotThere});
+            continue;
+        }
         const auto done = engine_.copySlides(source, r.slideIndex, r.slideIndex, show, copied + 1);
         if (done.lost()) result.lost = true;
-        if (!done.ok()) continue;
+        if (!done.ok()) {
+            result.missing.push_back({i, r.sourcePath, Why::CopyFailed});
+            continue;
+        }
         kept[std::size_t(i)] = true;
         ++copied;
     }
     if (source && !result.lost) (void)engine_.close(source);
     QFile::remove(appFile(appPath_, QStringLiteral("temp/tmprebuild.bmp")));
 
-    if (result.lost) kept.assign(kept.size(), false);
+    if (result.lost) {
+        kept.assign(kept.size(), false);
+        result.missing.clear();
+    }
     for (int i = 1; i <= count; ++i)
         if (!kept[std::size_t(i)]) result.leftOut.push_back(i);
     // The pictures follow the records.
@@ -123,11 +170,52 @@ ShowRebuilder::Report ShowRebuilder::lostMessage(int showCount, bool whileSaving
             true};
 }
 
+namespace {
+
+// Which slides were left out and why, one line for each source and reason, with what became of
+// them: "" when the rebuild knows no reasons.
+QString missingText(const std::vector<ShowRebuilder::Missing>& missing, int rebuilt) {
+    if (missing.empty()) return {};
+    QStringList lines;
+    std::vector<std::pair<std::pair<QString, ShowRebuilder::Why>, QStringList>> groups;
+    for (const ShowRebuilder::Missing& m : missing) {
+        const auto key = std::pair(m.source, m.why);
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+        if (it == groups.end()) it = groups.insert(groups.end(), {key, {}});
+        it->second << QString::number(m.slide);
+    }
+    for (const auto& [key, slides] : groups) {
+        const QString file = key.first.isEmpty() ? QStringLiteral("(no file)") : QDir::toNativeSeparators(key.first);
+        const bool one = slides.size() == 1;
+        QString why;
+        switch (key.second) {
+        case ShowRebuilder::Why::CannotOpen: why = QStringLiteral("%1 is missing or cannot be opened"); break;
+        case ShowRebuilder::Why::NotThere:
+            why = one ? QStringLiteral("%1 no longer holds it") : QStringLiteral("%1 no longer holds them");
+            break;
+        case ShowRebuilder::Why::CopyFailed:
+            why = one ? QStringLiteral("it could not be copied from %1") : QStringLiteral("they could not be copied from %1");
+            break;
+        }
+        lines << (one ? QStringLiteral("Slide %1: ") : QStringLiteral("Slides %1: ")).arg(slides.join(QStringLiteral(", "))) +
+                     why.arg(file);
+    }
+    const QString done = rebuilt > 0 ? QStringLiteral("They were left out: the show holds the other %1 slides, in their "
+                                                      "order, and no other slide was put in their places.")
+                                           .arg(rebuilt)
+                                     : QStringLiteral("The show was cleared.");
+    return lines.join(QLatin1Char('\r')) + QStringLiteral("\r\r") + done;
+}
+
+}  // namespace
+
 ShowRebuilder::Report ShowRebuilder::report(const Result& result) {
+    const QString why = missingText(result.missing, result.rebuilt);
     if (result.rebuilt == 0)
         return {QStringLiteral("CUSTOM PRESENTATION NOT REBUILT"),
                 QStringLiteral("Could not rebuild custom presentation.\r\r"
-                               "This could be because the original location of the slides have been removed."),
+                               "This could be because the original location of the slides have been removed.") +
+                    (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
                 true};
     if (result.leftOut.empty())
         return {QStringLiteral("CUSTOM PRESENTATION REBUILT"),
@@ -140,7 +228,7 @@ ShowRebuilder::Report ShowRebuilder::report(const Result& result) {
             QStringLiteral("Custom presentation has been partially rebuilt - some slides could not be found.\r\r"
                            "Also, the template may have been lost affecting the appearance of your slides.\r\r"
                            "Slides not rebuilt: ") +
-                numbers.join(QStringLiteral(", ")),
+                numbers.join(QStringLiteral(", ")) + (why.isEmpty() ? QString() : QStringLiteral("\r\r") + why),
             false};
 }
 

@@ -7,8 +7,10 @@
 #include "powerpoint/filecommands.h"
 #include "powerpoint/showthumbnail.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -56,6 +58,14 @@ bool SlideEditor::showReadyForEditing() {
 SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     const PaneModel& model = pane == Pane::Show ? document_.show : document_.bank;
     if (!host_.controlsEnabled() || index < 1 || index > model.pane.count) return Outcome::NothingToDo;
+    // The bank shows the show's own file: an edit there is an edit of the show, which must not
+    // write its older slides over it at its next save. It takes the show's road (changes saved
+    // first, the show and the bank both following the file).
+    if (pane == Pane::Bank) {
+        const std::optional<bool> shared = bankShowsShowFile();
+        if (!shared) return Outcome::EngineLost;
+        if (*shared) pane = Pane::Show;
+    }
     if (pane == Pane::Show && !showReadyForEditing()) return Outcome::Cancelled;
 
     const office::Result<QString> fullName = engine_.fullName(host_.panePresentation(pane));
@@ -108,7 +118,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
         host_.redrawScreen();
         return stored.ok() ? Outcome::Unchanged : Outcome::Failed;
     }
-    const Outcome refreshed = refresh(pane, index, path);
+    Outcome refreshed = refresh(pane, index, path);
+    if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
     // The working copy of a custom presentation took the edit, not the user's file.
     if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
         files_.showEditedInWorkingCopy();
@@ -149,6 +160,17 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     }
     host_.setPanePresentation(pane, *reopened);
     if (pane == Pane::Show) return followShow(*reopened, index, path, before);
+
+    // Slides came or went: the bank shows the whole file again, not one picture.
+    const office::Result<int> count = engine_.slideCount(*reopened);
+    if (count.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    if (count.ok() && *count != document_.bank.pane.count) {
+        host_.reopenBank();
+        return Outcome::Edited;
+    }
 
     const QString target = appFile(appPath_, QStringLiteral("temp/edit.kvg"));
     const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
@@ -196,20 +218,17 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
 
     followShowSlides(show, origin);
     host_.followShowPictures(origin);
-    // A slide new to the show came from the show's own file, as a slide of an opened file does.
-    const QString source = files_.customFileName().isEmpty() ? path : files_.customFileName();
-    const std::optional<FileStamp> stamp = getFileTimeLocal(source);
+    // A slide new to the show lives in the file the editor stored, and nowhere else: the show's
+    // own file (for a custom presentation its working copy, not the user's file, until the next
+    // save). That file now holds the show's slides in show order, so every record naming it gives
+    // its slide's place in the show.
     for (int j = 1; j <= n; ++j) {
         SlideRecord& r = show.slides[std::size_t(j)];
         if (origin[std::size_t(j)] == 0) {
-            r.sourcePath = source;
+            r.sourcePath = path;
             r.slideIndex = r.slideNumber = j;
             r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
             r.slideFlag = QStringLiteral("1");
-            if (stamp) {
-                r.sourceTimeHigh = stamp->high;
-                r.sourceTimeLow = stamp->low;
-            }
             r.thumbnailPath = freeShowThumbnailPath(show, appPath_, j);
         }
         if (texts.ok() && j <= texts->size()) {
@@ -217,6 +236,8 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
             r.notes = (*texts)[j - 1].notes;
         }
     }
+
+    pointShowSlidesAt(show, {path}, path, getFileTimeLocal(path));
 
     QStringList failed;
     for (int j = 1; j <= n; ++j) {
@@ -236,6 +257,33 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
         reportEditFailure(QStringLiteral("Your changes were saved, but the pictures of these slides could not be made "
                                          "again: ") + failed.join(QStringLiteral(", ")) + QLatin1Char('.'),
                           QStringLiteral("They show the slides as they were before."));
+    return Outcome::Edited;
+}
+
+std::optional<bool> SlideEditor::bankShowsShowFile() {
+    const office::PresentationId bank = host_.panePresentation(Pane::Bank);
+    const office::PresentationId show = host_.panePresentation(Pane::Show);
+    if (!bank || !show || document_.show.pane.count < 1) return false;
+    const office::Result<QString> bankName = engine_.fullName(bank);
+    const office::Result<QString> showName = engine_.fullName(show);
+    if (bankName.lost() || showName.lost()) {
+        host_.rebuild();
+        return std::nullopt;
+    }
+    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
+    return bankName.ok() && showName.ok() && !bankName->isEmpty() && same(*bankName) == same(*showName);
+}
+
+SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {
+    const office::PresentationId bank = host_.panePresentation(Pane::Bank);
+    if (!bank || document_.bank.pane.count < 1) return Outcome::Edited;
+    const office::Result<QString> shown = engine_.fullName(bank);
+    if (shown.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
+    if (shown.ok() && same(*shown) == same(path)) host_.reopenBank();
     return Outcome::Edited;
 }
 

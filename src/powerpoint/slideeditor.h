@@ -14,6 +14,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace tv {
@@ -44,6 +45,10 @@ public:
     virtual void followShowPictures(const std::vector<int>& origin) = 0;
     // While the editor is open the program takes no input of its own (true), then again (false).
     virtual void setEditing(bool editing) = 0;
+    // The file the bank shows was changed by the edit in a way its one picture cannot show (the
+    // show's file is also the bank's item, or slides came or went): the bank opens its item
+    // again, and shows the file as it now is.
+    virtual void reopenBank() = 0;
 };
 
 class SlideEditor {
@@ -73,6 +78,10 @@ private:
     // records, pictures, groups and markers. `before` tells how the show's slides looked before
     // the edit (empty when that could not be read).
     Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before);
+    // Whether the bank shows the show's own file; nothing when the engine was lost (handed over).
+    std::optional<bool> bankShowsShowFile();
+    // The bank follows a show edit that stored the file it shows as well.
+    Outcome followInBank(const QString& path);
     // One text a slide of `p` that is the same for slides that look the same (shapes, their
     // places and texts, the notes of `texts`): what tells the slides the editor left alone from
     // the others.

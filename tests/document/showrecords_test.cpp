@@ -122,3 +122,53 @@ TEST(ShowRecords, SlidesAreKnownAgainByTheirLooks) {
     };
     for (const Case& c : cases) EXPECT_EQ(matchSlides(c.before, c.after), c.origin) << c.what;
 }
+
+// After the show was written to a file, the records of slides that only the show's own files held
+// name that file at their places, with its time; slides of other files keep their sources.
+TEST(ShowRecords, AWriteOfTheShowPointsTheRecordsOfItsOwnFilesAtTheWrittenFile) {
+    const QString deck = "/lib/deck.ppt", copy = "/app/temp/tmpa7.bmp", old = "/shows/show.kvp",
+                  saved = "/shows/after.kvp";
+    struct Slide {
+        QString source;
+        int index;
+        bool pointed;  // pointed anew: it carries the written file's time
+    };
+    struct Case {
+        const char* what;
+        QStringList written;
+        QString file;
+        std::vector<Slide> expected;
+    };
+    // Slide 1 from the deck, slide 2 new in the working copy (its slide 4 when it was stored),
+    // slide 3 from the old show file, slide 4 from the deck again.
+    const std::vector<Slide> before{{deck, 7, false}, {copy, 4, false}, {old, 5, false}, {deck, 2, false}};
+    const Case cases[] = {
+        {"a save to a new name", {copy, saved}, saved, {{deck, 7, false}, {saved, 2, true}, {old, 5, false}, {deck, 2, false}}},
+        {"a save over the old file", {copy, old}, old, {{deck, 7, false}, {old, 2, true}, {old, 3, true}, {deck, 2, false}}},
+        {"the editor stored the working copy", {copy}, copy,
+         {{deck, 7, false}, {copy, 2, true}, {old, 5, false}, {deck, 2, false}}},
+        {"the same file named another way", {"/app/temp/../temp/tmpa7.bmp"}, saved,
+         {{deck, 7, false}, {saved, 2, true}, {old, 5, false}, {deck, 2, false}}},
+        {"nothing of the show's own", {"/elsewhere/x.ppt", ""}, saved, before},
+    };
+    for (const Case& c : cases) {
+        DocumentState s = doctest::makeState(4);
+        for (int j = 1; j <= 4; ++j) {
+            SlideRecord& r = s.show.slides[std::size_t(j)];
+            r.sourcePath = before[std::size_t(j - 1)].source;
+            r.slideIndex = before[std::size_t(j - 1)].index;
+            r.sourceTimeHigh = r.sourceTimeLow = 1;
+        }
+        int pointed = 0;
+        for (const Slide& e : c.expected) pointed += e.pointed;
+        EXPECT_EQ(pointShowSlidesAt(s.show, c.written, c.file, FileStamp{0xAAu, 0xBBu}), pointed) << c.what;
+        for (int j = 1; j <= 4; ++j) {
+            const SlideRecord& r = s.show.slides[std::size_t(j)];
+            const Slide& e = c.expected[std::size_t(j - 1)];
+            EXPECT_EQ(r.sourcePath, e.source) << c.what << ", slide " << j;
+            EXPECT_EQ(r.slideIndex, e.index) << c.what << ", slide " << j;
+            EXPECT_EQ(std::pair(r.sourceTimeHigh, r.sourceTimeLow), e.pointed ? std::pair(0xBBu, 0xAAu) : std::pair(1u, 1u))
+                << c.what << ", slide " << j;
+        }
+    }
+}

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -42,6 +43,10 @@ public:
     }
     void clearBank() override { ++bankClears; }
     void fileWritten() override { ++filesWritten; }
+    void showWrittenOver(const QString& path) override {
+        writtenOver << path;
+        if (onWrittenOver) onWrittenOver(path);
+    }
     void applyAccessLevel() override { ++accessCalls; }
     QSize showThumbnailSize() override { return {48, 36}; }
     // ShowUi
@@ -96,6 +101,8 @@ public:
     std::deque<std::optional<NewPassword>> passwords;
     std::deque<std::optional<QString>> typed;
     QStringList messages;
+    QStringList writtenOver;                          // the files the show was written over
+    std::function<void(const QString&)> onWrittenOver;  // and what the main window does then
     int rebuildCalls = 0, bankClears = 0, filesWritten = 0, accessCalls = 0;
     int lostSaves = 0;  // of rebuildCalls: a save cut short
 };

@@ -222,6 +222,8 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
         const QByteArray before = tvtest::readAll(kvp);
         ASSERT_FALSE(before.isEmpty());
+        ASSERT_EQ(host.writtenOver, QStringList{kvp});
+        host.writtenOver.clear();
         ASSERT_TRUE(engine.addSlide(show(), 4).ok());  // a change since
         const DocumentState documentBefore = document;
 
@@ -251,6 +253,7 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
         EXPECT_EQ(tvtest::readAll(kvp), before);
         EXPECT_EQ(document, documentBefore);  // records, groups, header and passwords as they were
         EXPECT_EQ(files->customFileName(), kvp);
+        EXPECT_TRUE(host.writtenOver.isEmpty()) << "a bank showing the file would follow a save that never was";
         EXPECT_EQ(host.rebuildCalls, c.lost ? 1 : 0);
         EXPECT_FALSE(host.busy);
         EXPECT_TRUE(host.controls);
@@ -278,8 +281,10 @@ TEST_F(FileTest, QuickSaveOfACustomFileReportsItsFailure) {
     }
     EXPECT_TRUE(boxes.shown().back().text.startsWith("Failed to save your presentation to disk"));
     EXPECT_EQ(tvtest::readAll(kvp), before);
-    // Once the disk has room, File > Save writes the groups made since.
+    EXPECT_EQ(host.writtenOver, QStringList{kvp});
+    // Once the disk has room, File > Save writes the groups made since, and says it wrote over the file.
     ASSERT_EQ(files->save(), Outcome::Done);
+    EXPECT_EQ(host.writtenOver, (QStringList{kvp, kvp}));
     filetest::FileHost reader;
     const Reopened back = reopen(kvp, app("temp/back.bmp"), reader);
     EXPECT_EQ(back.result, 0);

@@ -4,6 +4,9 @@
 #include "document/kvp_file.h"
 #include "powerpoint/showrebuilder.h"
 
+#include <QDir>
+#include <optional>
+
 using namespace tv;
 using filetest::FileTest;
 
@@ -117,7 +120,73 @@ TEST_F(RebuildTest, AMissingSourceIsNamedAndTheRestStaysConsistent) {
     EXPECT_EQ(document.presentationHeader.endingCount, 8);
     const ShowRebuilder::Report report = ShowRebuilder::report(result);
     EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
-    EXPECT_TRUE(report.text.endsWith("Slides not rebuilt: 4, 5, 9, 12"));
+    EXPECT_TRUE(report.text.contains("Slides not rebuilt: 4, 5, 9, 12\r\r"));
+}
+
+// Records as the bank fills them: the slide's name and notes and its file's time.
+TEST_F(RebuildTest, ASourceWrittenSinceGivesOnlyTheSlidesItStillHoldsAndNeverAnotherInTheirPlace) {
+    makeMixedShow();
+    for (int i = 1; i <= 12; ++i) {
+        SlideRecord& r = document.show.slides[std::size_t(i)];
+        if (r.sourcePath != a.path) continue;
+        tvtest::FakeOfficeEngine reader;
+        ASSERT_TRUE(reader.start().ok());
+        const auto deck = reader.open(a.path);
+        ASSERT_TRUE(deck.ok());
+        r.slideName = reader.slideName(*deck, r.slideIndex).valueOr("");
+        r.notes = reader.notesText(*deck, r.slideIndex).valueOr("");
+        const std::optional<FileStamp> stamp = getFileTimeLocal(a.path);
+        ASSERT_TRUE(stamp);
+        r.sourceTimeHigh = stamp->high;
+        r.sourceTimeLow = stamp->low;
+    }
+    // Deck a's slide 2 deleted and the deck saved: its slides 3 to 5 are now at 2 to 4. Show
+    // slides 2 (a2), 6 (a5) and 10 (a3) are no longer where their records say; slide 1 (a1) is.
+    {
+        tvtest::FakeOfficeEngine other;
+        ASSERT_TRUE(other.start().ok());
+        const auto deck = other.open(a.path);
+        ASSERT_TRUE(deck.ok());
+        ASSERT_TRUE(other.deleteSlide(*deck, 2).ok());
+        ASSERT_TRUE(other.save(*deck).ok());
+    }
+    const ShowRebuilder::Result result = rebuildNow();
+    EXPECT_EQ(result.leftOut, (std::vector<int>{2, 6, 10}));
+    EXPECT_EQ(result.missing, (std::vector<ShowRebuilder::Missing>{{2, a.path, ShowRebuilder::Why::NotThere},
+                                                                   {6, a.path, ShowRebuilder::Why::NotThere},
+                                                                   {10, a.path, ShowRebuilder::Why::NotThere}}));
+    expectSlides({{&a, 1}, {&c, 3}, {&b, 1}, {&b, 2}, {&c, 1}, {&c, 2}, {&b, 5}, {&c, 5}, {&b, 4}});
+    const ShowRebuilder::Report report = ShowRebuilder::report(result);
+    EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
+    EXPECT_TRUE(report.text.contains("Slides not rebuilt: 2, 6, 10\r\rSlides 2, 6, 10: " +
+                                     QDir::toNativeSeparators(a.path) + " no longer holds them\r\r"
+                                     "They were left out: the show holds the other 9 slides, in their order, and no "
+                                     "other slide was put in their places."))
+        << report.text.toStdString();
+
+    // Its file's time alone says a source was not written since: the index is taken as it is.
+    makeMixedShow();
+    for (int i = 1; i <= 12; ++i) {
+        SlideRecord& r = document.show.slides[std::size_t(i)];
+        r.slideName = "a name no deck has";
+        const std::optional<FileStamp> stamp = getFileTimeLocal(r.sourcePath);
+        ASSERT_TRUE(stamp);
+        r.sourceTimeHigh = stamp->high;
+        r.sourceTimeLow = stamp->low;
+    }
+    const ShowRebuilder::Result trusted = rebuildNow();
+    EXPECT_TRUE(trusted.leftOut.empty());
+    expectSlides(order);
+}
+
+TEST_F(RebuildTest, AMissingSourceIsSaidWithItsSlides) {
+    makeMixedShow();
+    ASSERT_TRUE(QFile::remove(b.path));
+    const ShowRebuilder::Report report = ShowRebuilder::report(rebuildNow());
+    EXPECT_TRUE(report.text.endsWith("Slides 4, 5, 9, 12: " + QDir::toNativeSeparators(b.path) +
+                                     " is missing or cannot be opened\r\rThey were left out: the show holds the "
+                                     "other 8 slides, in their order, and no other slide was put in their places."))
+        << report.text.toStdString();
 }
 
 TEST_F(RebuildTest, NothingToHaveLeavesAnEmptyShow) {

@@ -3,9 +3,11 @@
 // thumbnail made again, and a store that failed.
 #include "file_fixture.h"
 
+#include "powerpoint/showrebuilder.h"
 #include "powerpoint/slideeditor.h"
 #include "support/standin_office.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <functional>
 
@@ -40,6 +42,7 @@ public:
     }
     void followShowPictures(const std::vector<int>& origin) override { show_.followPictures(origin); }
     void setEditing(bool editing) override { editingCalls.push_back(editing); }
+    void reopenBank() override { ++bankReopens; }
 
     office::PresentationId bank;
     QRect place{300, 200, 900, 600};
@@ -47,6 +50,7 @@ public:
     std::vector<Thumb> thumbnails;
     std::vector<bool> editingCalls;
     int redraws = 0;
+    int bankReopens = 0;
 
 private:
     filetest::FileHost& files_;
@@ -120,7 +124,70 @@ TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
     EXPECT_EQ(editHost->editingCalls, (std::vector<bool>{true, false}));
     EXPECT_TRUE(host.controls);
     EXPECT_EQ(editHost->redraws, 1);
+    EXPECT_EQ(editHost->bankReopens, 0) << "one slide's picture shows an edit that kept the count";
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The bank shows its file as the edit left it whenever one picture cannot: slides came or went
+// in the bank's file, or the show's edit stored the file the bank shows too. A show edit of
+// another file leaves the bank alone.
+TEST_F(SlideEditTest, TheBankIsOpenedAgainWhenTheEditChangedMoreOfItsFileThanOnePicture) {
+    const auto deleteSlide = [&](int slide) {
+        return [this, slide](const QString& path) {
+            tvtest::FakeOfficeEngine other;
+            ASSERT_TRUE(other.start().ok());
+            const auto p = other.open(path);
+            ASSERT_TRUE(p.ok());
+            ASSERT_TRUE(other.deleteSlide(*p, slide).ok());
+            ASSERT_TRUE(other.save(*p).ok());
+        };
+    };
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    office.edit = deleteSlide(2);
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 1);
+    EXPECT_TRUE(editHost->thumbnails.empty());
+
+    // The show saved as the deck the bank shows, then the bank showing another file.
+    makeShow(3, "shared.ppt");
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(user("shared.ppt"));
+    boxes.expect("FILE EXISTS", MsgAnswer::Yes);
+    ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    const auto bank = engine.open(user("shared.ppt"));
+    ASSERT_TRUE(bank.ok());
+    editHost->bank = *bank;
+    document.bank.pane.count = 3;
+    office.edit = deleteSlide(3);
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 2);
+    EXPECT_EQ(document.show.pane.count, 2);
+
+    // Edited from the bank, the show's own file is an edit of the show: the show follows it too,
+    // so its next save cannot write the older slides back over the edit.
+    document.bank.pane.count = 2;
+    office.edit = [&](const QString& path) { writeOnSlide(path, 2, "Edited from the bank"); };
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 2), Outcome::Edited);
+    EXPECT_EQ(office.opened.back().first, QFileInfo(user("shared.ppt")).absoluteFilePath());
+    EXPECT_TRUE(textsOf(engine, show(), 2).contains("Edited from the bank"));
+    EXPECT_EQ(editHost->bankReopens, 3);
+    ASSERT_EQ(files->save(), FileCommands::Outcome::Done);
+    {
+        tvtest::FakeOfficeEngine reader;
+        ASSERT_TRUE(reader.start().ok());
+        const auto saved = reader.open(user("shared.ppt"));
+        ASSERT_TRUE(saved.ok());
+        EXPECT_TRUE(textsOf(reader, *saved, 2).contains("Edited from the bank")) << "the save lost the edit";
+    }
+    editHost->bankReopens = 2;
+
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    office.edit = deleteSlide(1);
+    ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
+    EXPECT_EQ(editHost->bankReopens, 2);
+    EXPECT_TRUE(boxes.allAnswered());
 }
 
 TEST_F(SlideEditTest, AnUnsavedShowAsksForANameFirstAndCancelOpensNoEditor) {
@@ -276,8 +343,10 @@ TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithIt
     ASSERT_EQ(editor->editSlide(Pane::Show, 1), Outcome::Edited);
     ASSERT_EQ(s.pane.count, 6);
     EXPECT_EQ(engine.slideCount(show()).valueOr(0), 6);
+    // It lives in the file the editor stored, the show's working copy, and only there until a save.
     const SlideRecord& added = s.slides[3];
-    EXPECT_EQ(added.sourcePath, user("talk.kvp"));
+    EXPECT_EQ(added.sourcePath, engine.fullName(show()).valueOr(""));
+    EXPECT_NE(added.sourcePath, user("talk.kvp"));
     EXPECT_EQ(added.slideIndex, 3);
     EXPECT_EQ(added.slideFlag, "1");
     EXPECT_EQ(added.ownerName, kBlank);
@@ -319,6 +388,105 @@ TEST_F(SlideEditTest, ClosingTheEditorUnchangedLeavesTheShowAsItWas) {
     EXPECT_TRUE(files->offerSaveBeforeClose());
     EXPECT_TRUE(boxes.allAnswered());
     EXPECT_TRUE(host.controls);
+}
+
+}  // namespace
+
+namespace {
+
+// A slide added in the editor comes back as itself from a rebuild, whenever the office is lost:
+// before any save, after Save As to a new name and after Save; and where its file is gone it is
+// named and left out, with no other slide put in its place.
+TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
+    enum class Then { Nothing, SaveAsNewName, Save, WorkingCopyGone };
+    const struct {
+        const char* what;
+        Then then;
+    } cases[] = {{"before any save", Then::Nothing},
+                 {"after Save As to a new name", Then::SaveAsNewName},
+                 {"after Save", Then::Save},
+                 {"its file gone", Then::WorkingCopyGone}};
+    const auto changeFile = [](const QString& path,
+                               const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
+        tvtest::FakeOfficeEngine other;
+        ASSERT_TRUE(other.start().ok());
+        const auto p = other.open(path);
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(change(other, *p));
+        ASSERT_TRUE(other.save(*p).ok());
+    };
+    const auto saveAs = [&](const QString& name) {
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(name);
+        ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString prefix = QString::number(++run) + "-";
+        // A fresh program: its file commands remember no file.
+        files = std::make_unique<FileCommands>(engine, document, *session, settings, appDir.path(),
+                                               QStringLiteral("Tessavue"), host, host, host);
+        editor = std::make_unique<SlideEditor>(engine, document, *files, appDir.path(), *editHost);
+        editor->setPollInterval(1);
+        makeShow(8);
+        saveAs(user(prefix + "show8.kvp"));
+        // Slide 6 deleted in the editor, the show saved under a new name; then a slide added
+        // after slide 3.
+        office.edit = [&](const QString& path) {
+            changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) { return e.deleteSlide(p, 6).ok(); });
+        };
+        ASSERT_EQ(editor->editSlide(Pane::Show, 6), Outcome::Edited);
+        saveAs(user(prefix + "after_delete.kvp"));
+        office.edit = [&](const QString& path) {
+            changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) {
+                return e.addSlide(p, 4).ok() && e.addTextBox(p, 4, QRectF(10, 10, 300, 50), "NEW SLIDE ADDED").ok();
+            });
+        };
+        ASSERT_EQ(editor->editSlide(Pane::Show, 3), Outcome::Edited);
+        ASSERT_EQ(document.show.pane.count, 8);
+        const QString workingCopy = document.show.slides[4].sourcePath;
+        switch (c.then) {
+        case Then::Nothing: break;
+        case Then::SaveAsNewName: saveAs(user(prefix + "after_add.kvp")); break;
+        case Then::Save: ASSERT_EQ(files->save(), FileCommands::Outcome::Done); break;
+        case Then::WorkingCopyGone: ASSERT_TRUE(QFile::remove(workingCopy)); break;
+        }
+        ASSERT_FALSE(HasFatalFailure());
+
+        engine.loseEngine();
+        ASSERT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        ASSERT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        const ShowRebuilder::Result result = rebuilder.rebuild(*fresh);
+        const ShowRebuilder::Report report = ShowRebuilder::report(result);
+
+        // Each slide is the one it was: the deck's by its notes, the new one by its text.
+        QStringList seen;
+        for (int j = 1; j <= engine.slideCount(show()).valueOr(0); ++j)
+            seen << (textsOf(engine, show(), j).contains("NEW SLIDE ADDED") ? QString("new")
+                                                                            : engine.notesText(show(), j).valueOr("?"));
+        if (c.then == Then::WorkingCopyGone) {
+            EXPECT_EQ(seen, (QStringList{"Notes 1", "Notes 2", "Notes 3", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
+            EXPECT_EQ(result.leftOut, std::vector<int>{4});
+            EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
+            EXPECT_TRUE(report.text.contains("Slide 4: " + QDir::toNativeSeparators(workingCopy) +
+                                             " is missing or cannot be opened"))
+                << report.text.toStdString();
+            EXPECT_TRUE(report.text.endsWith("They were left out: the show holds the other 7 slides, in their order, "
+                                             "and no other slide was put in their places."))
+                << report.text.toStdString();
+        } else {
+            EXPECT_EQ(seen,
+                      (QStringList{"Notes 1", "Notes 2", "Notes 3", "new", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
+            EXPECT_TRUE(result.leftOut.empty());
+            EXPECT_EQ(report.title, "CUSTOM PRESENTATION REBUILT");
+        }
+        EXPECT_EQ(document.show.pane.count, int(seen.size()));
+        boxes.clear();
+    }
 }
 
 }  // namespace

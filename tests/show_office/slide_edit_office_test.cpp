@@ -14,10 +14,13 @@
 #include "platform/office/show_office.h"
 #include "platform/x11windows.h"
 #include "document/kvp_file.h"
+#include "powerpoint/showassembler.h"
 #include "powerpoint/slideeditor.h"
 #include "support/scripted_files.h"
 #include "support/placed_window.h"
+#include "support/quiet_assembly_host.h"
 #include "support/suite_office.h"
+#include "support/title_watch.h"
 #include "support/twoheads.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
@@ -191,6 +194,7 @@ public:
         editingNow = editing;
         if (editing && whileEditing) whileEditing();
     }
+    void reopenBank() override { (void)opener_.reopen(); }
 
     QRect place;  // the main window's client area
     bool controls = true;
@@ -457,6 +461,36 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/%1").arg(editPid))) << "the editor's office process is left running";
 }
 
+// The office window is called "Edit Slide" from its first frame on screen: no window of the
+// office is ever seen under the name of the file it edits (a scratch name, as often as not) or of
+// the office. The titles are watched from each window's first map, as the window manager is told
+// of them, until the user has looked at the window for a while.
+TEST_F(SlideEditOnOneMonitor, TheEditorIsCalledEditSlideFromItsFirstFrameOnScreen) {
+    const QString deck = libDir.path() + "/Decks/titles.ppt";
+    makeDeck(deck, 2);
+    ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+    auto watch = std::make_unique<tvtest::TitleWatch>(server->display());
+    ASSERT_TRUE(watch->connected());
+    std::vector<tvtest::TitleWatch::Window> seen;
+    qint64 editPid = 0;
+    const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t) {
+        editPid = office->processId();
+        pause(2500);
+        shot("edit-slide-title");
+        seen = watch->stop();
+    });
+    EXPECT_EQ(outcome, Outcome::Unchanged);
+    ASSERT_GT(editPid, 0);
+    int editors = 0;
+    for (const tvtest::TitleWatch::Window& w : seen) {
+        if (w.pid != editPid || w.titles.isEmpty()) continue;
+        EXPECT_EQ(w.titles, QStringList{kEditorTitle}) << "the office window's titles from its first map on: "
+                                                       << qPrintable(w.titles.join(QStringLiteral(" | ")));
+        editors += w.titles.contains(kEditorTitle);
+    }
+    EXPECT_EQ(editors, 1) << "the office showed no window called \"Edit Slide\"";
+}
+
 // The user's desktop of two monitors: a show has run on the second, so the office's last window
 // was there, and the main window stands on the first, away from its corner. The editor's window
 // opens in the main window's place: the window manager's frames of the two share their top left
@@ -529,6 +563,65 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     EXPECT_EQ(header->header.slideCount, 5);
     EXPECT_EQ(header->header.groupCount, 1);
     EXPECT_EQ(editHost->rebuilds, 0);
+}
+
+// The show's file is also the item the bank shows, and Edit Slide deletes a slide from it: the
+// bank shows the file as it now is (count, slides, thumbnails), and a drag of the bank's slide at
+// the deleted one's place adds the slide that is there now, not the deleted one.
+TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
+    const QString deck = libDir.path() + "/Decks/shared.ppt";
+    makeDeck(deck, 4);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(files->openFile(deck), tv::FileCommands::Outcome::Done);
+    ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+    ASSERT_EQ(document.bank.pane.count, 4);
+    const QSize thumb = opener->view().pictures.at(1).size();
+
+    EditorSeen seen;
+    EXPECT_EQ(editWith(tv::Pane::Show, 2,
+                       [&](std::uint64_t) {
+                           seen = onceAnswered([&] { return deleteInOfficeWindow(office->processId(), deck, 3); });
+                           pause(500);
+                       }),
+              Outcome::Edited);
+    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    ASSERT_EQ(document.show.pane.count, 3);
+
+    // The bank: three slides, each the file's, with its own record and picture.
+    ASSERT_EQ(document.bank.pane.count, 3);
+    ASSERT_EQ(opener->view().pictures.size(), 4u);
+    for (int i = 1; i <= 3; ++i) {
+        const int was = i < 3 ? i : 4;
+        EXPECT_EQ(textsOf(opener->bankPresentation(), i), QStringList{QStringLiteral("Slide %1").arg(was)}) << i;
+        EXPECT_EQ(document.bank.slides[std::size_t(i)].slideIndex, i);
+        const QImage& picture = opener->view().pictures[std::size_t(i)];
+        ASSERT_EQ(picture.size(), thumb) << i;
+        EXPECT_LT(banktest::colourDistance(banktest::averageColour(picture), banktest::slideColour(0, was)), 40)
+            << "bank slide " << i << " does not show the file's slide " << was;
+    }
+
+    // The bank's third slide dragged to the show's end adds "Slide 4".
+    tvtest::QuietAssemblyHost quiet(fileHost.showThumbnailSize());
+    quiet.show = session->presentation();
+    tv::ShowAssembler assembler(*real_, document, session->thumbnails(), appDir.path(), quiet);
+    tv::DropState drop{"bank", 3, 4};
+    ASSERT_EQ(assembler.addToPresentation(drop, tv::BankSide::fromOpener(*opener)), tv::ShowAssembler::Outcome::Added);
+    ASSERT_EQ(document.show.pane.count, 4);
+    EXPECT_EQ(textsOf(session->presentation(), 4), QStringList{QStringLiteral("Slide 4")});
+    EXPECT_EQ(editHost->rebuilds, 0);
+    EXPECT_EQ(quiet.rebuilds, 0);
+
+    // File > Save writes the show over the file the bank shows: the bank follows it too, as the
+    // main window has it do.
+    fileHost.onWrittenOver = [&](const QString& path) {
+        if (opener->showsItem(path)) (void)opener->reopen();
+    };
+    ASSERT_EQ(files->save(), tv::FileCommands::Outcome::Done);
+    ASSERT_EQ(document.bank.pane.count, 4);
+    EXPECT_EQ(textsOf(opener->bankPresentation(), 4), QStringList{QStringLiteral("Slide 4")});
+    ASSERT_EQ(opener->view().pictures.size(), 5u);
+    EXPECT_LT(banktest::colourDistance(banktest::averageColour(opener->view().pictures[4]), banktest::slideColour(0, 4)),
+              40);
 }
 
 // An office ended while its editor window is still open (the program ending in the middle of an

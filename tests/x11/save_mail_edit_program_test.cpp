@@ -4,7 +4,8 @@
 // and saved at the end, through "FILE CHANGE" and the save dialog, as a custom file; Edit Slide
 // closed without a change leaves nothing to save; a slide deleted in the office window's slide
 // pane leaves the show in step with its file; the save question at the end offers the show's own
-// file; and Edit Slide of a show whose file was moved away says that the file is missing.
+// file; after slides were deleted and added in the office window, a rebuild brings every slide
+// back as itself; a bank that shows the show's file follows a slide deleted from it; and Edit Slide of a show whose file was moved away says that the file is missing.
 //
 // Set TV_SCREENSHOTS to a folder to keep the screen at the dialogs and the office window.
 #include "document/kvp_file.h"
@@ -18,6 +19,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+
 namespace {
 
 // The maximized main window on the 1280 x 900 screen, and places in it.
@@ -25,8 +30,27 @@ const QSize kMaximized(1280, 881);
 const QPoint kSaveAs(129, 49), kEmail(187, 49), kTree(150, 420);
 // Show slots 1 to 6 of the first row.
 QPoint showSlot(int slot) { return {62 + 74 * (slot - 1), 708}; }
-// Slide 4 in the office window's slide pane, the office window in the main window's place.
+// The purple of a numbered slide's bar, in a picture of a show slot, above the band at its
+// foot: the bar's height, and so the slide's number, as pixels. The lock picture in the top
+// right corner is green and grey, the text black.
+int barPixels(const QImage& slot) {
+    int count = 0;
+    for (int y = 0; y < slot.height() - 8; ++y)
+        for (int x = 0; x < slot.width(); ++x) {
+            const QRgb p = slot.pixel(x, y);
+            if (qBlue(p) > 100 && qBlue(p) > qRed(p) + 40 && qBlue(p) > qGreen(p) + 40) ++count;
+        }
+    return count;
+}
+
+// Bank slot `slot` of the first page: five to a row.
+QPoint bankSlot(int slot) { return {473 + 163 * ((slot - 1) % 5), 188 + 128 * ((slot - 1) / 5)}; }
+// The show's page: slots in a row, and the rows' distance.
+constexpr int kShowSlotsPerRow = 16, kShowRowPitch = 58;
+// Slide 4 in the office window's slide pane, the office window in the main window's place; the
+// slides of the pane are 94 pixels apart.
 const QPoint kPaneSlide4(87, 413);
+QPoint paneSlide(int slide) { return kPaneSlide4 + QPoint(0, 94 * (slide - 4)); }
 
 class SaveMailEditProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
 protected:
@@ -98,6 +122,23 @@ protected:
         for (int y = 0; y < area.height(); ++y)
             for (int x = 0; x < area.width(); ++x) sum += qGray(area.pixel(x, y));
         return int(sum / (area.width() * area.height()));
+    }
+
+    // How light the middle of bank slot `slot` is.
+    int bankLightness(std::uint64_t main, int slot) const {
+        const QImage area = windowPicture(main, QRect(bankSlot(slot) - QPoint(15, 10), QSize(30, 20)));
+        if (area.isNull()) return -1;
+        qint64 sum = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) sum += qGray(area.pixel(x, y));
+        return int(sum / (area.width() * area.height()));
+    }
+
+    // The picture of show slot `slot`, wherever on the show's page it stands.
+    QImage slotPicture(std::uint64_t main, int slot) const {
+        const int perRow = kShowSlotsPerRow;
+        const QPoint middle = showSlot(1) + QPoint(74 * ((slot - 1) % perRow), kShowRowPitch * ((slot - 1) / perRow));
+        return windowPicture(main, QRect(middle - QPoint(33, 25), QSize(66, 50)));
     }
 
     QString decks;
@@ -240,6 +281,134 @@ TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQue
     ASSERT_EQ(block->header.groupCount, 1);
     EXPECT_EQ(block->groups[1].firstSlide, 2);
     EXPECT_EQ(block->groups[1].lastSlide, 3);
+}
+
+// A show of 25 slides saved as a custom file; Edit Slide deletes slide 6, the show is saved under
+// a new name; Edit Slide adds a slide after slide 3, titled "NEW SLIDE ADDED", and the show is
+// saved under another name. The office then dies, and a click on a library item finds it gone:
+// Yes to the rebuild. Every slot of the show shows the slide it showed before, the new slide at
+// its place among them, and the program says that the show was rebuilt.
+TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBringsBackEverySlideAsItself) {
+    const QString deck = decks + "/Deck25.ppt";
+    ASSERT_TRUE(makeLongDeck(deck, 25));
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, deck));
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(saveAsUnprotected(decks + "/show25.kvp")) << "nothing was saved";
+    QThread::msleep(1000);
+
+    // Slide 6 deleted in the office window's slide pane.
+    std::uint64_t editor = editSlide(main, 6);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(clickAt(editor, paneSlide(6)));
+    QThread::msleep(500);
+    keepScreen("rebuild-slide-6-chosen");
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(2000);
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(saveAsUnprotected(decks + "/after_delete.kvp")) << "nothing was saved";
+    QThread::msleep(1000);
+
+    // A new slide after slide 3 (Ctrl+M), its title typed into its first placeholder.
+    editor = editSlide(main, 3);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
+    QThread::msleep(1500);
+    ASSERT_TRUE(xdotool({"key", "--delay", "300", "Tab", "Return"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "40", "NEW SLIDE ADDED"}));
+    ASSERT_TRUE(xdotool({"key", "--delay", "300", "Escape", "Escape"}));
+    QThread::msleep(800);
+    keepScreen("rebuild-slide-added");
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(2500);
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(saveAsUnprotected(decks + "/after_add.kvp")) << "nothing was saved";
+    QThread::msleep(1500);
+    keepScreen("rebuild-before");
+    std::vector<QImage> before;
+    for (int slot = 1; slot <= 25; ++slot) before.push_back(slotPicture(main, slot));
+
+    // The office dies; a click on a library item meets the loss, and Yes rebuilds the show.
+    const QList<qint64> offices = officeProcessesUnder(appDir);
+    ASSERT_FALSE(offices.isEmpty());
+    for (qint64 pid : offices) ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000));
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "y"));
+    const std::uint64_t report = waitForWindow("CUSTOM PRESENTATION REBUILT", 120000);
+    keepScreen("rebuild-report");
+    ASSERT_NE(report, 0u) << "the show was not rebuilt whole; the screen shows: "
+                          << (windowShown("CUSTOM PRESENTATION PARTIALLY REBUILT") ? "partially rebuilt" : "no report");
+    ASSERT_TRUE(answer("CUSTOM PRESENTATION REBUILT", "Return"));
+    QThread::msleep(2500);
+    keepScreen("rebuild-after");
+
+    // Every slot shows what it showed before; the new slide is not the deck's slide 4.
+    for (int slot = 1; slot <= 25; ++slot) {
+        const QImage after = slotPicture(main, slot);
+        ASSERT_FALSE(after.isNull());
+        EXPECT_LT(tvtest::meanDifference(before[std::size_t(slot - 1)], after), 6.0) << "slot " << slot;
+    }
+    EXPECT_GT(tvtest::meanDifference(before[3], before[4]), 6.0) << "the new slide looks like the deck's slide 4";
+
+    ASSERT_TRUE(closeWindow(main));
+    if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+}
+
+// The show's file is also the item the bank shows. Slide 4 deleted in the office window: the
+// bank shows five slides, and its fourth, dragged to the show's end, is the file's fourth slide
+// now (the one after the deleted one), as the show's fourth slot shows it.
+TEST_F(SaveMailEditProgram, TheBankFollowsAnEditOfTheShowsFileItShows) {
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Six.ppt.kvg"); }, 60000))
+        << "the deck was not opened into the bank";
+    QThread::msleep(1500);
+    keepScreen("bank-follows-before");
+    ASSERT_GT(bankLightness(main, 6), 150) << "the bank shows no sixth slide";
+
+    const auto showPicture = [&](int slot) {
+        return windowPicture(main, QRect(showSlot(slot) - QPoint(33, 25), QSize(66, 50)));
+    };
+    const QImage deleted = showPicture(4);
+
+    const std::uint64_t editor = editSlide(main, 2);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(clickAt(editor, kPaneSlide4));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(3000);
+    keepScreen("bank-follows-after-edit");
+    EXPECT_LT(bankLightness(main, 6), 100) << "the bank still shows six slides";
+    EXPECT_LT(slotLightness(main, 6), 100) << "the show still shows six slides";
+
+    ASSERT_TRUE(drag(main, bankSlot(4), showSlot(7), 120));
+    // The first slides of an item asked whether to take its template: No.
+    ASSERT_TRUE(answer("HINT", "n"));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return slotLightness(main, 6) > 150; }, 30000)) << "nothing was dropped";
+    QThread::msleep(1500);
+    keepScreen("bank-follows-after-drop");
+    // The slide dropped has the bar of the file's fourth slide, not the one of the deleted slide.
+    const int deletedBar = barPixels(deleted), fourthBar = barPixels(showPicture(4));
+    ASSERT_GT(fourthBar, deletedBar + 4) << "the slides look too much alike to tell";
+    const int droppedBar = barPixels(showPicture(6));
+    EXPECT_LE(std::abs(droppedBar - fourthBar), 2) << "the slide dropped is not the file's fourth: its bar has "
+                                                   << droppedBar << " pixels, the deleted one's " << deletedBar
+                                                   << ", the fourth's " << fourthBar;
+
+    ASSERT_TRUE(closeWindow(main));
+    if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
+    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
 }
 
 TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMissing) {

@@ -30,16 +30,21 @@ void openNextImpressWindowAt(const Reference<css::uno::XComponentContext>& ctx, 
     Reference<css::util::XChangesBatch>(factory, UNO_QUERY_THROW)->commitChanges();
 }
 
-void dressEditorWindow(const Reference<frame::XFrame>& frame, const EditorWindow& window) {
+void showEditorWindow(const Reference<frame::XFrame>& frame, const EditorWindow& window) {
     if (!frame.is()) return;
     if (!window.title.isEmpty()) Reference<frame::XTitle>(frame, UNO_QUERY_THROW)->setTitle(ou(window.title));
-    if (window.place.isEmpty()) return;
     Reference<css::awt::XWindow> container = frame->getContainerWindow();
     if (!container.is()) return;
-    if (Reference<css::awt::XTopWindow2> top(container, UNO_QUERY); top.is() && top->getIsMaximized())
-        top->setIsMaximized(false);
-    container->setPosSize(window.place.x(), window.place.y(), window.place.width(), window.place.height(),
-                          css::awt::PosSize::POSSIZE);
+    container->setVisible(true);
+    if (!window.place.isEmpty()) {
+        if (Reference<css::awt::XTopWindow2> top(container, UNO_QUERY); top.is() && top->getIsMaximized())
+            top->setIsMaximized(false);
+        container->setPosSize(window.place.x(), window.place.y(), window.place.width(), window.place.height(),
+                              css::awt::PosSize::POSSIZE);
+    }
+    frame->activate();
+    if (Reference<css::awt::XTopWindow> top(container, UNO_QUERY); top.is()) top->toFront();
+    container->setFocus();
 }
 
 }  // namespace tv::office::lo

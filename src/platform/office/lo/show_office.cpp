@@ -395,8 +395,10 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
         const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         openNextImpressWindowAt(ctx_, window.place);
+        // Loaded hidden: a window loaded visible is mapped under the file's name, and takes its
+        // own caption only after the load. It is shown once it is called and dressed as it should be.
         Reference<css::lang::XComponent> c =
-            loadDocument(desktop_, QFileInfo(path).absoluteFilePath(), false, kind.filter);
+            loadDocument(desktop_, QFileInfo(path).absoluteFilePath(), true, kind.filter);
         if (!c.is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
             doc_ = c;
             closeDocument();
@@ -415,12 +417,16 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
             Reference<drawing::XDrawView>(controller, UNO_QUERY_THROW)->setCurrentPage(page);
         }
         // The editor shows the slide and its tools, not the office's menus.
-        if (Reference<frame::XFrame> frame = controller->getFrame(); frame.is()) {
-            Reference<beans::XPropertySet> props(frame, UNO_QUERY_THROW);
-            Reference<frame::XLayoutManager> layout(props->getPropertyValue("LayoutManager"), UNO_QUERY);
-            if (layout.is()) layout->hideElement("private:resource/menubar/menubar");
-            dressEditorWindow(frame, window);
+        Reference<frame::XFrame> frame = controller->getFrame();
+        if (!frame.is() || !frame->getContainerWindow().is()) {
+            closeDocument();
+            editor_.clear();
+            showFail(QStringLiteral("%1 was opened, but the office gave it no window").arg(path));
         }
+        Reference<beans::XPropertySet> props(frame, UNO_QUERY_THROW);
+        Reference<frame::XLayoutManager> layout(props->getPropertyValue("LayoutManager"), UNO_QUERY);
+        if (layout.is()) layout->hideElement("private:resource/menubar/menubar");
+        showEditorWindow(frame, window);
         return {};
     }, settings_.callTimeoutMs + 2 * settings_.settleMs);
 }
