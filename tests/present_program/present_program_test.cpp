@@ -802,7 +802,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
         // (the show is up; its lead-in slide is black until the curtain lifts).
         {"show: configured", "show: show drawn", 0.0},
     };
-    std::vector<qint64> backAfter;
+    std::vector<qint64> backAfter, endAfter;
     int n = 0;
     for (const CancelMoment& m : moments) {
         ++n;
@@ -817,13 +817,14 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             since.start();
             const qint64 wait = qint64(share * double(at[m.until] - at[m.after]));
             while (since.elapsed() < wait) QThread::msleep(1);
+            // The please-wait window gone, or the show's window over it, is the show up: the press
+            // comes too late.
             const std::uint64_t pleaseWait = waitForWindow("Please Wait", 0);
-            ASSERT_NE(pleaseWait, 0u) << "moment " << n << ": no please-wait window";
             // Cancel, as the screen shows it: its caption, at the window's right, drawn in the
             // enabled text's black (the window's height changes with its bar: the caption is
             // looked for).
-            const QImage seen = windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32);
-            ASSERT_FALSE(seen.isNull());
+            const QImage seen =
+                pleaseWait ? windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32) : QImage();
             int captionTop = -1, captionBottom = -1;
             for (int y = 0; y < seen.height(); ++y)
                 for (int x = seen.width() - 100; x < seen.width() - 10; ++x)
@@ -833,10 +834,12 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                     }
             const QPoint press(seen.width() - 55,
                                captionTop >= 0 ? (captionTop + captionBottom) / 2 : seen.height() - 25);
-            // The show's window over the please-wait window is the show up: the press is too late.
-            tvtest::ScreenWatch look(display(), screen, pid);
-            look.probe(tv::X11Windows(display()).geometry(pleaseWait).topLeft() + press);
-            const QString onTop = look.read().probeTitle;
+            QString onTop = "nothing: the please-wait window is gone";
+            if (!seen.isNull()) {
+                tvtest::ScreenWatch look(display(), screen, pid);
+                look.probe(tv::X11Windows(display()).geometry(pleaseWait).topLeft() + press);
+                onTop = look.read().probeTitle;
+            }
             const bool inSight = onTop == "Please Wait";
             if (!inSight)
                 std::cout << "moment " << n << " at " << int(share * 100) << "%: Cancel is under \"" << onTop.toStdString()
@@ -851,7 +854,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             tvtest::ScreenWatch watch(display(), screen, pid);
             ASSERT_TRUE(watch.connected());
             watch.probe(onMain);
-            qint64 back = -1;
+            qint64 back = -1, endedAfter = -1;
             int leftAfterBack = 0;
             QString leftTo;
             watch.watch(
@@ -864,6 +867,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                 4000, 5, [&] {
                     p->waitForReadyRead(0);
                     log += QString::fromLocal8Bit(p->readAllStandardError());
+                    if (endedAfter < 0 && log.indexOf("show: ended", logFrom) >= 0) endedAfter = fromPress.elapsed();
                 });
             // Cancelled, or beaten by the show: the first of the two lines.
             const auto logged = [&](const char* line) { return log.indexOf(line, logFrom); };
@@ -895,13 +899,15 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                                                              : leftTo.toStdString())
                                         << " in " << leftAfterBack << " frames";
             if (back >= 0) backAfter.push_back(back);
+            if (endedAfter >= 0) endAfter.push_back(endedAfter);
             EXPECT_EQ(showWindow(), 0u) << "moment " << n;
             EXPECT_TRUE(tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, 5000))
                 << "moment " << n << ": the cancelled show's office process is left running";
             EXPECT_FALSE(windowShown("Please Wait")) << "moment " << n;
             EXPECT_EQ(tvtest::frameGeometry(display(), main), mainPlace) << "moment " << n;
             std::cout << "moment " << n << " (" << m.after << " + " << int(share * 100)
-                      << "%): the main window back " << back << " ms after Cancel" << std::endl;
+                      << "%): the main window back " << back << " ms after Cancel, the start ended after " << endedAfter
+                      << " ms" << std::endl;
             break;
         }
     }
@@ -909,6 +915,11 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     std::sort(backAfter.begin(), backAfter.end());
     std::cout << "from Cancel to the main window back: median " << backAfter[backAfter.size() / 2] << " ms, longest "
               << backAfter.back() << " ms" << std::endl;
+    if (!endAfter.empty()) {
+        std::sort(endAfter.begin(), endAfter.end());
+        std::cout << "from Cancel to the start's end (copy closed, the show's office ended): median "
+                  << endAfter[endAfter.size() / 2] << " ms, longest " << endAfter.back() << " ms" << std::endl;
+    }
     shot("program-cancel-back");
 
     ASSERT_TRUE(closeWindow(main));
