@@ -807,8 +807,10 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     for (const CancelMoment& m : moments) {
         ++n;
         double share = m.share;
-        // A press the start beat (the show was up first) is tried again a little earlier.
-        for (int attempt = 0; attempt < 6; ++attempt, share *= 0.8) {
+        // A press the start beat (the show was up first) is tried again earlier, at last right at
+        // the log line: the times of the start played through are a guide, and a loaded machine
+        // runs each start at another pace.
+        for (int attempt = 0; attempt < 6; ++attempt, share = attempt < 3 ? share / 2 : 0) {
             QThread::msleep(800);
             presentItem();
             if (HasFatalFailure()) return;
@@ -822,16 +824,20 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             const std::uint64_t pleaseWait = waitForWindow("Please Wait", 0);
             // Cancel, as the screen shows it: its caption, at the window's right, drawn in the
             // enabled text's black (the window's height changes with its bar: the caption is
-            // looked for).
-            const QImage seen =
-                pleaseWait ? windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32) : QImage();
+            // looked for, in up to three pictures 30 ms apart, so that a window caught in the
+            // middle of its resize and repaint is looked at again).
+            QImage seen;
             int captionTop = -1, captionBottom = -1;
-            for (int y = 0; y < seen.height(); ++y)
-                for (int x = seen.width() - 100; x < seen.width() - 10; ++x)
-                    if (qGray(seen.pixel(x, y)) < 60) {
-                        if (captionTop < 0) captionTop = y;
-                        captionBottom = y;
-                    }
+            for (int look = 0; pleaseWait && captionTop < 0 && look < 3; ++look) {
+                if (look) QThread::msleep(30);
+                seen = windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < seen.height(); ++y)
+                    for (int x = seen.width() - 100; x < seen.width() - 10; ++x)
+                        if (qGray(seen.pixel(x, y)) < 60) {
+                            if (captionTop < 0) captionTop = y;
+                            captionBottom = y;
+                        }
+            }
             const QPoint press(seen.width() - 55,
                                captionTop >= 0 ? (captionTop + captionBottom) / 2 : seen.height() - 25);
             QString onTop = "nothing: the please-wait window is gone";
@@ -848,7 +854,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             QElapsedTimer fromPress;
             fromPress.start();
             if (inSight) EXPECT_GE(captionTop, 0) << "moment " << n << ": Cancel is drawn disabled";
-            if (const QString shots = qEnvironmentVariable("TV_SHOTS"); inSight && !shots.isEmpty())
+            if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !seen.isNull() && !shots.isEmpty())
                 seen.save(QString("%1/15-program-cancel-%2.png").arg(shots).arg(n));
             // From the press to 2 s after it: the main window comes back, and once back, stays.
             tvtest::ScreenWatch watch(display(), screen, pid);
