@@ -42,6 +42,7 @@ public:
     void setWaitPointer(bool on) override { w_.setWaitPointer(on); }
     void showPleaseWait() override {
         if (!w_.busyShown()) w_.showPleaseWait();
+        tv::allowPleaseWaitCancel();
     }
     std::uint64_t pleaseWaitWindow() override {
         const PleaseWaitWindow* w = tv::pleaseWaitWindow();
@@ -54,6 +55,9 @@ public:
     }
     void hidePleaseWait() override {
         if (w_.busyShown()) w_.hidePleaseWait();
+    }
+    std::shared_ptr<void> stopOnCancel(std::stop_source stop) override {
+        return std::make_shared<tv::StopOnCancel>(std::move(stop));
     }
     void hatchMainWindow() override {
         consoleShowRunning_ = w_.context().monitorCount() >= 2;

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -297,6 +298,45 @@ std::uint64_t X11Windows::createCover(const QRect& r) const {
     XMapRaised(d, w);
     XSync(d, False);
     return w;
+}
+
+bool X11Windows::waitForStackChange(int ms, const std::vector<std::uint64_t>& own) {
+    if (!display_) return false;
+    Display* d = dpy(display_);
+    if (!watchingStack_) {
+        XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+        XSync(d, False);
+        watchingStack_ = true;
+    }
+    const auto changed = [&] {
+        bool any = false;
+        while (XPending(d) > 0) {
+            XEvent e;
+            XNextEvent(d, &e);
+            Window w = None;
+            switch (e.type) {
+            case CreateNotify: w = e.xcreatewindow.window; break;
+            case MapNotify: w = e.xmap.window; break;
+            case ConfigureNotify: w = e.xconfigure.window; break;
+            case ReparentNotify: w = e.xreparent.window; break;
+            default: break;
+            }
+            if (w != None && std::find(own.begin(), own.end(), std::uint64_t(w)) == own.end()) any = true;
+        }
+        return any;
+    };
+    if (changed()) return true;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    if (poll(&fd, 1, ms) <= 0) return false;
+    return changed();
+}
+
+void X11Windows::endStackWatch() {
+    if (!display_ || !watchingStack_) return;
+    Display* d = dpy(display_);
+    XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+    XSync(d, True);  // and the events not yet read go
+    watchingStack_ = false;
 }
 
 bool X11Windows::destroyCover(std::uint64_t id) const {

@@ -64,12 +64,19 @@ public:
     // Takes a window made by createCover off the screen for good.
     bool destroyCover(std::uint64_t id) const;
 
+    // Waits up to `ms` for a window other than `own` to come onto the screen or change its place
+    // in the stack (made, mapped, raised, moved; from the first call on); true when one did.
+    bool waitForStackChange(int ms, const std::vector<std::uint64_t>& own);
+    // No more watching until the next wait.
+    void endStackWatch();
+
 private:
     QString titleOf(unsigned long window) const;
     // The window's ancestor among the root's children: the window manager's frame around it, or
     // the window itself; 0 when it cannot be read.
     std::uint64_t topLevelOf(std::uint64_t id) const;
     void* display_ = nullptr;
+    bool watchingStack_ = false;
 };
 
 }  // namespace tv

@@ -14,8 +14,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
 #include <optional>
 
@@ -55,10 +57,41 @@ struct Player::Prepared {
 Player::Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
                PlayerHost& host, QString appPath, QString productName)
     : engine_(engine), showOfficeFactory_(std::move(showOffice)), windows_(windows), desktop_(desktop), host_(host),
-      appPath_(std::move(appPath)), productName_(std::move(productName)) {}
+      appPath_(std::move(appPath)), productName_(std::move(productName)) {
+    startThread_ = new QThread;
+    startThread_->setObjectName(QStringLiteral("show start"));
+    onStartThread_ = new QObject;
+    onStartThread_->moveToThread(startThread_);
+    startThread_->start();
+}
 
 Player::~Player() {
     if (showOffice_) (void)showOffice_->quit();
+    QMetaObject::invokeMethod(onStartThread_, [o = onStartThread_] { delete o; }, Qt::BlockingQueuedConnection);
+    startThread_->quit();
+    startThread_->wait();
+    delete startThread_;
+}
+
+office::Result<> Player::onStartThread(const std::function<office::Result<>()>& call) {
+    std::atomic<bool> done{false};
+    office::Result<> result;
+    QMetaObject::invokeMethod(
+        onStartThread_,
+        [&] {
+            result = call();
+            done = true;
+        },
+        Qt::QueuedConnection);
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done) loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return result;
 }
 
 office::ShowOffice* Player::showOffice() {
@@ -149,12 +182,15 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     // Capture slides: their source tag becomes the link picture's click link. The progress counts
     // as the console does, the lead-in at S: its step is the one before slide S's.
     const auto preparing = [&](int done) {
-        return host_.updatePleaseWait(QStringLiteral("Preparing slides for presenting..."),
+        qCInfo(showLog, "show: preparing slide %d of %d", done, N);
+        return cancel_.stop_requested() ||
+               host_.updatePleaseWait(QStringLiteral("Preparing slides for presenting..."),
                                       QStringLiteral("Slide %1 of %2").arg(done).arg(N), done, N);
     };
     const bool leadInCancelled =
         out.S > 1 ? preparing(out.S - 1)
-                  : host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
+                  : cancel_.stop_requested() ||
+                        host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
     if (leadInCancelled) return Outcome::Cancelled;
     for (int slide = out.S; slide <= N; ++slide) {
         if (preparing(slide)) return Outcome::Cancelled;
@@ -184,6 +220,7 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile);
     if (lost(written)) return Outcome::EngineLost;
     if (!written.ok()) return Outcome::Failed;
+    qCInfo(showLog, "show: copy written");
     return Outcome::Played;
 }
 
@@ -213,6 +250,17 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     const ShowMonitor monitor = showMonitor();
     if (monitor.count >= 2) windows_.drawCurtain(monitor.area, 0);
     host_.showPleaseWait();
+    // Cancel ends the start at once, inside its press: on one monitor the curtain goes before the
+    // please-wait window does, so the main window comes back with no black moment, and the show's
+    // office process ends, which ends the office's call the start waits for. The start then sees
+    // the Cancel at its next step.
+    cancel_ = std::stop_source();
+    cancelGuard_ = host_.stopOnCancel(cancel_);
+    onCancel_.emplace(cancel_.get_token(), [this, oneMonitor = monitor.count < 2] {
+        qCInfo(showLog, "show: cancel pressed");
+        if (oneMonitor) windows_.liftCurtain();
+        if (showOffice_) showOffice_->abort();
+    });
     host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
     // The show's office process comes up while the copy is prepared.
     if (office::ShowOffice* shows = showOffice()) (void)shows->launch();
@@ -220,6 +268,8 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     Prepared prepared;
     Outcome outcome = prepareCopy(path, startSlide, prepared);
     if (outcome == Outcome::Played) outcome = runShow(prepared, monitor);
+    onCancel_.reset();
+    cancelGuard_.reset();
 
     // The end, on every road: the window back first; then, behind it (and on a monitor of its
     // own, behind the curtain), the show's office process ended, the copy closed.
@@ -264,16 +314,29 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     // No window manager keeps the office's windows off a monitor: the document's window shows
     // while the office loads it, wherever the window manager puts it. From here to the show the
     // show's monitor is black, on one monitor too, where the please-wait window stays in sight
-    // over the black.
+    // over the black. A Cancel taken while the copy was written draws none.
+    const auto cancelled = [&] {
+        return cancel_.stop_requested() ||
+               host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
+    };
+    if (cancelled()) return Outcome::Cancelled;
     if (!target.isEmpty()) windows_.drawCurtain(target, monitorCount >= 2 ? 0 : host_.pleaseWaitWindow());
     qCInfo(showLog, "show: starting");
-    // Each step of the start: its failure, or Cancel pressed meanwhile, ends the start.
+    // Each step of the start runs on the start's thread; its failure, or Cancel pressed meanwhile,
+    // ends the start. A Cancel ends the show's office process, and the step with it: the step's
+    // failure is then the Cancel's.
     std::optional<Outcome> stopped;
-    const auto step = [&](const office::Result<>& r) {
+    const auto step = [&](const char* done, const std::function<office::Result<>()>& call) {
+        const office::Result<> r = onStartThread(call);
+        if (cancel_.stop_requested()) {
+            stopped = Outcome::Cancelled;
+            return false;
+        }
+        if (r.ok()) qCInfo(showLog, "show: %s", done);
         if (r.lost()) prepared.lost = true;
         if (!r.ok())
             stopped = prepared.lost ? Outcome::ShowLost : Outcome::Failed;
-        else if (host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0))
+        else if (cancelled())
             stopped = Outcome::Cancelled;
         return !stopped;
     };
@@ -282,8 +345,10 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     settings.lastSlide = prepared.slideCount - 2;
     settings.leadInSlide = prepared.slideCount;
     settings.display = monitor.display;
-    if (!step(shows->start()) || !step(shows->openShow(prepared.playFile)) || !step(shows->configure(settings)) ||
-        !step(shows->startShow()))
+    if (!step("office connected", [shows] { return shows->start(); }) ||
+        !step("copy loaded", [shows, &prepared] { return shows->openShow(prepared.playFile); }) ||
+        !step("configured", [shows, &settings] { return shows->configure(settings); }) ||
+        !step("show drawn", [shows] { return shows->startShow(); }))
         return *stopped;
 
     // The show window, which has drawn its black lead-in slide, over its monitor, on top.
@@ -291,11 +356,15 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     std::uint64_t window = 0;
     QElapsedTimer clock;
     clock.start();
-    while (!(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000) waitMs(30);
+    while (!cancel_.stop_requested() && !(window = windows_.find(title, shows->processId())) && clock.elapsed() < 3000)
+        waitMs(30);
+    if (cancelled()) return Outcome::Cancelled;
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
     // From the black lead-in slide to the first slide asked for, and then, unless Cancel came
-    // first, the curtain goes.
-    if (!step(shows->next())) return *stopped;
+    // first, the curtain goes: the show is up, and Cancel no longer ends it.
+    if (!step("first slide", [shows] { return shows->next(); })) return *stopped;
+    onCancel_.reset();
+    cancelGuard_.reset();
     windows_.liftCurtain();
     qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
     host_.hatchMainWindow();

@@ -16,8 +16,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <vector>
 
+class QObject;
+class QThread;
 class QWidget;
 
 namespace tv::presenting {
@@ -43,12 +47,16 @@ public:
     // dialog. True when the show is saved under a name afterwards.
     virtual bool saveShowForUse(bool inPlace) = 0;
     virtual void setWaitPointer(bool on) = 0;
+    // The please-wait window, its Cancel enabled: every step of playing can be cancelled.
     virtual void showPleaseWait() = 0;
     // The please-wait window on the display, 0 while none is shown.
     virtual std::uint64_t pleaseWaitWindow() = 0;
     // Lets events run; true once Cancel was pressed.
     virtual bool updatePleaseWait(const QString& message, const QString& progress, int done, int total) = 0;
     virtual void hidePleaseWait() = 0;
+    // While the returned guard lives, a press on Cancel requests `stop` at once, inside the press
+    // (before the please-wait window goes).
+    virtual std::shared_ptr<void> stopOnCancel(std::stop_source stop) = 0;
     // The main window cross-hatched while the show runs, and painted again after it.
     virtual void hatchMainWindow() = 0;
     virtual void redrawScreen() = 0;
@@ -113,6 +121,9 @@ private:
     Outcome runShow(Prepared& prepared, const ShowMonitor& monitor);
     void followOnOneMonitor(Prepared& prepared, const QRect& monitor);
     office::ShowOffice* showOffice();
+    // Runs a call of the show's office on the start's thread, the window's events running until
+    // it returns.
+    office::Result<> onStartThread(const std::function<office::Result<>()>& call);
 
     office::OfficeEngine& engine_;
     ShowOfficeFactory showOfficeFactory_;
@@ -125,6 +136,16 @@ private:
     int showPosition_ = 0;
     int lastShowPosition_ = 0;
     bool playing_ = false;
+    // Requested by Cancel from the press until the show is up.
+    std::stop_source cancel_;
+    std::shared_ptr<void> cancelGuard_;
+    std::optional<std::stop_callback<std::function<void()>>> onCancel_;
+    // The thread the office's calls of the show's start run on: the office takes a second or more
+    // to load the copy and to start the show, in calls that do not return meanwhile, and the
+    // window's thread stays free to take a Cancel and to end the start at once. It lives as long
+    // as the player: a show's office process started again from it ends with the thread.
+    QThread* startThread_ = nullptr;
+    QObject* onStartThread_ = nullptr;
 };
 
 // The question asked before an unsaved show is played: a show without a presentation file of its

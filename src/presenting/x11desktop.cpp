@@ -12,11 +12,12 @@
 
 namespace tv::presenting {
 
-// Raises the curtain, from a thread and a display connection of its own, every 10 ms while one
-// is drawn: a window manager keeps its own windows below one that keeps it out, but one that
-// restacks its windows carelessly could lift the office's window over the curtain for a moment,
-// and the window's thread waits for the office in calls that do not let it run (the load, the
-// show's start) just when the office maps its windows.
+// Raises the curtain, from a thread and a display connection of its own, while one is drawn: at
+// once when any other window is made, mapped or restacked, and every 10 ms besides. A window
+// manager keeps its own windows below one that keeps it out, but one that restacks its windows
+// carelessly could lift the office's window over the curtain for a moment, and a window that
+// keeps the manager out (a pop-up or small helper window of the office's) is made above every
+// window: it stands over the curtain until the curtain is raised again.
 class X11Desktop::Raiser {
 public:
     explicit Raiser(const QString& display) : x_(display), thread_([this] { run(); }) {}
@@ -42,14 +43,15 @@ private:
         std::unique_lock lock(mutex_);
         while (!stop_) {
             if (curtain_.empty()) {
+                x_.endStackWatch();
                 wake_.wait(lock);
                 continue;
             }
             const std::vector<std::uint64_t> curtain = curtain_;
             lock.unlock();
             for (std::uint64_t w : curtain) x_.raise(w);
+            (void)x_.waitForStackChange(10, curtain);
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(10));
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -110,6 +111,15 @@ void PleaseWaitWindow::setPercent(int percent) {
     cancel_->setEnabled(true);
 }
 
+void PleaseWaitWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The window stands over the main window, which the busy state disables, and Qt disables a
+    // window's child windows with it: this one stays usable, its Cancel above all, whenever the
+    // main window is disabled after it was made (a window loaded again after a Cancel, shown by
+    // the next busy state).
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) setEnabled(true);
+}
+
 void setBusyHost(BusyHost* host) { g_host = host; }
 
 void showPleaseWait() {
@@ -140,6 +150,10 @@ int updatePleaseWait(const QString& message, const QString& progressText, int do
     const bool cancelled = g_cancelled || missed;
     if (cancelled) g_cancelReported = true;
     return cancelled ? 1 : 0;
+}
+
+void allowPleaseWaitCancel() {
+    if (PleaseWaitWindow* w = g_window) w->cancelButton()->setEnabled(true);
 }
 
 void hidePleaseWait() {

@@ -37,6 +37,9 @@ public:
 signals:
     void cancelClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QLabel* message_;
     QLabel* progress_;
@@ -52,6 +55,9 @@ void showPleaseWait();
 // Sets the two lines; with total > 0 sets the bar to floor(done / total * 100), shows it and
 // enables Cancel; lets pending events run; returns 1 once Cancel has been pressed, else 0.
 int updatePleaseWait(const QString& message, const QString& progressText, int done, int total);
+// Enables Cancel without a count: for an operation that polls for Cancel between steps it
+// cannot count.
+void allowPleaseWaitCancel();
 // Leave the busy state. Harmless while idle.
 void hidePleaseWait();
 // The same, but gives the focus to the main window and lets no events run (a show is starting).

@@ -13,7 +13,7 @@
 // of the show until the window is back, every 5 ms of the X server's time, the server held between
 // reads: nothing but black or the show's own window. On one monitor the please-wait window stays
 // in sight over the black until the show window is up, and its Cancel ends a start with nothing of
-// the show left. TV_SHOW_STARTS=n plays the show n times more in each test and reports what was
+// the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n times more in each test and reports what was
 // seen.
 #include "core/settings.h"
 #include "library/capturewriter.h"
@@ -40,7 +40,9 @@
 
 #include <csignal>
 #include <functional>
+#include <algorithm>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -419,6 +421,7 @@ using PresentOnOneMonitor = PresentOn<tvtest::XServer>;
 
 const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
 const QPoint kOnSecond(1920, 400);
+const QPoint kPresentItem(700, 45);  // on the toolbar, left of Present Show
 
 // On the last slide, the web page with its link: the end picture fills the Next picture's frame,
 // and the link button opens the page in the browser, whose window the console puts over the
@@ -830,3 +833,210 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// The moments of a start at which Cancel is pressed: a line of the show log, then a share of the
+// time from that line to the next one in a start played through.
+struct CancelMoment {
+    const char* after;  // the show log's line
+    const char* until;  // the next line, whose time in the played start gives the wait its length
+    double share;       // of that time, waited after `after` before the press
+};
+
+}  // namespace
+
+// Cancel pressed at ten moments spread over the whole start of a 20-slide deck's show, from the
+// first Preparing line to just before the curtain lifts: each time the start ends at once, with no
+// show window and no show office left, the main window back, and from the press to 2 s after it
+// the main window, once back, never leaves the screen to black. Cancel is enabled on screen at
+// each moment. The time from the press to the window back is printed.
+TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
+    // The deck first in the library tree, opened into the bank.
+    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 20));
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Alpha.ppt.kvg"); }, 60000));
+    QThread::msleep(1500);
+    const qint64 pid = p->processId();
+    const QRect screen(0, 0, 1280, 800);
+    const QRect mainPlace = tvtest::frameGeometry(display(), main);
+    // A point of the main window's menu bar, which the please-wait window does not cover.
+    const QPoint onMain = tv::X11Windows(display()).geometry(main).topLeft() + QPoint(12, 8);
+    const auto presentItem = [&] { ASSERT_TRUE(clickAt(main, kPresentItem)); };
+
+    // One start played through: when each of its lines came.
+    const char* const lines[] = {"show: preparing slide 1 of 20", "show: preparing slide 10 of 20", "show: copy written",
+                                 "show: starting",                "show: office connected",          "show: copy loaded",
+                                 "show: configured",              "show: show drawn",                "show: running on 1"};
+    // Two starts, the first of which warms the office up: the later one's times.
+    std::map<QString, qint64> at;
+    for (int run = 0; run < 2; ++run) {
+        QThread::msleep(800);
+        presentItem();
+        if (HasFatalFailure()) return;
+        QElapsedTimer played;
+        for (const char* line : lines) {
+            ASSERT_TRUE(waitForLog(*p, line, 90000));
+            if (!played.isValid()) played.start();
+            at[line] = played.elapsed();
+        }
+        ASSERT_TRUE(waitForLog(*p, "follow: position 2"));
+        const std::uint64_t show = showWindow();
+        ASSERT_NE(show, 0u);
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(show)}));
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    }
+    std::cout << "a start played through, from the first Preparing line: copy written after " << at["show: copy written"]
+              << " ms, office connected " << at["show: office connected"] << " ms, copy loaded "
+              << at["show: copy loaded"] << " ms, configured " << at["show: configured"] << " ms, show drawn "
+              << at["show: show drawn"] << " ms, curtain lifted " << at["show: running on 1"] << " ms" << std::endl;
+
+    const CancelMoment moments[] = {
+        {"show: preparing slide 1 of 20", "show: preparing slide 10 of 20", 0.0},
+        {"show: preparing slide 10 of 20", "show: copy written", 0.0},
+        {"show: preparing slide 10 of 20", "show: copy written", 0.7},
+        {"show: copy written", "show: office connected", 0.0},  // the curtain comes
+        {"show: starting", "show: office connected", 0.5},
+        {"show: office connected", "show: copy loaded", 0.2},  // the office loads the copy
+        {"show: office connected", "show: copy loaded", 0.7},
+        {"show: office connected", "show: copy loaded", 0.9},
+        {"show: copy loaded", "show: configured", 0.0},
+        // The office starts the show: the last moment before the show's window covers Cancel
+        // (the show is up; its lead-in slide is black until the curtain lifts).
+        {"show: configured", "show: show drawn", 0.0},
+    };
+    std::vector<qint64> backAfter, endAfter;
+    int n = 0;
+    for (const CancelMoment& m : moments) {
+        ++n;
+        double share = m.share;
+        // A press the start beat (the show was up first) is tried again earlier, at last right at
+        // the log line: the times of the start played through are a guide, and a loaded machine
+        // runs each start at another pace.
+        for (int attempt = 0; attempt < 6; ++attempt, share = attempt < 3 ? share / 2 : 0) {
+            QThread::msleep(800);
+            presentItem();
+            if (HasFatalFailure()) return;
+            ASSERT_TRUE(waitForLog(*p, m.after, 90000)) << "moment " << n;
+            QElapsedTimer since;
+            since.start();
+            const qint64 wait = qint64(share * double(at[m.until] - at[m.after]));
+            while (since.elapsed() < wait) QThread::msleep(1);
+            // The please-wait window gone, or the show's window over it, is the show up: the press
+            // comes too late.
+            const std::uint64_t pleaseWait = waitForWindow("Please Wait", 0);
+            // Cancel, as the screen shows it: its caption, at the window's right, drawn in the
+            // enabled text's black (the window's height changes with its bar: the caption is
+            // looked for, in up to three pictures 30 ms apart, so that a window caught in the
+            // middle of its resize and repaint is looked at again).
+            QImage seen;
+            int captionTop = -1, captionBottom = -1;
+            for (int look = 0; pleaseWait && captionTop < 0 && look < 3; ++look) {
+                if (look) QThread::msleep(30);
+                seen = windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32);
+                for (int y = 0; y < seen.height(); ++y)
+                    for (int x = seen.width() - 100; x < seen.width() - 10; ++x)
+                        if (qGray(seen.pixel(x, y)) < 60) {
+                            if (captionTop < 0) captionTop = y;
+                            captionBottom = y;
+                        }
+            }
+            const QPoint press(seen.width() - 55,
+                               captionTop >= 0 ? (captionTop + captionBottom) / 2 : seen.height() - 25);
+            QString onTop = "nothing: the please-wait window is gone";
+            if (!seen.isNull()) {
+                tvtest::ScreenWatch look(display(), screen, pid);
+                look.probe(tv::X11Windows(display()).geometry(pleaseWait).topLeft() + press);
+                onTop = look.read().probeTitle;
+            }
+            const bool inSight = onTop == "Please Wait";
+            if (!inSight)
+                std::cout << "moment " << n << " at " << int(share * 100) << "%: Cancel is under \"" << onTop.toStdString()
+                          << "\"" << std::endl;
+            const bool clicked = inSight && clickAt(pleaseWait, press);
+            QElapsedTimer fromPress;
+            fromPress.start();
+            if (inSight) EXPECT_GE(captionTop, 0) << "moment " << n << ": Cancel is drawn disabled";
+            if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !seen.isNull() && !shots.isEmpty())
+                seen.save(QString("%1/15-program-cancel-%2.png").arg(shots).arg(n));
+            // From the press to 2 s after it: the main window comes back, and once back, stays.
+            tvtest::ScreenWatch watch(display(), screen, pid);
+            ASSERT_TRUE(watch.connected());
+            watch.probe(onMain);
+            qint64 back = -1, endedAfter = -1;
+            int leftAfterBack = 0;
+            QString leftTo;
+            watch.watch(
+                [&](const tvtest::ScreenWatch::Frame& f) {
+                    const bool onTop = f.probeTitle == tvtest::kMainWindowTitle;
+                    if (onTop && back < 0) back = fromPress.elapsed();
+                    if (!onTop && back >= 0 && !leftAfterBack++) leftTo = f.probeTitle;
+                    return fromPress.elapsed() >= 2000;
+                },
+                4000, 5, [&] {
+                    p->waitForReadyRead(0);
+                    log += QString::fromLocal8Bit(p->readAllStandardError());
+                    if (endedAfter < 0 && log.indexOf("show: ended", logFrom) >= 0) endedAfter = fromPress.elapsed();
+                });
+            // Cancelled, or beaten by the show: the first of the two lines.
+            const auto logged = [&](const char* line) { return log.indexOf(line, logFrom); };
+            ASSERT_TRUE(tvtest::waitUntil(
+                [&] {
+                    p->waitForReadyRead(10);
+                    log += QString::fromLocal8Bit(p->readAllStandardError());
+                    return logged("show: ended") >= 0 || logged("show: running on 1") >= 0;
+                },
+                30000))
+                << "moment " << n << ": the start did not end\n" << log.mid(logFrom).toStdString();
+            const qsizetype upAt = logged("show: running on 1");
+            if (!clicked || (upAt >= 0 && (logged("show: ended") < 0 || upAt < logged("show: ended")))) {
+                // The show came up before the press: ended, and the moment tried earlier.
+                ASSERT_LT(attempt, 5) << "moment " << n << ": the press never came before the show was up";
+                ASSERT_TRUE(waitForLog(*p, "follow: position"));
+                const std::uint64_t s = showWindow();
+                ASSERT_NE(s, 0u);
+                ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(s)}));
+                ASSERT_TRUE(xdotool({"key", "Escape"}));
+                ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+                continue;
+            }
+            ASSERT_TRUE(waitForLog(*p, "show: cancel pressed")) << "moment " << n;
+            ASSERT_TRUE(waitForLog(*p, "show: ended, cancelled")) << "moment " << n;
+            EXPECT_GE(back, 0) << "moment " << n << ": the main window did not come back within 2 s";
+            EXPECT_EQ(leftAfterBack, 0) << "moment " << n << ": after it came back, the main window left the screen to "
+                                        << (leftTo.isEmpty() ? std::string("a window without a title (black)")
+                                                             : leftTo.toStdString())
+                                        << " in " << leftAfterBack << " frames";
+            if (back >= 0) backAfter.push_back(back);
+            if (endedAfter >= 0) endAfter.push_back(endedAfter);
+            EXPECT_EQ(showWindow(), 0u) << "moment " << n;
+            EXPECT_TRUE(tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, 5000))
+                << "moment " << n << ": the cancelled show's office process is left running";
+            EXPECT_FALSE(windowShown("Please Wait")) << "moment " << n;
+            EXPECT_EQ(tvtest::frameGeometry(display(), main), mainPlace) << "moment " << n;
+            std::cout << "moment " << n << " (" << m.after << " + " << int(share * 100)
+                      << "%): the main window back " << back << " ms after Cancel, the start ended after " << endedAfter
+                      << " ms" << std::endl;
+            break;
+        }
+    }
+    ASSERT_EQ(backAfter.size(), std::size(moments));
+    std::sort(backAfter.begin(), backAfter.end());
+    std::cout << "from Cancel to the main window back: median " << backAfter[backAfter.size() / 2] << " ms, longest "
+              << backAfter.back() << " ms" << std::endl;
+    if (!endAfter.empty()) {
+        std::sort(endAfter.begin(), endAfter.end());
+        std::cout << "from Cancel to the start's end (copy closed, the show's office ended): median "
+                  << endAfter[endAfter.size() / 2] << " ms, longest " << endAfter.back() << " ms" << std::endl;
+    }
+    shot("program-cancel-back");
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}

@@ -46,6 +46,7 @@ public:
     std::uint64_t pleaseWaitWindow() override { return 0; }
     bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
     void hidePleaseWait() override {}
+    std::shared_ptr<void> stopOnCancel(std::stop_source) override { return {}; }
     void hatchMainWindow() override { ++hatched; }
     void redrawScreen() override { ++redraws; }
     void rebuild() override { ++rebuilds; }

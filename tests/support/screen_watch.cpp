@@ -8,12 +8,15 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <sys/resource.h>
 #include <unistd.h>
 // Xlib's macros clash with names in GoogleTest and Qt: include it last.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/sync.h>
 
 namespace tvtest {
@@ -24,8 +27,7 @@ Display* dpy(void* d) { return static_cast<Display*>(d); }
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-constexpr int kRows = 8;     // rows read across the area
-constexpr int kColumnStep = 4;  // every fourth pixel of a row
+constexpr int kStep = 4;  // every fourth pixel of every fourth row
 
 bool blackPixel(unsigned long pixel) {
     return ((pixel >> 16) & 0xff) < 40 && ((pixel >> 8) & 0xff) < 40 && (pixel & 0xff) < 40;
@@ -118,8 +120,61 @@ ScreenWatch::ScreenWatch(const QString& display, const QRect& area, qint64 progr
 }
 
 ScreenWatch::~ScreenWatch() {
+    if (image_) {
+        XImage* image = static_cast<XImage*>(image_);
+        if (shared_) {
+            auto* info = static_cast<XShmSegmentInfo*>(shm_);
+            XShmDetach(dpy(display_), info);
+            XSync(dpy(display_), False);
+            shmdt(info->shmaddr);
+            image->data = nullptr;
+            delete info;
+        }
+        XDestroyImage(image);
+    }
     if (display_) XCloseDisplay(dpy(display_));
 }
+
+bool ScreenWatch::readArea() {
+    Display* d = dpy(display_);
+    const Window root = DefaultRootWindow(d);
+    if (!image_ && XShmQueryExtension(d)) {
+        const int screen = DefaultScreen(d);
+        auto* info = new XShmSegmentInfo{};
+        XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)), ZPixmap, nullptr,
+                                        info, unsigned(area_.width()), unsigned(area_.height()));
+        if (image) info->shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(image->height), IPC_CREAT | 0600);
+        if (image && info->shmid >= 0) {
+            info->shmaddr = image->data = static_cast<char*>(shmat(info->shmid, nullptr, 0));
+            info->readOnly = False;
+            const bool attached = info->shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(d, info);
+            XSync(d, False);
+            shmctl(info->shmid, IPC_RMID, nullptr);  // gone once both sides let go of it
+            if (attached && XShmGetImage(d, root, image, area_.left(), area_.top(), AllPlanes)) {
+                image_ = image;
+                shm_ = info;
+                shared_ = true;
+                return true;
+            }
+            if (attached) XShmDetach(d, info);
+            if (info->shmaddr != reinterpret_cast<char*>(-1)) shmdt(info->shmaddr);
+        }
+        if (image) {
+            image->data = nullptr;
+            XDestroyImage(image);
+        }
+        delete info;
+        shm_ = nullptr;
+    }
+    if (shared_) return XShmGetImage(d, root, static_cast<XImage*>(image_), area_.left(), area_.top(), AllPlanes);
+    // Without shared memory: the area over the connection, frame by frame.
+    if (image_) XDestroyImage(static_cast<XImage*>(image_));
+    image_ = XGetImage(d, root, area_.left(), area_.top(), unsigned(area_.width()), unsigned(area_.height()), AllPlanes,
+                       ZPixmap);
+    return image_ != nullptr;
+}
+
+unsigned long ScreenWatch::pixelAt(int x, int y) const { return XGetPixel(static_cast<XImage*>(image_), x, y); }
 
 qint64 ScreenWatch::serverNow() {
     XSyncValue value;
@@ -168,20 +223,26 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
     };
     std::vector<Point> coloured;
     const QPoint centre = area_.center();
-    for (int row = 0; row <= kRows; ++row) {
-        // kRows rows across, and one more through the centre.
-        const int y = row < kRows ? area_.top() + (2 * row + 1) * area_.height() / (2 * kRows) : centre.y();
-        XImage* image = XGetImage(d, root, area_.left(), y, unsigned(area_.width()), 1, AllPlanes, ZPixmap);
-        if (!image) continue;
-        for (int x = 0; x < area_.width(); x += kColumnStep) {
-            const unsigned long pixel = XGetPixel(image, x, 0);
-            if (!blackPixel(pixel)) coloured.push_back({area_.left() + x, y, pixel});
+    if (!readArea()) {
+        frame.foreign = QStringLiteral("the screen could not be read");
+        return frame;
+    }
+    // The last row and column too: a speck at the very edge is seen.
+    const auto steps = [](int size) {
+        std::vector<int> at;
+        for (int i = kStep / 2; i < size; i += kStep) at.push_back(i);
+        at.push_back(size - 1);
+        return at;
+    };
+    const std::vector<int> columns = steps(area_.width());
+    for (int y : steps(area_.height()))
+        for (int x : columns) {
+            const unsigned long pixel = pixelAt(x, y);
+            if (!blackPixel(pixel)) coloured.push_back({area_.left() + x, area_.top() + y, pixel});
         }
-        if (row == kRows) {
-            const unsigned long pixel = XGetPixel(image, centre.x() - area_.left(), 0);
-            frame.centre = QColor(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
-        }
-        XDestroyImage(image);
+    {
+        const unsigned long pixel = pixelAt(centre.x() - area_.left(), centre.y() - area_.top());
+        frame.centre = QColor(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
     }
     std::vector<Shown> stack;  // the viewable windows, top first
     {
@@ -218,6 +279,8 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
     };
     const auto isShow = [](const Client* c) { return c && c->title.startsWith(QLatin1String("Presenting: ")); };
     frame.showAtCentre = isShow(clientAt(centre));
+    if (probe_.x() >= 0)
+        if (const Client* c = clientAt(probe_)) frame.probeTitle = c->title;
     frame.showUp = isShow(clientAt(area_.topLeft() + QPoint(8, 8)));
     if (!followed_.isEmpty()) {
         // The followed window, found by its title down the stack, is in sight when it is the

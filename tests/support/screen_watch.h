@@ -1,7 +1,8 @@
 #pragma once
-// What the people in front of a monitor see, frame by frame: a test reads rows of the monitor's
-// pixels from the X server, and for every pixel that is not black the window on top there, all
-// while holding the server, so a frame is one moment of the screen. A pixel is the show's when the
+// What the people in front of a monitor see, frame by frame: a test reads the monitor's pixels from
+// the X server (every fourth pixel of every fourth row, so a speck of 4 x 4 pixels anywhere is
+// seen), and for every pixel that is not black the window on top there, all while holding the
+// server, so a frame is one moment of the screen. A pixel is the show's when the
 // window on top there is the running show's ("Presenting: ..."), whatever colour it has: a slide's
 // colour alone could as well be the office's editing window showing the same slide.
 //
@@ -33,6 +34,8 @@ public:
     bool connected() const { return display_ != nullptr && serverTime_ != 0; }
     // Frames also tell whether the window titled `title` is in sight: on top at its middle.
     void follow(const QString& title) { followed_ = title; }
+    // Frames also tell which window is on top at `at` (screen coordinates).
+    void probe(QPoint at) { probe_ = at; }
 
     struct Frame {
         QString foreign;       // the first pixel that is neither black, nor the show, nor allowed
@@ -41,6 +44,7 @@ public:
         // The show's window is on top at the area's top left corner, or where the followed window is.
         bool showUp = false;
         bool followedInSight = false;  // the followed window is on top at its middle
+        QString probeTitle;  // the title of the window on top at the probe ("" for none, or one untitled)
     };
     // One frame, the server held while it is read.
     Frame read();
@@ -68,7 +72,15 @@ private:
     // Lets the server serve the other programs for `ms` of its own time, then holds it again.
     void releaseFor(int ms);
 
+    // The area's pixels, read at once through memory shared with the server where it can.
+    bool readArea();
+    unsigned long pixelAt(int x, int y) const;  // of the area read last, in area coordinates
+
     void* display_ = nullptr;
+    void* image_ = nullptr;  // the shared image, or one read over the connection
+    bool shared_ = false;
+    void* shm_ = nullptr;  // the shared segment's description
+    QPoint probe_{-1, -1};
     unsigned long serverTime_ = 0;  // the server's SERVERTIME counter
     QRect area_;
     qint64 programPid_;

@@ -17,7 +17,10 @@ struct FakeHost : tv::BusyHost, tv::ModalSurface {
     bool enabled = true;
     int mainPictureFocus = 0, mainWindowFocus = 0;
     bool frozen = false;
-    void setBusyEnabled(bool e) override { enabled = e; }
+    void setBusyEnabled(bool e) override {
+        enabled = e;
+        window.setEnabled(e);  // as the main window does: Qt disables its child windows with it
+    }
     void focusMainPicture() override { ++mainPictureFocus; }
     void focusMainWindow() override { ++mainWindowFocus; }
     QWidget* busyParent() override { return &window; }
@@ -77,6 +80,32 @@ TEST_F(PleaseWait, CancelHandledInsideUpdateEndsTheBusyStateAndReportsOne) {
     EXPECT_TRUE(tv::pleaseWaitCancelled());
     EXPECT_FALSE(tv::busyShown());
     EXPECT_TRUE(host.enabled);
+}
+
+// The window over the disabled main window takes its Cancel, also the window that an update after
+// a Cancel loaded again (hidden, the main window enabled) and the next busy state shows; an
+// operation without a count may enable Cancel all the same.
+TEST_F(PleaseWait, CancelStaysUsableOverTheDisabledMainWindowAlsoInAWindowLoadedAgain) {
+    tv::showPleaseWait();
+    tv::updatePleaseWait("Working", "Slide 1 of 9", 1, 9);
+    QMetaObject::invokeMethod(tv::pleaseWaitWindow()->cancelButton(), "click", Qt::QueuedConnection);
+    ASSERT_EQ(tv::updatePleaseWait("Working", "Slide 2 of 9", 2, 9), 1);
+    EXPECT_EQ(tv::updatePleaseWait("Working", "", 0, 0), 0);  // loads the window again, hidden
+    ASSERT_NE(tv::pleaseWaitWindow(), nullptr);
+
+    tv::showPleaseWait();
+    EXPECT_FALSE(host.window.isEnabled());
+    tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isEnabled()) << "the please-wait window was disabled with the main window";
+    EXPECT_FALSE(w->cancelButton()->isEnabled());
+    tv::allowPleaseWaitCancel();
+    EXPECT_TRUE(w->cancelButton()->isEnabled());
+    EXPECT_TRUE(w->bar()->isHidden());
+    QMetaObject::invokeMethod(w->cancelButton(), "click", Qt::QueuedConnection);
+    EXPECT_EQ(tv::updatePleaseWait("Starting", "", 0, 0), 1);
+    EXPECT_TRUE(host.window.isEnabled());
 }
 
 TEST_F(PleaseWait, TheArrowStandsOverAWaitPointerWhileBusyAndTheWaitPointerComesBack) {

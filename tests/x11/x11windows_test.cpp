@@ -3,10 +3,12 @@
 #include "presenting/x11desktop.h"
 #include "support/placed_window.h"
 #include "support/program_fixture.h"
+#include "support/screen_watch.h"
 #include "support/twoheads.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 #include <unistd.h>
 // Xlib's macros (None, Bool, Status) clash with names in GoogleTest: include it last.
@@ -91,6 +93,43 @@ TEST_F(X11WindowsTest, SlideShowWindowCountsOnlyWithTwoMonitorsAndTheExactTitle)
 // A source window the console keeps on the show's monitor is a window of another program, framed
 // by the window manager: the window with its frame fits the monitor, title bar and bottom edge on
 // the screen, wherever it stood and whatever size it had.
+// A small window that keeps the window manager out, made while the curtain is drawn (as a helper
+// window of the office's may be), is made above every window: the curtain covers it again at once,
+// and lifted, shows it.
+TEST_F(X11WindowsTest, TheCurtainCoversAWindowMadeOverItAtOnce) {
+    const QRect area(0, 0, 800, 600);
+    tv::presenting::X11Desktop desktop(server->display());
+    desktop.drawCurtain(area, 0);
+    tvtest::ScreenWatch watch(server->display(), area);
+    ASSERT_TRUE(watch.connected());
+    EXPECT_TRUE(watch.read().foreign.isEmpty()) << "the curtain is not black";
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = 0xc0c0c0;
+    attrs.border_pixel = 0xffffff;
+    const Window speck = XCreateWindow(d, DefaultRootWindow(d), 0, 584, 14, 14, 1, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attrs);
+    XMapWindow(d, speck);
+    XSync(d, False);
+    QElapsedTimer clock;
+    clock.start();
+    QString seen;
+    const tvtest::ScreenWatch::Report r = watch.watch(
+        [&](const tvtest::ScreenWatch::Frame& f) {
+            if (!f.foreign.isEmpty() && seen.isEmpty()) seen = f.foreign;
+            return f.foreign.isEmpty();
+        },
+        2000, 1);
+    EXPECT_LT(clock.elapsed(), 200) << "the window made over the curtain stood there " << clock.elapsed() << " ms, "
+                                    << r.foreignFrames << " frames, first " << seen.toStdString();
+    desktop.liftCurtain();
+    XSync(d, False);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !watch.read().foreign.isEmpty(); }, 2000))
+        << "the window made is not seen once the curtain is lifted";
+    XDestroyWindow(d, speck);
+    XSync(d, False);
+}
+
 TEST(X11WindowsManaged, ASourceWindowWithItsFrameFitsTheMonitorItIsPutOn) {
     tvtest::ManagedDesktop<tvtest::TwoHeadServer> desktop;
     ASSERT_TRUE(desktop.problem().isEmpty()) << desktop.problem().toStdString();

@@ -63,6 +63,10 @@ public:
     // The office process's id (0 when not running): its windows carry it, which tells the
     // program's own show window from another one of the same title.
     virtual qint64 processId() = 0;
+    // From another thread, while a call runs on the caller's: ends the process at once, so that
+    // the call returns (the process lost) without waiting for what it asked of the office. Every
+    // call then reports the process lost, and nothing starts it again, until quit().
+    virtual void abort() {}
 
     // Copies the presentation file at `path` to a scratch file of its own and opens the copy as
     // a visible document, whose window is hidden as soon as the load returns: only the show is

@@ -71,6 +71,7 @@
 #include <rtl/ref.hxx>
 
 #include <atomic>
+#include <csignal>
 #include <mutex>
 #include <unistd.h>
 
@@ -189,7 +190,12 @@ public:
     Result<> quit() override {
         shutdown();
         lost_ = false;
+        aborted_ = false;
         return {};
+    }
+    void abort() override {
+        aborted_ = true;
+        if (const pid_t group = group_.load(); group > 0) ::kill(-group, SIGKILL);
     }
     qint64 processId() override { return connected_ && process_.running() ? qint64(process_.pid()) : 0; }
 
@@ -240,6 +246,9 @@ private:
     QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
     bool showStarted_ = false;
     bool busy_ = false;
+    // What abort() reads on another thread: the process group to end, and that it was ended.
+    std::atomic<pid_t> group_{0};
+    std::atomic<bool> aborted_{false};
 };
 
 template <class T, class F>
@@ -251,7 +260,7 @@ Result<T> LibreOfficeShowOffice::run(F&& body, int timeoutMs) {
         explicit Busy(bool& flag) : b(flag) { b = true; }
         ~Busy() { b = false; }
     } busy(busy_);
-    if (lost_) return Result<T>::lostEngine(QStringLiteral("the show's office process was lost"));
+    if (lost_ || aborted_) return Result<T>::lostEngine(QStringLiteral("the show's office process was lost"));
     if (!connected_) return Result<T>::failure(QStringLiteral("the show's office process is not running"));
     if (!process_.running()) {
         markLost();
@@ -302,6 +311,7 @@ void LibreOfficeShowOffice::dropReferences() {
 
 void LibreOfficeShowOffice::markLost() {
     lost_ = true;
+    group_ = 0;
     connected_ = false;
     dropReferences();
     process_.kill();
@@ -332,6 +342,7 @@ void LibreOfficeShowOffice::shutdown() {
         process_.waitForExit(3000);
     }
     dropReferences();
+    group_ = 0;
     process_.kill();
     connected_ = false;
     showStarted_ = false;
@@ -344,10 +355,13 @@ Result<> LibreOfficeShowOffice::launch() {
     if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
     process_.setDisplay(settings_.display);
     const QString error = process_.start(settings_.programDir, scratchDir());
-    return error.isEmpty() ? Result<>() : Result<>::failure(error);
+    if (!error.isEmpty()) return Result<>::failure(error);
+    group_ = process_.pid();
+    return {};
 }
 
 Result<> LibreOfficeShowOffice::start() {
+    if (aborted_) return Result<>::lostEngine(QStringLiteral("the show's office process was ended"));
     if (connected_ && process_.running()) return {};
     if (connected_ || lost_) {
         dropReferences();
@@ -361,7 +375,15 @@ Result<> LibreOfficeShowOffice::start() {
     if (const Result<> launched = launch(); !launched) return launched;
     try {
         const auto connected = connectToOffice(local, process_, QStringLiteral("the show's office process"),
-                                               settings_.startTimeoutMs, RestartOn::AnyEnd, [] { pauseMs(20); });
+                                               settings_.startTimeoutMs, RestartOn::AnyEnd, [] { pauseMs(20); },
+                                               &aborted_);
+        group_ = process_.pid();
+        if (aborted_) {
+            group_ = 0;
+            dropReferences();
+            process_.kill();
+            return Result<>::lostEngine(QStringLiteral("the show's office process was ended"));
+        }
         if (!connected) return Result<>::failure(connected.message());
         ctx_ = connected.value();
         watchdog_.arm(process_.pid(), 30000);

@@ -11,7 +11,8 @@ namespace tv::office::lo {
 Result<Reference<css::uno::XComponentContext>> connectToOffice(const Reference<css::uno::XComponentContext>& local,
                                                                OfficeProcess& process, const QString& officeName,
                                                                int timeoutMs, RestartOn restartOn,
-                                                               const std::function<void()>& pause) {
+                                                               const std::function<void()>& pause,
+                                                               const std::atomic<bool>* ended) {
     using Connected = Result<Reference<css::uno::XComponentContext>>;
     constexpr int kMaxRestarts = 3;
     const QString url = QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(process.pipeName());
@@ -25,7 +26,8 @@ Result<Reference<css::uno::XComponentContext>> connectToOffice(const Reference<c
         } catch (const css::connection::NoConnectException&) {
         }
         if (!process.running()) {
-            const bool restart = restartOn == RestartOn::AnyEnd || process.exitCode() == OfficeProcess::kRestartCode;
+            const bool restart = (restartOn == RestartOn::AnyEnd || process.exitCode() == OfficeProcess::kRestartCode) &&
+                                 !(ended && *ended);
             if (restart && restarts++ < kMaxRestarts) {
                 if (const QString err = process.respawn(); !err.isEmpty()) return Connected::failure(err);
                 continue;

@@ -10,6 +10,7 @@
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <atomic>
 #include <functional>
 
 namespace tv::office::lo {
@@ -21,11 +22,13 @@ enum class RestartOn { FreshProfileExit, AnyEnd };
 // The office's own component context, or why there is none; `officeName` names the process in
 // that message ("LibreOffice"). `pause` waits a moment between two asks (the engine sleeps; the
 // show's office process lets the window's events run). A process that ended or did not answer in
-// time is killed. Other UNO exceptions reach the caller.
+// time is killed. Other UNO exceptions reach the caller. Once `ended` holds (the process was
+// ended from another thread), a process that ended is not started again.
 Result<Reference<css::uno::XComponentContext>> connectToOffice(const Reference<css::uno::XComponentContext>& local,
                                                                OfficeProcess& process, const QString& officeName,
                                                                int timeoutMs, RestartOn restartOn,
-                                                               const std::function<void()>& pause);
+                                                               const std::function<void()>& pause,
+                                                               const std::atomic<bool>* ended = nullptr);
 
 // Whether the office still answers over its bridge (a broken bridge shows as a plain runtime
 // exception): a cheap call under the watchdog, which ends a process that takes over `timeoutMs`.
