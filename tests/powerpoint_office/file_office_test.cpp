@@ -222,6 +222,47 @@ TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
     }
 }
 
+// A save that needs more room than the volume has: the office takes its unfinished files away
+// again, so about as much is free after it as before (1.4 MB, more than the program's own guess of
+// a nearly full volume). Still the report says the disk had no room, not that the path was not
+// found, and nothing of the save is left on the volume.
+TEST_F(FileOffice, ASaveLargerThanTheFreeRoomSaysSoWhateverIsFreeAfterIt) {
+    assembleShow();
+    document.show.groupCount = 0;
+    // A picture of noise that no compression shrinks: the show's file takes about 3 MB.
+    QImage noise(1000, 750, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    const QString png = userDir.path() + "/noise.png";
+    ASSERT_TRUE(noise.save(png));
+    ASSERT_TRUE(engine->addPicture(session->presentation(), 1, png, QRectF(0, 0, 400, 300)).ok());
+    for (const char* ext : {"ppt", "kvp"}) {
+        SCOPED_TRACE(ext);
+        QTemporaryDir mount;
+        tvtest::SmallVolume volume(1400, mount.path());
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString file = volume.filePath(QStringLiteral("talk.") + ext);
+        boxes.clear();
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        boxes.expect("", MsgAnswer::Ok);
+        dialogs.answer(file);
+        EXPECT_EQ(files->saveCustomPresentation(), Outcome::Failed);
+        ASSERT_FALSE(boxes.shown().empty());
+        const tv::MessageRequest& report = boxes.shown().back();
+        EXPECT_EQ(report.title, "ERROR: 61");
+        EXPECT_TRUE(report.text.contains("This is because you do not have enough disk space")) << qPrintable(report.text);
+        EXPECT_EQ(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        DiskSpaceInfo space;
+        ASSERT_TRUE(getFreeDiskSpace(volume.path(), space));
+        EXPECT_GT(space.freeKB, 1300);
+        EXPECT_EQ(host.rebuildCalls, 0);
+    }
+}
+
 // A name of 250 bytes, as a folder takes it, saves as ".kvp" and as ".ppt", a first time and
 // over itself, and opens again.
 TEST_F(FileOffice, ANameOf250BytesSavesAsKvpAndAsPpt) {

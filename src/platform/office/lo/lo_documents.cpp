@@ -212,6 +212,13 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
         container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
 }
 
+// A store that failed, with the office's own word for why when it gave one. Only its word counts:
+// what is free on the volume once the office has taken its unfinished files away tells nothing.
+[[noreturn]] static void failedStore(const QString& path, const QString& message, std::optional<quint32> officeCode) {
+    fail(QStringLiteral("cannot save %1: %2").arg(path, message),
+         officeCode && isOutOfSpace(*officeCode) ? qint32(kErrDiskFull) : qint32(kErrNone));
+}
+
 // Writes the document to `path` through a temporary file beside it, renamed over the target
 // only when the whole write succeeded, so a failed save never damages the file that was there.
 // The temporary files of earlier saves of the same target that never finished (the program or
@@ -227,6 +234,12 @@ void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format)
     try {
         storable->storeToURL(ou(fileUrl(temp)), seq({prop("FilterName", Any(OUString::createFromAscii(filterFor(format)))),
                                                      prop("Overwrite", Any(true))}));
+    } catch (const css::task::ErrorCodeIOException& e) {
+        QFile::remove(temp);
+        failedStore(path, messageOf(e), quint32(e.ErrCode));
+    } catch (const css::io::IOException& e) {
+        QFile::remove(temp);
+        failedStore(path, messageOf(e), storeErrorCode(qs(e.Message)));
     } catch (...) {
         QFile::remove(temp);
         throw;
