@@ -392,6 +392,7 @@ private:
     // The office process's own scratch folder: its profile, its temporary files, the engine's
     // private copies.
     QString officeScratch() const { return settings_.appPath + QStringLiteral("/temp/office"); }
+    QString storeRecords() const { return storeRecordsFolder(settings_.appPath); }
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
