@@ -377,6 +377,7 @@ void MainWindow::clearBank() {
 }
 
 void MainWindow::fileWritten() {
+    keepSettings();  // the folder of the save dialogs
     // The file may lie in the library: the tree shows it, keeping its open folders and its
     // selection.
     if (tree_ && !shutDown_) {

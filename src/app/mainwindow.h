@@ -384,6 +384,10 @@ private:
     void setAvailable(const QString& name, bool available);
     void deleteScratchFiles();
     void toggleIntro();
+    // Writes the settings the user changed (the library root, the options, the remembered folders)
+    // at once, so a crash loses none; silent: the shut-down writes them all again and says so when
+    // it cannot.
+    void keepSettings();
     QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption,
                            const QKeySequence& shortcut = {});
 
@@ -430,6 +434,7 @@ private:
     bool endAsked_ = false;  // endRequested was emitted
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
+    SettingsKeeper settingsKeeper_;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
 
     LinkAnswers linkAnswers_;

@@ -85,6 +85,7 @@ void MainWindow::changeRoot() {
     LibraryRootDialog dialog(root_, ctx_.settings.paths, tree_, this);
     dialog.exec();
     endModal();
+    keepSettings();
 }
 
 }  // namespace tv

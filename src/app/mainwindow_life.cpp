@@ -95,6 +95,7 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     listSkinTypes();
 
     ctx_.settings = loadSettings(ctx_.appPath);
+    settingsKeeper_.takeAsWritten(ctx_.settings);
     placeWindow();
 
     ctx_.monitors = enumerateMonitors();
@@ -133,7 +134,14 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     ctx_.customFolder = root_.treeRootParent + "Powerpoint Presentations";
     paths.pptFolder = paths.docFolder = paths.xlsFolder = paths.picFolder = paths.presentationFolder = root_.treeRoot;
     loaded_ = true;
+    // A root chosen now is on disk before anything else can happen.
+    keepSettings();
     return true;
+}
+
+void MainWindow::keepSettings() {
+    if (!loaded_ || shutDown_) return;
+    (void)settingsKeeper_.writeChanged(ctx_.appPath, ctx_.settings);
 }
 
 void MainWindow::chooseLibraryRoot() {

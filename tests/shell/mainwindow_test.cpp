@@ -267,6 +267,8 @@ TEST_F(MainWindowTest, TheRootQuestionSuggestsAFilledLibraryThenTheDocumentsFold
     };
     for (const Case& c : cases) {
         if (c.libraryHasDecks) QDir().mkpath(appPath + "/library/Powerpoint Presentations");
+        // Each case is a first start: the root the case before chose is on disk at once.
+        QFile::remove(appPath + "/paths3.0.dat");
         QString suggested;
         auto w = makeWindow();
         w->setRootQuestion([&](tv::LibraryRoot&, tv::PathsRecord& paths) { suggested = paths.treeRoot; });
