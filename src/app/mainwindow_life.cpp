@@ -139,6 +139,16 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     return true;
 }
 
+void MainWindow::storeGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    const QRect normal = normalGeometry();
+    storeWindowGeometry(ctx_.settings.prefs, isMaximized(),
+                        WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
+                                       pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
+                        pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+}
+
 void MainWindow::keepSettings() {
     if (!loaded_ || shutDown_) return;
     (void)settingsKeeper_.writeChanged(ctx_.appPath, ctx_.settings);
@@ -310,13 +320,7 @@ void MainWindow::closeUpPPT() {
     picMain_->hide();
     letEventsRun(true);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
-    const QRect normal = normalGeometry();
-    storeWindowGeometry(ctx_.settings.prefs, isMaximized(),
-                        WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
-                                       pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
-                        pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+    storeGeometry();
     QStringList unsaved;
     if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved))
         showMessage("Your settings could not be saved:\r\r" + unsaved.join("\r") +
