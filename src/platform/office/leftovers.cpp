@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <functional>
+#include <limits>
 
 namespace tv::office {
 namespace {
@@ -116,8 +117,15 @@ std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes) {
     };
     const auto target = value(1, "target");
     const auto pid = number(2, "pid"), started = number(3, "started"), longest = number(4, "longest");
-    if (!target || target->isEmpty() || !pid || *pid <= 0 || !started || !longest || *longest < 0) return std::nullopt;
-    return StoreRecord{QString::fromUtf8(QByteArray::fromPercentEncoding(*target)), *pid, *started, *longest};
+    // What a record of this program can hold: an absolute path without a NUL, a process id, a
+    // time after 1970 and a span of less than a year (so their sum is a time as well).
+    constexpr qint64 kYearMs = 366LL * 24 * 3600 * 1000, kLatestMs = qint64(1) << 50;
+    if (!target || !pid || *pid <= 0 || *pid > std::numeric_limits<qint32>::max() || !started || *started < 0 ||
+        *started > kLatestMs || !longest || *longest < 0 || *longest > kYearMs)
+        return std::nullopt;
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(*target));
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
+    return StoreRecord{path, *pid, *started, *longest};
 }
 
 bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record) {
