@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     const double e = median(engineSave), k = median(kvpSave);
     const qint64 bytes = QFileInfo(dir.path() + "/show.kvp").size();
     std::printf("bench_save (%s engine, %d slides, %d rounds, median)\n", fake ? "fake" : "LibreOffice", slides, rounds);
-    std::printf("  engine's own save           %8.1f ms\n", e);
+    const qint64 engineBytes = QFileInfo(dir.path() + "/engine.ppt").size();
+    std::printf("  engine's own save           %8.1f ms   (%lld bytes)\n", e, static_cast<long long>(engineBytes));
     std::printf("  .kvp save (File > Save)     %8.1f ms   (%lld bytes)\n", k, static_cast<long long>(bytes));
     std::printf("  ratio                       %8.3f      budget 1.100  %s\n", e > 0 ? k / e : 0.0,
                 e > 0 && k / e <= 1.1 ? "OK" : "OVER");

@@ -70,6 +70,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) placementChanged();
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) firstActivationSetUp();
     // A drag does not outlive the focus: the release would go to another window.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) cancelDrag();
@@ -83,6 +84,28 @@ void MainWindow::changeEvent(QEvent* event) {
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     formResize();
+    placementChanged();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    placementChanged();
+}
+
+void MainWindow::placementChanged() {
+    if (!loaded_ || shutDown_) return;
+    if (!placementRest_) {
+        // Half a second after the last step of a drag or a resize.
+        placementRest_ = new QTimer(this);
+        placementRest_->setSingleShot(true);
+        placementRest_->setInterval(500);
+        connect(placementRest_, &QTimer::timeout, this, [this] {
+            if (!loaded_ || shutDown_ || !isVisible()) return;
+            storeGeometry();
+            keepSettings();
+        });
+    }
+    placementRest_->start();
 }
 
 void MainWindow::formResize() {
@@ -389,6 +412,7 @@ void MainWindow::showWrittenOver(const QString& path) {
 }
 
 void MainWindow::fileWritten() {
+    keepSettings();  // the folder of the save dialogs
     // The file may lie in the library: the tree shows it, keeping its open folders and its
     // selection.
     if (tree_ && !shutDown_) {

@@ -356,6 +356,7 @@ protected:
     // Takes up a close that arrived during an engine wait once no wait runs.
     void deliverHeldClose();
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -386,6 +387,14 @@ private:
     void setAvailable(const QString& name, bool available);
     void deleteScratchFiles();
     void toggleIntro();
+    // Writes the settings the user changed (the library root, the options, the remembered folders)
+    // at once, so a crash loses none; silent: the shut-down writes them all again and says so when
+    // it cannot.
+    void keepSettings();
+    // The window's placement into the preferences, as the shut-down stores it.
+    void storeGeometry();
+    // A move or a resize: the placement is kept once the window has come to rest.
+    void placementChanged();
     QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption,
                            const QKeySequence& shortcut = {});
 
@@ -432,6 +441,8 @@ private:
     bool endAsked_ = false;  // endRequested was emitted
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
+    SettingsKeeper settingsKeeper_;
+    QTimer* placementRest_ = nullptr;
     bool activating_ = false;  // the first activation's set-up runs (it lets events in)
 
     LinkAnswers linkAnswers_;

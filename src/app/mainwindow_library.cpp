@@ -35,7 +35,7 @@ void MainWindow::setUpLibrary() {
         if (r.engineLost) rebuild();
         if (!r.saved) {
             QString text = QStringLiteral("Unable to save the picture presentation");
-            showError(text, kErrPathFileAccess);
+            showError(text, r.saveError > 0 ? r.saveError : qint32(kErrPathFileAccess));
             return QString();
         }
         return target;
@@ -85,6 +85,7 @@ void MainWindow::changeRoot() {
     LibraryRootDialog dialog(root_, ctx_.settings.paths, tree_, this);
     dialog.exec();
     endModal();
+    keepSettings();
 }
 
 }  // namespace tv

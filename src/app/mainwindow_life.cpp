@@ -95,6 +95,7 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     listSkinTypes();
 
     ctx_.settings = loadSettings(ctx_.appPath);
+    settingsKeeper_.takeAsWritten(ctx_.settings);
     placeWindow();
 
     ctx_.monitors = enumerateMonitors();
@@ -133,7 +134,24 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     ctx_.customFolder = root_.treeRootParent + "Powerpoint Presentations";
     paths.pptFolder = paths.docFolder = paths.xlsFolder = paths.picFolder = paths.presentationFolder = root_.treeRoot;
     loaded_ = true;
+    // A root chosen now is on disk before anything else can happen.
+    keepSettings();
     return true;
+}
+
+void MainWindow::storeGeometry() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
+    const QRect normal = normalGeometry();
+    storeWindowGeometry(ctx_.settings.prefs, isMaximized(),
+                        WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
+                                       pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
+                        pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+}
+
+void MainWindow::keepSettings() {
+    if (!loaded_ || shutDown_) return;
+    (void)settingsKeeper_.writeChanged(ctx_.appPath, ctx_.settings);
 }
 
 void MainWindow::chooseLibraryRoot() {
@@ -302,13 +320,7 @@ void MainWindow::closeUpPPT() {
     picMain_->hide();
     letEventsRun(true);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize screenPx = screen ? screen->size() : QSize(1024, 768);
-    const QRect normal = normalGeometry();
-    storeWindowGeometry(ctx_.settings.prefs, isMaximized(),
-                        WindowGeometry{pixelsToTwips(normal.x()), pixelsToTwips(normal.y()),
-                                       pixelsToTwips(normal.width()), pixelsToTwips(normal.height())},
-                        pixelsToTwips(screenPx.width()), pixelsToTwips(screenPx.height()));
+    storeGeometry();
     QStringList unsaved;
     if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved))
         showMessage("Your settings could not be saved:\r\r" + unsaved.join("\r") +

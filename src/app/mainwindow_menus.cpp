@@ -190,14 +190,11 @@ void MainWindow::buildMenus() {
     // Presenting.
     connect(actions_.value("menuViewSlideShow"), &QAction::triggered, this, [this] { startShow(1); });
     connect(actions_.value("menuViewNotes"), &QAction::triggered, this, [this] { showNotes(); });
-    connect(embed, &QAction::toggled, this, [this](bool on) { ctx_.settings.prefs.embedFonts = on; });
-    connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] {
-        if (!workspace_.controlsEnabled) return;
-        beginModal();
-        LibraryRootDialog dialog(root_, ctx_.settings.paths, tree_, this);
-        dialog.exec();
-        endModal();
+    connect(embed, &QAction::toggled, this, [this](bool on) {
+        ctx_.settings.prefs.embedFonts = on;
+        keepSettings();
     });
+    connect(actions_.value("menuToolsChangeRoot"), &QAction::triggered, this, [this] { changeRoot(); });
 
     connect(actions_.value("menuFileMailRecipientAsAttachment"), &QAction::triggered, this,
             [this] { emailPresentation(); });
@@ -354,6 +351,7 @@ void MainWindow::listSkinTypes() {
             // is remembered and the window painted again.
             a->setChecked(true);
             ctx_.settings.prefs.skinName = folder;
+            keepSettings();
             workspace_.loadSkin(ctx_.appPath);
             redrawScreen();
         });
@@ -404,6 +402,7 @@ void MainWindow::toggleIntro() {
     ctx_.settings.prefs.showIntro = on;
     actions_.value("menuToolsIntro")->setChecked(on);
     actions_.value("menuViewIntro")->setChecked(on);
+    keepSettings();
 }
 
 }  // namespace tv

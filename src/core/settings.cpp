@@ -282,6 +282,27 @@ AppSettings loadSettings(const QString& appPath) {
     return s;
 }
 
+void SettingsKeeper::takeAsWritten(const AppSettings& settings) {
+    prefs_ = serializePreferences(settings.prefs);
+    paths_ = serializePaths(settings.paths);
+}
+
+bool SettingsKeeper::writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed) {
+    QStringList notWritten;
+    const auto keep = [&](QByteArray& last, const QByteArray& now, const QString& name) {
+        if (now == last) return;
+        const QString path = appFile(appPath, name);
+        if (writeFileAtomically(path, now) == kErrNone)
+            last = now;
+        else
+            notWritten << path;
+    };
+    keep(paths_, serializePaths(settings.paths), kPathsFileName);
+    keep(prefs_, serializePreferences(settings.prefs), kPreferencesFileName);
+    if (failed) *failed = notWritten;
+    return notWritten.isEmpty();
+}
+
 bool saveSettings(const QString& appPath, const AppSettings& settings, QStringList* failed) {
     QStringList notWritten;
     const QString indexPath = appFile(appPath, kThumbnailIndexFileName);

@@ -5,8 +5,9 @@
 //   "mediabank.dat"  MediaBankRecord... (the thumbnail cache index, records back to back)
 //   "dat/c.dat"      the centring option, one line of text shipped with the program, never written
 // The binary files are packed records (app/recordio.h); their texts are UTF-8, the lengths
-// counted in bytes. They are read once at start and written once at shut-down, each as a whole
-// new file renamed over the old one only when it was written completely.
+// counted in bytes. They are read once at start and written at shut-down, each as a whole new file
+// renamed over the old one only when it was written completely; the preferences and the paths are
+// written besides whenever a change is made to them (SettingsKeeper).
 //
 // Reading never fails: a missing or empty file gives the defaults, and a file cut short (or one
 // holding a text length that runs past its end) gives the fields or records that were complete
@@ -199,6 +200,24 @@ struct AppSettings {
     PathsRecord paths;
     ThumbnailIndex thumbnailIndex;
     int centreMode = 0;
+};
+
+// Keeps the preferences and the remembered paths on disk as they change: each file is written
+// (as a whole new file renamed over the old one) when its record differs from what it was last
+// read or written with, so a crash or a kill loses no change made before it. The thumbnail
+// cache index is not kept so: it only spares work, and is written at shut-down.
+class SettingsKeeper {
+public:
+    // What the files hold now: the settings as they were read at start.
+    void takeAsWritten(const AppSettings& settings);
+    // Writes each of the two files whose record differs from the last one written; a file that
+    // could not be written is tried again at the next call. True when nothing failed; otherwise
+    // `failed` (when given) receives the paths that were not written.
+    bool writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed = nullptr);
+
+private:
+    QByteArray prefs_;
+    QByteArray paths_;
 };
 
 // Reads, in this order, the preferences, the remembered paths, the thumbnail cache index and the

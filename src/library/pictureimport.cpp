@@ -58,6 +58,7 @@ PictureImportResult importPictures(office::OfficeEngine& engine, const QString& 
     if (!out.engineLost) {
         const office::Result<> saved = fresh ? engine.saveAs(p, target, options) : engine.save(p);
         out.saved = saved.ok();
+        out.saveError = saved.errorNumber();
         out.engineLost = saved.lost();
         (void)engine.close(p);
     }

@@ -36,8 +36,10 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
 
 std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
 
-// Why writing `target` failed, asked of its name, folder and volume: the office engine and the
-// file writer say little more than that they failed.
+// Why writing `target` failed: `reported` is the writer's own word when it has one (a full volume),
+// and the name, folder and volume are asked for what it did not say. The free space is a last
+// guess only: a write that failed for room gives back what it took, so the volume may well show
+// more free than the save needed.
 qint32 saveFailureOf(const QString& target, qint32 reported) {
     constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
     const QFileInfo info(target);
@@ -214,7 +216,7 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     document_.presentationHeader.endingCount = document_.show.endingCount;
     beginBusy(QStringLiteral("Please wait... Saving presentation"));
     const office::Result<> saved = engine_.saveAs(show, tempBitmapA(), saveOptions(settings_));
-    if (!saved.ok()) return saveFailed(tempBitmapA(), kErrNone, saved.lost());
+    if (!saved.ok()) return saveFailed(tempBitmapA(), saved.errorNumber(), saved.lost());
     // From here the engine calls its copy saved: only a whole custom file makes the show saved.
     show_.setFileBehindWorkingCopy(true);
     ui_.updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), 0, 0);
@@ -242,7 +244,7 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
     beginBusy(inPlace ? QStringLiteral("Please wait... Saving presentation")
                       : QStringLiteral("Please wait... Exporting presentation"));
     const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
-    if (!saved.ok()) return saveFailed(name, kErrNone, saved.lost());
+    if (!saved.ok()) return saveFailed(name, saved.errorNumber(), saved.lost());
     show_.setFileBehindWorkingCopy(false);
     showWrittenTo(name);
     endBusy();

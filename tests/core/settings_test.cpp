@@ -4,6 +4,7 @@
 #include "support/test_util.h"
 #include "file_size_limit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -558,6 +559,55 @@ TEST_F(SettingsFiles, AFailedSaveReportsAndLeavesTheOldFilesIntact) {
     EXPECT_FALSE(tv::saveSettings(app + "/missing", changed, &failed));
     EXPECT_EQ(failed.size(), 3);
     EXPECT_EQ(tv::writePreferencesFile(app + "/missing/prefs3.0.dat", changed.prefs), tv::kErrPathNotFound);
+}
+
+// Changes reach the disk when they are made: only the file whose record changed is written (a
+// whole new file, never the old one cut and rewritten), nothing while nothing changed, and a write
+// that failed is made at the next call. The index is left to the shut-down.
+TEST_F(SettingsFiles, TheKeeperWritesEachChangedFileWhenItChanges) {
+    tv::AppSettings s = sample();
+    ASSERT_TRUE(tv::saveSettings(app, s));
+    tv::SettingsKeeper keeper;
+    keeper.takeAsWritten(tv::loadSettings(app));
+    const QDateTime long_ago = QDateTime::currentDateTime().addSecs(-3600);
+    const auto age = [&](const QString& name) {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadWrite) && f.setFileTime(long_ago, QFileDevice::FileModificationTime);
+    };
+    const auto untouched = [&](const QString& name) { return QFileInfo(file(name)).lastModified() == long_ago; };
+    for (const QString& name : {tv::kPreferencesFileName, tv::kPathsFileName, tv::kThumbnailIndexFileName})
+        ASSERT_TRUE(age(name));
+
+    // Nothing changed: nothing is written.
+    EXPECT_TRUE(keeper.writeChanged(app, s));
+    EXPECT_TRUE(untouched(tv::kPreferencesFileName) && untouched(tv::kPathsFileName));
+
+    // A new library root: the paths file alone.
+    ASSERT_TRUE(QDir(app).mkpath("elsewhere"));
+    s.paths.treeRoot = app + "/elsewhere";
+    s.thumbnailIndex.append(bankRecord("/lib//more.ppt", 9, 1, 1));
+    EXPECT_TRUE(keeper.writeChanged(app, s));
+    EXPECT_EQ(tv::readPathsFile(file(tv::kPathsFileName)).treeRoot, app + "/elsewhere");
+    EXPECT_TRUE(untouched(tv::kPreferencesFileName));
+    EXPECT_TRUE(untouched(tv::kThumbnailIndexFileName));
+
+    // An option, a write that fails, then the next call writes it.
+    ASSERT_TRUE(age(tv::kPathsFileName));
+    s.prefs.embedFonts = !s.prefs.embedFonts;
+    const QByteArray before = tvtest::readAll(file(tv::kPreferencesFileName));
+    QStringList failed;
+    {
+        tvtest::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(keeper.writeChanged(app, s, &failed));
+    }
+    EXPECT_EQ(failed, QStringList{file(tv::kPreferencesFileName)});
+    EXPECT_EQ(tvtest::readAll(file(tv::kPreferencesFileName)), before);
+    EXPECT_TRUE(keeper.writeChanged(app, s, &failed));
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(tv::readPreferencesFile(file(tv::kPreferencesFileName)).embedFonts, s.prefs.embedFonts);
+    EXPECT_TRUE(untouched(tv::kPathsFileName));
+    EXPECT_EQ(folderEntries(app), QStringList({"dat", "elsewhere", "library", "mediabank.dat", "paths3.0.dat", "prefs3.0.dat"}));
 }
 
 }  // namespace

@@ -14,7 +14,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 using namespace tv::office;
 
@@ -320,6 +326,89 @@ TEST(OfficeFiles, ASaveTakesAwayTheUnfinishedSavesOfItsOwnDeckOnly) {
     for (const QString& f : unfinished + others) ASSERT_TRUE(writeAll(decks + "/" + f, QByteArray(651, 'x')));
     ASSERT_TRUE(engine->saveAs(made, decks + "/talk.ppt").ok());
     QStringList expected = others;
+    expected << "talk.ppt";
+    expected.sort();
+    EXPECT_EQ(QDir(decks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+}
+
+// The office killed near the end of a save leaves its own safe-save file ("lu", its process id,
+// a few letters, ".tmp") beside the deck, for good. The next start of the engine takes it away,
+// and nothing else there: not another process's file of that kind, nor one carrying the same
+// process id that was there before the save began.
+TEST(OfficeFiles, TheOfficesOwnFileOfASaveCutShortGoesWithTheNextStart) {
+    QTemporaryDir dir;
+    const QList<int> before = officeChildren();
+    std::unique_ptr<OfficeEngine> engine;
+    PresentationId made;
+    ASSERT_TRUE(oneSlideIn(dir.path(), engine, made));
+    QList<int> mine;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) mine << pid;
+    ASSERT_EQ(mine.size(), 1);
+    const int soffice = mine[0];
+    // Pictures of noise, which no compression shrinks: the save takes a while to write.
+    QImage noise(1200, 900, QImage::Format_RGB32);
+    quint32 seed = 777;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    for (int k = 0; k < 4; ++k) {
+        noise.setPixel(k, 0, qRgb(k, k, k));  // each picture its own
+        const QString png = dir.filePath(QStringLiteral("noise%1.png").arg(k));
+        ASSERT_TRUE(noise.save(png));
+        ASSERT_TRUE(engine->addPicture(made, 1, png, QRectF(20 * k, 20 * k, 400, 300)).ok());
+    }
+    const QString decks = dir.filePath("decks");
+    ASSERT_TRUE(QDir().mkpath(decks));
+    const QString sameIdBefore = QStringLiteral("lu%1old.tmp").arg(soffice);
+    const QStringList others = {"lu1042xikv.tmp", sameIdBefore};
+    for (const QString& f : others) ASSERT_TRUE(writeAll(decks + "/" + f, QByteArray(651, 'x')));
+    QFile old(decks + "/" + sameIdBefore);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+
+    // The office is killed as soon as its file of this save is there.
+    const QRegularExpression ofThisSave(QStringLiteral("^lu%1[0-9a-z]{1,6}\\.tmp$").arg(soffice));
+    const auto ownFiles = [&] {
+        QStringList found;
+        for (const QString& f : QDir(decks).entryList(QDir::Files | QDir::Hidden))
+            if (ofThisSave.match(f).hasMatch() && f != sameIdBefore) found << f;
+        return found;
+    };
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 60000) {
+            if (!ownFiles().isEmpty()) {
+                ::kill(soffice, SIGKILL);
+                killed = true;
+                return;
+            }
+            QThread::usleep(500);
+        }
+    });
+    const Result<> saved = engine->saveAs(made, decks + "/talk.ppt");
+    killer.join();
+    ASSERT_TRUE(killed) << "the office's own file of the save never appeared beside the deck";
+    EXPECT_TRUE(saved.lost());
+    ASSERT_TRUE(waitUntilGone(soffice, 5000));
+    const QStringList left = ownFiles();
+    ASSERT_FALSE(left.isEmpty()) << "the kill left nothing to take away";
+
+    ASSERT_TRUE(engine->start().ok());
+    QStringList expected = others;
+    expected.sort();
+    EXPECT_EQ(QDir(decks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected) << "left by the kill: "
+                                                                                   << left.join(' ').toStdString();
+    EXPECT_EQ(QDir(dir.filePath("temp/stores")).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    // And the engine saves there as ever.
+    const auto again = engine->add();
+    ASSERT_TRUE(again.ok() && engine->addSlide(*again, 1).ok());
+    ASSERT_TRUE(engine->saveAs(*again, decks + "/talk.ppt").ok());
     expected << "talk.ppt";
     expected.sort();
     EXPECT_EQ(QDir(decks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);

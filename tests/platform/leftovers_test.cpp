@@ -3,6 +3,8 @@
 #include "platform/office/leftovers.h"
 #include "support/test_util.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -101,6 +103,82 @@ TEST(Leftovers, TheScratchFolderLosesOnlyWhatSavesLeft) {
     // The scratch folder's sweep takes the rest of the leftovers.
     EXPECT_EQ(removeScratchLeftovers(dir.path()), 9);
     expectLeft([](const QString& f) { return isScratchLeftover(f); });
+}
+
+// LibreOffice's safe-save file of a recorded store: "lu", the office's process id, one to six
+// small letters or digits (which may begin with a digit), ".tmp", written while the store could run.
+TEST(Leftovers, TheOfficesSafeSaveFileIsTheStoresOnlyByProcessIdAndTime) {
+    const StoreRecord record{"/decks/talk.ppt", 4242, 1'000'000'000'000, 120'000};
+    const qint64 during = record.startedMs + 500;
+    struct Case {
+        const char* file;
+        qint64 modified;
+        bool ours;
+    };
+    const Case cases[] = {
+        {"lu4242xikv.tmp", during, true},
+        {"lu42421gq07.tmp", during, true},  // the letters begin with a digit
+        {"lu4242a.tmp", during, true},
+        {"lu4242abcdef.tmp", during, true},
+        {"lu4242xikv.tmp", record.startedMs - 900, true},  // the volume's clock steps
+        {"lu4242xikv.tmp", record.startedMs + record.longestMs + 900, true},
+        {"lu4242xikv.tmp", record.startedMs - 5000, false},  // there before the store began
+        {"lu4242xikv.tmp", record.startedMs + record.longestMs + 5000, false},  // after it could run
+        {"lu4242abcdefg.tmp", during, false},  // seven letters
+        {"lu4242.tmp", during, false},         // none
+        {"lu4243xikv.tmp", during, false},     // another process
+        {"lu1042xikv.tmp", during, false},
+        {"lu4242XIKV.tmp", during, false},
+        {"lu4242xikv.tmp~", during, false},
+        {"xlu4242xikv.tmp", during, false},
+        {".talk.ppt.0a1b2c3d.tmp", during, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isSafeSaveOf(c.file, c.modified, record), c.ours) << c.file << " " << c.modified;
+}
+
+TEST(Leftovers, AStoreRecordReadsBackAsWrittenAndDamageIsNoRecord) {
+    const StoreRecord record{QStringLiteral("/home/ann/Talks \u00e9t\u00e9/line\nbreak=1.ppt"), 31177, 1'765'000'000'123, 120'000};
+    EXPECT_EQ(parseStoreRecord(serializeStoreRecord(record)), record);
+    const QByteArray whole = serializeStoreRecord(record);
+    for (const QByteArray& damaged : {QByteArray(), whole.left(whole.size() / 2), QByteArray("x") + whole,
+                                      QByteArray(whole).replace("pid=31177", "pid=0"),
+                                      QByteArray(whole).replace("pid=31177", "pid=3x"),
+                                      QByteArray(whole).replace("target=", "tarjet=")})
+        EXPECT_FALSE(parseStoreRecord(damaged).has_value()) << damaged.toStdString();
+}
+
+// On disk: a record whose office has ended takes its store's files beside the target away and goes
+// itself; a record of an office that still runs (a store under way) is left alone, with its files.
+TEST(Leftovers, RecordsOfEndedOfficesTakeTheirStoresFilesAway) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString decks = dir.filePath("decks"), records = dir.filePath("records");
+    ASSERT_TRUE(QDir().mkpath(decks));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // No process runs under an id past the kernel's largest.
+    const qint64 ended = 99'999'999, running = QCoreApplication::applicationPid();
+    const StoreRecord endedStore{decks + "/talk.ppt", ended, now - 2000, 120'000};
+    const StoreRecord runningStore{decks + "/other.ppt", running, now - 2000, 120'000};
+    ASSERT_FALSE(beginStoreRecord(records, endedStore).isEmpty());
+    const QString underWay = beginStoreRecord(records, runningStore);
+    ASSERT_FALSE(underWay.isEmpty());
+    ASSERT_TRUE(tvtest::writeAll(records + "/store-5-damaged.rec", "nothing of a record"));
+    const QStringList gone = {QStringLiteral("lu%1xikv.tmp").arg(ended), ".talk.ppt.0a1b2c3d.tmp"};
+    const QStringList kept = {"talk.ppt", QStringLiteral("lu%1xikv.tmp").arg(running), ".other.ppt.0a1b2c3d.tmp",
+                              "lu1042xikv.tmp", QStringLiteral("lu%1old.tmp").arg(ended)};
+    for (const QString& f : gone + kept) ASSERT_TRUE(tvtest::writeAll(decks + "/" + f, "x")) << f.toStdString();
+    QFile old(decks + QStringLiteral("/lu%1old.tmp").arg(ended));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::fromMSecsSinceEpoch(now - 3'600'000), QFileDevice::FileModificationTime));
+    old.close();
+
+    EXPECT_EQ(removeUnfinishedStores(records), 2);
+    QStringList expected = kept;
+    expected.sort();
+    EXPECT_EQ(QDir(decks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(underWay).fileName()});
+    endStoreRecord(underWay);
+    EXPECT_FALSE(QFileInfo::exists(underWay));
 }
 
 }  // namespace

@@ -157,6 +157,71 @@ TEST_F(FileOffice, ThePlainPresentationOfTheShowOpensInTheEngineWithTheSameSlide
     EXPECT_EQ(slideTexts(*engine, *opened), expectedTexts);
 }
 
+// A show of one slide saved as ".ppt" and as ".kvp" weighs what its slide weighs: no preview
+// picture of the first slide rides along (it took 588 KB of every file, and put every show over
+// the size the e-mail command asks about). All the slide carries comes back from both files: its
+// text, notes, name and tag, a hidden shape and the kind of a click action.
+TEST_F(FileOffice, AOneSlideShowsFilesCarryTheSlideAndNoPreviewPicture) {
+    const QString deck = userDir.path() + "/one.ppt";
+    makeDeck(deck, "Only", 1);
+    const auto show = engine->open(deck);
+    ASSERT_TRUE(show.ok());
+    const office::PresentationId p = *show;
+    ASSERT_TRUE(engine->setNotesText(p, 1, "Say hello first").ok());
+    ASSERT_TRUE(engine->setSlideName(p, 1, "Opening").ok());
+    ASSERT_TRUE(engine->setSlideTag(p, 1, "linkpath", "/decks/source.ppt").ok());
+    const auto hidden = engine->addRectangle(p, 1, QRectF(300, 300, 50, 50), Qt::red);
+    ASSERT_TRUE(hidden.ok());
+    ASSERT_TRUE(engine->setShapeVisible(p, 1, *hidden, false).ok());
+    const office::ClickAction click{office::ClickKind::Hyperlink, "https://example.org/"};
+    ASSERT_TRUE(engine->setClickAction(p, 1, 1, click).ok());
+    session->setPresentation(p);
+    ensureSlideCapacity(document.show, 1);
+    SlideRecord& r = document.show.slides[1];
+    r.sourcePath = deck;
+    r.slideIndex = 1;
+    r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+    r.slideFlag = "1";
+    document.show.pane.count = 1;
+    session->thumbnails().assign(2, QImage());
+
+    const auto expectTheSlide = [&](office::PresentationId q) {
+        EXPECT_EQ(engine->slideCount(q).valueOr(0), 1);
+        EXPECT_EQ(slideTexts(*engine, q), QStringList{"Only slide 1"});
+        EXPECT_EQ(engine->notesText(q, 1).valueOr(""), "Say hello first");
+        EXPECT_EQ(engine->slideName(q, 1).valueOr(""), "Opening");
+        EXPECT_EQ(engine->slideTag(q, 1, "linkpath").valueOr(""), "/decks/source.ppt");
+        const QList<office::ShapeInfo> shapes = engine->shapes(q, 1).valueOr({});
+        ASSERT_EQ(shapes.size(), 2);
+        EXPECT_EQ(shapes[0].click, click);
+        EXPECT_FALSE(shapes[1].visible);
+    };
+    // Far below the 613 KB such a file took with the picture; the slide itself takes about 20 KB.
+    constexpr qint64 kBound = 100 * 1024;
+    const QString ppt = userDir.path() + "/one show.ppt";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    EXPECT_LT(QFileInfo(ppt).size(), kBound);
+    const QString kvp = userDir.path() + "/one show.kvp";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(kvp);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    EXPECT_LT(QFileInfo(kvp).size(), kBound);
+
+    // Both again in an engine of a fresh start.
+    ASSERT_TRUE(engine->quit().ok());
+    ASSERT_TRUE(engine->start().ok());
+    const auto opened = engine->open(ppt);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    expectTheSlide(*opened);
+    newSession();
+    session->setPresentation(engine->add().valueOr({}));
+    ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+    ASSERT_EQ(document.show.pane.count, 1);
+    expectTheSlide(session->presentation());
+}
+
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no
 // folder takes: each says its own reason, and the file saved there before is untouched.
 TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
@@ -219,6 +284,47 @@ TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
         }
         EXPECT_EQ(host.rebuildCalls, 0);
         boxes.clear();
+    }
+}
+
+// A save that needs more room than the volume has: the office takes its unfinished files away
+// again, so about as much is free after it as before (1.4 MB, more than the program's own guess of
+// a nearly full volume). Still the report says the disk had no room, not that the path was not
+// found, and nothing of the save is left on the volume.
+TEST_F(FileOffice, ASaveLargerThanTheFreeRoomSaysSoWhateverIsFreeAfterIt) {
+    assembleShow();
+    document.show.groupCount = 0;
+    // A picture of noise that no compression shrinks: the show's file takes about 3 MB.
+    QImage noise(1000, 750, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    const QString png = userDir.path() + "/noise.png";
+    ASSERT_TRUE(noise.save(png));
+    ASSERT_TRUE(engine->addPicture(session->presentation(), 1, png, QRectF(0, 0, 400, 300)).ok());
+    for (const char* ext : {"ppt", "kvp"}) {
+        SCOPED_TRACE(ext);
+        QTemporaryDir mount;
+        tvtest::SmallVolume volume(1400, mount.path());
+        if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+        const QString file = volume.filePath(QStringLiteral("talk.") + ext);
+        boxes.clear();
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        boxes.expect("", MsgAnswer::Ok);
+        dialogs.answer(file);
+        EXPECT_EQ(files->saveCustomPresentation(), Outcome::Failed);
+        ASSERT_FALSE(boxes.shown().empty());
+        const tv::MessageRequest& report = boxes.shown().back();
+        EXPECT_EQ(report.title, "ERROR: 61");
+        EXPECT_TRUE(report.text.contains("This is because you do not have enough disk space")) << qPrintable(report.text);
+        EXPECT_EQ(QDir(volume.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+        DiskSpaceInfo space;
+        ASSERT_TRUE(getFreeDiskSpace(volume.path(), space));
+        EXPECT_GT(space.freeKB, 1300);
+        EXPECT_EQ(host.rebuildCalls, 0);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "app/aboutbox.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
+#include "core/numeric.h"
+#include "core/settings.h"
 #include "document/kvp_file.h"
 #include "powerpoint/filecommands.h"
 #include "library/librarytreewidget.h"
@@ -267,6 +269,8 @@ TEST_F(MainWindowTest, TheRootQuestionSuggestsAFilledLibraryThenTheDocumentsFold
     };
     for (const Case& c : cases) {
         if (c.libraryHasDecks) QDir().mkpath(appPath + "/library/Powerpoint Presentations");
+        // Each case is a first start: the root the case before chose is on disk at once.
+        QFile::remove(appPath + "/paths3.0.dat");
         QString suggested;
         auto w = makeWindow();
         w->setRootQuestion([&](tv::LibraryRoot&, tv::PathsRecord& paths) { suggested = paths.treeRoot; });
@@ -275,6 +279,32 @@ TEST_F(MainWindowTest, TheRootQuestionSuggestsAFilledLibraryThenTheDocumentsFold
         EXPECT_EQ(w->libraryRoot().treeRoot, c.expected);
     }
     qputenv("HOME", oldHome);
+}
+
+// What the user changes is on disk before any close: an option at once, the window's place once
+// it has come to rest after a move.
+TEST_F(MainWindowTest, OptionsAndTheWindowsPlaceAreWrittenWhenTheyChange) {
+    auto w = makeWindow();
+    ASSERT_TRUE(w->load());
+    const QString prefsFile = appPath + "/prefs3.0.dat";
+    const bool embed = tv::readPreferencesFile(prefsFile).embedFonts;
+    QAction* option = w->findChild<QAction*>("menuToolsEmbedFonts");
+    ASSERT_NE(option, nullptr);
+    option->trigger();
+    EXPECT_EQ(tv::readPreferencesFile(prefsFile).embedFonts, !embed);
+
+    w->setWindowState(Qt::WindowNoState);
+    w->show();
+    w->setGeometry(QRect(40, 60, 700, 500));
+    const auto placed = [&] {
+        const tv::PreferencesRecord p = tv::readPreferencesFile(prefsFile);
+        return !p.windowMaximised && p.windowLeft == float(tv::pixelsToTwips(w->normalGeometry().x())) &&
+               p.windowWidth == float(tv::pixelsToTwips(700));
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!placed() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(placed()) << "the window's place is not on disk";
 }
 
 TEST_F(MainWindowTest, ARootThatHoldsAFolderGetsNoTypeFolders) {

@@ -83,6 +83,39 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     EXPECT_FALSE(officeRunsUnder(appDir)) << "an office process outlived the program";
 }
 
+// The program on a desktop with a window manager, as a user has it.
+class ProgramOnDesktop : public tvtest::OnDesktop<tvtest::XServer> {};
+
+// The library root chosen at the first start is on disk at once: killed before any close, the
+// program starts again into its library without asking for the root.
+TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
+    auto p = start();
+    const std::uint64_t question = waitForWindow("Set Tree Root");
+    ASSERT_NE(question, 0u) << "the library-root question did not appear";
+    QThread::msleep(500);
+    keepScreen("root_question");
+    ASSERT_TRUE(closeWindow(question));  // the suggested root, the application's library
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return tv::readPathsFile(appDir + "/paths3.0.dat").treeRoot == appDir + "/library"; },
+                                  5000))
+        << "the root is not on disk while the program runs";
+    p->kill();  // a crash: no close, no shut-down
+    ASSERT_TRUE(p->waitForFinished(10000));
+    EXPECT_EQ(p->exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000));
+
+    auto again = start();
+    const std::uint64_t back = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(back, 0u) << "the program did not come back";
+    QThread::msleep(2000);
+    EXPECT_FALSE(windowShown("Set Tree Root")) << "the root was asked for again";
+    keepScreen("root_kept_after_kill");
+    ASSERT_TRUE(closeWindow(back));
+    ASSERT_TRUE(again->waitForFinished(30000));
+    EXPECT_EQ(tv::readPathsFile(appDir + "/paths3.0.dat").treeRoot, appDir + "/library");
+}
+
 TEST_F(ProgramTest, ChoosingADeckInTheTreeShowsItsSlidesInTheBank) {
     const QString decks = appDir + "/library/Powerpoint Presentations";
     ASSERT_TRUE(makeDecks(decks));

@@ -16,7 +16,8 @@
 //   index out of range, ...) with a message, or a lost engine. Only a lost engine leads to the
 //   rebuild of the custom presentation; after it every handle is dead and the engine must be
 //   started again (start()). An ordinary failure leaves the engine and the other presentations
-//   usable.
+//   usable. A failure whose cause the engine knows for certain carries the program's error number
+//   for it (errorNumber(): kErrDiskFull when a save found the volume full), else 0.
 // - A presentation may hold no slides, as the object model's can: a new presentation has none,
 //   and deleting the last slide leaves none.
 // - isSaved() turns false after every change made through this interface, including text, names,
@@ -32,6 +33,8 @@
 // and the slide editor run in a display-attached office process of their own (show_office.h),
 // which never holds the bank or the show. Printing needs neither: it composes its pages from this
 // engine's slide pictures and texts (powerpoint/showprinter.h).
+#include "core/errornumbers.h"
+
 #include <QColor>
 #include <QList>
 #include <QRectF>
@@ -69,6 +72,12 @@ public:
     Result() = default;
     static Result success() { return Result(); }
     static Result failure(QString message) { return Result(Status::Failed, std::move(message)); }
+    // A failure whose cause is known: `errorNumber` is one of core/errornumbers.h.
+    static Result failure(QString message, qint32 errorNumber) {
+        Result r(Status::Failed, std::move(message));
+        r.errorNumber_ = errorNumber;
+        return r;
+    }
     static Result lostEngine(QString message) { return Result(Status::EngineLost, std::move(message)); }
 
     Status status() const { return status_; }
@@ -78,6 +87,9 @@ public:
     explicit operator bool() const { return ok(); }
     // Why the call failed (empty on success). Meant for logs and messages, not for parsing.
     const QString& message() const { return message_; }
+    // The program's error number for the cause of an ordinary failure, when the engine knows it
+    // (kErrDiskFull: the volume had no room for what a save wrote); 0 otherwise.
+    qint32 errorNumber() const { return errorNumber_; }
 
 protected:
     Result(Status s, QString m) : status_(s), message_(std::move(m)) {}
@@ -85,6 +97,7 @@ protected:
 private:
     Status status_ = Status::Ok;
     QString message_;
+    qint32 errorNumber_ = kErrNone;
 };
 
 // The outcome of a call with a value. The value is only there when ok().

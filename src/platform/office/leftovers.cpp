@@ -1,11 +1,14 @@
 #include "platform/office/leftovers.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <functional>
+#include <limits>
 
 namespace tv::office {
 namespace {
@@ -70,5 +73,107 @@ int removeTemporariesBeside(const QFileInfo& target) {
 }
 
 int removeScratchLeftovers(const QString& folder) { return removeFilesIn(QDir(folder), isScratchLeftover); }
+
+// ---- store records ----------------------------------------------------------------------------
+
+namespace {
+
+const QByteArray kRecordHeading = "tessavue office store";
+// Beyond the store's own span, for the volume's time stamps (whole seconds on some).
+constexpr qint64 kClockSlackMs = 1000;
+
+// Whether process `pid` still runs: it exists and is not a zombie waiting to be reaped.
+bool processRuns(qint64 pid) {
+    if (pid <= 0) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = stat.readAll();
+    // "pid (name) S ...": the state follows the name's closing parenthesis.
+    const qsizetype close = line.lastIndexOf(')');
+    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+}
+
+}  // namespace
+
+QByteArray serializeStoreRecord(const StoreRecord& r) {
+    return kRecordHeading + "\ntarget=" + r.target.toUtf8().toPercentEncoding() + "\npid=" +
+           QByteArray::number(r.officePid) + "\nstarted=" + QByteArray::number(r.startedMs) +
+           "\nlongest=" + QByteArray::number(r.longestMs) + "\n";
+}
+
+std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes) {
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 5 || lines[0] != kRecordHeading) return std::nullopt;
+    const auto value = [&](int i, const char* key) -> std::optional<QByteArray> {
+        const QByteArray prefix = QByteArray(key) + '=';
+        if (!lines[i].startsWith(prefix)) return std::nullopt;
+        return lines[i].mid(prefix.size());
+    };
+    const auto number = [&](int i, const char* key) -> std::optional<qint64> {
+        const auto text = value(i, key);
+        bool ok = false;
+        const qint64 n = text ? text->toLongLong(&ok) : 0;
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    };
+    const auto target = value(1, "target");
+    const auto pid = number(2, "pid"), started = number(3, "started"), longest = number(4, "longest");
+    // What a record of this program can hold: an absolute path without a NUL, a process id, a
+    // time after 1970 and a span of less than a year (so their sum is a time as well).
+    constexpr qint64 kYearMs = 366LL * 24 * 3600 * 1000, kLatestMs = qint64(1) << 50;
+    if (!target || !pid || *pid <= 0 || *pid > std::numeric_limits<qint32>::max() || !started || *started < 0 ||
+        *started > kLatestMs || !longest || *longest < 0 || *longest > kYearMs)
+        return std::nullopt;
+    const QString path = QString::fromUtf8(QByteArray::fromPercentEncoding(*target));
+    if (!path.startsWith(QLatin1Char('/')) || path.contains(QChar(0))) return std::nullopt;
+    return StoreRecord{path, *pid, *started, *longest};
+}
+
+bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record) {
+    const QString prefix = QStringLiteral("lu%1").arg(record.officePid);
+    if (!fileName.startsWith(prefix) || !officeSafeSave().match(fileName).hasMatch()) return false;
+    static const QRegularExpression tail(QStringLiteral("^[0-9a-z]{1,6}\\.tmp$"));
+    if (!tail.match(fileName.mid(prefix.size())).hasMatch()) return false;
+    return modifiedMs >= record.startedMs - kClockSlackMs &&
+           modifiedMs <= record.startedMs + record.longestMs + kClockSlackMs;
+}
+
+QString beginStoreRecord(const QString& records, const StoreRecord& record) {
+    if (!QDir().mkpath(records)) return {};
+    const QString path = QDir(records).filePath(
+        QStringLiteral("store-%1-%2.rec").arg(record.officePid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+    QSaveFile out(path);
+    const QByteArray bytes = serializeStoreRecord(record);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return {};
+    return path;
+}
+
+void endStoreRecord(const QString& recordPath) {
+    if (!recordPath.isEmpty()) QFile::remove(recordPath);
+}
+
+int removeUnfinishedStores(const QString& records) {
+    int removed = 0;
+    const QDir dir(records);
+    for (const QString& name : dir.entryList({QStringLiteral("store-*.rec")}, QDir::Files | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        const std::optional<StoreRecord> record =
+            file.open(QIODevice::ReadOnly) ? parseStoreRecord(file.read(64 * 1024)) : std::nullopt;
+        file.close();
+        if (record && processRuns(record->officePid)) continue;  // a store under way, or not known yet
+        if (record) {
+            const QFileInfo target(record->target);
+            const QString targetName = target.fileName();
+            const QDir folder = target.dir();
+            removed += removeFilesIn(folder, [&](const QString& f) {
+                if (isTemporaryBeside(f, targetName)) return true;
+                const QFileInfo info(folder.filePath(f));
+                return isSafeSaveOf(f, info.lastModified().toMSecsSinceEpoch(), *record);
+            });
+        }
+        QFile::remove(path);
+    }
+    return removed;
+}
 
 }  // namespace tv::office

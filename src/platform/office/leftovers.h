@@ -5,12 +5,23 @@
 //   target and renames it over the target once it is complete (the name cut short where the
 //   whole would pass the 255 bytes a file name may have);
 // - LibreOffice's own "lu<process number><up to 6 letters or digits>.tmp", which its safe save
-//   writes in the target's folder. Removed from the program's scratch folder only: beside a
-//   user's file it may belong to the user's own office, at work there.
+//   writes in the target's folder. Removed by name alone from the program's scratch folder only:
+//   beside a user's file it may belong to the user's own office, at work there (see below).
 // Nothing else is ever removed, and only files directly in the folder named.
+//
+// Beside a user's file, LibreOffice's safe-save file goes only when it is known to be the program's
+// own: every store records, before it begins, its target, the process id of the office that
+// writes it and the time (a store record in the program's scratch folder, taken away when the
+// store returns). A record still there when its office no longer runs names a store cut short:
+// the next start of an engine, and the next store, remove what that store left beside its target,
+// its save-beside files and the safe-save files named with that office's process id that were
+// written while the store could have run.
+#include <QByteArray>
 #include <QFileInfo>
 #include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 namespace tv::office {
 
@@ -30,5 +41,40 @@ int removeTemporariesBeside(const QFileInfo& target);
 // Removes the files directly in the scratch folder `folder` that isScratchLeftover() names; the
 // number removed.
 int removeScratchLeftovers(const QString& folder);
+
+// One store of an office: its target file, the office process that writes it, when it began and
+// how long it may run at most (after that its office is ended, or it is no store of that office).
+struct StoreRecord {
+    QString target;
+    qint64 officePid = 0;
+    qint64 startedMs = 0;  // milliseconds since the epoch, the clock file times are told in
+    qint64 longestMs = 0;
+
+    friend bool operator==(const StoreRecord&, const StoreRecord&) = default;
+};
+
+// The folder of the store records of the program in `appPath`, shared by all its offices.
+inline QString storeRecordsFolder(const QString& appPath) { return appPath + QStringLiteral("/temp/stores"); }
+
+QByteArray serializeStoreRecord(const StoreRecord& record);
+// Nothing for bytes that do not hold a whole record.
+std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes);
+
+// Whether `fileName` (a bare name in the target's folder, last written at `modifiedMs`) is the
+// safe-save file of the recorded store: "lu", the office's process id, up to six small letters or
+// digits, ".tmp", written from the store's start to its longest end (with a second either side
+// for the volume's clock steps).
+bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record);
+
+// Writes the record of a store about to begin into the folder `records` (made when missing); its
+// path, or "" when it could not be written (the store goes on: only its cleaning after a crash
+// is lost).
+QString beginStoreRecord(const QString& records, const StoreRecord& record);
+// The store returned (done or failed; the office takes its own file away then): its record goes.
+void endStoreRecord(const QString& recordPath);
+// For every record in `records` whose office no longer runs: removes what its store left beside
+// its target (its save-beside files and its safe-save files), then the record. A record that
+// cannot be read goes too. The number of files removed beside targets.
+int removeUnfinishedStores(const QString& records);
 
 }  // namespace tv::office

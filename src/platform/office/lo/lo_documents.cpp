@@ -2,6 +2,8 @@
 // saved file, saving through a temporary file, page sizes, masters and templates.
 #include "platform/office/lo/lo_engine.h"
 
+#include <QDateTime>
+
 namespace tv::office::lo {
 
 // ---- loading and saving ---------------------------------------------------------------------
@@ -212,38 +214,58 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
         container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
 }
 
+// A store that failed, with the office's own word for why when it gave one. Only its word counts:
+// what is free on the volume once the office has taken its unfinished files away tells nothing.
+[[noreturn]] static void failedStore(const QString& path, const QString& message, std::optional<quint32> officeCode) {
+    fail(QStringLiteral("cannot save %1: %2").arg(path, message),
+         officeCode && isOutOfSpace(*officeCode) ? qint32(kErrDiskFull) : qint32(kErrNone));
+}
+
 // Writes the document to `path` through a temporary file beside it, renamed over the target
 // only when the whole write succeeded, so a failed save never damages the file that was there.
-// The temporary files of earlier saves of the same target that never finished (the program or
-// the office killed in the middle) go first.
+// What stores cut short left (the program or the office killed in the middle) goes first: the
+// temporary files of earlier saves of the same target, and whatever the stores recorded by an
+// office that has ended left beside their targets.
+//
+// The store is recorded while it runs (the office's process id is in the name of the safe-save
+// file it writes beside the target): when the office dies in the middle, the record stays, and
+// the next start or store removes that file. The record goes when the office returned, done or
+// failed (it takes its own file away then), and stays when the call broke off with the office.
 void LibreOfficeEngine::store(Doc& d, const QString& rawPath, SaveFormat format) {
     const QString path = absolutePath(rawPath);
     const QFileInfo target(path);
     if (!target.dir().exists()) fail(QStringLiteral("cannot save %1: the folder does not exist").arg(path));
     removeTemporariesBeside(target);
+    removeUnfinishedStores(storeRecords());
     writeRecords(d);
     const QString temp = temporaryNameBeside(target);
     Reference<frame::XStorable> storable(d.comp, UNO_QUERY_THROW);
+    const QString record = beginStoreRecord(
+        storeRecords(), StoreRecord{path, qint64(process_.pid()), QDateTime::currentMSecsSinceEpoch(), settings_.callTimeoutMs});
+    const auto failed = [&](const QString& message, std::optional<quint32> officeCode) {
+        QFile::remove(temp);
+        endStoreRecord(record);
+        failedStore(path, message, officeCode);
+    };
     try {
         storable->storeToURL(ou(fileUrl(temp)), seq({prop("FilterName", Any(OUString::createFromAscii(filterFor(format)))),
                                                      prop("Overwrite", Any(true))}));
+    } catch (const css::task::ErrorCodeIOException& e) {
+        failed(messageOf(e), quint32(e.ErrCode));
+    } catch (const css::io::IOException& e) {
+        failed(messageOf(e), storeErrorCode(qs(e.Message)));
     } catch (...) {
         QFile::remove(temp);
         throw;
     }
-    if (QFileInfo(temp).size() <= 0) {
-        QFile::remove(temp);
-        fail(QStringLiteral("cannot save %1: nothing was written").arg(path));
-    }
+    if (QFileInfo(temp).size() <= 0) failed(QStringLiteral("nothing was written"), std::nullopt);
     // The new file keeps the old one's access rights where the volume keeps any: a volume that has
     // none (a FAT memory stick) refuses them, and the save must still go through there, as
     // QSaveFile's does.
     if (target.exists()) (void)QFile::setPermissions(temp, QFile::permissions(path));
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temp);
-        fail(QStringLiteral("cannot save %1: %2").arg(path, why));
-    }
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        failed(QString::fromLocal8Bit(std::strerror(errno)), std::nullopt);
+    endStoreRecord(record);
 }
 
 Result<> LibreOfficeEngine::save(PresentationId p) {

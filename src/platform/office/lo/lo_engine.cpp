@@ -87,6 +87,8 @@ Result<> LibreOfficeEngine::start() {
     QString error;
     Reference<css::uno::XComponentContext> local = localContext(settings_.programDir, error);
     if (!local.is()) return Result<>::failure(error);
+    // What stores cut short by an office that ended (a crash, a kill) left beside their targets.
+    removeUnfinishedStores(storeRecords());
     const QString scratch = officeScratch();
     error = process_.start(settings_.programDir, scratch);
     if (!error.isEmpty()) return Result<>::failure(error);

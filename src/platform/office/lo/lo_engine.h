@@ -86,6 +86,7 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
+#include <com/sun/star/task/ErrorCodeIOException.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -104,8 +105,10 @@ namespace tv::office::lo {
 // An ordinary failure raised inside a call body; caught by run().
 struct Failure {
     QString message;
+    qint32 errorNumber = kErrNone;  // the cause, when it is known for certain
 };
 [[noreturn]] inline void fail(const QString& message) { throw Failure{message}; }
+[[noreturn]] inline void fail(const QString& message, qint32 errorNumber) { throw Failure{message, errorNumber}; }
 
 
 inline const char* filterFor(SaveFormat f) {
@@ -148,6 +151,22 @@ inline sal_Int16 autoLayout(SlideLayout l) {
 }
 
 inline sal_Int32 rgb(const QColor& c) { return sal_Int32((c.red() << 16) | (c.green() << 8) | c.blue()); }
+
+// Whether an office error code says the volume had no room: its class (bits 8 to 12) is the
+// office's "space" class, 9 (a store to a full volume reports 0x909).
+inline bool isOutOfSpace(quint32 errorCode) { return ((errorCode >> 8) & 0x1fu) == 9u; }
+
+// The office's error code in the text of a failed store: storeToURL raises a plain IOException
+// whose message alone carries it ("SfxBaseModel::impl_store <url> failed: 0x909(Error Area:Io
+// Class:Space Code:9) at ..."). Nothing when the text holds none.
+inline std::optional<quint32> storeErrorCode(const QString& message) {
+    static const QRegularExpression code(QStringLiteral("> failed: 0x([0-9a-fA-F]{1,8})\\b"));
+    const QRegularExpressionMatch m = code.match(message);
+    if (!m.hasMatch()) return std::nullopt;
+    bool ok = false;
+    const quint32 value = m.captured(1).toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(value) : std::nullopt;
+}
 
 inline QString messageOf(const css::uno::Exception& e) {
     const QString m = qs(e.Message);
@@ -376,6 +395,7 @@ private:
     // The office process's own scratch folder: its profile, its temporary files, the engine's
     // private copies.
     QString officeScratch() const { return settings_.appPath + QStringLiteral("/temp/office"); }
+    QString storeRecords() const { return storeRecordsFolder(settings_.appPath); }
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();
         return pagesScript_;
@@ -416,6 +436,7 @@ Result<T> LibreOfficeEngine::run(F&& body, int timeoutMs) {
     watchdog_.clearFired();
     watchdog_.arm(process_.pid(), timeoutMs > 0 ? timeoutMs : settings_.callTimeoutMs);
     QString error;
+    qint32 errorNumber = kErrNone;
     bool disposed = false;
     try {
         Result<T> r = body();
@@ -423,6 +444,7 @@ Result<T> LibreOfficeEngine::run(F&& body, int timeoutMs) {
         return r;
     } catch (const Failure& f) {
         error = f.message;
+        errorNumber = f.errorNumber;
     } catch (const css::lang::DisposedException& e) {
         disposed = true;
         error = messageOf(e);
@@ -443,7 +465,7 @@ Result<T> LibreOfficeEngine::run(F&& body, int timeoutMs) {
         markLost();
         return Result<T>::lostEngine(QStringLiteral("the office engine went away: %1").arg(error));
     }
-    return Result<T>::failure(error);
+    return Result<T>(Result<>::failure(error, errorNumber));
 }
 
 }  // namespace tv::office::lo

@@ -27,7 +27,11 @@ namespace {
 // Settings written into the fresh profile before the first start: no first-start work, no lock
 // files (a killed process leaves stale locks that make later hidden loads fail silently; only
 // Misc/UseLocking stops the ".~lock.<name>#" files beside the documents, the other two settings
-// alone do not), no relative links on save, no presenter screen, no document recovery.
+// alone do not), no relative links on save, no presenter screen, no document recovery, and no
+// preview picture in a saved ".ppt": LibreOffice writes one into the SummaryInformation stream of
+// every ".ppt" by default, an uncompressed bitmap of the first slide (511 x 383 pixels, 24 bits)
+// of 588 KB, whatever the slides weigh. Nothing reads it back: LibreOffice opens the file alike
+// without it, and the program makes its thumbnails itself.
 const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
@@ -39,6 +43,7 @@ const char* const kRegistry = R"(<?xml version="1.0" encoding="UTF-8"?>
 <item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="FileSystem" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Save/URL"><prop oor:name="Internet" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Save/Document"><prop oor:name="WarnAlienFormat" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Filter/Microsoft/Export"><prop oor:name="EnablePowerPointPreview" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Impress/Misc/Start"><prop oor:name="EnablePresenterScreen" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>

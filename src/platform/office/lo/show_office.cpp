@@ -20,6 +20,7 @@
 // the document first, when there is one), so the controller's slide numbers count within the
 // show while the slides' own number fields keep their places in the document.
 #include "platform/office/show_office.h"
+#include "platform/office/leftovers.h"
 #include "platform/office/lo/editor_window.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_context.h"
@@ -28,6 +29,7 @@
 #include "platform/office/lo/uno_util.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -46,6 +48,7 @@
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XSingleServiceFactory.hpp>
@@ -133,6 +136,11 @@ Reference<css::uno::XInterface> newCustomShow(const Reference<container::XNameCo
 // threads.
 class EditorWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
 public:
+    // `target`: the file the editor stores to; the stores are recorded in `records` (see
+    // platform/office/leftovers.h) under the office process `officePid`.
+    EditorWatch(QString records, QString target, qint64 officePid)
+        : records_(std::move(records)), target_(std::move(target)), officePid_(officePid) {}
+
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent& e) override {
         if (e.EventName == "OnPrepareUnload") {
             storeIfChanged(e.Source);
@@ -149,7 +157,18 @@ public:
             Reference<css::util::XModifiable> modifiable(document, UNO_QUERY);
             if (!modifiable.is() || modifiable->isModified()) {
                 Reference<frame::XStorable> storable(document, UNO_QUERY_THROW);
-                storable->store();
+                // A store the office does not come back from leaves its safe-save file beside the
+                // user's file: the record lets the next start or store take it away. It goes when
+                // the office answered, done or failed.
+                const QString record = beginStoreRecord(
+                    records_, StoreRecord{target_, officePid_, QDateTime::currentMSecsSinceEpoch(), kLongestStoreMs});
+                try {
+                    storable->store();
+                } catch (const css::io::IOException&) {
+                    endStoreRecord(record);
+                    throw;
+                }
+                endStoreRecord(record);
             }
         } catch (const css::uno::Exception& x) {
             error = qs(x.Message);
@@ -169,6 +188,12 @@ public:
     }
 
 private:
+    // The editor's store is watched by no timer: the span in which its safe-save file may be
+    // written is bounded generously.
+    static constexpr qint64 kLongestStoreMs = 10 * 60 * 1000;
+    const QString records_;
+    const QString target_;
+    const qint64 officePid_;
     std::atomic<bool> closed_{false};
     mutable std::mutex mutex_;
     bool storeTried_ = false;
@@ -427,7 +452,8 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
             showFail(QStringLiteral("%1 cannot be opened as a presentation").arg(path));
         }
         doc_ = c;
-        rtl::Reference<EditorWatch> watch(new EditorWatch);
+        rtl::Reference<EditorWatch> watch(
+            new EditorWatch(storeRecordsFolder(settings_.appPath), QFileInfo(path).absoluteFilePath(), qint64(process_.pid())));
         Reference<css::document::XDocumentEventBroadcaster>(c, UNO_QUERY_THROW)
             ->addDocumentEventListener(Reference<css::document::XDocumentEventListener>(watch.get()));
         editor_ = watch;

@@ -1,0 +1,116 @@
+// A show saved where there is no room for it, as a user does it in the program on a desktop with a
+// window manager: a deck of large pictures opened from the tree, its slide dragged into the show,
+// File > Save As to a folder on a small volume, as a ".ppt" and as a ".kvp". The volume has more
+// free once the failed write is cleared (1.4 MB) than the program's guess of a nearly full volume,
+// and still the error says the disk was full. Nothing of the save is left there.
+//
+// Set TV_SCREENSHOTS to a folder to keep pictures of the screen at each step.
+#include "core/settings.h"
+#include "platform/office/engine_factory.h"
+#include "support/program_fixture.h"
+#include "support/small_volume.h"
+#include "support/test_util.h"
+#include "support/window_manager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FullVolumeProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
+protected:
+    void SetUp() override {
+        OnDesktop::SetUp();
+        if (HasFatalFailure()) return;
+        decks = appDir + "/library/Decks";
+        ASSERT_TRUE(QDir().mkpath(decks));
+        ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
+        tv::PreferencesRecord prefs;
+        prefs.windowMaximised = false;
+        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        makePictureDeck(decks + "/Pictures.ppt");
+    }
+
+    // One slide of four pictures of noise, which no compression shrinks: about 4 MB.
+    void makePictureDeck(const QString& path) {
+        auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/maker");
+        ASSERT_TRUE(engine->start());
+        const auto p = engine->add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
+        ASSERT_TRUE(engine->addSlide(*p, 1));
+        QImage noise(1200, 900, QImage::Format_RGB32);
+        quint32 seed = 4242;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed >> 8);
+            }
+        for (int k = 0; k < 4; ++k) {
+            noise.setPixel(k, 0, qRgb(k, k, k));
+            const QString png = folder.path() + QString("/noise%1.png").arg(k);
+            ASSERT_TRUE(noise.save(png));
+            ASSERT_TRUE(engine->addPicture(*p, 1, png, QRectF(40 + 150 * k, 100 + 60 * k, 300, 225)));
+        }
+        ASSERT_TRUE(engine->saveAs(*p, path));
+        (void)engine->quit();
+        ASSERT_GT(QFileInfo(path).size(), 2 * 1024 * 1024);
+    }
+
+    QString decks;
+};
+
+TEST_F(FullVolumeProgram, ASaveWithoutRoomSaysTheDiskIsFull) {
+    const QString small = appDir + "/stick";
+    ASSERT_TRUE(QDir().mkpath(small));
+    tvtest::SmallVolume volume(1400, small);
+    if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+
+    auto process = start();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    ASSERT_EQ(windowSize(main), tvtest::kMainWindowSize) << "the places of this test are for another size";
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Pictures.ppt.kvg"); }, 60000));
+    QThread::msleep(1000);
+    const QSize size = windowSize(main);
+    ASSERT_TRUE(drag(main, {size.width() * 375 / 1000, size.height() * 214 / 1000},
+                     {size.width() * 19 / 100, size.height() * 855 / 1000}, 120));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+        << "the slide did not reach the show";
+    QThread::msleep(1000);
+    keepScreen("full-volume-show");
+
+    for (const char* ext : {"ppt", "kvp"}) {
+        SCOPED_TRACE(ext);
+        const QString id = QString::number(main);
+        ASSERT_TRUE(xdotool({"key", "--window", id, "alt+f"}));
+        QThread::msleep(400);
+        ASSERT_TRUE(xdotool({"key", "a"}));
+        ASSERT_TRUE(answerSaveAsUnprotected(small + "/talk." + ext));
+        const std::uint64_t report = waitForWindow("ERROR: 61", 60000);
+        EXPECT_NE(report, 0u) << "no report that the disk is full";
+        EXPECT_FALSE(windowShown("ERROR: 75"));
+        keepScreen(QString("full-volume-%1").arg(ext));
+        if (report) {
+            ASSERT_TRUE(waitForFocus(report));
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("ERROR: 61"); }, 10000));
+        }
+        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+        tv::DiskSpaceInfo space;
+        ASSERT_TRUE(tv::getFreeDiskSpace(small, space));
+        EXPECT_GT(space.freeKB, 1300) << "the volume was not left as it was";
+    }
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_NE(waitForWindow("Save Current Presentation", 15000), 0u);
+    ASSERT_TRUE(xdotool({"key", "n"}));
+    ASSERT_TRUE(process->waitForFinished(30000));
+}
+
+}  // namespace
