@@ -961,7 +961,9 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             const bool clicked = inSight && clickAt(pleaseWait, press);
             QElapsedTimer fromPress;
             fromPress.start();
-            if (inSight) EXPECT_GE(captionTop, 0) << "moment " << n << ": Cancel is drawn disabled";
+            if (inSight) {
+                EXPECT_GE(captionTop, 0) << "moment " << n << ": Cancel is drawn disabled";
+            }
             if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !seen.isNull() && !shots.isEmpty())
                 seen.save(QString("%1/15-program-cancel-%2.png").arg(shots).arg(n));
             // From the press to 2 s after it: the main window comes back, and once back, stays.
