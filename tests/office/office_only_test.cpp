@@ -2,6 +2,7 @@
 // calls that must not hang when the process does.
 #include "office/contract_support.h"
 #include "platform/office/engine_factory.h"
+#include "support/pictures.h"
 #include "support/test_util.h"
 
 #include <QCryptographicHash>
@@ -347,13 +348,7 @@ TEST(OfficeFiles, TheOfficesOwnFileOfASaveCutShortGoesWithTheNextStart) {
     ASSERT_EQ(mine.size(), 1);
     const int soffice = mine[0];
     // Pictures of noise, which no compression shrinks: the save takes a while to write.
-    QImage noise(1200, 900, QImage::Format_RGB32);
-    quint32 seed = 777;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            noise.setPixel(x, y, seed >> 8);
-        }
+    QImage noise = tvtest::noisePicture(QSize(1200, 900), 777);
     for (int k = 0; k < 4; ++k) {
         noise.setPixel(k, 0, qRgb(k, k, k));  // each picture its own
         const QString png = dir.filePath(QStringLiteral("noise%1.png").arg(k));

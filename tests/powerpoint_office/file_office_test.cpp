@@ -6,6 +6,7 @@
 
 #include "document/kvp_file.h"
 #include "platform/office/engine_factory.h"
+#include "support/pictures.h"
 #include "support/small_volume.h"
 
 namespace {
@@ -295,13 +296,7 @@ TEST_F(FileOffice, ASaveLargerThanTheFreeRoomSaysSoWhateverIsFreeAfterIt) {
     assembleShow();
     document.show.groupCount = 0;
     // A picture of noise that no compression shrinks: the show's file takes about 3 MB.
-    QImage noise(1000, 750, QImage::Format_RGB32);
-    quint32 seed = 12345;
-    for (int y = 0; y < noise.height(); ++y)
-        for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            noise.setPixel(x, y, seed >> 8);
-        }
+    QImage noise = tvtest::noisePicture(QSize(1000, 750), 12345);
     const QString png = userDir.path() + "/noise.png";
     ASSERT_TRUE(noise.save(png));
     ASSERT_TRUE(engine->addPicture(session->presentation(), 1, png, QRectF(0, 0, 400, 300)).ok());

@@ -847,7 +847,7 @@ struct CancelMoment {
 }  // namespace
 
 // Cancel pressed at ten moments spread over the whole start of a 20-slide deck's show, from the
-// first Preparing line to just before the curtain lifts: each time the start ends at once, with no
+// first Preparing line to the moment the show's window comes up: each time the start ends at once, with no
 // show window and no show office left, the main window back, and from the press to 2 s after it
 // the main window, once back, never leaves the screen to black. Cancel is enabled on screen at
 // each moment. The time from the press to the window back is printed.
@@ -906,9 +906,10 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
         {"show: office connected", "show: copy loaded", 0.7},
         {"show: office connected", "show: copy loaded", 0.9},
         {"show: copy loaded", "show: configured", 0.0},
-        // The office starts the show: the last moment before the show's window covers Cancel
-        // (the show is up; its lead-in slide is black until the curtain lifts).
-        {"show: configured", "show: show drawn", 0.0},
+        // The last moment before the show's window covers Cancel: once configured, the office
+        // maps the show's window within a few milliseconds (the show is up; its lead-in slide is
+        // black until the curtain lifts), sooner than a press can follow the log line.
+        {"show: copy loaded", "show: configured", 0.6},
     };
     std::vector<qint64> backAfter, endAfter;
     int n = 0;

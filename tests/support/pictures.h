@@ -24,6 +24,17 @@ inline double pixelDifference(const QImage& a0, const QImage& b0) {
     return sum / (3.0 * a.width() * a.height());
 }
 
+// A picture of noise, which no compression shrinks: a file that holds it takes about its raw size.
+inline QImage noisePicture(QSize size, quint32 seed) {
+    QImage noise(size, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    return noise;
+}
+
 // One-pixel vertical lines, black and white by turns: a slide's small text at its finest.
 inline QImage onePixelLines(QSize size) {
     QImage lines(size, QImage::Format_RGB32);

@@ -45,25 +45,6 @@ bool hasProperty(Display* d, Window w, Atom property) {
     return has;
 }
 
-QString titleOf(Display* d, Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data)
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-    if (data) XFree(data);
-    if (!title.isEmpty()) return title;
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        title = QString::fromLocal8Bit(name);
-        XFree(name);
-    }
-    return title;
-}
 
 qint64 pidOf(Display* d, Window w) {
     Atom type = None;
@@ -271,7 +252,7 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
             if (it == clients.end()) {
                 const Window c = clientOf(d, s.top, wmState);
                 const Window named = c != None ? c : s.top;
-                it = clients.emplace(s.top, Client{titleOf(d, named), pidOf(d, named)}).first;
+                it = clients.emplace(s.top, Client{xWindowTitle(d, named), pidOf(d, named)}).first;
             }
             return &it->second;
         }
@@ -287,7 +268,7 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
         // window on top at its own middle; the show's window there counts as the show up.
         for (const Shown& s : stack) {
             const Window c = clientOf(d, s.top, wmState);
-            if (titleOf(d, c != None ? c : s.top) != followed_) continue;
+            if (xWindowTitle(d, c != None ? c : s.top) != followed_) continue;
             const Shown* top = nullptr;
             for (const Shown& t : stack)
                 if (!top && t.rect.contains(s.rect.center())) top = &t;
@@ -377,6 +358,26 @@ ScreenWatch::Report& operator+=(ScreenWatch::Report& sum, const ScreenWatch::Rep
     sum.longestHoldMs = std::max(sum.longestHoldMs, r.longestHoldMs);
     sum.lateReads += r.lateReads;
     return sum;
+}
+
+QString xWindowTitle(Display* d, unsigned long w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QString title;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
+                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+        data)
+        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+    if (data) XFree(data);
+    if (!title.isEmpty()) return title;
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) && name) {
+        title = QString::fromLocal8Bit(name);
+        XFree(name);
+    }
+    return title;
 }
 
 }  // namespace tvtest

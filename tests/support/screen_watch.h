@@ -20,6 +20,8 @@
 #include <QString>
 #include <functional>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace tvtest {
 
 class ScreenWatch {
@@ -89,5 +91,8 @@ private:
 
 // Adds up the reports of several watches.
 ScreenWatch::Report& operator+=(ScreenWatch::Report& sum, const ScreenWatch::Report& r);
+
+// The title a window shows: its _NET_WM_NAME, else its WM_NAME.
+QString xWindowTitle(_XDisplay* display, unsigned long window);
 
 }  // namespace tvtest

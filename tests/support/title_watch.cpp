@@ -1,5 +1,7 @@
 #include "support/title_watch.h"
 
+#include "support/screen_watch.h"
+
 #include <atomic>
 #include <future>
 #include <map>
@@ -18,25 +20,6 @@ namespace {
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
-QString titleOf(Display* d, ::Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
-        data)
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
-    if (data) XFree(data);
-    if (!title.isEmpty()) return title;
-    char* name = nullptr;
-    if (XFetchName(d, w, &name) && name) {
-        title = QString::fromLocal8Bit(name);
-        XFree(name);
-    }
-    return title;
-}
 
 qint64 pidOf(Display* d, ::Window w) {
     Atom type = None;
@@ -71,7 +54,7 @@ struct TitleWatch::State {
         std::lock_guard<std::mutex> lock(mutex);
         Watched& watched = windows[w];
         if (!watched.mapped) return;
-        const QString title = titleOf(d, w);
+        const QString title = xWindowTitle(d, w);
         if (title.isEmpty() || (!watched.seen.titles.isEmpty() && watched.seen.titles.last() == title)) return;
         watched.seen.titles << title;
         if (!watched.seen.pid) watched.seen.pid = pidOf(d, w);

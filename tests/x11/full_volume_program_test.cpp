@@ -7,6 +7,7 @@
 // Set TV_SCREENSHOTS to a folder to keep pictures of the screen at each step.
 #include "core/settings.h"
 #include "platform/office/engine_factory.h"
+#include "support/pictures.h"
 #include "support/program_fixture.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
@@ -42,13 +43,7 @@ protected:
         ASSERT_TRUE(p.ok());
         ASSERT_TRUE(engine->setSlideSize(*p, tv::office::kSlideSizeOnScreen));
         ASSERT_TRUE(engine->addSlide(*p, 1));
-        QImage noise(1200, 900, QImage::Format_RGB32);
-        quint32 seed = 4242;
-        for (int y = 0; y < noise.height(); ++y)
-            for (int x = 0; x < noise.width(); ++x) {
-                seed = seed * 1664525u + 1013904223u;
-                noise.setPixel(x, y, seed >> 8);
-            }
+        QImage noise = tvtest::noisePicture(QSize(1200, 900), 4242);
         for (int k = 0; k < 4; ++k) {
             noise.setPixel(k, 0, qRgb(k, k, k));
             const QString png = folder.path() + QString("/noise%1.png").arg(k);
