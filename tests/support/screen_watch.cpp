@@ -46,20 +46,6 @@ bool hasProperty(Display* d, Window w, Atom property) {
 }
 
 
-qint64 pidOf(Display* d, Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    qint64 pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        pid = qint64(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
-}
-
 // The client window inside a top-level window: the window manager's frame holds it; a window that
 // keeps the manager out is its own client.
 Window clientOf(Display* d, Window w, Atom wmState, int depth = 0) {
@@ -252,7 +238,7 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
             if (it == clients.end()) {
                 const Window c = clientOf(d, s.top, wmState);
                 const Window named = c != None ? c : s.top;
-                it = clients.emplace(s.top, Client{xWindowTitle(d, named), pidOf(d, named)}).first;
+                it = clients.emplace(s.top, Client{xWindowTitle(d, named), xWindowPid(d, named)}).first;
             }
             return &it->second;
         }
@@ -378,6 +364,20 @@ QString xWindowTitle(Display* d, unsigned long w) {
         XFree(name);
     }
     return title;
+}
+
+qint64 xWindowPid(Display* d, unsigned long w) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        pid = qint64(*reinterpret_cast<unsigned long*>(data));
+    if (data) XFree(data);
+    return pid;
 }
 
 }  // namespace tvtest

@@ -94,5 +94,7 @@ ScreenWatch::Report& operator+=(ScreenWatch::Report& sum, const ScreenWatch::Rep
 
 // The title a window shows: its _NET_WM_NAME, else its WM_NAME.
 QString xWindowTitle(_XDisplay* display, unsigned long window);
+// The process id a window names (_NET_WM_PID), 0 when it names none.
+qint64 xWindowPid(_XDisplay* display, unsigned long window);
 
 }  // namespace tvtest

@@ -21,20 +21,6 @@ namespace {
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 
-qint64 pidOf(Display* d, ::Window w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    qint64 pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        pid = qint64(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    return pid;
-}
-
 }  // namespace
 
 struct TitleWatch::State {
@@ -57,7 +43,7 @@ struct TitleWatch::State {
         const QString title = xWindowTitle(d, w);
         if (title.isEmpty() || (!watched.seen.titles.isEmpty() && watched.seen.titles.last() == title)) return;
         watched.seen.titles << title;
-        if (!watched.seen.pid) watched.seen.pid = pidOf(d, w);
+        if (!watched.seen.pid) watched.seen.pid = xWindowPid(d, w);
     }
 
     void run(Display* d) {
