@@ -4,6 +4,7 @@
 // a picture), both through the same engine in the same round, so the ratio is what the making of
 // the slides and the save add to the pages themselves.
 // Usage: bench_companion [--rounds R] [document.doc]   (default: tests/decks/Ten pages.doc)
+#include "bench_decks.h"
 #include "library/documentcompanion.h"
 #include "platform/office/engine_factory.h"
 
@@ -20,22 +21,8 @@
 
 using namespace tv::office;
 
-namespace {
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-QString loadAverage() {
-    QFile f(QStringLiteral("/proc/loadavg"));
-    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-}  // namespace
+using tvbench::loadAverage;
+using tvbench::median;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -78,7 +65,7 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         const Result<QStringList> exported = engine->exportDocumentPages(doc, pages, 1440, {});
-        const double e = ms(t);
+        const double e = tvbench::ms(t.nsecsElapsed());
         if (!exported) {
             std::fprintf(stderr, "export failed: %s\n", qPrintable(exported.message()));
             return 1;
@@ -91,7 +78,7 @@ int main(int argc, char** argv) {
         t.restart();
         const tv::capture::CompanionResult made =
             tv::capture::makeDocumentCompanion(*engine, {doc, companion, scratch, icon, false}, {}, {});
-        const double c = ms(t);
+        const double c = tvbench::ms(t.nsecsElapsed());
         if (made.outcome != tv::capture::CompanionOutcome::Made) {
             std::fprintf(stderr, "companion failed: %s\n", qPrintable(made.message));
             return 1;

@@ -4,8 +4,12 @@
 #include "platform/office/engine.h"
 
 #include <QColor>
+#include <QFile>
 #include <QRectF>
 #include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace tvbench {
 
@@ -29,5 +33,18 @@ inline bool makeDeck(tv::office::OfficeEngine& engine, const QString& path, int 
 }
 
 inline double ms(qint64 ns) { return double(ns) / 1e6; }
+
+// The middle of the figures (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The machine's load over the last 1, 5 and 15 minutes, printed beside the figures; "?" unknown.
+inline QString loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    return QString::fromLatin1(f.readAll()).section(QLatin1Char(' '), 0, 2);
+}
 
 }  // namespace tvbench

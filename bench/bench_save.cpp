@@ -8,6 +8,7 @@
 //   - File > Save of the show as a ".kvp": the engine's save of the working copy, the encoding and
 //     the write beside the old file.
 // The budget: the ".kvp" save takes at most 1.1 times the engine's own save.
+#include "bench_decks.h"
 #include "core/settings.h"
 #include "document/model.h"
 #include "platform/office/engine_factory.h"
@@ -63,11 +64,6 @@ public:
     }
     void setPassword(tv::PresentationHeader&, tv::AccessState& a) override { a.dialogCancelled = true; }
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -141,7 +137,7 @@ int main(int argc, char** argv) {
         if (files.save() != tv::FileCommands::Outcome::Done) return 1;
         kvpSave.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double e = median(engineSave), k = median(kvpSave);
+    const double e = tvbench::median(engineSave), k = tvbench::median(kvpSave);
     const qint64 bytes = QFileInfo(dir.path() + "/show.kvp").size();
     std::printf("bench_save (%s engine, %d slides, %d rounds, median)\n", fake ? "fake" : "LibreOffice", slides, rounds);
     const qint64 engineBytes = QFileInfo(dir.path() + "/engine.ppt").size();
