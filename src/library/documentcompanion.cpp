@@ -28,10 +28,8 @@ CompanionResult failure(CompanionOutcome outcome, const QString& message) {
     return r;
 }
 
-CompanionResult fromEngine(const Result<>& r, bool stopped) {
-    if (r.lost()) return failure(CompanionOutcome::EngineLost, r.message());
-    if (stopped) return failure(CompanionOutcome::Cancelled, QString());
-    return failure(CompanionOutcome::Failed, r.message());
+CompanionResult fromEngine(const Result<>& r) {
+    return failure(r.lost() ? CompanionOutcome::EngineLost : CompanionOutcome::Failed, r.message());
 }
 
 }  // namespace
@@ -76,10 +74,9 @@ CompanionResult makeDocumentCompanion(office::OfficeEngine& engine, const Compan
     const Result<PresentationId> added = engine.add();
     if (!added) {
         cleanUp();
-        return fromEngine(added, false);
+        return fromEngine(added);
     }
     const PresentationId p = *added;
-    CompanionResult result;
     Result<> step = engine.setSlideSize(p, office::kSlideSizeOnScreen);
     bool cancelled = false;
     for (int i = 0; step.ok() && i < total; ++i) {
@@ -122,9 +119,10 @@ CompanionResult makeDocumentCompanion(office::OfficeEngine& engine, const Compan
     }
     if (!step) {
         if (!step.lost() && closed.lost()) return failure(CompanionOutcome::EngineLost, closed.message());
-        return fromEngine(step, false);
+        return fromEngine(step);
     }
     if (closed.lost()) return failure(CompanionOutcome::EngineLost, closed.message());
+    CompanionResult result;
     result.outcome = CompanionOutcome::Made;
     result.slides = total;
     return result;
