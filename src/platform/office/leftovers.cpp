@@ -130,9 +130,9 @@ std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes) {
 
 bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record) {
     const QString prefix = QStringLiteral("lu%1").arg(record.officePid);
-    if (!fileName.startsWith(prefix) || !officeSafeSave().match(fileName).hasMatch()) return false;
+    // What follows the office's process id in its safe-save file's name.
     static const QRegularExpression tail(QStringLiteral("^[0-9a-z]{1,6}\\.tmp$"));
-    if (!tail.match(fileName.mid(prefix.size())).hasMatch()) return false;
+    if (!fileName.startsWith(prefix) || !tail.match(fileName.mid(prefix.size())).hasMatch()) return false;
     return modifiedMs >= record.startedMs - kClockSlackMs &&
            modifiedMs <= record.startedMs + record.longestMs + kClockSlackMs;
 }
