@@ -18,8 +18,8 @@ void check(const StoreRecord& r) {
     const qint64 during = r.startedMs + r.longestMs / 2;
     tvfuzz::require(tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.officePid), during, r),
                     "the office's file of the store is the store's");
-    tvfuzz::require(!tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.officePid + 1), during, r) ||
-                        QString::number(r.officePid + 1).startsWith(QString::number(r.officePid)),
+    // (The next process id never begins with this one's digits, so its file cannot pass for this one's.)
+    tvfuzz::require(!tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.officePid + 1), during, r),
                     "another process's file is not the store's");
 }
 
