@@ -58,19 +58,10 @@ int rounds() {
     return at >= 0 && at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : 3;
 }
 
-QString load() {
-    QFile f("/proc/loadavg");
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(' ', 0, 2) : QString("?");
-}
-
 struct Figures {
     std::vector<double> ms;
     void add(double v) { ms.push_back(v); }
-    double median() const {
-        std::vector<double> v = ms;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
-    }
+    double median() const { return tvbench::median(ms); }
     double worst() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
     // A figure with a budget of its own says whether it keeps it; a part of one (budget 0) does not.
     void print(const char* what, double budget = 0) const {
@@ -210,7 +201,7 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
     ASSERT_EQ(windowSize(main), QSize(1180, 700)) << "the places of this benchmark are for another size";
-    const QString loadBefore = load();
+    const QString loadBefore = tvbench::loadAverage();
 
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/deck.ppt.kvg"); }, 60000));
@@ -229,7 +220,7 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     for (int i = 0; i < n; ++i) yardstick.add(officeOwnStart());
 
     std::printf("\n20-slide deck, two monitors under openbox, %d rounds; load %s before, %s after\n", n,
-                qPrintable(loadBefore), qPrintable(load()));
+                qPrintable(loadBefore), qPrintable(tvbench::loadAverage()));
     yardstick.print("the office's own open-and-start:");
     itemStarts.print("Present Item, press to first slide:", kStartBudgetMs);
     itemPrepared.print("  of which the copy prepared:");
