@@ -485,7 +485,7 @@ QString FileCommands::freeWorkingCopy() {
     const QString a = tempBitmapA();
     const QString b = tempBitmapB();
     const QString current = engine_.fullName(show_.presentation()).valueOr(QString());
-    return QFileInfo(current).absoluteFilePath() == QFileInfo(a).absoluteFilePath() ? b : a;
+    return cleanAbsolutePath(current) == cleanAbsolutePath(a) ? b : a;
 }
 
 FileCommands::Outcome FileCommands::openCustomPresentation() {
