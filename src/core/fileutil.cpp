@@ -80,6 +80,8 @@ QString removeExtension(const QString& text) {
 
 QString getFileName(const QString& path) { return path.mid(splitPoint(path) + 1); }
 
+QString cleanAbsolutePath(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
 QString getFolderPath(const QString& path) {
     const int p = splitPoint(path);
     if (p < 0) return QString();

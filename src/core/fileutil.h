@@ -37,6 +37,10 @@ QString getFileName(const QString& path);
 // "" for a bare name. The separator appended is the one the path itself uses ("/" when none).
 QString getFolderPath(const QString& path);
 
+// The path made absolute (against the working folder) and clean ("." and ".." resolved, no doubled
+// separators): two names of one file give the same text. Links are not followed.
+QString cleanAbsolutePath(const QString& path);
+
 // How many normal files (not folders, not hidden) in `folder` match the wildcard `pattern`
 // ("*" and "?", case-sensitive as the file system is). An empty pattern counts every file; a
 // folder that does not exist counts 0.

@@ -3,7 +3,6 @@
 #include "core/fileutil.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <set>
 
@@ -99,15 +98,14 @@ std::vector<int> matchSlides(const QStringList& before, const QStringList& after
 
 int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
                       const std::optional<FileStamp>& stamp) {
-    const auto same = [](const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); };
     QStringList gone;
     for (const QString& w : written)
-        if (!w.isEmpty()) gone << same(w);
+        if (!w.isEmpty()) gone << cleanAbsolutePath(w);
     const int count = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
     int pointed = 0;
     for (int j = 1; j <= count; ++j) {
         SlideRecord& r = show.slides[std::size_t(j)];
-        if (r.sourcePath.isEmpty() || !gone.contains(same(r.sourcePath))) continue;
+        if (r.sourcePath.isEmpty() || !gone.contains(cleanAbsolutePath(r.sourcePath))) continue;
         r.sourcePath = file;
         r.slideIndex = j;
         r.sourceTimeHigh = stamp ? stamp->high : 0;

@@ -5,6 +5,7 @@
 
 #include "ui/errorreport.h"
 #include "core/errornumbers.h"
+#include "core/fileutil.h"
 #include "core/numeric.h"
 #include "core/picturecodec.h"
 #include "ui/pleasewait.h"
@@ -116,8 +117,7 @@ office::Result<> BankOpener::clearBank() {
 }
 
 bool BankOpener::showsItem(const QString& path) const {
-    const auto same = [](const QString& p) { return QDir::cleanPath(QFileInfo(p).absoluteFilePath()); };
-    return !openedItem_.isEmpty() && document_.bank.pane.count > 0 && same(openedItem_) == same(path);
+    return !openedItem_.isEmpty() && document_.bank.pane.count > 0 && cleanAbsolutePath(openedItem_) == cleanAbsolutePath(path);
 }
 
 BankOpener::Outcome BankOpener::reopen() {

@@ -68,6 +68,7 @@ FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document
       today_([] { return QDate::currentDate(); }) {}
 
 QString FileCommands::tempBitmapA() const { return appFile(appPath_, QStringLiteral("temp/tmpa7.bmp")); }
+QString FileCommands::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpa6.bmp")); }
 QString FileCommands::scratchShowName() const { return appFile(appPath_, QStringLiteral("temp/tmp01.dat")); }
 
 // ---- busy and failure --------------------------------------------------------------------------
@@ -234,8 +235,7 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
 void FileCommands::showWrittenTo(const QString& name) {
     // The scratch copies hold slides of the show only until they are written again, and the file
     // written over no longer holds what it held: the slides that lived there live in `name` now.
-    const QStringList written{tempBitmapA(), appFile(appPath_, QStringLiteral("temp/tmpa6.bmp")), scratchShowName(),
-                              name};
+    const QStringList written{tempBitmapA(), tempBitmapB(), scratchShowName(), name};
     pointShowSlidesAt(document_.show, written, name, getFileTimeLocal(name));
 }
 
@@ -483,9 +483,9 @@ bool FileCommands::offerSave(Offer offer, bool afterRebuild) {
 
 QString FileCommands::freeWorkingCopy() {
     const QString a = tempBitmapA();
-    const QString b = appFile(appPath_, QStringLiteral("temp/tmpa6.bmp"));
+    const QString b = tempBitmapB();
     const QString current = engine_.fullName(show_.presentation()).valueOr(QString());
-    return QFileInfo(current).absoluteFilePath() == QFileInfo(a).absoluteFilePath() ? b : a;
+    return cleanAbsolutePath(current) == cleanAbsolutePath(a) ? b : a;
 }
 
 FileCommands::Outcome FileCommands::openCustomPresentation() {

@@ -120,6 +120,7 @@ public:
     const QString& customFileName() const { return customFileName_; }
     // The working copy of a custom presentation, and the scratch name of a never-saved show.
     QString tempBitmapA() const;
+    QString tempBitmapB() const;  // the other working copy: a show is saved over the one it is not
     QString scratchShowName() const;
 
 

@@ -7,10 +7,8 @@
 #include "powerpoint/filecommands.h"
 #include "powerpoint/showthumbnail.h"
 
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -270,8 +268,8 @@ std::optional<bool> SlideEditor::bankShowsShowFile() {
         host_.rebuild();
         return std::nullopt;
     }
-    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
-    return bankName.ok() && showName.ok() && !bankName->isEmpty() && same(*bankName) == same(*showName);
+    return bankName.ok() && showName.ok() && !bankName->isEmpty() &&
+           cleanAbsolutePath(*bankName) == cleanAbsolutePath(*showName);
 }
 
 SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {
@@ -282,8 +280,7 @@ SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {
         host_.rebuild();
         return Outcome::EngineLost;
     }
-    const auto same = [](const QString& a) { return QDir::cleanPath(QFileInfo(a).absoluteFilePath()); };
-    if (shown.ok() && same(*shown) == same(path)) host_.reopenBank();
+    if (shown.ok() && cleanAbsolutePath(*shown) == cleanAbsolutePath(path)) host_.reopenBank();
     return Outcome::Edited;
 }
 

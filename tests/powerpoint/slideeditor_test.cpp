@@ -78,14 +78,22 @@ protected:
         return deck;
     }
 
-    // A text box on slide `slide` of the file, written as the user would in the office window.
-    void writeOnSlide(const QString& path, int slide, const QString& text) {
+    // The file changed by `change` and saved, as the user would in the office window.
+    static void changeFile(const QString& path,
+                           const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
         tvtest::FakeOfficeEngine other;
         ASSERT_TRUE(other.start().ok());
         const auto p = other.open(path);
         ASSERT_TRUE(p.ok());
-        ASSERT_TRUE(other.addTextBox(*p, slide, QRectF(10, 10, 200, 50), text).ok());
+        ASSERT_TRUE(change(other, *p));
         ASSERT_TRUE(other.save(*p).ok());
+    }
+
+    // A text box on slide `slide` of the file, written as the user would in the office window.
+    static void writeOnSlide(const QString& path, int slide, const QString& text) {
+        changeFile(path, [&](office::OfficeEngine& e, office::PresentationId p) {
+            return e.addTextBox(p, slide, QRectF(10, 10, 200, 50), text).ok();
+        });
     }
 
     QStringList textsOf(office::OfficeEngine& e, office::PresentationId p, int slide) {
@@ -133,13 +141,8 @@ TEST_F(SlideEditTest, ABankSlideIsEditedInItsOwnFileAndItsThumbnailMadeAgain) {
 // another file leaves the bank alone.
 TEST_F(SlideEditTest, TheBankIsOpenedAgainWhenTheEditChangedMoreOfItsFileThanOnePicture) {
     const auto deleteSlide = [&](int slide) {
-        return [this, slide](const QString& path) {
-            tvtest::FakeOfficeEngine other;
-            ASSERT_TRUE(other.start().ok());
-            const auto p = other.open(path);
-            ASSERT_TRUE(p.ok());
-            ASSERT_TRUE(other.deleteSlide(*p, slide).ok());
-            ASSERT_TRUE(other.save(*p).ok());
+        return [slide](const QString& path) {
+            changeFile(path, [slide](office::OfficeEngine& e, office::PresentationId p) { return e.deleteSlide(p, slide).ok(); });
         };
     };
     openBankDeck();
@@ -299,14 +302,6 @@ TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithIt
         pictures[std::size_t(i)] = QImage(4, 3, QImage::Format_RGB32);
         pictures[std::size_t(i)].fill(QColor(40 * i, 0, 0));
     }
-    const auto changeFile = [](const QString& path, const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
-        tvtest::FakeOfficeEngine other;
-        ASSERT_TRUE(other.start().ok());
-        const auto p = other.open(path);
-        ASSERT_TRUE(p.ok());
-        ASSERT_TRUE(change(other, *p));
-        ASSERT_TRUE(other.save(*p).ok());
-    };
 
     office.edit = [&](const QString& path) {
         changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) { return e.deleteSlide(p, 4).ok(); });
@@ -406,15 +401,6 @@ TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
                  {"after Save As to a new name", Then::SaveAsNewName},
                  {"after Save", Then::Save},
                  {"its file gone", Then::WorkingCopyGone}};
-    const auto changeFile = [](const QString& path,
-                               const std::function<bool(office::OfficeEngine&, office::PresentationId)>& change) {
-        tvtest::FakeOfficeEngine other;
-        ASSERT_TRUE(other.start().ok());
-        const auto p = other.open(path);
-        ASSERT_TRUE(p.ok());
-        ASSERT_TRUE(change(other, *p));
-        ASSERT_TRUE(other.save(*p).ok());
-    };
     const auto saveAs = [&](const QString& name) {
         boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
         dialogs.answer(name);

@@ -110,6 +110,12 @@ protected:
         QThread::msleep(3000);
         return editor;
     }
+    // The program closed, No to saving the show when it asks.
+    void closeDecliningSave(std::uint64_t main, tvtest::ProgramProcess& p) {
+        ASSERT_TRUE(closeWindow(main));
+        if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
+        ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    }
     bool closeEditor(std::uint64_t editor) {
         return closeWindow(editor) && tvtest::waitUntil([&] { return !windowShown("Edit Slide"); }, 30000);
     }
@@ -355,9 +361,7 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     }
     EXPECT_GT(tvtest::meanDifference(before[3], before[4]), 6.0) << "the new slide looks like the deck's slide 4";
 
-    ASSERT_TRUE(closeWindow(main));
-    if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
-    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    closeDecliningSave(main, p);
 }
 
 // The show's file is also the item the bank shows. Slide 4 deleted in the office window: the
@@ -406,9 +410,7 @@ TEST_F(SaveMailEditProgram, TheBankFollowsAnEditOfTheShowsFileItShows) {
                                                    << droppedBar << " pixels, the deleted one's " << deletedBar
                                                    << ", the fourth's " << fourthBar;
 
-    ASSERT_TRUE(closeWindow(main));
-    if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
-    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
+    closeDecliningSave(main, p);
 }
 
 TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMissing) {
