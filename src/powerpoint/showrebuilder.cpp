@@ -54,7 +54,11 @@ bool ShowRebuilder::stillHolds(OpenSource& source, const SlideRecord& r, bool& l
     if (!source.texts) {
         const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(source.presentation);
         if (texts.lost()) lost = true;
-        source.texts = texts.valueOr({});
+        if (!texts.ok()) {
+            source.unreadable = true;
+            return false;
+        }
+        source.texts = *texts;
     }
     if (r.slideIndex > source.texts->size()) return false;
     const office::SlideNameAndNotes& there = (*source.texts)[r.slideIndex - 1];
@@ -88,17 +92,18 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
                 const office::Result<int> n = engine_.slideCount(source);
                 if (n.lost()) result.lost = true;
                 open.count = n.valueOr(0);
+                open.unreadable = !n.ok();
             }
         }
         if (result.lost) break;
-        if (!source) {
+        if (!source || open.unreadable) {
             result.missing.push_back({i, r.sourcePath, Why::CannotOpen});
             continue;
         }
         const bool holds = stillHolds(open, r, result.lost);
         if (result.lost) break;
         if (!holds) {
-            result.missing.push_back({i, r.sourcePath, Why::NotThere});
+            result.missing.push_back({i, r.sourcePath, open.unreadable ? Why::CannotOpen : Why::NotThere});
             continue;
         }
         const auto done = engine_.copySlides(source, r.slideIndex, r.slideIndex, show, copied + 1);

@@ -71,9 +71,11 @@ private:
         int count = 0;
         std::optional<FileStamp> stamp;                            // the file's time now
         std::optional<QList<office::SlideNameAndNotes>> texts;     // read at the first need
+        bool unreadable = false;  // opened, but its slides could not be counted or read
     };
     // Whether `source` still holds the slide record `r` names; reads the source's names and notes
-    // when the file's time alone cannot tell. Sets `lost` when the engine went.
+    // when the file's time alone cannot tell. Sets `lost` when the engine went, and the source's
+    // `unreadable` when those could not be read (the slide is then not taken as gone from it).
     bool stillHolds(OpenSource& source, const SlideRecord& r, bool& lost);
 
     office::OfficeEngine& engine_;

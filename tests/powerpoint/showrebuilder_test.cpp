@@ -164,6 +164,22 @@ TEST_F(RebuildTest, ASourceWrittenSinceGivesOnlyTheSlidesItStillHoldsAndNeverAno
                                      "other slide was put in their places."))
         << report.text.toStdString();
 
+    // A source whose slides cannot be read is not said to have lost them: it cannot be opened.
+    // The read fails once, for the run of show slides 1 and 2; slides 6 and 10 open the deck
+    // again and are judged by what it holds.
+    makeMixedShow();
+    for (int i = 1; i <= 12; ++i) {
+        SlideRecord& r = document.show.slides[std::size_t(i)];
+        if (r.sourcePath == a.path) r.slideName = QStringLiteral("Slide %1").arg(r.slideIndex);
+    }
+    engine.failNext(QStringLiteral("slideNamesAndNotes"));
+    const ShowRebuilder::Result unread = rebuildNow();
+    ASSERT_GE(unread.missing.size(), 2u);
+    EXPECT_EQ(unread.missing[0], (ShowRebuilder::Missing{1, a.path, ShowRebuilder::Why::CannotOpen}));
+    EXPECT_EQ(unread.missing[1], (ShowRebuilder::Missing{2, a.path, ShowRebuilder::Why::CannotOpen}));
+    for (std::size_t k = 2; k < unread.missing.size(); ++k)
+        EXPECT_EQ(unread.missing[k].why, ShowRebuilder::Why::NotThere) << "slide " << unread.missing[k].slide;
+
     // Its file's time alone says a source was not written since: the index is taken as it is.
     makeMixedShow();
     for (int i = 1; i <= 12; ++i) {

@@ -113,7 +113,9 @@ protected:
     // The program closed, No to saving the show when it asks.
     void closeDecliningSave(std::uint64_t main, tvtest::ProgramProcess& p) {
         ASSERT_TRUE(closeWindow(main));
-        if (waitForWindow("Save Current Presentation", 10000)) ASSERT_TRUE(answer("Save Current Presentation", "n"));
+        if (waitForWindow("Save Current Presentation", 10000)) {
+            ASSERT_TRUE(answer("Save Current Presentation", "n"));
+        }
         ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
     }
     bool closeEditor(std::uint64_t editor) {
