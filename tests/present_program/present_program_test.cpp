@@ -63,11 +63,7 @@ protected:
         kvp = appDir + "/library/talk.kvp";
         ASSERT_TRUE(QDir().mkpath(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
-        // The window at its first-run place and size, not maximised: the places this test points
-        // at are for that size, and the window manager would maximise it.
-        tv::PreferencesRecord prefs;
-        prefs.windowMaximised = false;
-        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        ASSERT_TRUE(keepFirstRunWindowSize());
         makeLibrary();
     }
 
