@@ -13,8 +13,8 @@
 // of the show until the window is back, every 5 ms of the X server's time, the server held between
 // reads: nothing but black or the show's own window. On one monitor the please-wait window stays
 // in sight over the black until the show window is up, and its Cancel ends a start with nothing of
-// the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n times more in each test and reports what was
-// seen.
+// the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n
+// times more in each test and reports what was seen.
 #include "core/settings.h"
 #include "library/capturewriter.h"
 #include "platform/office/engine_factory.h"
