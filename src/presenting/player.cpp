@@ -17,7 +17,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <map>
 #include <optional>
 
@@ -74,22 +73,16 @@ Player::~Player() {
 }
 
 office::Result<> Player::onStartThread(const std::function<office::Result<>()>& call) {
-    std::atomic<bool> done{false};
     office::Result<> result;
+    QEventLoop loop;
+    // The call's end is posted to the loop, which takes it on the window's thread.
     QMetaObject::invokeMethod(
         onStartThread_,
         [&] {
             result = call();
-            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done) loop.quit();
-    });
-    poll.start();
     loop.exec();
     return result;
 }

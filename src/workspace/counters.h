@@ -16,6 +16,9 @@ namespace tv::workspace {
 // the last slide of the page does not fit a 16-bit number.
 std::optional<QString> pageCounterText(int offset, int count, int slotsPerPage);
 
+// Which pane's counter.
+enum class CounterPane { Bank, Show };
+
 // The counter's colour box: the bottom-right pixel of frame piece 0.
 gdi::ColorRef counterBackColour(const QImage& piece0);
 
@@ -24,7 +27,6 @@ gdi::ColorRef counterBackColour(const QImage& piece0);
 // word breaking, from the rectangle's top; the fill lies under every pixel of the text, which is
 // so drawn on a fresh ground each time. `text` is the style of the picture drawn on; it is left
 // in the counter's font. A rectangle of no width or height draws nothing.
-enum class CounterPane { Bank, Show };
 void drawPageCounter(QImage& dst, gdi::TextStyle& text, const PanelRect& rect, const QImage& piece0,
                      const QString& counterText);
 

@@ -13,8 +13,8 @@
 // of the show until the window is back, every 5 ms of the X server's time, the server held between
 // reads: nothing but black or the show's own window. On one monitor the please-wait window stays
 // in sight over the black until the show window is up, and its Cancel ends a start with nothing of
-// the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n times more in each test and reports what was
-// seen.
+// the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n
+// times more in each test and reports what was seen.
 #include "core/settings.h"
 #include "library/capturewriter.h"
 #include "platform/office/engine_factory.h"
@@ -63,11 +63,7 @@ protected:
         kvp = appDir + "/library/talk.kvp";
         ASSERT_TRUE(QDir().mkpath(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
-        // The window at its first-run place and size, not maximised: the places this test points
-        // at are for that size, and the window manager would maximise it.
-        tv::PreferencesRecord prefs;
-        prefs.windowMaximised = false;
-        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        ASSERT_TRUE(keepFirstRunWindowSize());
         makeLibrary();
     }
 

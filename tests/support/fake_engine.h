@@ -95,9 +95,9 @@ public:
 
     // Writes a deck file with one title-and-text slide per title (notes optional, matched by
     // position), as a test fixture. Returns false when the file cannot be written.
+    static bool writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes = {});
     // Writes a document file the fake's exportDocumentPages reads: one page per text.
     static bool writeDocumentFile(const QString& path, const QStringList& pages);
-    static bool writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes = {});
 
     // ---- the interface ---------------------------------------------------------------------
     tv::office::Result<> start() override;

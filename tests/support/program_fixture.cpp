@@ -106,6 +106,14 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult ProgramSuite::keepFirstRunWindowSize() {
+    tv::PreferencesRecord prefs;
+    prefs.windowMaximised = false;
+    const int code = tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs);
+    if (code != 0) return ::testing::AssertionFailure() << "the preferences file was not written: " << code;
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult ProgramSuite::makeLongDeckLibrary(const std::vector<std::pair<QString, int>>& decks) {
     const QString into = longDecksFolder();
     if (!QDir().mkpath(into)) return ::testing::AssertionFailure() << "cannot make " << into.toStdString();

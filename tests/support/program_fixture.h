@@ -102,6 +102,10 @@ protected:
     ::testing::AssertionResult makeLongDeck(const QString& path, int slides);
     // Writes the paths file that names `root` as the library root, so no first-run question asks.
     ::testing::AssertionResult useLibraryRoot(const QString& root);
+    // Writes the preferences of a window that is not maximised: it opens at its first-run place and
+    // size, which the window manager would otherwise maximise (the places a test points at are for
+    // that size).
+    ::testing::AssertionResult keepFirstRunWindowSize();
     // The one folder of the library of long decks.
     QString longDecksFolder() const { return appDir + "/library/Decks"; }
     // Long decks ({file name, slides}) made into longDecksFolder() in this order, and their library

@@ -346,17 +346,31 @@ ScreenWatch::Report& operator+=(ScreenWatch::Report& sum, const ScreenWatch::Rep
     return sum;
 }
 
-QString xWindowTitle(Display* d, unsigned long w) {
-    Atom type = None;
+namespace {
+
+// Window property `name` of `type`, read whole up to `longs` 32-bit units, handed to `use` as X
+// gives it (its format in bits and its number of items); `use` is not called when it is unset.
+template <class Use>
+void readXProperty(Display* d, unsigned long w, const char* name, Atom type, long longs, Use use) {
+    Atom actual = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    QString title;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), 0, 1024, False,
-                           XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, longs, False, type, &actual, &format, &count, &after,
+                           &data) == Success &&
         data)
-        title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+        use(data, format, count);
     if (data) XFree(data);
+}
+
+}  // namespace
+
+QString xWindowTitle(Display* d, unsigned long w) {
+    QString title;
+    readXProperty(d, w, "_NET_WM_NAME", XInternAtom(d, "UTF8_STRING", False), 1024,
+                  [&](const unsigned char* data, int, unsigned long count) {
+                      title = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+                  });
     if (!title.isEmpty()) return title;
     char* name = nullptr;
     if (XFetchName(d, w, &name) && name) {
@@ -367,16 +381,10 @@ QString xWindowTitle(Display* d, unsigned long w) {
 }
 
 qint64 xWindowPid(Display* d, unsigned long w) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
     qint64 pid = 0;
-    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32 && count == 1)
-        pid = qint64(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
+    readXProperty(d, w, "_NET_WM_PID", XA_CARDINAL, 1, [&](const unsigned char* data, int format, unsigned long count) {
+        if (format == 32 && count == 1) pid = qint64(*reinterpret_cast<const unsigned long*>(data));
+    });
     return pid;
 }
 

@@ -122,17 +122,13 @@ TEST(FrameTexts, TheShowTitleKeepsItsLookThroughTwentyFourPages) {
         [](Window& v, bool on) { v.paging.scrolled(Pane::Show, on ? 1 : 0); },
         [](Window& v, bool on) { v.paging.scrollToEnd(Pane::Show, on); },
     };
-    int pages = 0;
     for (int round = 0; round < 3; ++round)
         for (const auto& road : roads) {
             road(w, true);
             ASSERT_GT(w.showPane().offset, 0) << "paged on";
             road(w, false);
             ASSERT_EQ(w.showPane().offset, 0) << "paged back";
-            pages += 2;
         }
-    ASSERT_EQ(pages, 24);
-    ASSERT_EQ(w.showPane().offset, 0);
     expectAsDrawn(w.ws, title, drawn, "after 24 pages");
     EXPECT_EQ(w.ws.picMain.image, window) << "the window back at the start reads as at first";
 }
@@ -156,9 +152,7 @@ TEST(FrameTexts, TheShowTitleKeepsItsLookUnderADragThatPages) {
     // The drag image crosses the whole title, then leaves it for the bank.
     for (int x = title.left() - 40; x <= title.right() + 40; x += 7) w.mouse.move(kLeftButton, x, title.center().y());
     w.mouse.move(kLeftButton, from.x(), from.y());
-    EXPECT_EQ(w.ws.picMain.image.copy(title), drawn) << "the screen";
-    EXPECT_EQ(w.ws.picOffscreen.image.copy(title), drawn) << "the composition";
-    EXPECT_EQ(w.ws.picBackground.image.copy(title), drawn) << "the clean copy";
+    expectAsDrawn(w.ws, title, drawn, "after a drag that paged");
     w.mouse.cancelDrag();
 }
 

@@ -38,11 +38,7 @@ protected:
         decks = appDir + "/library/Decks";
         ASSERT_TRUE(makeDecks(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
-        // The window at its first-run place and size, not maximised by the window manager: the
-        // places this test points at are for that size.
-        tv::PreferencesRecord prefs;
-        prefs.windowMaximised = false;
-        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        ASSERT_TRUE(keepFirstRunWindowSize());
     }
 
     // Starts the program and waits for its main window at the size this test's places are for.

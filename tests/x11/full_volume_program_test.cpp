@@ -29,9 +29,7 @@ protected:
         decks = appDir + "/library/Decks";
         ASSERT_TRUE(QDir().mkpath(decks));
         ASSERT_TRUE(useLibraryRoot(appDir + "/library"));
-        tv::PreferencesRecord prefs;
-        prefs.windowMaximised = false;
-        ASSERT_EQ(tv::writePreferencesFile(appDir + "/prefs3.0.dat", prefs), 0);
+        ASSERT_TRUE(keepFirstRunWindowSize());
         makePictureDeck(decks + "/Pictures.ppt");
     }
 

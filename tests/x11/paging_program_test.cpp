@@ -179,6 +179,19 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
         std::function<bool()> act;
         const char* counter;
     };
+    // Each move brings its pane's counter to its text, the other pane's staying at `other`; a move
+    // that must change nothing is given time to show that it does not.
+    QString before;
+    const auto walk = [&](const std::vector<Move>& moves, bool bank, const QString& other) {
+        for (const Move& m : moves) {
+            SCOPED_TRACE(m.what);
+            ASSERT_TRUE(m.act());
+            if (before == m.counter) QThread::msleep(600);
+            before = m.counter;
+            EXPECT_EQ(counterBecomes(bank, m.counter), m.counter);
+            EXPECT_EQ(readCounter(grab(), !bank), other);
+        }
+    };
     const QPoint overBank(600, 400);
     const std::vector<Move> bankMoves = {
         {"the forward pager", [&] { return clickAt(kBankForwardPager); }, "6-25 of 60"},
@@ -199,17 +212,9 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     };
     // The keys reach the picture once it has the focus: a click on the bank panel between slides.
     ASSERT_TRUE(clickAt({508, 235}));
-    QString before = "1-20 of 60";
-    for (const Move& m : bankMoves) {
-        SCOPED_TRACE(m.what);
-        ASSERT_TRUE(m.act());
-        // A move that must change nothing is given time to show that it does not.
-        if (before == m.counter) QThread::msleep(600);
-        before = m.counter;
-        EXPECT_EQ(counterBecomes(true, m.counter), m.counter);
-        // The show does not move with the bank.
-        EXPECT_EQ(readCounter(grab(), false), "1-30 of 40");
-    }
+    // The show does not move with the bank.
+    before = "1-20 of 60";
+    ASSERT_NO_FATAL_FAILURE(walk(bankMoves, true, "1-30 of 40"));
 
     // The show: fifteen slides a row, two rows a page, 40 slides (positions 0 and 1).
     const std::vector<Move> showMoves = {
@@ -227,15 +232,7 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // Three rounds: 27 pages of the show, after which its title reads as first drawn (each page
     // drawing it again over itself darkened it).
     before = "1-30 of 40";
-    for (int round = 0; round < 3; ++round)
-        for (const Move& m : showMoves) {
-            SCOPED_TRACE(m.what);
-            ASSERT_TRUE(m.act());
-            if (before == m.counter) QThread::msleep(600);
-            before = m.counter;
-            EXPECT_EQ(counterBecomes(false, m.counter), m.counter);
-            EXPECT_EQ(readCounter(grab(), true), "26-45 of 60");
-        }
+    for (int round = 0; round < 3; ++round) ASSERT_NO_FATAL_FAILURE(walk(showMoves, false, "26-45 of 60"));
     keepShot("paging-middle-pages.png");
     EXPECT_EQ(tvtest::pixelDifference(grab().copy(kShowTitleArea), titleFirst), 0.0) << "the show's title changed";
 

@@ -90,9 +90,6 @@ TEST_F(X11WindowsTest, SlideShowWindowCountsOnlyWithTwoMonitorsAndTheExactTitle)
     XSync(d, False);
 }
 
-// A source window the console keeps on the show's monitor is a window of another program, framed
-// by the window manager: the window with its frame fits the monitor, title bar and bottom edge on
-// the screen, wherever it stood and whatever size it had.
 // A small window that keeps the window manager out, made while the curtain is drawn (as a helper
 // window of the office's may be), is made above every window: the curtain covers it again at once,
 // and lifted, shows it.
@@ -130,6 +127,9 @@ TEST_F(X11WindowsTest, TheCurtainCoversAWindowMadeOverItAtOnce) {
     XSync(d, False);
 }
 
+// A source window the console keeps on the show's monitor is a window of another program, framed
+// by the window manager: the window with its frame fits the monitor, title bar and bottom edge on
+// the screen, wherever it stood and whatever size it had.
 TEST(X11WindowsManaged, ASourceWindowWithItsFrameFitsTheMonitorItIsPutOn) {
     tvtest::ManagedDesktop<tvtest::TwoHeadServer> desktop;
     ASSERT_TRUE(desktop.problem().isEmpty()) << desktop.problem().toStdString();

@@ -111,6 +111,14 @@ def save(doc, path, password=None):
     doc.close(True)
 
 
+def cut_short(whole, path, part):
+    """The first 1/`part` of the file `whole` at `path`: a download that stopped on the way."""
+    with open(whole, "rb") as f:
+        data = f.read()
+    with open(path, "wb") as f:
+        f.write(data[: len(data) // part])
+
+
 def set_size(doc, size):
     for pages in (doc.DrawPages, doc.MasterPages):
         for i in range(pages.Count):
@@ -285,10 +293,7 @@ def make(office, out, scratch):
         title_and_text(doc, i, "Half a deck %d" % (i + 1), "This file ends early.", layout=1)
     whole = os.path.join(scratch, "whole.pptx")
     save(doc, whole)
-    with open(whole, "rb") as f:
-        data = f.read()
-    with open(os.path.join(out, "Cut short.pptx"), "wb") as f:
-        f.write(data[: len(data) // 2])
+    cut_short(whole, os.path.join(out, "Cut short.pptx"), 2)
     made.append("Cut short.pptx")
 
     # Not decks at all, named like one.
@@ -372,10 +377,7 @@ def make_documents(office, out, scratch):
     made.append("Shopping list.doc")
     whole = os.path.join(scratch, "whole.xls")
     workbook(office, whole)
-    with open(whole, "rb") as f:
-        data = f.read()
-    with open(os.path.join(out, "Cut short.xls"), "wb") as f:
-        f.write(data[: len(data) // 3])
+    cut_short(whole, os.path.join(out, "Cut short.xls"), 3)
     made.append("Cut short.xls")
     workbook(office, os.path.join(out, "Password protected.xls"), password="board")
     made.append("Password protected.xls")
@@ -385,7 +387,7 @@ def make_documents(office, out, scratch):
 def main():
     # "--documents" makes the documents alone (the decks stay as they are).
     args = [a for a in sys.argv[1:] if a != "--documents"]
-    documents_only = len(args) != len(sys.argv) - 1
+    documents_only = "--documents" in sys.argv[1:]
     if len(args) != 1:
         print("usage: make_test_decks.py [--documents] <folder>", file=sys.stderr)
         return 2
