@@ -66,46 +66,16 @@ int keepShowSlides(PaneModel& show, const std::vector<bool>& kept) {
     return followShowSlides(show, origin);
 }
 
-std::vector<int> matchSlides(const QStringList& before, const QStringList& after) {
-    const int m = int(before.size()), n = int(after.size());
-    // The longest run of slides that look the same, in order: lengths of the tails.
-    std::vector<std::vector<int>> tail(std::size_t(m) + 1, std::vector<int>(std::size_t(n) + 1, 0));
-    for (int i = m - 1; i >= 0; --i)
-        for (int j = n - 1; j >= 0; --j)
-            tail[i][j] = before[i] == after[j] ? tail[i + 1][j + 1] + 1 : std::max(tail[i + 1][j], tail[i][j + 1]);
+namespace {
 
-    std::vector<int> origin(std::size_t(n) + 1, 0);
-    // Slides left over between two matches: the same slides changed, in their order.
-    const auto pairLeftOver = [&](int oldFrom, int oldTo, int newFrom, int newTo) {
-        for (int i = oldFrom, j = newFrom; i < oldTo && j < newTo; ++i, ++j) origin[std::size_t(j) + 1] = i + 1;
-    };
-    int i = 0, j = 0, oldRun = 0, newRun = 0;
-    while (i < m && j < n) {
-        if (before[i] == after[j] && tail[i][j] == tail[i + 1][j + 1] + 1) {
-            pairLeftOver(oldRun, i, newRun, j);
-            origin[std::size_t(j) + 1] = i + 1;
-            oldRun = ++i;
-            newRun = ++j;
-        } else if (tail[i + 1][j] >= tail[i][j + 1]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    pairLeftOver(oldRun, m, newRun, n);
-    return origin;
-}
-
-int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
-                      const std::optional<FileStamp>& stamp) {
-    QStringList gone;
-    for (const QString& w : written)
-        if (!w.isEmpty()) gone << cleanAbsolutePath(w);
+// Points the records `which` picks at `file`, at their slides' places, with `stamp` as its time.
+template <class Which>
+int pointRecordsAt(PaneModel& show, const QString& file, const std::optional<FileStamp>& stamp, Which which) {
     const int count = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
     int pointed = 0;
     for (int j = 1; j <= count; ++j) {
         SlideRecord& r = show.slides[std::size_t(j)];
-        if (r.sourcePath.isEmpty() || !gone.contains(cleanAbsolutePath(r.sourcePath))) continue;
+        if (!which(r)) continue;
         r.sourcePath = file;
         r.slideIndex = j;
         r.sourceTimeHigh = stamp ? stamp->high : 0;
@@ -113,6 +83,22 @@ int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString
         ++pointed;
     }
     return pointed;
+}
+
+}  // namespace
+
+int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
+                      const std::optional<FileStamp>& stamp) {
+    QStringList gone;
+    for (const QString& w : written)
+        if (!w.isEmpty()) gone << cleanAbsolutePath(w);
+    return pointRecordsAt(show, file, stamp, [&](const SlideRecord& r) {
+        return !r.sourcePath.isEmpty() && gone.contains(cleanAbsolutePath(r.sourcePath));
+    });
+}
+
+int pointEveryShowSlideAt(PaneModel& show, const QString& file, const std::optional<FileStamp>& stamp) {
+    return pointRecordsAt(show, file, stamp, [](const SlideRecord&) { return true; });
 }
 
 QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro) {

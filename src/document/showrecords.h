@@ -24,13 +24,6 @@ int followShowSlides(PaneModel& show, const std::vector<int>& origin);
 // their order, and drops the others, as followShowSlides does. Returns the new count.
 int keepShowSlides(PaneModel& show, const std::vector<bool>& kept);
 
-// Which slide of `before` each slide of `after` is, from what each slide looks like (one text a
-// slide, equal for slides that look the same; element i - 1 for slide i). Returns the origins
-// followShowSlides takes: slides that look the same are matched in their order, as many as can
-// be; between two matches, the slides left over on both sides are taken for the same slides
-// changed, in their order, and what is left over after that is a slide gone or a slide new.
-std::vector<int> matchSlides(const QStringList& before, const QStringList& after);
-
 // The show's slides were just written to `file`, in show order (a save, or the slide editor
 // storing the show's file). A record naming one of `written` (the files that write went over, or
 // files that only ever held the show's own slides) now names `file`, at its slide's place in the
@@ -39,6 +32,13 @@ std::vector<int> matchSlides(const QStringList& before, const QStringList& after
 // many records were pointed at `file`.
 int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString& file,
                       const std::optional<FileStamp>& stamp);
+
+// The slide editor just stored the show's file `file`, which holds the show's slides in show order
+// as they now are: any of them may have been changed there, whichever file it came from. Every
+// record names `file` at its slide's place, with `stamp` as that file's time, so that a rebuild
+// takes each slide as the editor stored it, not as the file it first came from holds it. Returns
+// how many records were pointed at `file`.
+int pointEveryShowSlideAt(PaneModel& show, const QString& file, const std::optional<FileStamp>& stamp);
 
 // A show thumbnail file for a slide at `position` that no record of the show uses yet:
 // thumbnail<N>.jpg (thumbnail<N>i.jpg for an intro slide) with N from `position` up.

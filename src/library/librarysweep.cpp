@@ -54,7 +54,7 @@ RemoveOutcome removeExpired(const QString& path, SweepContext& ctx, const QStrin
 
     if (decoded && ctx.engine) {
         office::OfficeEngine& engine = *ctx.engine;
-        const auto opened = engine.open(ctx.scratchPath, office::OpenOptions{true, false});
+        const auto opened = engine.open(ctx.scratchPath, office::OpenOptions{true, false, {}});
         if (opened.ok()) {
             const QStringList media = linkedStoreMedia(engine, opened.value(), ctx.mediaStore);
             qint64 total = 0;

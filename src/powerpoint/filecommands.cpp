@@ -569,7 +569,10 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
 
     ui_.showPleaseWait();
     ui_.updatePleaseWait(QStringLiteral("Opening presentation..."), QString(), 0, 0);
+    // Laid on the on-screen slide size as it opens: a file of another page size is not changed by
+    // being opened, so a show just opened has nothing to save.
     office::OpenOptions options;
+    options.slideSize = office::kSlideSizeOnScreen;
     const office::Result<office::PresentationId> opened = engine_.open(presentationFile, options);
     if (opened.lost()) return lostEngine();
     if (!opened.ok())
@@ -577,13 +580,11 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
                               : QStringLiteral("The file may be damaged, or it may not be a presentation."),
                           opened.message());
     const office::PresentationId fresh = *opened;
-    const office::Result<> sized = engine_.setSlideSize(fresh, office::kSlideSizeOnScreen);
     const office::Result<int> counted = engine_.slideCount(fresh);
-    if (sized.lost() || counted.lost()) return lostEngine();
-    if (!sized.ok() || !counted.ok()) {
+    if (counted.lost()) return lostEngine();
+    if (!counted.ok()) {
         if (engine_.close(fresh).lost()) return lostEngine();
-        return cannotOpen(QStringLiteral("Its slides cannot be laid out on the screen's slide size."),
-                          sized.ok() ? counted.message() : sized.message());
+        return cannotOpen(QStringLiteral("Its slides cannot be counted."), counted.message());
     }
     const int n = *counted;
     // The header's slide count says what the file's ranges may reach; the slides the presentation

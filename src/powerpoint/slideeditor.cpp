@@ -107,6 +107,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     host_.setEditing(false);
 
     const office::Result<> stored = office->editorSaved();
+    // Which slide each slide of the stored file was, as the editor told them apart.
+    const office::Result<QList<int>> origins = office->editorOrigins();
     // The editor's office process has done its work: it ends rather than wait for the program's end.
     (void)office->quit();
     if (!stored.ok())
@@ -116,7 +118,7 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
         host_.redrawScreen();
         return stored.ok() ? Outcome::Unchanged : Outcome::Failed;
     }
-    Outcome refreshed = refresh(pane, index, path);
+    Outcome refreshed = refresh(pane, index, path, origins);
     if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
     // The working copy of a custom presentation took the edit, not the user's file.
     if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
@@ -129,7 +131,8 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     return stored.ok() ? Outcome::Edited : Outcome::Failed;
 }
 
-SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& path) {
+SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& path,
+                                          const office::Result<QList<int>>& origins) {
     const office::PresentationId old = host_.panePresentation(pane);
     // How the show's slides looked before the edit, while the engine still holds them so.
     QStringList before;
@@ -145,8 +148,11 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     }
     // The pane's presentation opened again from the file the editor stored.
     const office::Result<> closed = engine_.close(old);
+    // The show lays its slides on the on-screen size, as opening its file does.
+    office::OpenOptions options;
+    if (pane == Pane::Show) options.slideSize = office::kSlideSizeOnScreen;
     const office::Result<office::PresentationId> reopened =
-        closed.lost() ? office::Result<office::PresentationId>(closed) : engine_.open(path);
+        closed.lost() ? office::Result<office::PresentationId>(closed) : engine_.open(path, options);
     if (reopened.lost()) {
         host_.rebuild();
         return Outcome::EngineLost;
@@ -157,7 +163,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
         return Outcome::Failed;
     }
     host_.setPanePresentation(pane, *reopened);
-    if (pane == Pane::Show) return followShow(*reopened, index, path, before);
+    if (pane == Pane::Show) return followShow(*reopened, index, path, before, origins);
 
     // Slides came or went: the bank shows the whole file again, not one picture.
     const office::Result<int> count = engine_.slideCount(*reopened);
@@ -188,7 +194,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
 }
 
 SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index, const QString& path,
-                                             const QStringList& before) {
+                                             const QStringList& before, const office::Result<QList<int>>& origins) {
     const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
     const office::Result<QStringList> after = texts.ok() ? slideLooks(p, *texts) : office::Result<QStringList>(texts);
     if (after.lost()) {
@@ -197,29 +203,39 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
     }
     PaneModel& show = document_.show;
     const int oldCount = show.pane.count;
-    // Which slide each one was. Slides whose looks could not be read are taken by their places.
-    std::vector<int> origin;
-    if (after.ok() && int(before.size()) == oldCount) {
-        origin = matchSlides(before, *after);
+    const office::Result<int> counted = engine_.slideCount(p);
+    if (counted.lost()) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
+    const int n = counted.ok() ? *counted : after.ok() ? int(after->size()) : oldCount;
+    // Which slide each one was, as the editor told them apart by the marks it gave them. When it
+    // could not tell, the slides are taken by their places.
+    std::vector<int> origin(std::size_t(n) + 1, 0);
+    if (origins.ok() && int(origins->size()) == n) {
+        for (int j = 1; j <= n; ++j) {
+            const int i = (*origins)[j - 1];
+            origin[std::size_t(j)] = i >= 1 && i <= oldCount ? i : 0;
+        }
     } else {
-        const int n = after.ok() ? int(after->size()) : engine_.slideCount(p).valueOr(oldCount);
-        origin.assign(std::size_t(n) + 1, 0);
         for (int j = 1; j <= std::min(n, oldCount); ++j) origin[std::size_t(j)] = j;
     }
-    const int n = int(origin.size()) - 1;
-    // Pictures made again: the new slides, the changed ones, and the slide the editor opened at.
+    // Pictures made again: the new slides, the slide the editor opened at, and those whose
+    // pictures could show a change.
     std::vector<bool> remake(std::size_t(n) + 1, false);
     for (int j = 1; j <= n; ++j) {
         const int i = origin[std::size_t(j)];
-        remake[std::size_t(j)] = i == 0 || i == index || !after.ok() || before.value(i - 1) != after->value(j - 1);
+        remake[std::size_t(j)] = i == 0 || i == index || !after.ok() || int(before.size()) != oldCount ||
+                                 before.value(i - 1) != after->value(j - 1);
     }
 
     followShowSlides(show, origin);
     host_.followShowPictures(origin);
-    // A slide new to the show lives in the file the editor stored, and nowhere else: the show's
-    // own file (for a custom presentation its working copy, not the user's file, until the next
-    // save). That file now holds the show's slides in show order, so every record naming it gives
-    // its slide's place in the show.
+    // The file the editor stored holds the show's slides in show order, as the show now has
+    // them: the show's own file (for a custom presentation its working copy, not the user's file,
+    // until the next save). A slide new to the show lives there and nowhere else, and any other
+    // slide may have been changed there: every record names that file at its slide's place, so a
+    // rebuild brings each slide back as the editor stored it.
     for (int j = 1; j <= n; ++j) {
         SlideRecord& r = show.slides[std::size_t(j)];
         if (origin[std::size_t(j)] == 0) {
@@ -235,7 +251,7 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
         }
     }
 
-    pointShowSlidesAt(show, {path}, path, getFileTimeLocal(path));
+    pointEveryShowSlideAt(show, path, getFileTimeLocal(path));
 
     QStringList failed;
     for (int j = 1; j <= n; ++j) {

@@ -73,18 +73,20 @@ public:
 
 private:
     bool showReadyForEditing();
-    Outcome refresh(Pane pane, int index, const QString& path);
+    // `origins`: which slide each slide of the stored file was, as the editor told (slide editor
+    // office, editorOrigins).
+    Outcome refresh(Pane pane, int index, const QString& path, const office::Result<QList<int>>& origins);
     // The show follows the presentation `p` the edited file was opened again into: its count,
     // records, pictures, groups and markers. `before` tells how the show's slides looked before
-    // the edit (empty when that could not be read).
-    Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before);
+    // the edit (empty when that could not be read), for the pictures to make again.
+    Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before,
+                       const office::Result<QList<int>>& origins);
     // Whether the bank shows the show's own file; nothing when the engine was lost (handed over).
     std::optional<bool> bankShowsShowFile();
     // The bank follows a show edit that stored the file it shows as well.
     Outcome followInBank(const QString& path);
     // One text a slide of `p` that is the same for slides that look the same (shapes, their
-    // places and texts, the notes of `texts`): what tells the slides the editor left alone from
-    // the others.
+    // places and texts, the notes of `texts`): whether a slide's picture may show a change.
     office::Result<QStringList> slideLooks(office::PresentationId p, const QList<office::SlideNameAndNotes>& texts);
 
     office::OfficeEngine& engine_;

@@ -101,28 +101,6 @@ TEST(ShowRecords, SlidesGoneAndNewTakeTheirRecordsGroupsAndMarkersAlong) {
     }
 }
 
-TEST(ShowRecords, SlidesAreKnownAgainByTheirLooks) {
-    struct Case {
-        const char* what;
-        QStringList before, after;
-        std::vector<int> origin;
-    };
-    const Case cases[] = {
-        {"unchanged", {"A", "B", "C"}, {"A", "B", "C"}, {0, 1, 2, 3}},
-        {"slide 4 gone", {"A", "B", "C", "D", "E", "F"}, {"A", "B", "C", "E", "F"}, {0, 1, 2, 3, 5, 6}},
-        {"a new slide after the first", {"A", "B", "C"}, {"A", "X", "B", "C"}, {0, 1, 0, 2, 3}},
-        {"slide 2 changed", {"A", "B", "C"}, {"A", "B2", "C"}, {0, 1, 2, 3}},
-        {"slide 2 changed, slide 4 gone", {"A", "B", "C", "D", "E"}, {"A", "B2", "C", "E"}, {0, 1, 2, 3, 5}},
-        {"two changed, one more new", {"A", "B", "C"}, {"A", "X", "Y", "Z", "C"}, {0, 1, 2, 0, 0, 3}},
-        {"all changed", {"A", "B"}, {"X", "Y"}, {0, 1, 2}},
-        {"a slide moved is one gone and one new", {"A", "B", "C"}, {"B", "A", "C"}, {0, 2, 0, 3}},
-        {"slides that look the same", {"A", "A", "B"}, {"A", "B"}, {0, 1, 3}},
-        {"all gone", {"A", "B"}, {}, {0}},
-        {"all new", {}, {"X", "Y"}, {0, 0, 0}},
-    };
-    for (const Case& c : cases) EXPECT_EQ(matchSlides(c.before, c.after), c.origin) << c.what;
-}
-
 // After the show was written to a file, the records of slides that only the show's own files held
 // name that file at their places, with its time; slides of other files keep their sources.
 TEST(ShowRecords, AWriteOfTheShowPointsTheRecordsOfItsOwnFilesAtTheWrittenFile) {
@@ -145,7 +123,7 @@ TEST(ShowRecords, AWriteOfTheShowPointsTheRecordsOfItsOwnFilesAtTheWrittenFile) 
     const Case cases[] = {
         {"a save to a new name", {copy, saved}, saved, {{deck, 7, false}, {saved, 2, true}, {old, 5, false}, {deck, 2, false}}},
         {"a save over the old file", {copy, old}, old, {{deck, 7, false}, {old, 2, true}, {old, 3, true}, {deck, 2, false}}},
-        {"the editor stored the working copy", {copy}, copy,
+        {"the working copy alone written", {copy}, copy,
          {{deck, 7, false}, {copy, 2, true}, {old, 5, false}, {deck, 2, false}}},
         {"the same file named another way", {"/app/temp/../temp/tmpa7.bmp"}, saved,
          {{deck, 7, false}, {saved, 2, true}, {old, 5, false}, {deck, 2, false}}},
@@ -171,4 +149,34 @@ TEST(ShowRecords, AWriteOfTheShowPointsTheRecordsOfItsOwnFilesAtTheWrittenFile) 
                 << c.what << ", slide " << j;
         }
     }
+}
+
+// The slide editor stored the show's file: any slide may have been changed there, whatever file it
+// came from, so every record names the stored file at its slide's place with the file's time; a
+// record of the deck would give the slide back as the deck holds it, without the edit.
+TEST(ShowRecords, AStoreOfTheEditorPointsEveryRecordAtTheStoredFile) {
+    const QString copy = "/app/temp/tmpa7.bmp";
+    const struct {
+        QString source;
+        int index;
+    } before[] = {{"/lib/deck.ppt", 7}, {copy, 4}, {"/shows/show.kvp", 5}, {"", 0}};
+    DocumentState s = doctest::makeState(5);
+    s.show.pane.count = 4;
+    for (int j = 1; j <= 5; ++j) {
+        SlideRecord& r = s.show.slides[std::size_t(j)];
+        r.sourcePath = j <= 4 ? before[j - 1].source : QString("/lib/beyond.ppt");
+        r.slideIndex = j <= 4 ? before[j - 1].index : 9;
+        r.sourceTimeHigh = r.sourceTimeLow = 1;
+    }
+    EXPECT_EQ(pointEveryShowSlideAt(s.show, copy, FileStamp{0xAAu, 0xBBu}), 4);
+    for (int j = 1; j <= 4; ++j) {
+        const SlideRecord& r = s.show.slides[std::size_t(j)];
+        EXPECT_EQ(r.sourcePath, copy) << "slide " << j;
+        EXPECT_EQ(r.slideIndex, j) << "slide " << j;
+        EXPECT_EQ(std::pair(r.sourceTimeHigh, r.sourceTimeLow), std::pair(0xBBu, 0xAAu)) << "slide " << j;
+    }
+    EXPECT_EQ(s.show.slides[5].sourcePath, "/lib/beyond.ppt") << "a record past the show's count was pointed";
+    // A file whose time cannot be read leaves no time that a rebuild would trust.
+    EXPECT_EQ(pointEveryShowSlideAt(s.show, copy, std::nullopt), 4);
+    EXPECT_EQ(std::pair(s.show.slides[2].sourceTimeHigh, s.show.slides[2].sourceTimeLow), std::pair(0u, 0u));
 }

@@ -465,7 +465,7 @@ TEST_F(EngineContract, SaveAsPptAndReopenGivesTheSameSlides) {
 }
 
 TEST_F(EngineContract, ReadOnlyPresentationRefusesSaveButSavesAs) {
-    const PresentationId p = openDeck("Alpha", OpenOptions{true, false});
+    const PresentationId p = openDeck("Alpha", OpenOptions{true, false, {}});
     ASSERT_FALSE(p.isNull());
     EXPECT_TRUE(e().isReadOnly(p).valueOr(false));
     const QByteArray original = [] {
@@ -484,7 +484,7 @@ TEST_F(EngineContract, ReadOnlyPresentationRefusesSaveButSavesAs) {
 }
 
 TEST_F(EngineContract, UntitledOpenHasNoFileName) {
-    const PresentationId p = openDeck("Beta", OpenOptions{false, true});
+    const PresentationId p = openDeck("Beta", OpenOptions{false, true, {}});
     ASSERT_FALSE(p.isNull());
     EXPECT_TRUE(e().name(p).valueOr({}).startsWith("Presentation"));
     EXPECT_EQ(e().slideCount(p).valueOr(-1), 8);
@@ -717,6 +717,37 @@ TEST_F(EngineContract, CopyBetweenDifferentSlideSizesAndWithinOnePresentation) {
     for (int i = 1; i <= 8; ++i) names << e().slideName(p, i).valueOr({});
     names.removeDuplicates();
     EXPECT_EQ(names.size(), 8) << "copies get names of their own";
+}
+
+// A file of another page size opened at the on-screen size: laid on that page as the file opens,
+// and saved all the same; a file of that size already is opened as it is.
+TEST_F(EngineContract, OpeningAtASlideSizeLaysTheSlidesOnItAndIsNoChange) {
+    for (const QSizeF page : {QSizeF(793.7, 595.3), QSizeF(kSlideSizeOnScreen)}) {
+        SCOPED_TRACE(page.width());
+        auto made = e().add();
+        ASSERT_TRUE(made.ok());
+        ASSERT_TRUE(e().setSlideSize(*made, page).ok());
+        ASSERT_TRUE(e().addSlide(*made, 1, SlideLayout::TitleOnly).ok());
+        ASSERT_TRUE(e().setShapeText(*made, 1, 1, "Paged").ok());
+        const QString path = fixturePath(QStringLiteral("paged%1.ppt").arg(int(page.width())));
+        ASSERT_TRUE(e().saveAs(*made, path).ok());
+        ASSERT_TRUE(e().close(*made).ok());
+
+        OpenOptions options;
+        options.slideSize = kSlideSizeOnScreen;
+        const auto p = e().open(path, options);
+        ASSERT_TRUE(p.ok()) << p.message().toStdString();
+        EXPECT_NEAR(e().slideSize(*p).valueOr({}).width(), 720.0, 0.05);
+        EXPECT_NEAR(e().slideSize(*p).valueOr({}).height(), 540.0, 0.05);
+        EXPECT_TRUE(e().isSaved(*p).valueOr(false)) << "opening is no change";
+        EXPECT_EQ(titlesOf(e(), *p), QStringList{"Paged"});
+        ASSERT_TRUE(e().close(*p).ok());
+        // The file itself keeps its own page.
+        const auto plain = e().open(path);
+        ASSERT_TRUE(plain.ok());
+        EXPECT_NEAR(e().slideSize(*plain).valueOr({}).width(), page.width(), 0.1);
+        ASSERT_TRUE(e().close(*plain).ok());
+    }
 }
 
 TEST_F(EngineContract, CopiesFromManyOpenPresentationsOfAnotherSize) {
@@ -956,7 +987,7 @@ TEST(EngineDecks, EveryDeckInTessavueDecksOpensExportsCopiesAndRoundTrips) {
         const std::string name = QFileInfo(path).fileName().toStdString();
         SCOPED_TRACE(name);
         ++decks;
-        auto p = engine->open(path, OpenOptions{true, false});
+        auto p = engine->open(path, OpenOptions{true, false, {}});
         if (!p) {
             // A file the engine cannot read is refused, which is right; a loss must not last.
             std::printf("%s: refused: %s\n", name.c_str(), p.message().toStdString().c_str());

@@ -98,6 +98,44 @@ TEST(SlideRecords, SlideNamesAndTags) {
     EXPECT_EQ(tagValue(tags, "linkpath"), QString());
 }
 
+// The slide editor's marks tell which slide each stored slide was: slides added there (the
+// office's own "page<N>" names, or a name the user gave) are new, a second copy of a mark is a
+// duplicated slide and new too, and the program's records follow their slides.
+TEST(SlideRecords, TheEditorsMarksTellWhichSlideEachStoredSlideWas) {
+    const QStringList marks = editorMarks(4);
+    ASSERT_EQ(marks, (QStringList{"Slide1", "Slide2", "Slide3", "Slide4"}));
+    struct Case {
+        const char* what;
+        QStringList stored;
+        QList<int> origins;
+    };
+    const Case cases[] = {
+        {"unchanged", marks, {1, 2, 3, 4}},
+        {"slide 2 deleted, one added at the end", {"Slide1", "Slide3", "Slide4", "page4"}, {1, 3, 4, 0}},
+        {"one added after slide 1, slide 4 deleted", {"Slide1", "page2", "Slide2", "Slide3"}, {1, 0, 2, 3}},
+        {"slides 1 and 3 swapped", {"Slide3", "Slide2", "Slide1", "Slide4"}, {3, 2, 1, 4}},
+        {"slide 2 duplicated", {"Slide1", "Slide2", "Slide2", "Slide3", "Slide4"}, {1, 2, 0, 3, 4}},
+        {"a slide the user named", {"Slide1", "Intro", "Slide2"}, {1, 0, 2}},
+        {"all deleted", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(slidesByMark(c.stored, marks), c.origins) << c.what;
+
+    DeckRecords before;
+    for (int i = 1; i <= 3; ++i) {
+        SlideRecord r;
+        r.name = QStringLiteral("Budget.ppt_%1").arg(i);
+        r.shapeCount = i;
+        r.tags = {{"LINKPATH", QStringLiteral("/docs/%1.doc").arg(i)}};
+        before.slides << r;
+    }
+    const DeckRecords after = recordsFollowing(before, {3, 0, 1}, {5, 2, 1});
+    ASSERT_EQ(after.slides.size(), 3);
+    EXPECT_FALSE(after.empty);
+    EXPECT_EQ(after.slides[0], before.slides[2]);
+    EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}})) << "a new slide carries another's record";
+    EXPECT_EQ(after.slides[2], before.slides[0]);
+}
+
 TEST(SlideRecords, WhatReadsAsAHyperlinkTarget) {
     for (const char* yes : {"http://x.org", "https://x.org/a", "mailto:a@b.c", "file:///tmp/a.doc", "/home/u/a.doc",
                             "C:\\docs\\a.doc", "\\\\server\\share\\a.xls", "www.example.com"})

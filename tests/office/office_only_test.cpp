@@ -134,7 +134,7 @@ TEST(OfficeProcess, MediaShapesNeverLoadGStreamer) {
     ASSERT_TRUE(engine->addMediaLink(*p, 1, dir.filePath("missing.avi"), QRectF(300, 50, 200, 150)).ok());
     const QString deck = dir.filePath("media.ppt");
     ASSERT_TRUE(engine->saveAs(*p, deck).ok());
-    const auto q = engine->open(deck, OpenOptions{true, false});
+    const auto q = engine->open(deck, OpenOptions{true, false, {}});
     ASSERT_TRUE(q.ok()) << q.message().toStdString();
     ASSERT_TRUE(engine->copySlides(*q, 1, 1, *p, 2).ok());
     for (PresentationId id : {*p, *q}) {
@@ -436,7 +436,7 @@ TEST(OfficeFiles, ADeckNamedForWhatItIsOpensByTheOfficesOwnDetection) {
         "</office:presentation></office:body></office:document>\n";
     const QString deck = dir.filePath("older.ppt");
     ASSERT_TRUE(writeAll(deck, flat));
-    auto p = engine->open(deck, OpenOptions{true, false});
+    auto p = engine->open(deck, OpenOptions{true, false, {}});
     ASSERT_TRUE(p.ok()) << p.message().toStdString();
     EXPECT_EQ(engine->slideCount(*p).valueOr(-1), 2);
     // Slides copied into a presentation of another size come from a private copy of the file,

@@ -249,7 +249,7 @@ TEST_F(OpenTest, AHeaderThatDisagreesWithItsPresentationOpensOnlyWithRangesWithi
 // admin menus shown again and its scratch copy gone.
 TEST_F(OpenTest, AFileThatFailsAfterThePasswordLeavesTheOldShowAndItsMenus) {
     const QString kvp = writeCustomFile("damaged.kvp", 3, "usr", "adm");
-    for (const char* failing : {"open", "setSlideSize"}) {
+    for (const char* failing : {"open", "slideCount"}) {
         SCOPED_TRACE(failing);
         makeCurrentShow();
         document.access = AccessState{};

@@ -310,11 +310,16 @@ TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithIt
     const PaneModel& s = document.show;
     ASSERT_EQ(s.pane.count, 5);
     EXPECT_EQ(engine.slideCount(show()).valueOr(0), 5);
-    std::vector<int> indexes;
-    for (int j = 1; j <= 5; ++j) indexes.push_back(s.slides[std::size_t(j)].slideIndex);
-    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 3, 5, 6}));
+    // Each record went with its slide, and names the stored file at the slide's place there.
+    const QString stored = engine.fullName(show()).valueOr("");
+    QStringList notes;
+    for (int j = 1; j <= 5; ++j) {
+        notes << s.slides[std::size_t(j)].notes;
+        EXPECT_EQ(s.slides[std::size_t(j)].sourcePath, stored) << j;
+        EXPECT_EQ(s.slides[std::size_t(j)].slideIndex, j) << j;
+    }
+    EXPECT_EQ(notes, (QStringList{"Notes 1", "Notes 2", "Notes 3", "Notes 5", "Notes 6"}));
     EXPECT_EQ(s.slides[6], SlideRecord{});
-    EXPECT_EQ(s.slides[4].notes, "Notes 5");
     EXPECT_EQ(s.groups[1].firstSlide, 2);
     EXPECT_EQ(s.groups[1].lastSlide, 3);
     EXPECT_EQ(s.introCount, 1);
@@ -350,7 +355,8 @@ TEST_F(SlideEditTest, ASlideDeletedOrAddedInTheEditorBringsTheShowIntoStepWithIt
         if (j != 3) {
             EXPECT_NE(s.slides[std::size_t(j)].thumbnailPath, added.thumbnailPath) << j;
         }
-    EXPECT_EQ(s.slides[4].slideIndex, 3);
+    EXPECT_EQ(s.slides[4].notes, "Notes 3");
+    EXPECT_EQ(s.slides[4].slideIndex, 4);
     EXPECT_EQ(s.groups[1].firstSlide, 2);
     EXPECT_EQ(s.groups[1].lastSlide, 4);
     EXPECT_EQ(s.endingCount, 6);
@@ -455,15 +461,15 @@ TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
             seen << (textsOf(engine, show(), j).contains("NEW SLIDE ADDED") ? QString("new")
                                                                             : engine.notesText(show(), j).valueOr("?"));
         if (c.then == Then::WorkingCopyGone) {
-            EXPECT_EQ(seen, (QStringList{"Notes 1", "Notes 2", "Notes 3", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
-            EXPECT_EQ(result.leftOut, std::vector<int>{4});
-            EXPECT_EQ(report.title, "CUSTOM PRESENTATION PARTIALLY REBUILT");
-            EXPECT_TRUE(report.text.contains("Slide 4: " + QDir::toNativeSeparators(workingCopy) +
+            // The stored file was the one place that held the show as the editor left it: no
+            // slide is taken from an older file in its place, and the message names them all.
+            EXPECT_TRUE(seen.isEmpty()) << seen.join(", ").toStdString();
+            EXPECT_EQ(result.leftOut, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+            EXPECT_EQ(report.title, "CUSTOM PRESENTATION NOT REBUILT");
+            EXPECT_TRUE(report.text.contains("Slides 1, 2, 3, 4, 5, 6, 7, 8: " + QDir::toNativeSeparators(workingCopy) +
                                              " is missing or cannot be opened"))
                 << report.text.toStdString();
-            EXPECT_TRUE(report.text.endsWith("They were left out: the show holds the other 7 slides, in their order, "
-                                             "and no other slide was put in their places."))
-                << report.text.toStdString();
+            EXPECT_TRUE(report.text.endsWith("The show was cleared.")) << report.text.toStdString();
         } else {
             EXPECT_EQ(seen,
                       (QStringList{"Notes 1", "Notes 2", "Notes 3", "new", "Notes 4", "Notes 5", "Notes 7", "Notes 8"}));
@@ -471,6 +477,89 @@ TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
             EXPECT_EQ(report.title, "CUSTOM PRESENTATION REBUILT");
         }
         EXPECT_EQ(document.show.pane.count, int(seen.size()));
+        boxes.clear();
+    }
+}
+
+// A slide changed in the editor comes back changed from a rebuild, beside a slide added and one
+// deleted in the same edit, whether the show was saved after the edit or not: the rebuild takes
+// every slide from the file the editor stored (or the show's file saved since), not from the deck
+// it was dragged from, which still holds it as it was.
+TEST_F(SlideEditTest, ASlideChangedInTheEditorComesBackChangedFromARebuild) {
+    for (const bool savedAfter : {false, true}) {
+        SCOPED_TRACE(savedAfter ? "saved after the edit" : "not saved after the edit");
+        makeShow(5);
+        const QString name = user(savedAfter ? "saved.ppt" : "unsaved.ppt");
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(name);
+        ASSERT_EQ(files->saveCustomPresentation(), FileCommands::Outcome::Done);
+        office.edit = [&](const QString& path) {
+            changeFile(path, [](office::OfficeEngine& e, office::PresentationId p) {
+                return e.addTextBox(p, 2, QRectF(10, 10, 300, 50), "CHANGED").ok() && e.deleteSlide(p, 5).ok() &&
+                       e.addSlide(p, 4).ok() && e.addTextBox(p, 4, QRectF(10, 10, 300, 50), "ADDED").ok();
+            });
+        };
+        ASSERT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Edited);
+        ASSERT_EQ(document.show.pane.count, 5);
+        if (savedAfter) {
+            ASSERT_EQ(files->save(), FileCommands::Outcome::Done);
+        }
+
+        engine.loseEngine();
+        ASSERT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        ASSERT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        const ShowRebuilder::Result result = rebuilder.rebuild(*fresh);
+
+        QStringList seen;
+        for (int j = 1; j <= engine.slideCount(show()).valueOr(0); ++j) {
+            const QStringList texts = textsOf(engine, show(), j);
+            seen << (texts.contains("ADDED")     ? QString("added")
+                     : texts.contains("CHANGED") ? engine.notesText(show(), j).valueOr("?") + " changed"
+                                                 : engine.notesText(show(), j).valueOr("?"));
+        }
+        EXPECT_EQ(seen, (QStringList{"Notes 1", "Notes 2 changed", "Notes 3", "added", "Notes 4"}));
+        EXPECT_TRUE(result.leftOut.empty());
+        EXPECT_EQ(ShowRebuilder::report(result).title, "CUSTOM PRESENTATION REBUILT");
+        boxes.clear();
+    }
+}
+
+// A show just opened from a file asks nothing before Edit Slide, whatever the file's page size:
+// it has nothing to save. The show keeps the on-screen size, also once it follows the edit.
+TEST_F(SlideEditTest, AShowJustOpenedFromAFileOfAnotherPageSizeIsEditedWithoutASaveQuestion) {
+    const struct {
+        const char* what;
+        QSizeF page;
+    } cases[] = {{"the show's own size", office::kSlideSizeOnScreen},
+                 {"28 x 21 cm", QSizeF(793.7, 595.3)},
+                 {"16:9", QSizeF(960, 540)},
+                 {"A4", QSizeF(841.9, 595.3)}};
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString deck = user(QStringLiteral("page%1.ppt").arg(++run));
+        {
+            tvtest::FakeOfficeEngine other;
+            ASSERT_TRUE(other.start().ok());
+            const auto p = other.add();
+            ASSERT_TRUE(p.ok());
+            ASSERT_TRUE(other.setSlideSize(*p, c.page).ok());
+            for (int i = 1; i <= 3; ++i) ASSERT_TRUE(other.addSlide(*p, i).ok());
+            ASSERT_TRUE(other.saveAs(*p, deck).ok());
+        }
+        ASSERT_EQ(files->openFile(deck), FileCommands::Outcome::Done);
+        EXPECT_EQ(engine.slideSize(show()).valueOr(QSizeF()), office::kSlideSizeOnScreen);
+        EXPECT_TRUE(engine.isSaved(show()).valueOr(false)) << "a show just opened has changes to save";
+        EXPECT_TRUE(files->isSavedUnderName());
+
+        office.edit = [&](const QString& path) { writeOnSlide(path, 2, "Edited"); };
+        EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Edited);
+        EXPECT_TRUE(boxes.shown().empty()) << "asked: " << qPrintable(boxes.shown().front().title);
+        EXPECT_TRUE(textsOf(engine, show(), 2).contains("Edited"));
+        EXPECT_EQ(engine.slideSize(show()).valueOr(QSizeF()), office::kSlideSizeOnScreen);
         boxes.clear();
     }
 }

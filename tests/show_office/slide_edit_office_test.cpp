@@ -543,7 +543,11 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     EXPECT_EQ(real_->slideCount(session->presentation()).valueOr(0), 5);
     for (int j = 1; j <= 5; ++j) {
         const int was = j < 4 ? j : j + 1;
-        EXPECT_EQ(show.slides[std::size_t(j)].slideIndex, was) << "slide " << j;
+        // The record went with its slide, and names the stored file at the slide's place there.
+        const tv::SlideRecord& r = show.slides[std::size_t(j)];
+        EXPECT_TRUE(r.thumbnailPath.endsWith(QStringLiteral("/thumbnail%1.jpg").arg(was))) << qPrintable(r.thumbnailPath);
+        EXPECT_EQ(r.sourcePath, workingCopy) << "slide " << j;
+        EXPECT_EQ(r.slideIndex, j) << "slide " << j;
         EXPECT_EQ(textsOf(session->presentation(), j), QStringList{QStringLiteral("Slide %1").arg(was)});
     }
     EXPECT_EQ(show.groups[1].firstSlide, 2);
@@ -622,6 +626,83 @@ TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
     ASSERT_EQ(opener->view().pictures.size(), 5u);
     EXPECT_LT(banktest::colourDistance(banktest::averageColour(opener->view().pictures[4]), banktest::slideColour(0, 4)),
               40);
+}
+
+// The office window tells the slides of the file apart by the marks it gives them as it opens:
+// a slide deleted, one added and one changed there, the window closed; the editor says which
+// slide each stored slide was, the program's records (slide names and tags, which a .ppt cannot
+// hold) follow their slides into the stored file, and they survive a save as .ppt and a reload.
+TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecordsFollowTheSlides) {
+    const QString deck = libDir.path() + "/Decks/tagged.ppt";
+    makeDeck(deck, 4);
+    if (HasFatalFailure()) return;
+    {
+        const auto p = real_->open(deck);
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        for (int i = 1; i <= 4; ++i) {
+            ASSERT_TRUE(real_->setSlideName(*p, i, QStringLiteral("Budget.ppt_%1").arg(i)).ok());
+            ASSERT_TRUE(real_->setSlideTag(*p, i, "LINKPATH", QStringLiteral("/docs/%1.doc").arg(i)).ok());
+        }
+        ASSERT_TRUE(real_->save(*p).ok());
+        ASSERT_TRUE(real_->close(*p).ok());
+    }
+    ASSERT_TRUE(office->start().ok());
+    ASSERT_TRUE(office->openEditor(deck, 1, {{}, kEditorTitle}).ok());
+    const EditorSeen seen = onceAnswered([&] {
+        return inOfficeWindow(office->processId(), deck, [&](const Reference<css::frame::XModel>& model) {
+            Reference<css::drawing::XDrawPages> pages =
+                Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
+            Reference<css::text::XTextRange>(pageOf(model, 1)->getByIndex(0), UNO_QUERY_THROW)->setString("CHANGED");
+            pages->remove(pageOf(model, 2));
+            pages->insertNewByIndex(1);
+            Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+        });
+    });
+    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    std::uint64_t window = 0;
+    QElapsedTimer t;
+    t.start();
+    while (!(window = editorWindow()) && t.elapsed() < 20000) pause(100);
+    ASSERT_NE(window, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(tv::X11Windows(server->display()).closeWindow(window));
+    t.restart();
+    while (office->editorOpen().valueOr(false) && t.elapsed() < 30000) pause(100);
+    ASSERT_TRUE(office->editorSaved().ok()) << qPrintable(office->editorSaved().message());
+    const auto origins = office->editorOrigins();
+    ASSERT_TRUE(origins.ok()) << qPrintable(origins.message());
+    ASSERT_EQ(origins->size(), 4);
+    QList<int> kept = *origins;
+    kept.removeAll(0);
+    EXPECT_EQ(kept, (QList<int>{1, 3, 4})) << "origins: " << origins->size();
+    EXPECT_EQ(origins->count(0), 1);
+    ASSERT_TRUE(office->quit().ok());
+
+    // The stored file, opened and then saved as .ppt and opened again: each slide carries its own
+    // name and tag, the added one none of the others'.
+    const QString again = libDir.path() + "/Decks/again.ppt";
+    for (const QString& file : {deck, again}) {
+        SCOPED_TRACE(qPrintable(file));
+        const auto p = real_->open(file);
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        ASSERT_EQ(real_->slideCount(*p).valueOr(0), 4);
+        for (int j = 1; j <= 4; ++j) {
+            const int i = (*origins)[j - 1];
+            const QString name = real_->slideName(*p, j).valueOr("?");
+            const QString tag = real_->slideTag(*p, j, "linkpath").valueOr("?");
+            if (i == 0) {
+                EXPECT_FALSE(name.startsWith("Budget.ppt_")) << qPrintable(name);
+                EXPECT_EQ(tag, QString()) << "the added slide carries another slide's tag";
+                continue;
+            }
+            EXPECT_EQ(name, QStringLiteral("Budget.ppt_%1").arg(i)) << "slide " << j;
+            EXPECT_EQ(tag, QStringLiteral("/docs/%1.doc").arg(i)) << "slide " << j;
+            EXPECT_EQ(textsOf(*p, j), QStringList{i == 1 ? QStringLiteral("CHANGED") : QStringLiteral("Slide %1").arg(i)});
+        }
+        if (file == deck) {
+            ASSERT_TRUE(real_->saveAs(*p, again).ok());
+        }
+        ASSERT_TRUE(real_->close(*p).ok());
+    }
 }
 
 // An office ended while its editor window is still open (the program ending in the middle of an

@@ -331,6 +331,11 @@ Result<PresentationId> FakeOfficeEngine::open(const QString& rawPath, const Open
     else
         d.path = QFileInfo(path).absoluteFilePath();
     d.readOnly = options.readOnly;
+    if (options.slideSize) {
+        if (!(options.slideSize->width() >= 1 && options.slideSize->height() >= 1))
+            return Result<PresentationId>::failure(QStringLiteral("invalid slide size"));
+        d.slideSize = *options.slideSize;
+    }
     const QString ext = QFileInfo(path).suffix().toLower();
     d.format = ext == "pptx" ? SaveFormat::Pptx : ext == "odp" ? SaveFormat::Odp : SaveFormat::Ppt;
     // Give every slide a unique name, as the real engine does for slides without one.

@@ -92,9 +92,11 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult ProgramSuite::makeLongDeck(const QString& path, int slides) {
-    const QString made = folder.path() + "/made" + QString::number(slides);
-    if (::testing::AssertionResult r = makeDecks(made, {"--long", QString::number(slides)}); !r) return r;
+::testing::AssertionResult ProgramSuite::makeLongDeck(const QString& path, int slides, const QString& page) {
+    const QString made = folder.path() + "/made" + QString::number(slides) + (page.isEmpty() ? QString() : "-" + page);
+    QStringList options{"--long", QString::number(slides)};
+    if (!page.isEmpty()) options << "--page" << page;
+    if (::testing::AssertionResult r = makeDecks(made, options); !r) return r;
     if (!QFile::rename(made + "/Long Deck.ppt", path))
         return ::testing::AssertionFailure() << "the long deck was not moved to " << path.toStdString();
     return ::testing::AssertionSuccess();

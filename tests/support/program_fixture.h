@@ -98,8 +98,9 @@ protected:
     // The example decks made into `folder` by the deck maker (TV_MAKEDECKS), given `options`
     // (such as "--long", "40").
     ::testing::AssertionResult makeDecks(const QString& folder, const QStringList& options = {});
-    // A deck of `slides` slides made by the deck maker, at `path`.
-    ::testing::AssertionResult makeLongDeck(const QString& path, int slides);
+    // A deck of `slides` slides made by the deck maker, at `path`; `page` ("28x21": centimetres)
+    // lays them on a page of another size than the on-screen one.
+    ::testing::AssertionResult makeLongDeck(const QString& path, int slides, const QString& page = {});
     // Writes the paths file that names `root` as the library root, so no first-run question asks.
     ::testing::AssertionResult useLibraryRoot(const QString& root);
     // Writes the preferences of a window that is not maximised: it opens at its first-run place and

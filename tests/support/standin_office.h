@@ -2,10 +2,12 @@
 // The office window of the slide editor, played without an office: "open" for a few looks, then
 // closed by the user after `edit` ran on the file the window was opened on.
 #include "platform/office/show_office.h"
+#include "support/fake_engine.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,13 +44,29 @@ public:
     }
     tv::office::Result<bool> editorOpen() override {
         if (++looks < 3) return true;
-        if (looks == 3 && edit) edit(opened.back().first);
+        if (looks == 3) {
+            origins.reset();
+            if (edit) {
+                // As the office's editor does: every slide marked before the user's hands are on
+                // it, and told apart by its mark once the user is done.
+                const QString path = opened.back().first;
+                const bool marked = markSlides(path);
+                edit(path);
+                if (marked) origins = unmarkSlides(path);
+            }
+        }
         return false;
     }
     tv::office::Result<> editorSaved() override {
         return storeFails ? tv::office::Result<>::failure("disk full") : tv::office::Result<>();
     }
+    tv::office::Result<QList<int>> editorOrigins() override {
+        if (!origins) return tv::office::Result<QList<int>>::failure("the slides could not be read");
+        return *origins;
+    }
 
+    // Which slide each slide of the stored file was, as the editor told them apart.
+    std::optional<QList<int>> origins;
     std::vector<std::pair<QString, int>> opened;
     std::vector<tv::office::EditorWindow> windows;  // how each editor window was to open
     std::function<void(const QString&)> edit;  // what the user does before closing the window
@@ -56,6 +74,36 @@ public:
     bool storeFails = false;
     int looks = 0;
     int quits = 0;
+
+private:
+    static inline const QString kMark = QStringLiteral("EditorMark");
+    // The file's slides tagged with their places; false when it is no file the fake reads.
+    static bool markSlides(const QString& path) {
+        FakeOfficeEngine engine;
+        if (!engine.start().ok()) return false;
+        const auto p = engine.open(path);
+        if (!p.ok()) return false;
+        const int n = engine.slideCount(*p).valueOr(0);
+        for (int i = 1; i <= n; ++i)
+            if (!engine.setSlideTag(*p, i, kMark, QString::number(i)).ok()) return false;
+        return engine.save(*p).ok();
+    }
+    // Which slide each slide of the file was by its tag (0: none, or one met already); the tags go.
+    static std::optional<QList<int>> unmarkSlides(const QString& path) {
+        FakeOfficeEngine engine;
+        if (!engine.start().ok()) return std::nullopt;
+        const auto p = engine.open(path);
+        if (!p.ok()) return std::nullopt;
+        QList<int> found;
+        const int n = engine.slideCount(*p).valueOr(0);
+        for (int j = 1; j <= n; ++j) {
+            const int i = engine.slideTag(*p, j, kMark).valueOr(QString()).toInt();
+            found << (i > 0 && !found.contains(i) ? i : 0);
+            (void)engine.deleteSlideTag(*p, j, kMark);
+        }
+        if (!engine.save(*p).ok()) return std::nullopt;
+        return found;
+    }
 };
 
 }  // namespace tvtest

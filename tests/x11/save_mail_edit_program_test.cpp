@@ -13,6 +13,7 @@
 #include "support/standin_mail.h"
 #include "support/test_util.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +148,66 @@ protected:
         const int perRow = kShowSlotsPerRow;
         const QPoint middle = showSlot(1) + QPoint(74 * ((slot - 1) % perRow), kShowRowPitch * ((slot - 1) / perRow));
         return windowPicture(main, QRect(middle - QPoint(33, 25), QSize(66, 50)));
+    }
+
+    // The library tree's item `n` (from 1) of its first folder opened into the bank; whether its
+    // thumbnail sheet `sheet` came in time.
+    bool openTreeItem(std::uint64_t main, int n, const QString& sheet) {
+        // "+" unfolds the folder, also one unfolded already (where Right would step into it).
+        QStringList keys{"key", "--delay", "150", "Home", "Down", "plus"};
+        for (int i = 0; i < n; ++i) keys << "Down";
+        keys << "Return";
+        if (!clickAt(main, kTree) || !xdotool(keys)) return false;
+        if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, 60000)) return false;
+        QThread::msleep(1500);
+        return true;
+    }
+    // Bank slots `first`..`last` selected (a click, a Shift+click) and dragged onto show slot
+    // `slot`; whether the show's thumbnail `thumbnail` came in time. `hint`: the drop asks whether
+    // to take the item's template (No).
+    bool dropBankSlides(std::uint64_t main, int first, int last, int slot, int thumbnail, bool hint) {
+        if (!clickAt(main, bankSlot(first))) return false;
+        QThread::msleep(300);
+        if (!xdotool({"keydown", "shift"}) || !clickAt(main, bankSlot(last)) || !xdotool({"keyup", "shift"}))
+            return false;
+        QThread::msleep(300);
+        if (!drag(main, bankSlot(first), showSlot(slot), 120)) return false;
+        if (hint && !answer("HINT", "n")) return false;
+        const QString made = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(thumbnail);
+        if (!tvtest::waitUntil([&] { return QFileInfo::exists(made); }, 60000)) return false;
+        QThread::msleep(1500);
+        return true;
+    }
+    // In the office window, at the slide it shows: its title (the first placeholder) written
+    // anew as `title`.
+    bool retitle(const QString& title) {
+        if (!xdotool({"key", "--delay", "300", "Tab", "Return", "ctrl+a"})) return false;
+        if (!xdotool({"type", "--delay", "40", title})) return false;
+        if (!xdotool({"key", "--delay", "300", "Escape", "Escape"})) return false;
+        QThread::msleep(800);
+        return true;
+    }
+    // The office dies; a click on a library item meets the loss, and Yes rebuilds the show. The
+    // title of the report, as it showed, once it is answered; empty when none came.
+    QString killOfficeAndRebuild(std::uint64_t main, const QString& shot) {
+        const QList<qint64> offices = officeProcessesUnder(appDir);
+        if (offices.isEmpty()) return {};
+        for (qint64 pid : offices) ::kill(pid_t(pid), SIGKILL);
+        if (!tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000)) return {};
+        if (!openFirstTreeItem(main) || !answer("CUSTOM PRESENTATION FAILED", "y")) return {};
+        QString title;
+        tvtest::waitUntil(
+            [&] {
+                for (const char* t : {"CUSTOM PRESENTATION REBUILT", "CUSTOM PRESENTATION PARTIALLY REBUILT",
+                                      "CUSTOM PRESENTATION NOT REBUILT"})
+                    if (windowShown(t)) title = t;
+                return !title.isEmpty();
+            },
+            120000);
+        keepScreen(shot);
+        if (title.isEmpty() || !answer(title, "Return")) return {};
+        QThread::msleep(2500);
+        return title;
     }
 
     QString decks;
@@ -434,6 +495,108 @@ TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMi
 
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not close";
+}
+
+// Slides of two decks dragged from the bank, as a user has them: four of a deck that LibreOffice
+// made on its own default page (28 x 21 cm, scaled on its way into the show) and three of a deck
+// of the show's own page. Saved as a custom file; in Edit Slide a title is changed, a slide added
+// (Ctrl+M) and one deleted; the editor closed, File > Save. The office then dies: Yes to the
+// rebuild gives back every slide as it was, the changed title, the new slide and without the
+// deleted one, and the program says that the show was rebuilt.
+TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlidesOfAnotherPageSize) {
+    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 6, "28x21"));
+    ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 5));
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openTreeItem(main, 1, decks + "/Alpha.ppt.kvg")) << "Alpha.ppt was not opened into the bank";
+    ASSERT_TRUE(dropBankSlides(main, 1, 4, 1, 4, false)) << "Alpha's slides were not dropped";
+    ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";
+    ASSERT_TRUE(dropBankSlides(main, 2, 4, 5, 7, true)) << "Beta's slides were not dropped";
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(saveAsUnprotected(decks + "/walk.kvp")) << "nothing was saved";
+    QThread::msleep(1000);
+    keepScreen("page-size-dropped");
+    const QImage secondBefore = slotPicture(main, 2);
+
+    // Slide 2's title changed; a new slide after it; Alpha's fourth slide, now slide 5, deleted.
+    const std::uint64_t editor = editSlide(main, 2);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(retitle("TITLE CHANGED"));
+    ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
+    QThread::msleep(1500);
+    ASSERT_TRUE(retitle("NEW SLIDE ADDED"));
+    ASSERT_TRUE(clickAt(editor, paneSlide(5)));
+    QThread::msleep(500);
+    keepScreen("page-size-slide-5-chosen");
+    ASSERT_TRUE(xdotool({"key", "Delete"}));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(3000);
+    // File > Save writes the custom file again.
+    const QDateTime savedBefore = QFileInfo(decks + "/walk.kvp").lastModified();
+    ASSERT_TRUE(clickAt(main, showSlot(12)));
+    ASSERT_TRUE(xdotool({"key", "ctrl+s"}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo(decks + "/walk.kvp").lastModified() > savedBefore; }, 30000))
+        << "File > Save wrote nothing";
+    QThread::msleep(1500);
+    keepScreen("page-size-before");
+    std::vector<QImage> before;
+    for (int slot = 1; slot <= 7; ++slot) before.push_back(slotPicture(main, slot));
+    ASSERT_GT(tvtest::meanDifference(secondBefore, before[1]), 6.0) << "the title was not changed";
+    ASSERT_GT(tvtest::meanDifference(before[1], before[2]), 6.0) << "no new slide after slide 2";
+
+    EXPECT_EQ(killOfficeAndRebuild(main, "page-size-report"), "CUSTOM PRESENTATION REBUILT");
+    keepScreen("page-size-after");
+    for (int slot = 1; slot <= 7; ++slot)
+        EXPECT_LT(tvtest::meanDifference(before[std::size_t(slot - 1)], slotPicture(main, slot)), 6.0) << "slot " << slot;
+    EXPECT_LT(slotLightness(main, 8), 100) << "the show holds an eighth slide";
+
+    closeDecliningSave(main, p);
+}
+
+// Three slides of the 28 x 21 cm deck saved as a custom file; Edit Slide adds one; two slides of
+// another deck dropped after it; that deck is then written over with a deck of three slides, as
+// another program would. The office dies: the rebuild gives back the four slides the custom
+// file's working copy holds, as they were, says it rebuilt the show partially, and leaves out the
+// two the changed deck no longer holds, with no other slide in their places.
+TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAndKeepsTheOthers) {
+    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 6, "28x21"));
+    ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 5));
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openTreeItem(main, 1, decks + "/Alpha.ppt.kvg")) << "Alpha.ppt was not opened into the bank";
+    ASSERT_TRUE(dropBankSlides(main, 1, 3, 1, 3, false)) << "Alpha's slides were not dropped";
+    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(saveAsUnprotected(decks + "/changed.kvp")) << "nothing was saved";
+    QThread::msleep(1000);
+
+    const std::uint64_t editor = editSlide(main, 1);
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
+    QThread::msleep(1500);
+    ASSERT_TRUE(retitle("NEW SLIDE ADDED"));
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(3000);
+    ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";
+    ASSERT_TRUE(dropBankSlides(main, 4, 5, 5, 6, true)) << "Beta's slides were not dropped";
+    keepScreen("changed-deck-before");
+    std::vector<QImage> before;
+    for (int slot = 1; slot <= 6; ++slot) before.push_back(slotPicture(main, slot));
+    ASSERT_GT(slotLightness(main, 6), 150) << "the show holds no sixth slide";
+
+    ASSERT_TRUE(QFile::remove(decks + "/Beta.ppt"));
+    ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 3));
+
+    EXPECT_EQ(killOfficeAndRebuild(main, "changed-deck-report"), "CUSTOM PRESENTATION PARTIALLY REBUILT");
+    keepScreen("changed-deck-after");
+    for (int slot = 1; slot <= 4; ++slot)
+        EXPECT_LT(tvtest::meanDifference(before[std::size_t(slot - 1)], slotPicture(main, slot)), 6.0) << "slot " << slot;
+    EXPECT_LT(slotLightness(main, 5), 100) << "a slide stands where the changed deck's slides were";
+    EXPECT_LT(slotLightness(main, 6), 100);
+
+    closeDecliningSave(main, p);
 }
 
 }  // namespace

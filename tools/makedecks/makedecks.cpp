@@ -1,9 +1,11 @@
 // makedecks: writes a few example presentations, made through the office engine, into a folder,
 // so that a new library has slides to show at once.
 //
-//   makedecks <folder> [--long N]
+//   makedecks <folder> [--long N [--page WxH]]
 //
-// With --long, the folder also gets "Long Deck.ppt": N numbered slides, for paging and scrolling.
+// With --long, the folder also gets "Long Deck.ppt": N numbered slides, for paging and scrolling;
+// --page lays them on a page of W by H centimetres ("28x21", the office's own default) instead of
+// the on-screen size, as decks made elsewhere come.
 //
 // The folder is made when it is missing. A deck that exists already is left as it is, so the
 // program never replaces a file of the user's. Exit status 0 when every deck exists afterwards.
@@ -40,6 +42,7 @@ struct DeckSpec {
     QColor background;  // the slides' own background
     QColor accent;      // the band at the bottom and the shapes
     QList<SlideSpec> slides;
+    QSizeF page = tv::office::kSlideSizeOnScreen;  // points; the slides' shapes are laid out to it
 };
 
 // An engine call that failed: what and why, and the run ends.
@@ -139,9 +142,13 @@ QList<DeckSpec> exampleDecks() {
 
 void makeDeck(OfficeEngine& engine, const DeckSpec& spec, const QString& path) {
     const PresentationId p = valueOf(engine.add(), "new presentation");
-    check(engine.setSlideSize(p, tv::office::kSlideSizeOnScreen), "slide size");
-    const double w = tv::office::kSlideSizeOnScreen.width();
-    const double h = tv::office::kSlideSizeOnScreen.height();
+    check(engine.setSlideSize(p, spec.page), "slide size");
+    // The layout is drawn for the on-screen size and stretched to the page.
+    const double sx = spec.page.width() / tv::office::kSlideSizeOnScreen.width();
+    const double sy = spec.page.height() / tv::office::kSlideSizeOnScreen.height();
+    const auto at = [&](double x, double y, double width, double height) {
+        return QRectF(x * sx, y * sy, width * sx, height * sy);
+    };
     for (int i = 1; i <= spec.slides.size(); ++i) {
         const SlideSpec& s = spec.slides[i - 1];
         const bool titleSlide = i == 1;
@@ -150,21 +157,21 @@ void makeDeck(OfficeEngine& engine, const DeckSpec& spec, const QString& path) {
         check(engine.setShapeText(p, i, 1, s.title), "title");
         if (titleSlide) {
             check(engine.setShapeText(p, i, 2, spec.subtitle), "subtitle");
-            check(engine.addRectangle(p, i, QRectF(0, 0, w, 36), spec.accent), "band");
-            check(engine.addRectangle(p, i, QRectF(0, h - 36, w, 36), spec.accent), "band");
+            check(engine.addRectangle(p, i, at(0, 0, 720, 36), spec.accent), "band");
+            check(engine.addRectangle(p, i, at(0, 540 - 36, 720, 36), spec.accent), "band");
         } else {
-            check(engine.setShapeGeometry(p, i, 2, QRectF(36, 130, s.bars.isEmpty() ? 460 : 330, 320)), "body place");
+            check(engine.setShapeGeometry(p, i, 2, at(36, 130, s.bars.isEmpty() ? 460 : 330, 320)), "body place");
             check(engine.setShapeText(p, i, 2, s.body), "body");
-            check(engine.addRectangle(p, i, QRectF(0, h - 28, w, 28), spec.accent), "band");
+            check(engine.addRectangle(p, i, at(0, 540 - 28, 720, 28), spec.accent), "band");
             if (s.bars.isEmpty()) {
-                check(engine.addRectangle(p, i, QRectF(530, 170, 150, 150), spec.accent.lighter(140)), "shape");
-                check(engine.addRectangle(p, i, QRectF(560, 200, 90, 90), spec.accent), "shape");
+                check(engine.addRectangle(p, i, at(530, 170, 150, 150), spec.accent.lighter(140)), "shape");
+                check(engine.addRectangle(p, i, at(560, 200, 90, 90), spec.accent), "shape");
             } else {
-                const double base = h - 70;
+                const double base = 540 - 70;
                 for (int b = 0; b < s.bars.size(); ++b) {
                     const double height = 3.0 * s.bars[b];
                     const QColor colour = b + 1 == s.bars.size() ? spec.accent : spec.accent.lighter(160);
-                    check(engine.addRectangle(p, i, QRectF(400 + b * 75, base - height, 55, height), colour), "bar");
+                    check(engine.addRectangle(p, i, at(400 + b * 75, base - height, 55, height), colour), "bar");
                 }
             }
         }
@@ -180,10 +187,20 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     int longSlides = 0;
-    const bool longForm = args.size() == 4 && args[2] == QLatin1String("--long");
+    QSizeF page = tv::office::kSlideSizeOnScreen;
+    const bool longForm = (args.size() == 4 || args.size() == 6) && args[2] == QLatin1String("--long");
     if (longForm) longSlides = args[3].toInt();
-    if ((args.size() != 2 && !longForm) || args[1].startsWith('-') || (longForm && longSlides < 1)) {
-        std::fprintf(stderr, "usage: makedecks <folder> [--long N]\n");
+    bool pageGood = true;
+    if (longForm && args.size() == 6) {
+        // Centimetres to points.
+        const QStringList sides = args[5].split(QLatin1Char('x'));
+        const double cm = 72.0 / 2.54;
+        bool wOk = false, hOk = false;
+        if (sides.size() == 2) page = QSizeF(sides[0].toDouble(&wOk) * cm, sides[1].toDouble(&hOk) * cm);
+        pageGood = args[4] == QLatin1String("--page") && wOk && hOk && page.width() >= 1 && page.height() >= 1;
+    }
+    if ((args.size() != 2 && !longForm) || args[1].startsWith('-') || (longForm && longSlides < 1) || !pageGood) {
+        std::fprintf(stderr, "usage: makedecks <folder> [--long N [--page WxH]]\n");
         return 2;
     }
     const QString folder = QFileInfo(args[1]).absoluteFilePath();
@@ -200,6 +217,7 @@ int main(int argc, char** argv) {
             longDeck.slides.append({QStringLiteral("Slide %1").arg(i), QStringLiteral("Number %1 of %2").arg(i).arg(longSlides),
                                     QString(), i == 1 ? QList<int>{} : QList<int>{10 + (i * 7) % 90}});
         }
+        longDeck.page = page;
         decks.append(longDeck);
     }
     QList<DeckSpec> missing;

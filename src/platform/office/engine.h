@@ -182,6 +182,10 @@ struct OpenOptions {
     bool readOnly = false;
     // Open as a new, untitled presentation based on the file: it has no file name until save-as.
     bool untitled = false;
+    // The page size (points) the slides are laid on as the file opens, as setSlideSize() lays
+    // them; unlike a setSlideSize() afterwards, it is no change: the presentation opens saved, as
+    // the file holds nothing else to save.
+    std::optional<QSizeF> slideSize;
     // The file is read by its content, not by its extension, so working copies such as
     // "tmpa7.bmp" and the companion files (".kv3", ".ppw", ...) open as the presentations they are.
 };

@@ -107,6 +107,13 @@ public:
     virtual Result<bool> editorOpen() = 0;
     // Once the window has closed: whether the file was stored on closing (a failure names why).
     virtual Result<> editorSaved() = 0;
+    // Once the window has closed: for each slide of the file as it stands now, in order, which
+    // slide (1-based) it was when the editor opened, or 0 for a slide added in the editor. The
+    // editor tells them apart by a mark it gave every slide as it opened the file, never by how
+    // a slide looks; the marks do not go into the file, and the program's records in it (slide
+    // names, tags, hidden shapes, click kinds) are stored following their slides. Fails when the
+    // editor cannot tell (its document could not be read before it closed).
+    virtual Result<QList<int>> editorOrigins() = 0;
 };
 
 struct ShowOfficeSettings {

@@ -139,6 +139,43 @@ QString uniqueSlideName(const QString& wanted, const QStringList& taken) {
     return newSlideName(taken);
 }
 
+QStringList editorMarks(int count) {
+    QStringList marks;
+    for (int i = 1; i <= count; ++i) marks << QStringLiteral("Slide%1").arg(i);
+    return marks;
+}
+
+QList<int> slidesByMark(const QStringList& names, const QStringList& marks) {
+    QList<int> origins;
+    QList<bool> seen(marks.size(), false);
+    for (const QString& name : names) {
+        const int i = marks.indexOf(name);
+        if (i < 0 || seen[i]) {
+            origins << 0;
+            continue;
+        }
+        seen[i] = true;
+        origins << i + 1;
+    }
+    return origins;
+}
+
+DeckRecords recordsFollowing(const DeckRecords& before, const QList<int>& origins, const QList<int>& shapeCounts) {
+    DeckRecords after;
+    after.empty = false;
+    for (int j = 0; j < origins.size(); ++j) {
+        const int i = origins[j];
+        if (i >= 1 && i <= before.slides.size()) {
+            after.slides.append(before.slides[i - 1]);
+            continue;
+        }
+        SlideRecord fresh;
+        fresh.shapeCount = shapeCounts.value(j);
+        after.slides.append(fresh);
+    }
+    return after;
+}
+
 bool looksLikeHyperlinkTarget(const QString& address) {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     const QString a = address.trimmed();

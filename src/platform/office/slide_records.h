@@ -57,6 +57,23 @@ QString newSlideName(const QStringList& taken);
 // `wanted` when no slide in `taken` has it (exact compare), else a new name.
 QString uniqueSlideName(const QString& wanted, const QStringList& taken);
 
+// The slide editor tells the slides of the document it opened apart from the slides the user
+// adds there by a mark it gives each slide as it opens the document: a name, which the office
+// keeps with its slide through edits, moves and the deletion of other slides, and which is read
+// back before the document is stored. The marks of a document of `count` slides: "Slide1" to
+// "Slide<count>" by place; no slide the user adds is given one (the office names those "page<N>"),
+// and the office keeps them as they are (it takes "Slide " with a blank for no name at all).
+QStringList editorMarks(int count);
+// For each slide of the document as it is stored (its name in `names`, in slide order), the
+// slide (1-based) it was when the editor opened it, by its mark, or 0 for a slide the user added.
+// A mark met a second time (a duplicated slide) is a new slide.
+QList<int> slidesByMark(const QStringList& names, const QStringList& marks);
+// The records of a document whose slide j (from 1) was slide origins[j - 1] of `before` (0 for a
+// new slide, whose record is empty but for its shape count `shapeCounts[j - 1]`): the records go
+// with their slides, so names, tags, hidden shapes and click kinds stay with the slide they
+// belong to.
+DeckRecords recordsFollowing(const DeckRecords& before, const QList<int>& origins, const QList<int>& shapeCounts);
+
 // A click action's address names something the object model would open as a hyperlink: a web
 // or mail address, a file URL or a path to a document.
 bool looksLikeHyperlinkTarget(const QString& address);

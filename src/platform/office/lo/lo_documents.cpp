@@ -39,6 +39,13 @@ Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const Ope
         d.masterTag = QStringLiteral("tv%1-%2#").arg(session_).arg(d.id);
         try {
             readRecords(d);
+            if (options.slideSize) {
+                const QSize want(hundredthMmFromPoints(options.slideSize->width()),
+                                 hundredthMmFromPoints(options.slideSize->height()));
+                if (!(options.slideSize->width() >= 1 && options.slideSize->height() >= 1))
+                    fail(QStringLiteral("invalid slide size"));
+                if (pageSize100(d) != want) resizePages(d, want, false);
+            }
         } catch (...) {
             closeComponent(d.comp);
             throw;
@@ -203,15 +210,7 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
             records.slides.append(r);
         }
     }
-    Reference<css::document::XDocumentPropertiesSupplier> dps(d.comp, UNO_QUERY_THROW);
-    Reference<beans::XPropertyContainer> container = dps->getDocumentProperties()->getUserDefinedProperties();
-    Reference<beans::XPropertySet> user(container, UNO_QUERY_THROW);
-    const OUString key = OUString::createFromAscii(kRecordsProperty);
-    const Any value(ou(encodeRecords(records)));
-    if (user->getPropertySetInfo()->hasPropertyByName(key))
-        user->setPropertyValue(key, value);
-    else
-        container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
+    setStoredRecords(d.comp, records);
 }
 
 // A store that failed, with the office's own word for why when it gave one. Only its word counts:

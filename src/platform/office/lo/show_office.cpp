@@ -35,6 +35,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
@@ -42,6 +43,7 @@
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexContainer.hpp>
 #include <com/sun/star/container/XNameContainer.hpp>
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
@@ -150,12 +152,29 @@ public:
     }
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
 
+    // The document as the editor opened it: its slides' own names, the marks they were given in
+    // their place (editorMarks) and the program's records in it when they were its own.
+    void follow(QStringList ownNames, QStringList marks, std::optional<DeckRecords> records) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ownNames_ = std::move(ownNames);
+        marks_ = std::move(marks);
+        deckRecords_ = std::move(records);
+        origins_.clear();
+        for (int i = 1; i <= marks_.size(); ++i) origins_ << i;
+        originsKnown_ = true;
+    }
+
     // Stores the editor's document when the user changed it, and notes how that went.
     void storeIfChanged(const Reference<css::uno::XInterface>& document) {
         QString error;
         try {
             Reference<css::util::XModifiable> modifiable(document, UNO_QUERY);
             if (!modifiable.is() || modifiable->isModified()) {
+                try {
+                    unmark(document);
+                } catch (const css::uno::Exception&) {
+                    // The slides go unmarked: the store matters more than telling them apart.
+                }
                 Reference<frame::XStorable> storable(document, UNO_QUERY_THROW);
                 // A store the office does not come back from leaves its safe-save file beside the
                 // user's file: the record lets the next start or store take it away. It goes when
@@ -180,6 +199,12 @@ public:
         storeTried_ = true;
     }
     bool closed() const { return closed_; }
+    // Which slide each slide of the stored document was as the editor opened it (0: added);
+    // nothing when that could not be read.
+    std::optional<QList<int>> origins() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return originsKnown_ ? std::optional<QList<int>>(origins_) : std::nullopt;
+    }
     // Empty when the file was stored on closing.
     QString storeFailure() const {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -188,6 +213,36 @@ public:
     }
 
 private:
+    // Reads which slide each slide is by its mark, gives the slides their own names back (the
+    // marks are the editor's, not the file's), and has the program's records in the document
+    // follow the slides.
+    void unmark(const Reference<css::uno::XInterface>& document) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        originsKnown_ = false;
+        if (marks_.isEmpty()) return;
+        static const QRegularExpression automatic(QStringLiteral("^page\\d+$"));
+        Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(document, UNO_QUERY_THROW)->getDrawPages();
+        const int n = pages->getCount();
+        QStringList names;
+        QList<int> shapeCounts;
+        for (int j = 0; j < n; ++j) {
+            Reference<drawing::XDrawPage> page(pages->getByIndex(j), UNO_QUERY_THROW);
+            names << qs(Reference<container::XNamed>(page, UNO_QUERY_THROW)->getName());
+            shapeCounts << int(page->getCount());
+        }
+        origins_ = slidesByMark(names, marks_);
+        originsKnown_ = true;
+        for (int j = 0; j < n; ++j) {
+            const int i = origins_[j];
+            if (i < 1) continue;
+            const QString own = ownNames_.value(i - 1);
+            Reference<container::XNamed>(pages->getByIndex(j), UNO_QUERY_THROW)
+                ->setName(ou(automatic.match(own).hasMatch() ? QString() : own));
+        }
+        if (deckRecords_) setStoredRecords(Reference<css::lang::XComponent>(document, UNO_QUERY_THROW),
+                                           recordsFollowing(*deckRecords_, origins_, shapeCounts));
+    }
+
     // The editor's store is watched by no timer: the span in which its safe-save file may be
     // written is bounded generously.
     static constexpr qint64 kLongestStoreMs = 10 * 60 * 1000;
@@ -199,6 +254,11 @@ private:
     bool storeTried_ = false;
     bool stored_ = false;
     QString storeError_;
+    QStringList ownNames_;
+    QStringList marks_;
+    std::optional<DeckRecords> deckRecords_;
+    QList<int> origins_;
+    bool originsKnown_ = false;
 };
 
 class LibreOfficeShowOffice final : public ShowOffice {
@@ -240,6 +300,7 @@ public:
     Result<> openEditor(const QString& path, int slide, const EditorWindow& window) override;
     Result<bool> editorOpen() override;
     Result<> editorSaved() override;
+    Result<QList<int>> editorOrigins() override;
 
 private:
     void closeStartCenter();
@@ -460,6 +521,22 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
         Reference<frame::XModel> model(c, UNO_QUERY_THROW);
         Reference<frame::XController> controller = model->getCurrentController();
         Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY_THROW)->getDrawPages();
+        // Every slide marked in its place, so that the slides the user adds, moves or deletes are
+        // told apart from the others when the document is stored; marking is no change of the user's.
+        {
+            const int n = pages->getCount();
+            const QStringList marks = editorMarks(n);
+            QStringList own;
+            for (int i = 0; i < n; ++i) {
+                Reference<container::XNamed> named(pages->getByIndex(i), UNO_QUERY_THROW);
+                own << qs(named->getName());
+                named->setName(ou(marks[i]));
+            }
+            Reference<css::util::XModifiable>(c, UNO_QUERY_THROW)->setModified(false);
+            std::optional<DeckRecords> records = storedRecords(c);
+            if (records && (records->empty || records->slides.size() != n)) records.reset();
+            watch->follow(own, marks, records);
+        }
         if (slide >= 1 && slide <= pages->getCount()) {
             Reference<drawing::XDrawPage> page(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
             Reference<drawing::XDrawView>(controller, UNO_QUERY_THROW)->setCurrentPage(page);
@@ -516,6 +593,14 @@ Result<> LibreOfficeShowOffice::editorSaved() {
     if (!editor_->closed()) return Result<>::failure(QStringLiteral("the editor is still open"));
     const QString failure = editor_->storeFailure();
     return failure.isEmpty() ? Result<>() : Result<>::failure(failure);
+}
+
+Result<QList<int>> LibreOfficeShowOffice::editorOrigins() {
+    if (!editor_.is()) return Result<QList<int>>::failure(QStringLiteral("no slide was edited"));
+    if (!editor_->closed()) return Result<QList<int>>::failure(QStringLiteral("the editor is still open"));
+    const std::optional<QList<int>> origins = editor_->origins();
+    if (!origins) return Result<QList<int>>::failure(QStringLiteral("the editor's slides could not be read"));
+    return *origins;
 }
 
 Reference<pres::XPresentation2> LibreOfficeShowOffice::presentation() {

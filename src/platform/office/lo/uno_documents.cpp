@@ -4,6 +4,8 @@
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
@@ -107,6 +109,18 @@ std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>&
     OUString text;
     if (!(user->getPropertyValue(key) >>= text)) return std::nullopt;
     return decodeRecords(qs(text));
+}
+
+void setStoredRecords(const Reference<css::lang::XComponent>& doc, const DeckRecords& records) {
+    Reference<css::document::XDocumentPropertiesSupplier> dps(doc, UNO_QUERY_THROW);
+    Reference<beans::XPropertyContainer> container = dps->getDocumentProperties()->getUserDefinedProperties();
+    Reference<beans::XPropertySet> user(container, UNO_QUERY_THROW);
+    const OUString key = OUString::createFromAscii(kRecordsProperty);
+    const Any value(ou(encodeRecords(records)));
+    if (user->getPropertySetInfo()->hasPropertyByName(key))
+        user->setPropertyValue(key, value);
+    else
+        container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
 }
 
 void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record) {

@@ -48,6 +48,8 @@ void setClick(const Reference<beans::XPropertySet>& shape, const ClickAction& ac
 // The program's records kept in a document the engine saved (slide_records.h); none when the
 // document holds no readable records.
 std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>& doc);
+// Writes the program's records into the document, for its next store to keep.
+void setStoredRecords(const Reference<css::lang::XComponent>& doc, const DeckRecords& records);
 // Sets back on a slide what a .ppt file loses and the slide's record keeps: its hidden shapes and
 // the kind of each click action. The caller has checked that the slide holds the record's shapes.
 void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record);
