@@ -543,13 +543,20 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
     keepScreen("page-size-before");
     std::vector<QImage> before;
     for (int slot = 1; slot <= 7; ++slot) before.push_back(slotPicture(main, slot));
-    ASSERT_GT(tvtest::meanDifference(secondBefore, before[1]), 6.0) << "the title was not changed";
+    // A title is small in a slot's picture: the change shows, if only a little.
+    const double titleChange = tvtest::meanDifference(secondBefore, before[1]);
+    ASSERT_GT(titleChange, 1.0) << "the title was not changed";
     ASSERT_GT(tvtest::meanDifference(before[1], before[2]), 6.0) << "no new slide after slide 2";
 
     EXPECT_EQ(killOfficeAndRebuild(main, "page-size-report"), "CUSTOM PRESENTATION REBUILT");
     keepScreen("page-size-after");
     for (int slot = 1; slot <= 7; ++slot)
         EXPECT_LT(tvtest::meanDifference(before[std::size_t(slot - 1)], slotPicture(main, slot)), 6.0) << "slot " << slot;
+    // The changed title came back, not the deck's: slot 2 is far nearer to what it showed before
+    // the office died than to the deck's slide.
+    const QImage second = slotPicture(main, 2);
+    EXPECT_LT(tvtest::meanDifference(before[1], second), titleChange / 3) << "slot 2 is not the changed slide";
+    EXPECT_GT(tvtest::meanDifference(secondBefore, second), titleChange * 2 / 3) << "slot 2 is the deck's slide";
     EXPECT_LT(slotLightness(main, 8), 100) << "the show holds an eighth slide";
 
     closeDecliningSave(main, p);
