@@ -102,7 +102,7 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
 
         // Read back from the file, as the bank opens it: what the .ppt format loses comes back
         // from the engine's records.
-        const auto p = engine.open(companion, {true, false});
+        const auto p = engine.open(companion, {true, false, {}});
         ASSERT_TRUE(p.ok()) << p.message().toStdString();
         const QSizeF size = engine.slideSize(*p).valueOr({});
         EXPECT_NEAR(size.width(), 720, 1);
@@ -143,7 +143,7 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
         // A move of the document re-points every slide's source, in the file.
         const QString moved = dir.filePath("elsewhere/") + c.document;
         ASSERT_TRUE(tv::repointSourceLinks(engine, companion, moved).ok());
-        const auto again = engine.open(companion, {true, false});
+        const auto again = engine.open(companion, {true, false, {}});
         ASSERT_TRUE(again.ok());
         for (int s = 1; s <= c.pages; ++s)
             EXPECT_EQ(engine.slideTag(*again, s, tv::capture::kLinkPathTag).valueOr("?"), moved) << "slide " << s;

@@ -2,9 +2,11 @@
 // The office window of the slide editor, played without an office: "open" for a few looks, then
 // closed by the user after `edit` ran on the file the window was opened on.
 #include "platform/office/show_office.h"
+#include "platform/office/slide_records.h"
 #include "support/fake_engine.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -50,9 +52,9 @@ public:
                 // As the office's editor does: every slide marked before the user's hands are on
                 // it, and told apart by its mark once the user is done.
                 const QString path = opened.back().first;
-                const bool marked = markSlides(path);
+                const std::optional<int> marked = markSlides(path);
                 edit(path);
-                if (marked) origins = unmarkSlides(path);
+                if (marked) origins = unmarkSlides(path, *marked);
             }
         }
         return false;
@@ -77,32 +79,34 @@ public:
 
 private:
     static inline const QString kMark = QStringLiteral("EditorMark");
-    // The file's slides tagged with their places; false when it is no file the fake reads.
-    static bool markSlides(const QString& path) {
-        FakeOfficeEngine engine;
-        if (!engine.start().ok()) return false;
-        const auto p = engine.open(path);
-        if (!p.ok()) return false;
-        const int n = engine.slideCount(*p).valueOr(0);
-        for (int i = 1; i <= n; ++i)
-            if (!engine.setSlideTag(*p, i, kMark, QString::number(i)).ok()) return false;
-        return engine.save(*p).ok();
-    }
-    // Which slide each slide of the file was by its tag (0: none, or one met already); the tags go.
-    static std::optional<QList<int>> unmarkSlides(const QString& path) {
+    // The file's slides tagged with the editor's marks (editorMarks); how many, or nothing when it
+    // is no file the fake reads.
+    static std::optional<int> markSlides(const QString& path) {
         FakeOfficeEngine engine;
         if (!engine.start().ok()) return std::nullopt;
         const auto p = engine.open(path);
         if (!p.ok()) return std::nullopt;
-        QList<int> found;
+        const int n = engine.slideCount(*p).valueOr(0);
+        const QStringList marks = tv::office::editorMarks(n);
+        for (int i = 1; i <= n; ++i)
+            if (!engine.setSlideTag(*p, i, kMark, marks[i - 1]).ok()) return std::nullopt;
+        if (!engine.save(*p).ok()) return std::nullopt;
+        return n;
+    }
+    // Which slide each slide of the file was by its mark (slidesByMark); the marks go.
+    static std::optional<QList<int>> unmarkSlides(const QString& path, int marked) {
+        FakeOfficeEngine engine;
+        if (!engine.start().ok()) return std::nullopt;
+        const auto p = engine.open(path);
+        if (!p.ok()) return std::nullopt;
+        QStringList found;
         const int n = engine.slideCount(*p).valueOr(0);
         for (int j = 1; j <= n; ++j) {
-            const int i = engine.slideTag(*p, j, kMark).valueOr(QString()).toInt();
-            found << (i > 0 && !found.contains(i) ? i : 0);
+            found << engine.slideTag(*p, j, kMark).valueOr(QString());
             (void)engine.deleteSlideTag(*p, j, kMark);
         }
         if (!engine.save(*p).ok()) return std::nullopt;
-        return found;
+        return tv::office::slidesByMark(found, tv::office::editorMarks(marked));
     }
 };
 

@@ -5,7 +5,11 @@
 // closed without a change leaves nothing to save; a slide deleted in the office window's slide
 // pane leaves the show in step with its file; the save question at the end offers the show's own
 // file; after slides were deleted and added in the office window, a rebuild brings every slide
-// back as itself; a bank that shows the show's file follows a slide deleted from it; and Edit Slide of a show whose file was moved away says that the file is missing.
+// back as itself, also for slides of decks of another page size dragged from the bank with a
+// title changed, a slide added and one deleted, and a deck changed meanwhile has its slides named
+// and left out; Edit Slide right after File > Open asks nothing; a bank that shows the show's
+// file follows a slide deleted from it; and Edit Slide of a show whose file was moved away says
+// that the file is missing.
 //
 // Set TV_SCREENSHOTS to a folder to keep the screen at the dialogs and the office window.
 #include "document/kvp_file.h"
@@ -604,6 +608,28 @@ TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAnd
     EXPECT_LT(slotLightness(main, 6), 100);
 
     closeDecliningSave(main, p);
+}
+
+// A deck of LibreOffice's own page (28 x 21 cm) opened with File > Open: nothing is changed, so
+// Edit Slide opens the office window at once, without asking to save, and closing it and the
+// program asks nothing either.
+TEST_F(SaveMailEditProgram, EditSlideRightAfterOpeningADeckOfAnotherPageSizeAsksNothing) {
+    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 4, "28x21"));
+    tvtest::ProgramProcess p;
+    const std::uint64_t main = startMaximized(p);
+    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+    ASSERT_TRUE(openShow(main, decks + "/Alpha.ppt"));
+    const std::uint64_t editor = editSlide(main, 2);
+    keepScreen("opened-edit-slide");
+    EXPECT_FALSE(windowShown("PRESENT PRESENTATION")) << "Edit Slide asked to save a show just opened";
+    ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
+    ASSERT_TRUE(closeEditor(editor));
+    QThread::msleep(1000);
+    ASSERT_TRUE(closeWindow(main));
+    const bool closed = p->waitForFinished(30000);
+    if (!closed) keepScreen("opened-close");
+    ASSERT_TRUE(closed) << "the program did not close; asked: "
+                        << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
 }
 
 }  // namespace
