@@ -204,13 +204,11 @@ TEST_F(FileProgram, TheSaveQuestionAtTheCloseIsNotAnsweredByEscOrItsCloseButton)
     ASSERT_TRUE(waitForFocus(question));
     keepScreen("exit-question");
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    QThread::msleep(1500);
+    EXPECT_FALSE(process->waitForFinished(1500)) << "Esc ended the program without saving";
     EXPECT_TRUE(windowShown(title)) << "Esc took the question away";
-    EXPECT_EQ(process->state(), QProcess::Running) << "Esc ended the program without saving";
     ASSERT_TRUE(closeWindow(question));
-    QThread::msleep(1500);
+    EXPECT_FALSE(process->waitForFinished(1500)) << "the question's close ended the program without saving";
     EXPECT_TRUE(windowShown(title)) << "the window manager's close took the question away";
-    EXPECT_EQ(process->state(), QProcess::Running) << "the question's close ended the program without saving";
     keepScreen("exit-question-kept");
 
     // No is still the user's to give: the program ends, the show having been there until then.
