@@ -128,6 +128,14 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
     ASSERT_TRUE(QDir().mkpath(talks) && QDir().mkpath(busy) && QDir().mkpath(appDir + "/thumbnails/custom") &&
                 QDir().mkpath(appDir + "/temp/companion"));
     ASSERT_TRUE(useLibraryRoot(library));
+    // The run is killed: nothing of its own ending runs, and what it holds in its folder stays.
+    {
+        auto killedRun = start();
+        ASSERT_NE(waitForWindow(tvtest::kMainWindowTitle), 0u);
+        killedRun->kill();
+        ASSERT_TRUE(killedRun->waitForFinished(10000));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000));
+    }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // A program process id no process has (past the kernel's largest), and one that runs: this test's.
     const qint64 killed = 99'999'999, running = QCoreApplication::applicationPid();
