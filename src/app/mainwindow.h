@@ -31,6 +31,7 @@
 #include "workspace/workspace.h"
 
 #include <QHash>
+#include <QLockFile>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -439,6 +440,9 @@ private:
     QMenu* menuSkinType_ = nullptr;
     bool shutDown_ = false;
     bool endAsked_ = false;  // endRequested was emitted
+    // Held while the program runs in its folder: a second program started in the same folder
+    // (by another user) finds it held and leaves the scratch files there to the first.
+    std::unique_ptr<QLockFile> folderLock_;
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
     SettingsKeeper settingsKeeper_;

@@ -85,7 +85,11 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
 }
 
 bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
-    // What a run cut short (a crash, a kill) left in "temp": nothing uses it before the engine starts.
+    folderLock_ = std::make_unique<QLockFile>(ctx_.file("temp/running.lock"));
+    folderLock_->setStaleLockTime(0);  // only an owner that no longer runs lets it go
+    if (!folderLock_->tryLock(0)) folderLock_.reset();
+    // What a run cut short (a crash, a kill) left in "temp" and the show's thumbnails it made:
+    // nothing uses them before the engine starts.
     deleteScratchFiles();
     // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
     workspace_.firstActivation = true;
@@ -350,11 +354,14 @@ void MainWindow::deliverHeldClose() {
 }
 
 void MainWindow::deleteScratchFiles() {
+    if (!folderLock_) return;  // another program works in this folder: they are its files
     for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
+    deleteShowThumbnailFiles(ctx_.appPath);
     // The bank's export scratch files, left behind when a close cut an opening short.
     if (bank_)
         for (const QString& f : bank_->exportScratchPaths()) QFile::remove(f);
-    // What saves cut short by a lost engine left there.
+    // What saves cut short by a lost engine left there, and the pictures of a document's pages
+    // left by a companion cut short.
     office::removeScratchLeftovers(ctx_.file("temp"));
 }
 

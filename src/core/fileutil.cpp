@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -253,6 +254,15 @@ qint32 writeBesideUnderShortName(const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+bool isAtomicWriteTemporary(const QString& fileName, const QString& targetName) {
+    // The six characters QTemporaryFile puts in place of its "XXXXXX".
+    static const QRegularExpression tail(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    if (fileName.startsWith(QLatin1String(".tvsave-")))
+        return tail.match(fileName.mid(8)).hasMatch();
+    return !targetName.isEmpty() && fileName.size() == targetName.size() + 7 && fileName.startsWith(targetName) &&
+           fileName.at(targetName.size()) == QLatin1Char('.') && tail.match(fileName.right(6)).hasMatch();
+}
 
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes) {
     constexpr qsizetype kSaveFileSuffixBytes = 7;  // QSaveFile's ".XXXXXX"

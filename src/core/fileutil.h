@@ -120,6 +120,11 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes = -
 // folder or file may not be written, kErrPathFileAccess otherwise.
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Whether `fileName` (a bare name) is the temporary file writeFileAtomically writes beside a target
+// named `targetName` until it renames it over the target: the target's name and "." with six
+// letters or digits, or, for a name too long for that, ".tvsave-" and six letters or digits.
+bool isAtomicWriteTemporary(const QString& fileName, const QString& targetName);
+
 // A digest (SHA-256) of the file's bytes: equal digests, equal contents. Empty when the file
 // cannot be read.
 QByteArray fileDigest(const QString& path);

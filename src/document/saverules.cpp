@@ -88,6 +88,26 @@ bool openLifetimeInside(qint32 blockLength, const QString& startDate, const QStr
     return isInLifetime(startDate, endDate, today);
 }
 
+QString expiredSaveQuestion(const PresentationHeader& header, const QDate& today) {
+    if (judgeLifetime(header.startDate, header.endDate, today) != LifetimeVerdict::AfterEnd) return QString();
+    const auto label = [](const QString& text) {
+        const LifetimeDate d = *parseLifetimeDate(text);  // both dates parse when the lifetime ended
+        return lifetimeDateLabel(QDate(d.year, d.month, d.day));
+    };
+    const QString fate = header.removeWhenExpired
+                             ? QStringLiteral("the library deletes the saved file the next time it lists its folder")
+                             : QStringLiteral("the library hides the saved file");
+    return QStringLiteral("The lifetime of this presentation, from %1 to %2, has ended: %3.\r\r"
+                          "Would you like to save it without its lifetime dates?")
+        .arg(label(header.startDate), label(header.endDate), fate);
+}
+
+void dropLifetime(PresentationHeader& header) {
+    header.startDate.clear();
+    header.endDate.clear();
+    header.removeWhenExpired = false;
+}
+
 void resetShowDocument(DocumentState& state) {
     state.presentationHeader = PresentationHeader{};
     PaneModel& show = state.show;

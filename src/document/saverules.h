@@ -57,6 +57,13 @@ QString fileChangeText(bool groups);
 // is 0, counts as inside; the start and end days themselves lie inside.
 bool openLifetimeInside(qint32 blockLength, const QString& startDate, const QString& endDate, const QDate& today);
 
+// The question a custom save asks when the show's lifetime ended before `today`: the library hides
+// the file it would write (and deletes it at its next listing when it asks to be removed). It
+// names the dates and offers to save without them. Empty while the lifetime has not ended.
+QString expiredSaveQuestion(const PresentationHeader& header, const QDate& today);
+// A plain presentation file holds no lifetime: a show saved as one has none from then on.
+void dropLifetime(PresentationHeader& header);
+
 // The header of a show that starts anew (File > New, or a plain presentation opened): no name,
 // no passwords, no lifetime, no locks, no groups, no intro and no ending slides.
 void resetShowDocument(DocumentState& state);

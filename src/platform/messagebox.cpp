@@ -1,16 +1,44 @@
 #include "platform/messagebox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <vector>
 
 namespace tv {
 namespace {
 
+// A box that must be answered with one of its buttons: Esc and the window's close do nothing.
+// QMessageBox would take them as its lone No (or Abort) button, which for a question such as
+// "save changes?" throws the user's work away.
+class AnsweredBox final : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+    bool mustAnswer = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (mustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+};
+
 class WidgetMessageBoxes final : public MessageBoxes {
 public:
     MsgAnswer show(const MessageRequest& r) override {
-        QMessageBox box(QApplication::activeWindow());
+        AnsweredBox box(QApplication::activeWindow());
+        box.mustAnswer = !dismissable(r.buttons);
         box.setWindowTitle(r.title);
         // Message texts break lines with carriage returns alone, as the program's texts always have.
         QString text = r.text;
@@ -61,6 +89,10 @@ ModalSurface* g_surface = nullptr;
 std::function<void()> g_hook;
 
 }  // namespace
+
+bool dismissable(MsgButtons buttons) {
+    return buttons != MsgButtons::YesNo && buttons != MsgButtons::AbortRetryIgnore;
+}
 
 MsgAnswer escapeAnswer(MsgButtons buttons) {
     switch (buttons) {

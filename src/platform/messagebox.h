@@ -26,9 +26,15 @@ public:
     virtual void unfreeze() = 0;  // drop the frozen picture; the program paints again
 };
 
-// The answer of a box closed without one of its buttons (Esc, the title bar, or its event loop
-// ended under it): Cancel where the box has Cancel, No for Yes and No, Abort for Abort, Retry and
-// Ignore, OK for OK alone. Never an answer that goes ahead with something.
+// Whether Esc and the window's close end a box: only a box with Cancel, or with OK alone. A Yes/No
+// (or Abort/Retry/Ignore) box stays until one of its buttons is chosen, as no answer can be taken
+// for the user there: No may throw work away.
+bool dismissable(MsgButtons buttons);
+
+// The answer of a box ended without one of its buttons: Esc or the window's close on a dismissable
+// box, or its event loop ended under it (the program is ending): Cancel where the box has Cancel,
+// OK for OK alone; No for Yes and No and Abort for Abort, Retry and Ignore, which only a program
+// that ends under the box gives. Never an answer that goes ahead with something.
 MsgAnswer escapeAnswer(MsgButtons buttons);
 
 class MessageBoxes {

@@ -8,12 +8,15 @@
 #include "document/showrecords.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "platform/office/leftovers.h"
 #include "powerpoint/mediacopies.h"
 #include "powerpoint/showsession.h"
 #include "powerpoint/showthumbnail.h"
 #include "ui/errorreport.h"
 #include "ui/pleasewait.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +28,8 @@ namespace tv {
 namespace {
 
 const QString kSaveFailed = QStringLiteral("Failed to save your presentation to disk");
+// The longest a custom presentation file takes to encode and write.
+constexpr qint64 kLongestEncodingMs = 3600 * 1000;
 
 
 office::SaveOptions saveOptions(const AppSettings& settings) {
@@ -211,6 +216,15 @@ FileCommands::Outcome FileCommands::savePPT(bool customSave, const QString& offe
 
 FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     const office::PresentationId show = show_.presentation();
+    // A file whose lifetime has ended is hidden by the library, or deleted by it: never written so
+    // without the user knowing.
+    const QString expired = expiredSaveQuestion(document_.presentationHeader, today_());
+    if (!expired.isEmpty()) {
+        const MsgAnswer answer =
+            showMessage(expired, QStringLiteral("PRESENTATION EXPIRED"), MsgIcon::Question, MsgButtons::YesNoCancel);
+        if (answer == MsgAnswer::Cancel) return Outcome::Cancelled;
+        if (answer == MsgAnswer::Yes) dropLifetime(document_.presentationHeader);
+    }
     // The file carries the show's own groups and markers, which the show's commands keep.
     document_.presentationHeader.groupCount = document_.show.groupCount;
     document_.presentationHeader.introCount = document_.show.introCount;
@@ -221,7 +235,14 @@ FileCommands::Outcome FileCommands::writeCustomFile(const QString& name) {
     // From here the engine calls its copy saved: only a whole custom file makes the show saved.
     show_.setFileBehindWorkingCopy(true);
     ui_.updatePleaseWait(QStringLiteral("Please wait... Encoding presentation"), QString(), 0, 0);
+    // Recorded while it runs: a program killed in the middle leaves its temporary file beside the
+    // user's file, and the next start takes it away by this record.
+    const QString record = office::beginStoreRecord(
+        office::storeRecordsFolder(appPath_),
+        {QFileInfo(name).absoluteFilePath(), QCoreApplication::applicationPid(), QDateTime::currentMSecsSinceEpoch(),
+         kLongestEncodingMs});
     const int encoded = encodePresentation(document_, tempBitmapA(), name, &ui_);
+    office::endStoreRecord(record);
     if (encoded != 0) return saveFailed(name, encoded, false);
     show_.setFileBehindWorkingCopy(false);
     showWrittenTo(name);
@@ -246,6 +267,8 @@ FileCommands::Outcome FileCommands::writePlainFile(const QString& name, bool inP
     const office::Result<> saved = inPlace ? engine_.save(show) : engine_.saveAs(show, name, saveOptions(settings_));
     if (!saved.ok()) return saveFailed(name, saved.errorNumber(), saved.lost());
     show_.setFileBehindWorkingCopy(false);
+    // The show lives in a file without dates now: a custom file saved from it later has none.
+    dropLifetime(document_.presentationHeader);
     showWrittenTo(name);
     endBusy();
     customFileName_ = name;
@@ -521,6 +544,13 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     // Every road that refuses the file after the check leaves the old show as it was: the menus
     // the password step may have switched follow it again, and the message names the user's file.
     const auto keepOldShow = [&] {
+        // A password given for the file is remembered as any password given, also when the file
+        // is refused after all (its lifetime has ended): the next file of its owner does not ask
+        // for it again.
+        if (!trial.access.currentPassword.isEmpty()) {
+            document_.access.currentPassword = trial.access.currentPassword;
+            document_.access.passwordOwnerName = trial.access.passwordOwnerName;
+        }
         if (ui_.busyShown()) ui_.hidePleaseWait();
         ui_.setAdminMenusVisible(document_.access.adminAccess);
         host_.applyAccessLevel();

@@ -93,12 +93,14 @@ bool ShowSession::isUnsaved(const QString& scratchPath) {
     return fileBehind_ || !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
 }
 
-void ShowSession::deleteThumbnailFiles() const {
+void deleteShowThumbnailFiles(const QString& appPath) {
     static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+i?\\.jpg$"));
-    const QDir custom(appPath_ + "/thumbnails/custom");
+    const QDir custom(appPath + "/thumbnails/custom");
     for (const QString& f : custom.entryList(QDir::Files))
         if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
 }
+
+void ShowSession::deleteThumbnailFiles() const { deleteShowThumbnailFiles(appPath_); }
 
 ShowRemover::Outcome ShowSession::clearPresentation() {
     ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);

@@ -16,6 +16,10 @@
 
 namespace tv {
 
+// Deletes the show thumbnail files of the program in `appPath` by the names the program gives
+// them ("thumbnails/custom/thumbnail<n>.jpg"); nothing else.
+void deleteShowThumbnailFiles(const QString& appPath);
+
 class BankOpener;
 
 // What the show's commands ask of the window that shows them.

@@ -1,12 +1,14 @@
 // What a save cut short leaves, told by its name alone: only the names the engine and LibreOffice's
 // safe save make are ever removed, never a user's file that merely looks alike.
 #include "platform/office/leftovers.h"
+#include "core/fileutil.h"
 #include "support/test_util.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -182,3 +184,104 @@ TEST(Leftovers, RecordsOfEndedOfficesTakeTheirStoresFilesAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// The program's own write of a user's file: the temporary file beside it, by the names
+// writeFileAtomically gives, and nothing a user would name alike.
+const Name kBesideTalkKvp[] = {
+    {"talk.kvp.Ab3xYz", true},
+    {"talk.kvp.000000", true},
+    {".tvsave-Q1w2e3", true},  // the road for a name too long for the other
+    {"talk.kvp.Ab3xY", false},
+    {"talk.kvp.Ab3xYz1", false},
+    {"talk.kvp.Ab-xYz", false},
+    {"talk.kvp.bak", false},
+    {"talk.kvp", false},
+    {"talk.kvp~", false},
+    {"Talk.kvp.Ab3xYz", false},
+    {"other.kvp.Ab3xYz", false},
+    {"talk.kvpAb3xYz1", false},
+    {".tvsave-Q1w2e", false},
+    {"tvsave-Q1w2e3", false},
+    {".tvsave-Q1w2e3.bak", false},
+};
+
+}  // namespace
+
+TEST(Leftovers, TheProgramsOwnTemporaryFileBesideAUsersFileIsKnownByItsName) {
+    for (const Name& n : kBesideTalkKvp) EXPECT_EQ(tv::isAtomicWriteTemporary(n.file, "talk.kvp"), n.leftover) << n.file;
+
+    // What the system's safe save really names beside the target while it writes (on a volume
+    // that has unnamed files it names nothing, and a kill leaves nothing there).
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QSaveFile out(dir.filePath("talk.kvp"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write("x"), 1);
+    ASSERT_TRUE(out.flush());
+    for (const QString& during : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(tv::isAtomicWriteTemporary(during, "talk.kvp")) << during.toStdString();
+    out.cancelWriting();
+}
+
+// A record of the program's own write whose program no longer runs takes the temporary file it
+// left beside the user's file away, when it was written while that write could run; a file a
+// write under way in the same folder could own waits, with the record, until that one returned.
+TEST(Leftovers, ARecordOfAnEndedProgramsWriteTakesItsTemporaryFileAway) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString talks = dir.filePath("talks"), records = dir.filePath("records");
+    ASSERT_TRUE(QDir().mkpath(talks));
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const StoreRecord ended{talks + "/talk.kvp", 99'999'999, now - 2000, 3'600'000};
+    const StoreRecord underWay{talks + "/live.kvp", QCoreApplication::applicationPid(), now - 1000, 3'600'000};
+    ASSERT_FALSE(beginStoreRecord(records, ended).isEmpty());
+    const QString live = beginStoreRecord(records, underWay);
+    ASSERT_FALSE(live.isEmpty());
+    const QStringList gone = {"talk.kvp.Ab3xYz"};
+    const QStringList waiting = {".tvsave-Q1w2e3"};  // of either write, by its name
+    const QStringList kept = {"talk.kvp", "talk.kvp.bak", "other.kvp.Ab3xYz", "live.kvp.Zx8Cv7", "talk.kvp.Old123"};
+    for (const QString& f : gone + waiting + kept) ASSERT_TRUE(tvtest::writeAll(talks + "/" + f, "x")) << f.toStdString();
+    QFile old(talks + "/talk.kvp.Old123");  // there before the write began
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::fromMSecsSinceEpoch(now - 7'200'000), QFileDevice::FileModificationTime));
+    old.close();
+
+    EXPECT_EQ(removeUnfinishedStores(records), 1);
+    QStringList expected = waiting + kept;
+    expected.sort();
+    EXPECT_EQ(QDir(talks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(QDir(records).entryList(QDir::Files).size(), 2) << "the ended write's record went before its files";
+
+    // The write under way returns: the next pass takes what waited, and the record with it.
+    endStoreRecord(live);
+    EXPECT_EQ(removeUnfinishedStores(records), 1);
+    expected = kept;
+    expected.sort();
+    EXPECT_EQ(QDir(talks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    EXPECT_TRUE(QDir(records).entryList(QDir::Files).isEmpty());
+}
+
+// The pictures of a document's pages, made while its companion is made, in the companion folder
+// of the program's scratch folder: only those names go.
+TEST(Leftovers, TheCompanionFolderLosesOnlyThePicturesOfPages) {
+    const Name names[] = {
+        {"pages.pdf", true},      {"rendered-01.jpg", true}, {"rendered-7.jpg", true}, {"page1.jpg", true},
+        {"page12.jpg", true},     {"slide3.jpg", true},      {"pages.pdf.bak", false}, {"page.jpg", false},
+        {"page1.png", false},     {"Page1.jpg", false},      {"slide3.jpeg", false},   {"my page1.jpg", false},
+        {"rendered-.jpg", false}, {"notes.pdf", false},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString companion = companionScratchFolder(dir.path());
+    ASSERT_TRUE(QDir().mkpath(companion));
+    int leftovers = 0;
+    for (const Name& n : names) {
+        EXPECT_EQ(isCompanionScratch(n.file), n.leftover) << n.file;
+        ASSERT_TRUE(tvtest::writeAll(companion + "/" + n.file, "x"));
+        leftovers += n.leftover;
+    }
+    EXPECT_EQ(removeScratchLeftovers(dir.path()), leftovers);
+    for (const Name& n : names) EXPECT_EQ(QFileInfo::exists(companion + "/" + n.file), !n.leftover) << n.file;
+}

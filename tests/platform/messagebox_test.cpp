@@ -1,13 +1,44 @@
 #include "platform/messagebox.h"
 #include "support/scripted_messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
+
+// Shows the real box for `buttons`; `onShown` acts on it once it is up, and `later`, when given,
+// runs on a later turn of its event loop while the box is still up. Whatever is still up after
+// five seconds is closed, so a box that ignores everything cannot hang the test.
+tv::MsgAnswer showRealBox(tv::MsgButtons buttons, const std::function<void(QMessageBox*)>& onShown,
+                          const std::function<void(QMessageBox*)>& later = {}) {
+    int stage = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (stage == 0) onShown(box);
+        else if (stage == 1 && later) later(box);
+        ++stage;
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->buttons().first()->click();
+    });
+    poll.start();
+    guard.start(5000);
+    return tv::messageBoxes().show({"Save changes?", "SAVE", tv::MsgIcon::Question, buttons});
+}
 
 struct CountingSurface : tv::ModalSurface {
     int frozen = 0, unfrozen = 0;
@@ -83,23 +114,50 @@ TEST(MessageBoxes, ABoxEndedWithoutAButtonGivesItsEscapeAnswer) {
     for (const auto& c : cases) {
         EXPECT_EQ(tv::escapeAnswer(c.buttons), c.answer);
         bool ended = false;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && !ended) {
-                ended = true;
-                box->reject();
-            }
-        });
-        QTimer guard;  // never hang: whatever modal is still up then goes
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) w->close();
-        });
-        poll.start();
-        guard.start(5000);
-        EXPECT_EQ(tv::messageBoxes().show({"Save changes?", "SAVE", tv::MsgIcon::Question, c.buttons}), c.answer);
+        EXPECT_EQ(showRealBox(c.buttons, [&](QMessageBox* box) { ended = true; box->reject(); }), c.answer);
         EXPECT_TRUE(ended);
+    }
+}
+
+// Esc and the window's close on the real boxes: a box with Cancel, or with OK alone, takes either
+// as its escape answer; a Yes/No or Abort/Retry/Ignore box stays up through both, and the button
+// then chosen is the answer.
+TEST(MessageBoxes, EscAndCloseEndOnlyABoxThatHasAnAnswerForThem) {
+    const struct {
+        tv::MsgButtons buttons;
+        std::optional<tv::MsgAnswer> escOrClose;  // nothing: the box stays
+        QMessageBox::StandardButton chosen;       // the button then clicked
+        tv::MsgAnswer chosenAnswer;
+    } cases[] = {
+        {tv::MsgButtons::Ok, tv::MsgAnswer::Ok, QMessageBox::Ok, tv::MsgAnswer::Ok},
+        {tv::MsgButtons::OkCancel, tv::MsgAnswer::Cancel, QMessageBox::Ok, tv::MsgAnswer::Ok},
+        {tv::MsgButtons::YesNoCancel, tv::MsgAnswer::Cancel, QMessageBox::Yes, tv::MsgAnswer::Yes},
+        {tv::MsgButtons::RetryCancel, tv::MsgAnswer::Cancel, QMessageBox::Retry, tv::MsgAnswer::Retry},
+        {tv::MsgButtons::YesNo, std::nullopt, QMessageBox::Yes, tv::MsgAnswer::Yes},
+        {tv::MsgButtons::AbortRetryIgnore, std::nullopt, QMessageBox::Retry, tv::MsgAnswer::Retry},
+    };
+    const struct { const char* name; std::function<void(QMessageBox*)> act; } ways[] = {
+        {"Esc",
+         [](QMessageBox* box) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(box, &press);
+             QApplication::sendEvent(box, &release);
+         }},
+        {"close", [](QMessageBox* box) { box->close(); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << way.name << " on buttons " << int(c.buttons));
+            EXPECT_EQ(tv::dismissable(c.buttons), c.escOrClose.has_value());
+            bool stayed = false;
+            const tv::MsgAnswer answer = showRealBox(c.buttons, way.act, [&](QMessageBox* box) {
+                stayed = box->isVisible();
+                box->button(c.chosen)->click();
+            });
+            EXPECT_EQ(stayed, !c.escOrClose.has_value());
+            EXPECT_EQ(answer, c.escOrClose.value_or(c.chosenAnswer));
+        }
     }
 }
 

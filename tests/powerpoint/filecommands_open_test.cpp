@@ -3,6 +3,7 @@
 #include "file_fixture.h"
 
 #include "document/kvp_file.h"
+#include "document/lifetime.h"
 #include "document/saverules.h"
 
 #include <QFileInfo>
@@ -20,7 +21,7 @@ protected:
     // intro slide, an ending marker on the last slide, the given passwords and lifetime (a show
     // of fewer than three slides has no group).
     QString writeCustomFile(const QString& name, int count, const QString& user, const QString& admin,
-                            const QString& start = {}, const QString& end = {}) {
+                            const QString& start = {}, const QString& end = {}, bool removeWhenExpired = false) {
         const QString deck = this->user(name + ".src.ppt");
         banktest::writeDeck(deck, count, 200);
         DocumentState s;
@@ -38,6 +39,7 @@ protected:
         s.presentationHeader.adminPassword = admin;
         s.presentationHeader.startDate = start;
         s.presentationHeader.endDate = end;
+        s.presentationHeader.removeWhenExpired = removeWhenExpired;
         s.presentationHeader.introCount = 1;
         s.presentationHeader.endingCount = count;
         const QString kvp = this->user(name);
@@ -119,29 +121,46 @@ TEST_F(OpenTest, RefusedFilesLeaveTheShowAsItWas) {
         QString path;
         std::optional<QString> typed;
         const char* title;
+        bool remembered;  // the password given is kept for the next file of its owner
     };
     const Case cases[] = {
-        {"password cancelled", protectedKvp, std::nullopt, "CANCELLED"},
-        {"expired for the user level", expiredKvp, QString("usr"), "PRESENTATION EXPIRED"},
-        {"not a custom presentation", garbage, std::nullopt, "INVALID PRESENTATION"},
+        {"password cancelled", protectedKvp, std::nullopt, "CANCELLED", false},
+        {"expired for the user level", expiredKvp, QString("usr"), "PRESENTATION EXPIRED", true},
+        {"not a custom presentation", garbage, std::nullopt, "INVALID PRESENTATION", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         makeCurrentShow();
-        const DocumentState before = document;
+        document.access.currentPassword = "cur";
+        document.access.passwordOwnerName = "Current";
+        DocumentState expected = document;
+        if (c.remembered) {
+            expected.access.currentPassword = *c.typed;
+            expected.access.passwordOwnerName = "Ann";
+        }
         const office::PresentationId old = show();
         boxes.clear();
         boxes.expect(c.title, MsgAnswer::Ok);
         if (c.path != garbage) host.typed.push_back(c.typed);
         EXPECT_EQ(files->openFile(c.path), Outcome::Cancelled);
         EXPECT_EQ(boxes.shown().back().title, c.title);
-        EXPECT_EQ(document, before);
+        EXPECT_EQ(document, expected);
         EXPECT_EQ(show(), old);
         EXPECT_EQ(engine.slideCount(show()).valueOr(-1), 2);
         EXPECT_EQ(files->customFileName(), "");
         EXPECT_FALSE(host.busy);
     }
+    // The user password given for the expired file opens the next file of its owner without a
+    // question (Enter Password would fail the test), at the user level.
+    boxes.clear();
+    host.typed.push_back(QString("usr"));
+    boxes.expect("PRESENTATION EXPIRED", MsgAnswer::Ok);
+    EXPECT_EQ(files->openFile(expiredKvp), Outcome::Cancelled);
+    EXPECT_EQ(files->openFile(protectedKvp), Outcome::Done);
+    EXPECT_FALSE(document.access.adminAccess);
+    EXPECT_EQ(files->customFileName(), protectedKvp);
     // The admin level is never refused for expiry.
+    document.access.currentPassword.clear();
     boxes.clear();
     boxes.expect("ADMIN ACCESS", MsgAnswer::Ok);
     host.typed.push_back(QString("adm"));
@@ -152,6 +171,90 @@ TEST_F(OpenTest, RefusedFilesLeaveTheShowAsItWas) {
     ASSERT_TRUE(engine.addSlide(show(), 1).ok());
     EXPECT_EQ(files->openCustomPresentation(), Outcome::Cancelled);
     EXPECT_EQ(files->customFileName(), expiredKvp);
+}
+
+// An unprotected file whose lifetime has ended opens; what is saved from it is never a file the
+// library hides or deletes without the user being told. A plain presentation file holds no dates,
+// so a show saved as one (Save As under a ".ppt" name, or Export PPT) has none afterwards, and a
+// custom file saved from it later is shown in the library.
+TEST_F(OpenTest, AShowSavedAsAPlainFileLosesTheLifetimeOfTheExpiredFileItCameFrom) {
+    const QString expired = writeCustomFile("old.kvp", 2, "", "", "01012004", "31122004", true);
+    files->setToday([] { return QDate(2005, 1, 1); });
+    const struct {
+        const char* road;
+        std::function<Outcome()> save;
+        std::vector<const char*> boxes;
+    } roads[] = {
+        {"Save As a .ppt name", [&] { return files->saveCustomPresentation(); }, {"PASSWORD PROTECTION"}},
+        {"Export PPT", [&] { return files->exportPresentation(); }, {"EXPORT TO PPT"}},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        makeShow(1, "current.ppt");
+        ASSERT_EQ(files->openFile(expired), Outcome::Done);
+        ASSERT_EQ(document.presentationHeader.endDate, "31122004");
+        boxes.clear();
+        for (const char* title : r.boxes) boxes.expect(title, title == QString("EXPORT TO PPT") ? MsgAnswer::Yes : MsgAnswer::No);
+        const QString plain = user(QStringLiteral("plain-%1.ppt").arg(int(&r - roads)));
+        dialogs.answer(plain);
+        ASSERT_EQ(r.save(), Outcome::Done);
+        EXPECT_TRUE(document.presentationHeader.startDate.isEmpty());
+        EXPECT_TRUE(document.presentationHeader.endDate.isEmpty());
+        EXPECT_FALSE(document.presentationHeader.removeWhenExpired);
+
+        // Saved again as a custom file without a password: no question about a lifetime, and
+        // the file is one the library lists.
+        const QString again = user(QStringLiteral("again-%1.kvp").arg(int(&r - roads)));
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+        dialogs.answer(again);
+        ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+        EXPECT_TRUE(boxes.allAnswered());
+        const auto written = readPresentationHeader(again);
+        ASSERT_TRUE(written.has_value());
+        EXPECT_EQ(judgeLifetime(written->header.startDate, written->header.endDate, QDate(2005, 1, 1)),
+                  LifetimeVerdict::Inside);
+        EXPECT_FALSE(written->header.removeWhenExpired);
+    }
+}
+
+// Saved as a custom file straight away, the expired show asks first, naming its dates and what
+// the library does with such a file: Cancel writes nothing, No writes it as it is, Yes without
+// the dates.
+TEST_F(OpenTest, ACustomSaveOfAShowWhoseLifetimeEndedAsksFirst) {
+    files->setToday([] { return QDate(2005, 1, 1); });
+    const struct {
+        MsgAnswer answer;
+        bool removeWhenExpired;
+        Outcome outcome;
+        bool datesKept;
+        const char* fate;
+    } cases[] = {
+        {MsgAnswer::Cancel, true, Outcome::Cancelled, false, "deletes the saved file"},
+        {MsgAnswer::No, true, Outcome::Done, true, "deletes the saved file"},
+        {MsgAnswer::No, false, Outcome::Done, true, "hides the saved file"},
+        {MsgAnswer::Yes, true, Outcome::Done, false, "deletes the saved file"},
+    };
+    for (const auto& c : cases) {
+        const int k = int(&c - cases);
+        SCOPED_TRACE(k);
+        const QString expired =
+            writeCustomFile(QStringLiteral("old%1.kvp").arg(k), 2, "", "", "01012004", "31122004", c.removeWhenExpired);
+        makeShow(1, "current.ppt");
+        ASSERT_EQ(files->openFile(expired), Outcome::Done);
+        const QString target = user(QStringLiteral("new%1.kvp").arg(k));
+        boxes.clear();
+        boxes.expect("PASSWORD PROTECTION", MsgAnswer::No).expect("PRESENTATION EXPIRED", c.answer);
+        dialogs.answer(target);
+        EXPECT_EQ(files->saveCustomPresentation(), c.outcome);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        const QString text = boxes.shown()[1].text;
+        EXPECT_TRUE(text.contains("from 1 January 2004 to 31 December 2004")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.fate)) << text.toStdString();
+        EXPECT_EQ(boxes.shown()[1].buttons, MsgButtons::YesNoCancel);
+        const auto written = readPresentationHeader(target);
+        ASSERT_EQ(written.has_value(), c.outcome == Outcome::Done);
+        if (written) EXPECT_EQ(written->header.endDate == "31122004", c.datesKept);
+    }
 }
 
 // The header's slide count and the slides its presentation really holds disagree. Markers and

@@ -36,11 +36,11 @@ bool screenShows(const QString& display, const QColor& colour, int ms = 3000) {
 }
 
 // The titles of the office's windows on screen.
-QStringList officeWindowsShown(const QString& display, qint64 officePid) {
+QStringList officeWindowsShown(const QString& display, qint64 writerPid) {
     tv::X11Windows windows(display);
     QStringList shown;
     for (const tv::TopWindow& w : windows.mappedTopWindows())
-        if (windows.processOf(w.id) == officePid) shown << w.title;
+        if (windows.processOf(w.id) == writerPid) shown << w.title;
     return shown;
 }
 

@@ -78,6 +78,25 @@ protected:
         EXPECT_LT(tvtest::meanDifference(onScreen, added), 3) << when << ": the slide looks otherwise than when it was added";
     }
 
+    // The first deck of the tree opened into the bank by keyboard (its row is highlighted then),
+    // and its first slide dragged into the show.
+    void addFirstSlideToShow() {
+        ASSERT_TRUE(openFirstTreeItem(main));
+        const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
+        ASSERT_FALSE(made.isEmpty());
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 30000));
+        QThread::msleep(1000);
+        EXPECT_TRUE(selectedTreeRow(main).has_value()) << "the opened deck's row is not highlighted";
+
+        const QSize size = windowSize(main);
+        const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
+        const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
+        ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
+            << "the slide did not reach the show";
+        QThread::msleep(1000);
+    }
+
     QString decks;
     tvtest::ProgramProcess process;
     std::uint64_t main = 0;
@@ -88,22 +107,8 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     if (HasFatalFailure()) return;
     const QString id = QString::number(main);
 
-    // The first deck of the tree into the bank, by keyboard: its row is highlighted.
-    ASSERT_TRUE(openFirstTreeItem(main));
-    const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
-    ASSERT_FALSE(made.isEmpty());
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 30000));
-    QThread::msleep(1000);
-    EXPECT_TRUE(selectedTreeRow(main).has_value()) << "the opened deck's row is not highlighted";
-
-    // Its first slide dragged into the show.
-    const QSize size = windowSize(main);
-    const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
-    const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
-    ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
-        << "the slide did not reach the show";
-    QThread::msleep(1000);
+    addFirstSlideToShow();
+    if (HasFatalFailure()) return;
     const QImage added = grab().copy(showSlot(1));
     keepShot("file-added.png");
     expectShowPicture(added, "added");
@@ -178,6 +183,38 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     // The rebuilt show was never saved: closing asks, and No lets the program end.
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(answer("Save Current Presentation", "n"));
+    ASSERT_TRUE(process->waitForFinished(30000));
+    EXPECT_EQ(process->exitCode(), 0);
+}
+
+// The question at the close of an unsaved show must be answered: Esc and the window manager's
+// close of the question leave it up, the program running and the show as it was; only No ends
+// the program without saving.
+TEST_F(FileProgram, TheSaveQuestionAtTheCloseIsNotAnsweredByEscOrItsCloseButton) {
+    startProgram();
+    if (HasFatalFailure()) return;
+    addFirstSlideToShow();
+    if (HasFatalFailure()) return;
+    const QImage before = grab().copy(showSlot(1));
+
+    const QString title = "Save Current Presentation";
+    ASSERT_TRUE(closeWindow(main));
+    const std::uint64_t question = waitForWindow(title, 30000);
+    ASSERT_NE(question, 0u) << "closing an unsaved show asked nothing";
+    ASSERT_TRUE(waitForFocus(question));
+    keepScreen("exit-question");
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    EXPECT_FALSE(process->waitForFinished(1500)) << "Esc ended the program without saving";
+    EXPECT_TRUE(windowShown(title)) << "Esc took the question away";
+    ASSERT_TRUE(closeWindow(question));
+    EXPECT_FALSE(process->waitForFinished(1500)) << "the question's close ended the program without saving";
+    EXPECT_TRUE(windowShown(title)) << "the window manager's close took the question away";
+    keepScreen("exit-question-kept");
+
+    // No is still the user's to give: the program ends, the show having been there until then.
+    EXPECT_TRUE(QFileInfo::exists(showPicture(1))) << "the show was let go while the question was up";
+    EXPECT_LT(tvtest::meanDifference(grab().copy(showSlot(1)), before), 3) << "the show's slot changed";
+    ASSERT_TRUE(answer(title, "n"));
     ASSERT_TRUE(process->waitForFinished(30000));
     EXPECT_EQ(process->exitCode(), 0);
 }

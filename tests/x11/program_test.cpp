@@ -1,9 +1,12 @@
 // The program as a user meets it: started in a folder of its own on a private X server, its
 // windows found by their titles, closed the way a window manager closes them.
 #include "core/settings.h"
+#include "platform/office/leftovers.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -114,6 +117,57 @@ TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
     ASSERT_TRUE(closeWindow(back));
     ASSERT_TRUE(again->waitForFinished(30000));
     EXPECT_EQ(tv::readPathsFile(appDir + "/paths3.0.dat").treeRoot, appDir + "/library");
+}
+
+// What a run killed mid-way left, as it left it: the show's thumbnails, the pictures of a
+// document's pages, and beside a user's file the temporary file of a custom presentation's save
+// with its record. The next start takes them away, and nothing else: not the user's files that
+// merely look alike, nor the temporary file of a write another running program has under way.
+TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
+    const QString library = appDir + "/library", talks = library + "/Talks", busy = library + "/Busy";
+    ASSERT_TRUE(QDir().mkpath(talks) && QDir().mkpath(busy) && QDir().mkpath(appDir + "/thumbnails/custom") &&
+                QDir().mkpath(appDir + "/temp/companion"));
+    ASSERT_TRUE(useLibraryRoot(library));
+    // The run is killed: nothing of its own ending runs, and what it holds in its folder stays.
+    {
+        auto killedRun = start();
+        ASSERT_NE(waitForWindow(tvtest::kMainWindowTitle), 0u);
+        killedRun->kill();
+        ASSERT_TRUE(killedRun->waitForFinished(10000));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000));
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // A program process id no process has (past the kernel's largest), and one that runs: this test's.
+    const qint64 killed = 99'999'999, running = QCoreApplication::applicationPid();
+    ASSERT_FALSE(tv::office::beginStoreRecord(appDir + "/temp/stores",
+                                              {talks + "/show.kvp", killed, now - 60'000, 3'600'000})
+                     .isEmpty());
+    ASSERT_FALSE(
+        tv::office::beginStoreRecord(appDir + "/temp/stores", {busy + "/live.kvp", running, now - 1000, 3'600'000})
+            .isEmpty());
+    const QStringList gone = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail2.jpg",
+                              "temp/companion/pages.pdf",        "temp/companion/rendered-1.jpg",
+                              "temp/companion/page1.jpg",        "library/Talks/show.kvp.Ab3xYz"};
+    const QStringList kept = {"thumbnails/custom/holiday.jpg", "temp/companion/notes.txt", "library/Talks/show.kvp.bak",
+                              "library/Talks/show.kvp",        "library/Busy/live.kvp.Zx8Cv7"};
+    for (const QString& f : gone + kept) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, "x")) << f.toStdString();
+
+    auto p = start();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    EXPECT_TRUE(tvtest::waitUntil(
+        [&] {
+            for (const QString& f : gone)
+                if (QFileInfo::exists(appDir + "/" + f)) return false;
+            return true;
+        },
+        30000))
+        << "a leftover of the killed run is still there";
+    for (const QString& f : gone) EXPECT_FALSE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitCode(), 0);
 }
 
 TEST_F(ProgramTest, ChoosingADeckInTheTreeShowsItsSlidesInTheBank) {

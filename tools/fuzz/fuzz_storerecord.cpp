@@ -13,20 +13,20 @@ namespace {
 using tv::office::StoreRecord;
 
 void check(const StoreRecord& r) {
-    tvfuzz::require(!r.target.isEmpty() && r.officePid > 0 && r.longestMs >= 0, "a record names a target and a process");
+    tvfuzz::require(!r.target.isEmpty() && r.writerPid > 0 && r.longestMs >= 0, "a record names a target and a process");
     tvfuzz::require(tv::office::parseStoreRecord(tv::office::serializeStoreRecord(r)) == r, "a record reads back as written");
     const qint64 during = r.startedMs + r.longestMs / 2;
-    tvfuzz::require(tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.officePid), during, r),
+    tvfuzz::require(tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.writerPid), during, r),
                     "the office's file of the store is the store's");
     // (The next process id never begins with this one's digits, so its file cannot pass for this one's.)
-    tvfuzz::require(!tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.officePid + 1), during, r),
+    tvfuzz::require(!tv::office::isSafeSaveOf(QStringLiteral("lu%1abc.tmp").arg(r.writerPid + 1), during, r),
                     "another process's file is not the store's");
 }
 
 void goodRecord(const QByteArray& input) {
     const auto r = tv::office::parseStoreRecord(input);
     tvfuzz::require(r.has_value(), "a whole record is read");
-    tvfuzz::require(r->target == QStringLiteral("/home/ann/Talks/spring talk.ppt") && r->officePid == 31177 &&
+    tvfuzz::require(r->target == QStringLiteral("/home/ann/Talks/spring talk.ppt") && r->writerPid == 31177 &&
                         r->startedMs == 1765000000123 && r->longestMs == 120000,
                     "the record holds its target, process and times");
     check(*r);

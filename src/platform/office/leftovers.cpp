@@ -1,5 +1,7 @@
 #include "platform/office/leftovers.h"
 
+#include "core/fileutil.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace tv::office {
 namespace {
@@ -67,12 +70,20 @@ bool isScratchLeftover(const QString& fileName) {
     return anySaveBeside().match(fileName).hasMatch() || officeSafeSave().match(fileName).hasMatch();
 }
 
+bool isCompanionScratch(const QString& fileName) {
+    static const QRegularExpression re(QStringLiteral("^(pages\\.pdf|(rendered-|page|slide)[0-9]+\\.jpg)$"));
+    return re.match(fileName).hasMatch();
+}
+
 int removeTemporariesBeside(const QFileInfo& target) {
     const QString name = target.fileName();
     return removeFilesIn(target.dir(), [&name](const QString& f) { return isTemporaryBeside(f, name); });
 }
 
-int removeScratchLeftovers(const QString& folder) { return removeFilesIn(QDir(folder), isScratchLeftover); }
+int removeScratchLeftovers(const QString& folder) {
+    return removeFilesIn(QDir(folder), isScratchLeftover) +
+           removeFilesIn(QDir(companionScratchFolder(folder)), isCompanionScratch);
+}
 
 // ---- store records ----------------------------------------------------------------------------
 
@@ -97,7 +108,7 @@ bool processRuns(qint64 pid) {
 
 QByteArray serializeStoreRecord(const StoreRecord& r) {
     return kRecordHeading + "\ntarget=" + r.target.toUtf8().toPercentEncoding() + "\npid=" +
-           QByteArray::number(r.officePid) + "\nstarted=" + QByteArray::number(r.startedMs) +
+           QByteArray::number(r.writerPid) + "\nstarted=" + QByteArray::number(r.startedMs) +
            "\nlongest=" + QByteArray::number(r.longestMs) + "\n";
 }
 
@@ -129,7 +140,7 @@ std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes) {
 }
 
 bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record) {
-    const QString prefix = QStringLiteral("lu%1").arg(record.officePid);
+    const QString prefix = QStringLiteral("lu%1").arg(record.writerPid);
     // What follows the office's process id in its safe-save file's name.
     static const QRegularExpression tail(QStringLiteral("^[0-9a-z]{1,6}\\.tmp$"));
     if (!fileName.startsWith(prefix) || !tail.match(fileName.mid(prefix.size())).hasMatch()) return false;
@@ -140,7 +151,7 @@ bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord&
 QString beginStoreRecord(const QString& records, const StoreRecord& record) {
     if (!QDir().mkpath(records)) return {};
     const QString path = QDir(records).filePath(
-        QStringLiteral("store-%1-%2.rec").arg(record.officePid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        QStringLiteral("store-%1-%2.rec").arg(record.writerPid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
     QSaveFile out(path);
     const QByteArray bytes = serializeStoreRecord(record);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return {};
@@ -151,27 +162,55 @@ void endStoreRecord(const QString& recordPath) {
     if (!recordPath.isEmpty()) QFile::remove(recordPath);
 }
 
+bool isOwnWriteOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record) {
+    return isAtomicWriteTemporary(fileName, QFileInfo(record.target).fileName()) &&
+           modifiedMs >= record.startedMs - kClockSlackMs &&
+           modifiedMs <= record.startedMs + record.longestMs + kClockSlackMs;
+}
+
 int removeUnfinishedStores(const QString& records) {
     int removed = 0;
     const QDir dir(records);
+    struct Found {
+        QString path;
+        std::optional<StoreRecord> record;
+        bool running = false;
+    };
+    std::vector<Found> found;
     for (const QString& name : dir.entryList({QStringLiteral("store-*.rec")}, QDir::Files | QDir::Hidden)) {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        const std::optional<StoreRecord> record =
-            file.open(QIODevice::ReadOnly) ? parseStoreRecord(file.read(64 * 1024)) : std::nullopt;
-        file.close();
-        if (record && processRuns(record->officePid)) continue;  // a store under way, or not known yet
-        if (record) {
+        Found f{dir.filePath(name), std::nullopt};
+        QFile file(f.path);
+        if (file.open(QIODevice::ReadOnly)) f.record = parseStoreRecord(file.read(64 * 1024));
+        f.running = f.record && processRuns(f.record->writerPid);  // a store under way, or not known yet
+        found.push_back(std::move(f));
+    }
+    // Whether a file beside `record`'s target is what that store writes or left.
+    const auto storesFile = [](const QString& f, qint64 modified, const StoreRecord& record) {
+        return isTemporaryBeside(f, QFileInfo(record.target).fileName()) || isSafeSaveOf(f, modified, record) ||
+               isOwnWriteOf(f, modified, record);
+    };
+    for (const Found& ended : found) {
+        if (ended.running) continue;
+        bool waits = false;
+        if (const std::optional<StoreRecord>& record = ended.record) {
             const QFileInfo target(record->target);
-            const QString targetName = target.fileName();
             const QDir folder = target.dir();
             removed += removeFilesIn(folder, [&](const QString& f) {
-                if (isTemporaryBeside(f, targetName)) return true;
-                const QFileInfo info(folder.filePath(f));
-                return isSafeSaveOf(f, info.lastModified().toMSecsSinceEpoch(), *record);
+                const qint64 modified = QFileInfo(folder.filePath(f)).lastModified().toMSecsSinceEpoch();
+                if (!storesFile(f, modified, *record)) return false;
+                // A file a store under way could be writing stays, and so does this record, for a
+                // later pass to take it once that store has returned.
+                for (const Found& other : found) {
+                    if (other.running && QFileInfo(other.record->target).absolutePath() == target.absolutePath() &&
+                        storesFile(f, modified, *other.record)) {
+                        waits = true;
+                        return false;
+                    }
+                }
+                return true;
             });
         }
-        QFile::remove(path);
+        if (!waits) QFile::remove(ended.path);
     }
     return removed;
 }

@@ -15,7 +15,9 @@
 // store returns). A record still there when its office no longer runs names a store cut short:
 // the next start of an engine, and the next store, remove what that store left beside its target,
 // its save-beside files and the safe-save files named with that office's process id that were
-// written while the store could have run.
+// written while the store could have run. The program records its own writes of a user's file
+// (a custom presentation) the same way, under its own process id: the temporary file such a
+// write leaves when the program is killed goes likewise.
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -36,17 +38,25 @@ bool isTemporaryBeside(const QString& fileName, const QString& targetName);
 // a save-beside file of any target, or LibreOffice's own safe-save file.
 bool isScratchLeftover(const QString& fileName);
 
+// The folder in the program's scratch folder `scratch` where a document's pages are turned into
+// pictures while its companion is made.
+inline QString companionScratchFolder(const QString& scratch) { return scratch + QStringLiteral("/companion"); }
+// Whether `fileName` (a bare name) in that folder is one of those pictures: "pages.pdf", and
+// "rendered-<n>.jpg", "page<n>.jpg" and "slide<n>.jpg".
+bool isCompanionScratch(const QString& fileName);
+
 // Removes the save-beside files of `target` that earlier saves left; the number removed.
 int removeTemporariesBeside(const QFileInfo& target);
-// Removes the files directly in the scratch folder `folder` that isScratchLeftover() names; the
-// number removed.
+// Removes the files directly in the scratch folder `folder` that isScratchLeftover() names, and
+// those in its companion folder that isCompanionScratch() names; the number removed.
 int removeScratchLeftovers(const QString& folder);
 
-// One store of an office: its target file, the office process that writes it, when it began and
-// how long it may run at most (after that its office is ended, or it is no store of that office).
+// One store: its target file, the process that writes it (an office, or the program itself for a
+// file it writes through writeFileAtomically), when it began and how long it may run at most
+// (after that its writer is ended, or it is no store of that writer).
 struct StoreRecord {
     QString target;
-    qint64 officePid = 0;
+    qint64 writerPid = 0;
     qint64 startedMs = 0;  // milliseconds since the epoch, the clock file times are told in
     qint64 longestMs = 0;
 
@@ -66,15 +76,22 @@ std::optional<StoreRecord> parseStoreRecord(const QByteArray& bytes);
 // for the volume's clock steps).
 bool isSafeSaveOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record);
 
+// Whether `fileName` (a bare name beside the recorded target, last written at `modifiedMs`) is the
+// temporary file of the program's own write of the target (isAtomicWriteTemporary), written from
+// the store's start to its longest end (with a second either side).
+bool isOwnWriteOf(const QString& fileName, qint64 modifiedMs, const StoreRecord& record);
+
 // Writes the record of a store about to begin into the folder `records` (made when missing); its
 // path, or "" when it could not be written (the store goes on: only its cleaning after a crash
 // is lost).
 QString beginStoreRecord(const QString& records, const StoreRecord& record);
 // The store returned (done or failed; the office takes its own file away then): its record goes.
 void endStoreRecord(const QString& recordPath);
-// For every record in `records` whose office no longer runs: removes what its store left beside
-// its target (its save-beside files and its safe-save files), then the record. A record that
-// cannot be read goes too. The number of files removed beside targets.
+// For every record in `records` whose writer no longer runs: removes what its store left beside
+// its target (its save-beside files, its safe-save files and the program's own temporary files),
+// then the record. A record that cannot be read goes too. A file that a store under way could
+// be writing as well stays, and with it the record, for a later pass. The number of files
+// removed beside targets.
 int removeUnfinishedStores(const QString& records);
 
 }  // namespace tv::office

@@ -139,9 +139,9 @@ Reference<css::uno::XInterface> newCustomShow(const Reference<container::XNameCo
 class EditorWatch : public cppu::WeakImplHelper1<css::document::XDocumentEventListener> {
 public:
     // `target`: the file the editor stores to; the stores are recorded in `records` (see
-    // platform/office/leftovers.h) under the office process `officePid`.
-    EditorWatch(QString records, QString target, qint64 officePid)
-        : records_(std::move(records)), target_(std::move(target)), officePid_(officePid) {}
+    // platform/office/leftovers.h) under the office process `writerPid`.
+    EditorWatch(QString records, QString target, qint64 writerPid)
+        : records_(std::move(records)), target_(std::move(target)), writerPid_(writerPid) {}
 
     void SAL_CALL documentEventOccured(const css::document::DocumentEvent& e) override {
         if (e.EventName == "OnPrepareUnload") {
@@ -180,7 +180,7 @@ public:
                 // user's file: the record lets the next start or store take it away. It goes when
                 // the office answered, done or failed.
                 const QString record = beginStoreRecord(
-                    records_, StoreRecord{target_, officePid_, QDateTime::currentMSecsSinceEpoch(), kLongestStoreMs});
+                    records_, StoreRecord{target_, writerPid_, QDateTime::currentMSecsSinceEpoch(), kLongestStoreMs});
                 try {
                     storable->store();
                 } catch (const css::io::IOException&) {
@@ -248,7 +248,7 @@ private:
     static constexpr qint64 kLongestStoreMs = 10 * 60 * 1000;
     const QString records_;
     const QString target_;
-    const qint64 officePid_;
+    const qint64 writerPid_;
     std::atomic<bool> closed_{false};
     mutable std::mutex mutex_;
     bool storeTried_ = false;
