@@ -10,6 +10,7 @@
 #include "ui/pleasewait.h"
 
 #include <QPainter>
+#include <QPushButton>
 
 namespace tv {
 
@@ -58,6 +59,12 @@ public:
     }
     std::shared_ptr<void> stopOnCancel(std::stop_source stop) override {
         return std::make_shared<tv::StopOnCancel>(std::move(stop));
+    }
+    void pressPleaseWaitAt(QPoint at) override {
+        PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        if (!w || !w->isVisible()) return;
+        QPushButton* cancel = w->cancelButton();
+        if (cancel->isEnabled() && cancel->rect().contains(cancel->mapFromGlobal(at))) cancel->click();
     }
     void hatchMainWindow() override {
         consoleShowRunning_ = w_.context().monitorCount() >= 2;

@@ -339,6 +339,35 @@ void X11Windows::endStackWatch() {
     watchingStack_ = false;
 }
 
+std::uint64_t X11Windows::createPressCatcher(const QRect& r) const {
+    if (!display_ || r.isEmpty()) return 0;
+    Display* d = dpy(display_);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.event_mask = ButtonPressMask;
+    const Window w = XCreateWindow(d, DefaultRootWindow(d), r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), 0,
+                                   0, InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
+    if (!w) return 0;
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
+std::vector<QPoint> X11Windows::takePresses(std::uint64_t catcher) const {
+    std::vector<QPoint> presses;
+    if (!display_ || !catcher) return presses;
+    Display* d = dpy(display_);
+    // The round trip brings in every event the display made before it.
+    XSync(d, False);
+    XEvent e;
+    while (XCheckWindowEvent(d, catcher, ButtonPressMask, &e))
+        if (e.xbutton.button == Button1) presses.emplace_back(e.xbutton.x_root, e.xbutton.y_root);
+    return presses;
+}
+
 bool X11Windows::destroyCover(std::uint64_t id) const {
     if (!display_ || !id) return false;
     Display* d = dpy(display_);

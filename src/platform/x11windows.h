@@ -61,8 +61,15 @@ public:
     // window manager out (override-redirect), so no window manager moves, decorates or lowers it.
     // It names this process (_NET_WM_PID). 0 when it could not be made.
     std::uint64_t createCover(const QRect& r) const;
-    // Takes a window made by createCover off the screen for good.
+    // Takes a window made by createCover or createPressCatcher off the screen for good.
     bool destroyCover(std::uint64_t id) const;
+    // An invisible window of the program's own over `r` that takes every press of a mouse button
+    // there, above every window, as a cover does: what stands under it is seen, but presses reach
+    // this connection and nothing under it. 0 when it could not be made.
+    std::uint64_t createPressCatcher(const QRect& r) const;
+    // The places (screen coordinates) of the presses of the first button `catcher` took: all that
+    // the display took before this call, each once.
+    std::vector<QPoint> takePresses(std::uint64_t catcher) const;
 
     // Waits up to `ms` for a window other than `own` to come onto the screen or change its place
     // in the stack (made, mapped, raised, moved; from the first call on); true when one did.

@@ -247,13 +247,17 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     // please-wait window does, so the main window comes back with no black moment, and the show's
     // office process ends, which ends the office's call the start waits for. The start then sees
     // the Cancel at its next step.
+    // On two monitors a Cancel that comes once the show is on its monitor (the please-wait window
+    // stays until the console is drawn) draws the curtain again over the show that ends.
     cancel_ = std::stop_source();
     cancelGuard_ = host_.stopOnCancel(cancel_);
-    onCancel_.emplace(cancel_.get_token(), [this, oneMonitor = monitor.count < 2] {
+    onCancel_.emplace(cancel_.get_token(), [this, monitor] {
         qCInfo(showLog, "show: cancel pressed");
-        if (oneMonitor) windows_.liftCurtain();
+        if (monitor.count < 2) windows_.liftCurtain();
+        else windows_.drawCurtain(monitor.area, 0);
         if (showOffice_) showOffice_->abort();
     });
+    windows_.passPresses([this](QPoint at) { host_.pressPleaseWaitAt(at); });
     host_.updatePleaseWait(QStringLiteral("Setting up your presentation..."), QString(), 0, 0);
     // The show's office process comes up while the copy is prepared.
     if (office::ShowOffice* shows = showOffice()) (void)shows->launch();
@@ -263,6 +267,7 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     if (outcome == Outcome::Played) outcome = runShow(prepared, monitor);
     onCancel_.reset();
     cancelGuard_.reset();
+    windows_.passPresses({});
 
     // The end, on every road: the window back first; then, behind it (and on a monitor of its
     // own, behind the curtain), the show's office process ended, the copy closed.
@@ -353,11 +358,19 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
         waitMs(30);
     if (cancelled()) return Outcome::Cancelled;
     if (window && !target.isEmpty() && windows_.geometry(window) != target) windows_.placeOnTop(window, target);
-    // From the black lead-in slide to the first slide asked for, and then, unless Cancel came
-    // first, the curtain goes: the show is up, and Cancel no longer ends it.
+    // From the black lead-in slide to the first slide asked for. Cancel ends the start for as
+    // long as the please-wait window is there: on one monitor up to here, the show's window over
+    // its place or not. The presses the curtain's opening took are handed over first, so a press
+    // the display took before the opening closed is seen, and then Cancel is looked at once more.
     if (!step("first slide", [shows] { return shows->next(); })) return *stopped;
-    onCancel_.reset();
-    cancelGuard_.reset();
+    qCInfo(showLog, "show: last presses taken");
+    windows_.closeOpening();
+    if (cancelled()) return Outcome::Cancelled;
+    const auto cancelEnds = [this] {
+        onCancel_.reset();
+        cancelGuard_.reset();
+    };
+    if (monitorCount < 2) cancelEnds();
     windows_.liftCurtain();
     qCInfo(showLog, "show: running on %d monitor(s)", std::max(monitorCount, 1));
     host_.hatchMainWindow();
@@ -374,8 +387,12 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
         ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
         console.setWindowFlag(Qt::WindowStaysOnTopHint);
         console.move(monitor.first.center() - QPoint(console.width() / 2, console.height() / 2));
-        // The please-wait window stays until the console is on screen with its pictures.
-        console.run([this] {
+        // The please-wait window stays until the console is on screen with its pictures, and its
+        // Cancel ends the show until then: the show's office process ends, and the console with
+        // it. The window's last events run before it goes.
+        console.run([&] {
+            if (cancelled()) return;
+            cancelEnds();
             host_.hidePleaseWait();
             beginModal();  // the please-wait window's end ended the bracket too
         });
@@ -389,6 +406,7 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     // process has ended.
     if (monitorCount >= 2) windows_.drawCurtain(target, 0);
     endModal();
+    if (cancel_.stop_requested()) return Outcome::Cancelled;
     if (prepared.engineLost) return Outcome::EngineLost;
     if (prepared.lost || !shows->isAlive()) return Outcome::ShowLost;
     return Outcome::Played;

@@ -57,6 +57,9 @@ public:
     // While the returned guard lives, a press on Cancel requests `stop` at once, inside the press
     // (before the please-wait window goes).
     virtual std::shared_ptr<void> stopOnCancel(std::stop_source stop) = 0;
+    // A press at `at` (screen coordinates) on the please-wait window's place that another window
+    // covered: the please-wait window takes it as its own (on Cancel: Cancel pressed).
+    virtual void pressPleaseWaitAt(QPoint at) = 0;
     // The main window cross-hatched while the show runs, and painted again after it.
     virtual void hatchMainWindow() = 0;
     virtual void redrawScreen() = 0;
@@ -82,6 +85,13 @@ public:
     // again moves it; lifting it when none is drawn does nothing.
     virtual void drawCurtain(const QRect& area, std::uint64_t inSight) = 0;
     virtual void liftCurtain() = 0;
+    // While a curtain keeps a window in sight, the presses on that window's place are the
+    // program's, whatever window comes over it meanwhile (the show's, as it comes up): each goes
+    // to `onPress` (screen coordinates) on the window's thread.
+    virtual void passPresses(std::function<void(QPoint)> onPress) = 0;
+    // Hands over the presses on the window's place that the display took before this call, and
+    // from then on lets presses there go to the windows under the curtain's opening.
+    virtual void closeOpening() = 0;
 };
 
 class Player {

@@ -67,8 +67,9 @@ X11Desktop::X11Desktop(const QString& display) : x_(display), raiser_(std::make_
     // The window kept in sight may move or go: the opening follows it.
     follower_.setInterval(25);
     QObject::connect(&follower_, &QTimer::timeout, [this] {
+        pass(takePresses(false));
         const QRect opening = x_.framedGeometry(inSight_) & curtainArea_;
-        if (opening != opening_) hang(opening);
+        if (!curtain_.empty() && opening != opening_) hang(opening);
     });
 }
 
@@ -82,6 +83,7 @@ void X11Desktop::drawCurtain(const QRect& area, std::uint64_t inSight) {
     liftCurtain();
     curtainArea_ = area;
     inSight_ = inSight;
+    openingClosed_ = false;
     hang(inSight ? x_.framedGeometry(inSight) & area : QRect());
     if (curtain_.empty()) {
         qCInfo(showLog, "show: no curtain could be drawn over the show's monitor");
@@ -102,25 +104,58 @@ void X11Desktop::hang(const QRect& opening) {
         parts.push_back(QRect(QPoint(a.left(), opening.top()), QPoint(opening.left() - 1, opening.bottom())));
         parts.push_back(QRect(QPoint(opening.right() + 1, opening.top()), QPoint(a.right(), opening.bottom())));
     }
-    // The new curtain goes up before the old one comes down: no moment without one.
+    // The new curtain goes up before the old one comes down: no moment without one. Over the
+    // opening, the catcher of the presses there: the show's window comes up over the window kept
+    // in sight before its first slide, and a press aimed at that window (Cancel) while it does
+    // stays the program's. What the old catcher took is passed on before it goes.
     std::vector<std::uint64_t> hung;
     for (const QRect& part : parts)
         if (!part.isEmpty())
             if (const std::uint64_t w = x_.createCover(part)) hung.push_back(w);
+    const std::uint64_t catcher = opening.isEmpty() || openingClosed_ ? 0 : x_.createPressCatcher(opening);
+    if (catcher) hung.push_back(catcher);
+    const std::vector<QPoint> presses = takePresses(true);
     for (std::uint64_t w : curtain_) x_.destroyCover(w);
     curtain_ = std::move(hung);
+    catcher_ = catcher;
     opening_ = opening;
     raiser_->keep(curtain_);
+    pass(presses);
+}
+
+std::vector<QPoint> X11Desktop::takePresses(bool andClose) {
+    if (!catcher_) return {};
+    const std::uint64_t catcher = catcher_;
+    if (andClose) {
+        // Taken away first: every press the display gave it came before, and is taken below.
+        catcher_ = 0;
+        std::erase(curtain_, catcher);
+        raiser_->keep(curtain_);
+        x_.destroyCover(catcher);
+    }
+    return x_.takePresses(catcher);
+}
+
+void X11Desktop::pass(const std::vector<QPoint>& presses) {
+    if (onPress_)
+        for (const QPoint& at : presses) onPress_(at);
+}
+
+void X11Desktop::closeOpening() {
+    openingClosed_ = true;
+    pass(takePresses(true));
 }
 
 void X11Desktop::liftCurtain() {
     follower_.stop();
+    const std::vector<QPoint> presses = takePresses(true);
     raiser_->keep({});
     for (std::uint64_t w : curtain_) x_.destroyCover(w);
     curtain_.clear();
     curtainArea_ = QRect();
     inSight_ = 0;
     opening_ = QRect();
+    pass(presses);
 }
 
 std::vector<SourceDesktop::Window> X11Desktop::windows() {

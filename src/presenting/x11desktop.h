@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace tv::presenting {
@@ -27,12 +28,21 @@ public:
     QRect geometry(std::uint64_t window) override { return x_.geometry(window); }
     void drawCurtain(const QRect& area, std::uint64_t inSight) override;
     void liftCurtain() override;
+    void passPresses(std::function<void(QPoint)> onPress) override { onPress_ = std::move(onPress); }
+    void closeOpening() override;
 
 private:
-    // The curtain's black windows over the area, around the place of the window kept in sight.
+    // The curtain's black windows over the area, around the place of the window kept in sight,
+    // and the window that takes the presses on that place.
     void hang(const QRect& opening);
+    // The presses the catcher took; with `andClose` it goes, and presses go through from then on.
+    std::vector<QPoint> takePresses(bool andClose);
+    void pass(const std::vector<QPoint>& presses);
 
     X11Windows x_;
+    std::function<void(QPoint)> onPress_;
+    std::uint64_t catcher_ = 0;  // one of curtain_
+    bool openingClosed_ = false;  // presses on the opening go through until the next curtain
     std::vector<std::uint64_t> curtain_;
     QRect curtainArea_;
     std::uint64_t inSight_ = 0;

@@ -85,7 +85,13 @@ PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
     bar_ = new QProgressBar(this);
     bar_->setRange(0, 100);
     bar_->setValue(0);
+    // The window keeps one size from its first showing to its close, and Cancel its place under
+    // the pointer: the hidden bar keeps its room, and an empty line the height of a line.
+    QSizePolicy keep = bar_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    bar_->setSizePolicy(keep);
     bar_->hide();
+    for (QLabel* line : {message_, progress_}) line->setMinimumHeight(line->fontMetrics().height());
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setEnabled(false);
     auto* buttons = new QHBoxLayout;

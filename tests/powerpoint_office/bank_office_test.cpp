@@ -5,8 +5,8 @@
 #include "powerpoint/bank_fixture.h"
 
 #include "core/picturecodec.h"
+#include "core/storedzip.h"
 #include "support/small_volume.h"
-#include "support/stored_zip.h"
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
 
@@ -320,7 +320,7 @@ TEST_F(BankOffice, ADeckWithAnEmbeddedSoundOpensWithoutAMediaQuestion) {
  <manifest:file-entry manifest:full-path="Media/bell.wav" manifest:media-type="audio/x-wav"/>
 </manifest:manifest>
 )";
-    ASSERT_TRUE(tvtest::writeStoredZip(package, {{"mimetype", "application/vnd.oasis.opendocument.presentation"},
+    ASSERT_TRUE(tv::writeStoredZip(package, {{"mimetype", "application/vnd.oasis.opendocument.presentation"},
                                                  {"META-INF/manifest.xml", manifest},
                                                  {"content.xml", content},
                                                  {"Media/bell.wav", wavBytes(3000)}}));

@@ -30,6 +30,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -221,15 +222,19 @@ protected:
     // Reads what the audience sees of `area` until `done` holds, reading the program's log as it
     // goes; `programPid` allows the program's own windows (one monitor: the user's screen).
     // `followed`: the title of a window whose sight each frame tells.
+    // The shape of the pages: the show's (the program's own presentation) and talk.ppt's, as
+    // the office converts the deck. Beside the slide the show is black.
+    static constexpr QSize kShowPage{4, 3}, kDeckPage{16, 9};
     tvtest::ScreenWatch::Report watchAudience(QProcess& p, const QRect& area, qint64 programPid,
                                               const std::function<bool(const tvtest::ScreenWatch::Frame&)>& done,
-                                              int timeoutMs, const QString& followed = {}) {
+                                              int timeoutMs, const QString& followed = {}, QSize page = kShowPage) {
         tvtest::ScreenWatch watch(display(), area, programPid);
         if (!watch.connected()) {
             ADD_FAILURE() << "the screen cannot be read";
             return {};
         }
         watch.follow(followed);
+        watch.showSlideIn(slideOn(area, page));
         return watch.watch(done, timeoutMs, 5, [&] {
             // Takes in what the program has written meanwhile, without waiting.
             p.waitForReadyRead(0);
@@ -249,17 +254,26 @@ protected:
             else if (seen) ++missed;
         }
     };
-    // From the press of Present to the first slide, shown by the show's window; with `sight`, the
-    // please-wait window followed on the way.
+    // Where the show draws a slide of pages shaped `page` on the monitor `area`: the largest such
+    // rectangle in its middle, 3 pixels larger each way for the edge the office smooths.
+    static QRect slideOn(const QRect& area, QSize page) {
+        QRect slide(QPoint(0, 0), page.scaled(area.size(), Qt::KeepAspectRatio));
+        slide.moveCenter(area.center());
+        return slide.adjusted(-3, -3, 3, 3);
+    }
+    // From the press of Present to the first slide, shown by the show's window, and a second
+    // after it; with `sight`, the please-wait window followed on the way.
     tvtest::ScreenWatch::Report watchStart(QProcess& p, const QRect& area, qint64 programPid,
-                                           PleaseWaitSight* sight = nullptr) {
-        return watchAudience(
+                                           PleaseWaitSight* sight = nullptr, QSize page = kShowPage) {
+        tvtest::ScreenWatch::Report r = watchAudience(
             p, area, programPid,
             [sight](const tvtest::ScreenWatch::Frame& f) {
                 if (sight) sight->see(f);
                 return f.showAtCentre && near(f.centre, kColours[0]);
             },
-            90000, sight ? QString("Please Wait") : QString());
+            90000, sight ? QString("Please Wait") : QString(), page);
+        r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1000, {}, page);
+        return r;
     }
     // From the end of the show until the program says it has ended, and 1.5 s more.
     tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid) {
@@ -619,6 +633,44 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     EXPECT_EQ(p->exitCode(), 0);
 }
 
+// The audience's monitor over twenty starts of a show, as few steps as a start takes: Present
+// Item on the deck in the bank, and X in the console once the show is up. From each press to a
+// second after the first slide, every pixel of the monitor is black or the show's slide: the
+// office draws nothing of its own beside the slide or over it (it drew its "pause" sign in the
+// corner for a frame in some starts).
+TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, 60000))
+        << "the deck was not opened into the bank";
+    QThread::msleep(1500);
+    QElapsedTimer all;
+    all.start();
+    tvtest::ScreenWatch::Report starts;
+    const int kStarts = 20;
+    for (int i = 1; i <= kStarts; ++i) {
+        ASSERT_TRUE(clickAt(main, kPresentItem));
+        starts += watchStart(*p, kSecond, 0, nullptr, kDeckPage);
+        ASSERT_TRUE(waitForLog(*p, "console: \"1 of 4\"", 90000)) << "start " << i;
+        const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+        ASSERT_NE(console, 0u) << "start " << i;
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        ASSERT_TRUE(xdotool({"key", "x"}));
+        ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "start " << i;
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller"); }, 10000));
+    }
+    std::cout << kStarts << " starts in " << all.elapsed() / 1000 << " s" << std::endl;
+    report("two monitors, from the press of Present to a second after the first slide", kStarts, starts);
+    expectOnlyTheShow(starts, "from the press of Present to a second after the first slide");
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
 // A Word document's pages in a show, as a user meets them: Import > Word Document puts the
 // document into the library's Decks folder, and its first opening makes its companion under the
 // please-wait window; the bank shows its four pages, which are dragged into the show keeping
@@ -838,19 +890,28 @@ struct CancelMoment {
     const char* after;  // the show log's line
     const char* until;  // the next line, whose time in the played start gives the wait its length
     double share;       // of that time, waited after `after` before the press
+    // Cancel is looked at on the screen before the press; at the last moments, when the show's
+    // window stands over it and the first slide is a few hundred milliseconds off, it is pressed
+    // at once where it was seen before.
+    bool look = true;
 };
 
 }  // namespace
 
-// Cancel pressed at ten moments spread over the whole start of a 20-slide deck's show, from the
-// first Preparing line to the moment the show's window comes up: each time the start ends at once, with no
-// show window and no show office left, the main window back, and from the press to 2 s after it
-// the main window, once back, never leaves the screen to black. Cancel is enabled on screen at
-// each moment. The time from the press to the window back is printed.
+// Cancel pressed at moments spread over the whole start of a 20-slide deck's show, from the first
+// Preparing line to the last moment before the first slide, the show's window over the please-wait
+// window's place included: each time the start ends at once, with no show window and no show
+// office left, the main window back, and from the press to 2 s after it the main window, once back,
+// never leaves the screen to black. Cancel is enabled on screen at each moment it is in sight. A
+// press the start beat (the first slide came first) counts only if it came after the start's last
+// look at the presses, by the clock of the program's log; the moment is then tried earlier. The
+// time from the press to the window back is printed.
 TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     // The deck first in the library tree, opened into the bank.
     ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 20));
-    auto p = startLogging();
+    // The program's lines carry the time of the clock the test reads (milliseconds of the
+    // system's steady clock), so a press is placed before or after a line.
+    auto p = startLogging({"QT_MESSAGE_PATTERN=%{time boot} %{message}"});
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
@@ -902,11 +963,23 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
         {"show: office connected", "show: copy loaded", 0.7},
         {"show: office connected", "show: copy loaded", 0.9},
         {"show: copy loaded", "show: configured", 0.0},
-        // The last moment before the show's window covers Cancel: once configured, the office
-        // maps the show's window within a few milliseconds (the show is up; its lead-in slide is
-        // black until the curtain lifts), sooner than a press can follow the log line.
         {"show: copy loaded", "show: configured", 0.6},
+        // The show's window comes up over the please-wait window, its lead-in slide black, and
+        // Cancel still ends the start, up to the first slide: the last 200 ms before it too.
+        {"show: configured", "show: show drawn", 0.5},
+        {"show: configured", "show: show drawn", 0.8, false},
+        {"show: configured", "show: show drawn", 0.95, false},
     };
+    // The time of the first line after the last match that holds `text`, -1 when none.
+    const auto timeOf = [&](const char* text) -> qint64 {
+        const qsizetype at = log.indexOf(text, logFrom);
+        if (at < 0) return -1;
+        const qsizetype lineStart = log.lastIndexOf('\n', at) + 1;
+        bool read = false;
+        const double seconds = log.mid(lineStart, at - lineStart).trimmed().toDouble(&read);
+        return read ? qint64(seconds * 1000.0) : -1;
+    };
+    QPoint press(-1, -1);  // Cancel's place in the please-wait window, once seen
     std::vector<qint64> backAfter, endAfter;
     int n = 0;
     for (const CancelMoment& m : moments) {
@@ -927,14 +1000,15 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             // The please-wait window gone, or the show's window over it, is the show up: the press
             // comes too late.
             const std::uint64_t pleaseWait = waitForWindow("Please Wait", 0);
+            const bool look = m.look || press.x() < 0;
             // Cancel, as the screen shows it: its caption, at the window's right, drawn in the
             // enabled text's black (the window's height changes with its bar: the caption is
             // looked for, in up to three pictures 30 ms apart, so that a window caught in the
             // middle of its resize and repaint is looked at again).
             QImage seen;
             int captionTop = -1, captionBottom = -1;
-            for (int look = 0; pleaseWait && captionTop < 0 && look < 3; ++look) {
-                if (look) QThread::msleep(30);
+            for (int tries = 0; look && pleaseWait && captionTop < 0 && tries < 3; ++tries) {
+                if (tries) QThread::msleep(30);
                 seen = windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32);
                 for (int y = 0; y < seen.height(); ++y)
                     for (int x = seen.width() - 100; x < seen.width() - 10; ++x)
@@ -943,19 +1017,23 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                             captionBottom = y;
                         }
             }
-            const QPoint press(seen.width() - 55,
-                               captionTop >= 0 ? (captionTop + captionBottom) / 2 : seen.height() - 25);
-            QString onTop = "nothing: the please-wait window is gone";
+            // The window keeps its size: Cancel is where it was seen first, also under the
+            // show's window.
+            if (captionTop >= 0 && press.x() < 0) press = QPoint(seen.width() - 55, (captionTop + captionBottom) / 2);
+            const QPoint at = press.x() >= 0 ? press : QPoint(seen.width() - 55, seen.height() - 25);
+            QString onTop = look ? "nothing: the please-wait window is gone" : "not looked at";
             if (!seen.isNull()) {
                 tvtest::ScreenWatch look(display(), screen, pid);
-                look.probe(tv::X11Windows(display()).geometry(pleaseWait).topLeft() + press);
+                look.probe(tv::X11Windows(display()).geometry(pleaseWait).topLeft() + at);
                 onTop = look.read().probeTitle;
             }
             const bool inSight = onTop == "Please Wait";
-            if (!inSight)
+            if (!inSight && look)
                 std::cout << "moment " << n << " at " << int(share * 100) << "%: Cancel is under \"" << onTop.toStdString()
                           << "\"" << std::endl;
-            const bool clicked = inSight && clickAt(pleaseWait, press);
+            const bool clicked = pleaseWait && clickAt(pleaseWait, at);
+            // The display has taken the press by now (the click's tool waits for it).
+            const qint64 pressedAt = QDeadlineTimer::current().deadline();
             QElapsedTimer fromPress;
             fromPress.start();
             if (inSight) {
@@ -994,7 +1072,18 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                 << "moment " << n << ": the start did not end\n" << log.mid(logFrom).toStdString();
             const qsizetype upAt = logged("show: running on 1");
             if (!clicked || (upAt >= 0 && (logged("show: ended") < 0 || upAt < logged("show: ended")))) {
-                // The show came up before the press: ended, and the moment tried earlier.
+                // The show came up: the press came once the start no longer took presses (the
+                // please-wait window gone, or its place left to the show), or it was lost.
+                const qint64 lastTaken = timeOf("show: last presses taken");
+                ASSERT_GE(lastTaken, 0) << "moment " << n << ": the start's last look at the presses is not in its log\n"
+                                        << log.mid(logFrom).toStdString();
+                std::cout << "moment " << n << " at " << int(share * 100) << "%: the first slide came first, the press "
+                          << pressedAt - lastTaken << " ms after the start's last look at the presses" << std::endl;
+                EXPECT_FALSE(clicked && pressedAt < lastTaken)
+                    << "moment " << n << ": a press on Cancel " << lastTaken - pressedAt
+                    << " ms before the start took its last presses did not end the start";
+                if (clicked && pressedAt < lastTaken) return;
+                // Ended, and the moment tried earlier.
                 ASSERT_LT(attempt, 5) << "moment " << n << ": the press never came before the show was up";
                 ASSERT_TRUE(waitForLog(*p, "follow: position"));
                 const std::uint64_t s = showWindow();

@@ -47,6 +47,7 @@ public:
     bool updatePleaseWait(const QString&, const QString&, int, int) override { return false; }
     void hidePleaseWait() override {}
     std::shared_ptr<void> stopOnCancel(std::stop_source) override { return {}; }
+    void pressPleaseWaitAt(QPoint) override {}
     void hatchMainWindow() override { ++hatched; }
     void redrawScreen() override { ++redraws; }
     void rebuild() override { ++rebuilds; }

@@ -1,7 +1,10 @@
 #include "support/screen_watch.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QImage>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <vector>
@@ -26,8 +29,6 @@ namespace {
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-constexpr int kStep = 4;  // every fourth pixel of every fourth row
 
 bool blackPixel(unsigned long pixel) {
     return ((pixel >> 16) & 0xff) < 40 && ((pixel >> 8) & 0xff) < 40 && (pixel & 0xff) < 40;
@@ -143,6 +144,15 @@ bool ScreenWatch::readArea() {
 
 unsigned long ScreenWatch::pixelAt(int x, int y) const { return XGetPixel(static_cast<XImage*>(image_), x, y); }
 
+void ScreenWatch::saveFrame(const QString& name) const {
+    const QString shots = qEnvironmentVariable("TV_SHOTS");
+    if (shots.isEmpty() || !image_) return;
+    QImage picture(area_.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area_.height(); ++y)
+        for (int x = 0; x < area_.width(); ++x) picture.setPixel(x, y, QRgb(pixelAt(x, y) | 0xff000000u));
+    picture.save(QStringLiteral("%1/%2-%3.png").arg(shots, name).arg(QDateTime::currentMSecsSinceEpoch()));
+}
+
 qint64 ScreenWatch::serverNow() {
     XSyncValue value;
     if (!XSyncQueryCounter(dpy(display_), serverTime_, &value)) return 0;
@@ -184,29 +194,11 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
     const Window root = DefaultRootWindow(d);
     const Atom wmState = XInternAtom(d, "WM_STATE", False);
     // The pixels first, then what is on top where they are not black: one moment of the screen.
-    struct Point {
-        int x, y;
-        unsigned long pixel;
-    };
-    std::vector<Point> coloured;
     const QPoint centre = area_.center();
     if (!readArea()) {
         frame.foreign = QStringLiteral("the screen could not be read");
         return frame;
     }
-    // The last row and column too: a speck at the very edge is seen.
-    const auto steps = [](int size) {
-        std::vector<int> at;
-        for (int i = kStep / 2; i < size; i += kStep) at.push_back(i);
-        at.push_back(size - 1);
-        return at;
-    };
-    const std::vector<int> columns = steps(area_.width());
-    for (int y : steps(area_.height()))
-        for (int x : columns) {
-            const unsigned long pixel = pixelAt(x, y);
-            if (!blackPixel(pixel)) coloured.push_back({area_.left() + x, area_.top() + y, pixel});
-        }
     {
         const unsigned long pixel = pixelAt(centre.x() - area_.left(), centre.y() - area_.top());
         frame.centre = QColor(int((pixel >> 16) & 0xff), int((pixel >> 8) & 0xff), int(pixel & 0xff));
@@ -231,17 +223,18 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
         qint64 pid;
     };
     std::map<Window, Client> clients;
-    const auto clientAt = [&](QPoint at) -> const Client* {
-        for (const Shown& s : stack) {
-            if (!s.rect.contains(at)) continue;
-            auto it = clients.find(s.top);
-            if (it == clients.end()) {
-                const Window c = clientOf(d, s.top, wmState);
-                const Window named = c != None ? c : s.top;
-                it = clients.emplace(s.top, Client{xWindowTitle(d, named), xWindowPid(d, named)}).first;
-            }
-            return &it->second;
+    const auto clientOfShown = [&](const Shown& s) -> const Client* {
+        auto it = clients.find(s.top);
+        if (it == clients.end()) {
+            const Window c = clientOf(d, s.top, wmState);
+            const Window named = c != None ? c : s.top;
+            it = clients.emplace(s.top, Client{xWindowTitle(d, named), xWindowPid(d, named)}).first;
         }
+        return &it->second;
+    };
+    const auto clientAt = [&](QPoint at) -> const Client* {
+        for (const Shown& s : stack)
+            if (s.rect.contains(at)) return clientOfShown(s);
         return nullptr;
     };
     const auto isShow = [](const Client* c) { return c && c->title.startsWith(QLatin1String("Presenting: ")); };
@@ -263,15 +256,57 @@ ScreenWatch::Frame ScreenWatch::readHeld() {
             break;
         }
     }
-    for (const Point& p : coloured) {
-        const Client* c = clientAt(QPoint(p.x, p.y));
-        if (isShow(c) || (programPid_ && (!c || c->pid == programPid_))) continue;
-        frame.foreign = QStringLiteral("#%1 at %2,%3 of %4")
-                            .arg(p.pixel & 0xffffff, 6, 16, QLatin1Char('0'))
-                            .arg(p.x)
-                            .arg(p.y)
-                            .arg(c ? QStringLiteral("\"%1\"").arg(c->title) : QStringLiteral("the desktop"));
-        break;
+    // Every pixel of the area. The window on top at each column of a row is worked out once for a
+    // band of rows that the same windows cross; what each window may show, once per frame.
+    enum class May { Anything, BlackOutsideSlide, Nothing };
+    std::vector<int> mayOf(stack.size(), -1);
+    const auto may = [&](int index) {
+        if (index < 0) return programPid_ ? May::Anything : May::Nothing;  // the bare desktop
+        if (mayOf[std::size_t(index)] < 0) {
+            const Client* c = clientOfShown(stack[std::size_t(index)]);
+            mayOf[std::size_t(index)] = int(isShow(c) ? (slide_.isEmpty() ? May::Anything : May::BlackOutsideSlide)
+                                                      : (programPid_ && c->pid == programPid_) ? May::Anything
+                                                                                               : May::Nothing);
+        }
+        return May(mayOf[std::size_t(index)]);
+    };
+    const XImage* image = static_cast<const XImage*>(image_);
+    const bool direct = image->bits_per_pixel == 32;
+    std::vector<int> owner(std::size_t(area_.width()), -1);  // stack index on top, -1 for the desktop
+    int bandEnd = -1;                                          // the first row the owners are not for
+    for (int y = 0; y < area_.height() && frame.foreign.isEmpty(); ++y) {
+        const int sy = area_.top() + y;
+        if (y >= bandEnd) {
+            bandEnd = area_.height();
+            std::fill(owner.begin(), owner.end(), -1);
+            for (int i = int(stack.size()); i-- > 0;) {
+                const QRect& r = stack[std::size_t(i)].rect;
+                if (sy < r.top()) bandEnd = std::min(bandEnd, r.top() - area_.top());
+                if (sy > r.bottom()) continue;
+                bandEnd = std::min(bandEnd, r.bottom() + 1 - area_.top());
+                if (sy < r.top()) continue;
+                const int from = std::max(r.left(), area_.left()) - area_.left();
+                const int to = std::min(r.right(), area_.right()) - area_.left();
+                for (int x = from; x <= to; ++x) owner[std::size_t(x)] = i;
+            }
+        }
+        const auto* row = reinterpret_cast<const quint32*>(image->data + std::ptrdiff_t(y) * image->bytes_per_line);
+        for (int x = 0; x < area_.width(); ++x) {
+            const unsigned long pixel = direct ? row[x] : pixelAt(x, y);
+            if (blackPixel(pixel)) continue;
+            const int index = owner[std::size_t(x)];
+            const May m = may(index);
+            const QPoint at(area_.left() + x, sy);
+            if (m == May::Anything || (m == May::BlackOutsideSlide && slide_.contains(at))) continue;
+            const Client* c = index >= 0 ? clientOfShown(stack[std::size_t(index)]) : nullptr;
+            frame.foreign = QStringLiteral("#%1 at %2,%3 of %4%5")
+                                .arg(pixel & 0xffffff, 6, 16, QLatin1Char('0'))
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(c ? QStringLiteral("\"%1\"").arg(c->title) : QStringLiteral("the desktop"))
+                                .arg(m == May::BlackOutsideSlide ? QStringLiteral(", beside the slide") : QString());
+            break;
+        }
     }
     return frame;
 }
@@ -317,8 +352,10 @@ ScreenWatch::Report ScreenWatch::watch(const std::function<bool(const Frame&)>& 
         ++report.frames;
         lastForeign = !f.foreign.isEmpty();
         if (lastForeign) {
-            if (!report.foreignFrames)
+            if (!report.foreignFrames) {
                 report.firstForeign = QStringLiteral("%1 after %2 ms").arg(f.foreign).arg(readAt);
+                saveFrame(QStringLiteral("screen-watch-foreign"));
+            }
             ++report.foreignFrames;
         }
         if (between) between();

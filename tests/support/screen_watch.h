@@ -1,10 +1,11 @@
 #pragma once
-// What the people in front of a monitor see, frame by frame: a test reads the monitor's pixels from
-// the X server (every fourth pixel of every fourth row, so a speck of 4 x 4 pixels anywhere is
-// seen), and for every pixel that is not black the window on top there, all while holding the
-// server, so a frame is one moment of the screen. A pixel is the show's when the
-// window on top there is the running show's ("Presenting: ..."), whatever colour it has: a slide's
-// colour alone could as well be the office's editing window showing the same slide.
+// What the people in front of a monitor see, frame by frame: a test reads every pixel of the
+// monitor from the X server, and for every pixel that is not black the window on top there, all
+// while holding the server, so a frame is one moment of the screen. A pixel is the show's when the
+// window on top there is the running show's ("Presenting: ..."): a slide's colour alone could as
+// well be the office's editing window showing the same slide. Where the test knows the place of
+// the slide in the show's window, the show's window is black everywhere else: what the office
+// draws beside the slide (a sign of its own, a control) is no part of the show.
 //
 // Between two frames the watch lets the server go for a few milliseconds, timed by the server
 // itself (an await on its clock), and is first in the server's queue when it wakes: the server
@@ -38,6 +39,9 @@ public:
     void follow(const QString& title) { followed_ = title; }
     // Frames also tell which window is on top at `at` (screen coordinates).
     void probe(QPoint at) { probe_ = at; }
+    // The show's window draws its slides within `slide` (screen coordinates) and is black
+    // elsewhere; an empty rectangle allows it anything.
+    void showSlideIn(const QRect& slide) { slide_ = slide; }
 
     struct Frame {
         QString foreign;       // the first pixel that is neither black, nor the show, nor allowed
@@ -63,7 +67,7 @@ public:
         QString firstForeign;
     };
     // Reads a frame every `everyMs` of the server's time until `done` holds for a frame or
-    // `timeoutMs` passed; `between` runs after each frame, the server still held (a test reads
+    // `timeoutMs` passed (with TV_SHOTS, the first frame that shows a foreign pixel is saved); `between` runs after each frame, the server still held (a test reads
     // the program's output there): it must not wait for the X server on a connection of its own.
     Report watch(const std::function<bool(const Frame&)>& done, int timeoutMs, int everyMs = 10,
                  const std::function<void()>& between = {});
@@ -77,6 +81,8 @@ private:
     // The area's pixels, read at once through memory shared with the server where it can.
     bool readArea();
     unsigned long pixelAt(int x, int y) const;  // of the area read last, in area coordinates
+    // With TV_SHOTS naming a folder, the area read last is saved there as "<name>-<ms>.png".
+    void saveFrame(const QString& name) const;
 
     void* display_ = nullptr;
     void* image_ = nullptr;  // the shared image, or one read over the connection
@@ -85,6 +91,7 @@ private:
     QPoint probe_{-1, -1};
     unsigned long serverTime_ = 0;  // the server's SERVERTIME counter
     QRect area_;
+    QRect slide_;
     qint64 programPid_;
     QString followed_;
 };

@@ -72,6 +72,36 @@ TEST_F(PleaseWait, ShowDisablesTheWindowAndUpdateDrivesTheBar) {
     EXPECT_EQ(tv::pleaseWaitWindow(), nullptr);
 }
 
+// From its showing to its close the window keeps its size and Cancel its place, whether a line is
+// empty and whether the bar shows: a press aimed at Cancel lands on it.
+TEST_F(PleaseWait, TheWindowKeepsItsSizeAndCancelItsPlaceThroughEveryUpdate) {
+    tv::showPleaseWait();
+    tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+    ASSERT_NE(w, nullptr);
+    tv::allowPleaseWaitCancel();
+    tv::letEventsRun(true);
+    const QSize size = w->size();
+    const QRect cancel = w->cancelButton()->geometry();
+    struct Update {
+        const char* message;
+        const char* progress;
+        int done, total;
+    };
+    const Update updates[] = {
+        {"Setting up your presentation...", "", 0, 0},
+        {"Preparing slides for presenting...", "Slide 1 of 20", 1, 20},
+        {"Preparing slides for presenting...", "Slide 20 of 20", 20, 20},
+        {"Starting presentation...", "", 0, 0},
+        {"", "", 0, 0},
+    };
+    for (const Update& u : updates) {
+        tv::updatePleaseWait(u.message, u.progress, u.done, u.total);
+        tv::letEventsRun(true);
+        EXPECT_EQ(w->size(), size) << u.message << " / " << u.progress;
+        EXPECT_EQ(w->cancelButton()->geometry(), cancel) << u.message << " / " << u.progress;
+    }
+}
+
 TEST_F(PleaseWait, CancelHandledInsideUpdateEndsTheBusyStateAndReportsOne) {
     tv::showPleaseWait();
     tv::updatePleaseWait("Working", "Slide 1 of 9", 1, 9);

@@ -8,6 +8,7 @@
 #include "support/window_manager.h"
 #include "support/xserver.h"
 
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <unistd.h>
 // Xlib's macros (None, Bool, Status) clash with names in GoogleTest: include it last.
@@ -120,6 +121,52 @@ TEST_F(X11WindowsTest, TheCurtainCoversAWindowMadeOverIt) {
     EXPECT_TRUE(tvtest::waitUntil([&] { return !watch.read().foreign.isEmpty(); }, 2000))
         << "the window made is not seen once the curtain is lifted";
     XDestroyWindow(d, speck);
+    XSync(d, False);
+}
+
+// Over the place of the window it keeps in sight, the curtain takes the presses for the program,
+// also once another window has come up over that place (the show's, before its first slide): a
+// press there, taken by the display just before the opening closes, is handed over as the
+// opening closes; a press on the black is not, nor one after the opening has closed.
+TEST_F(X11WindowsTest, TheCurtainsOpeningTakesThePressesOnTheWindowInSightWhateverComesOverIt) {
+    const QRect area(0, 0, 800, 600);
+    const Window inSight = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 200, 200, 100, 0, 0, 0xffffff);
+    XStoreName(d, inSight, "Please Wait");
+    XMapWindow(d, inSight);
+    XSync(d, False);
+    tv::presenting::X11Desktop desktop(server->display());
+    std::vector<QPoint> passed;
+    desktop.passPresses([&](QPoint at) { passed.push_back(at); });
+    desktop.drawCurtain(area, inSight);
+    const Window over = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 800, 600, 0, 0, 0);
+    XMapRaised(d, over);
+    XSync(d, False);
+    // The curtain is raised over the new window again.
+    const auto onTop = [&] {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window top = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) && count) top = children[count - 1];
+        if (children) XFree(children);
+        return top;
+    };
+    ASSERT_TRUE(tvtest::waitUntil([&] { return onTop() != over; }, 2000)) << "the curtain was not raised again";
+    const auto press = [&](QPoint at) {
+        QProcess xdotool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", server->display());
+        xdotool.setProcessEnvironment(env);
+        xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    };
+    ASSERT_TRUE(press({20, 20}));    // the black
+    ASSERT_TRUE(press({450, 280}));  // where the window in sight is
+    desktop.closeOpening();
+    EXPECT_EQ(passed, std::vector<QPoint>{QPoint(450, 280)});
+    ASSERT_TRUE(press({460, 280}));
+    desktop.liftCurtain();
+    EXPECT_EQ(passed, std::vector<QPoint>{QPoint(450, 280)}) << "a press after the opening closed was handed over";
+    for (Window w : {over, inSight}) XDestroyWindow(d, w);
     XSync(d, False);
 }
 

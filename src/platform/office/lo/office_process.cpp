@@ -1,10 +1,14 @@
 #include "platform/office/lo/office_process.h"
 
+#include "core/storedzip.h"
+
+#include <QBuffer>
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
@@ -62,6 +66,31 @@ const char* const kHeadlessRegistry =
     R"(<node oor:name="UserData"><prop oor:name="Data" oor:type="xs:string"><value>V2,H,0</value></prop></node>)"
     R"(</node></item>
 )";
+
+// For the display-attached office only: the slide show draws no sign of its own. While it makes
+// a slide ready (at every change of slide, the first included) the show draws its wait sign, a
+// 16 x 16 "pause" icon, in the bottom left corner of the audience's monitor, for a frame or two
+// (10 to 36 ms seen), over the black beside the slide or over the slide itself. The sign is the
+// icon "sd/res/waiticon.png" of the office's icon set, and it goes nowhere else: an icon set of
+// the profile's own holds that one icon, fully transparent, and the office takes every other
+// icon from its own set (it falls back to it for what a set lacks), so the editor looks as ever.
+const char* const kIconSetName = "tessavue";
+const char* const kDisplayRegistry =
+    R"(<item oor:path="/org.openoffice.Office.Paths/Paths/org.openoffice.Office.Paths:NamedPath['Iconset']/InternalPaths"><node oor:name="%1" oor:op="fuse"/></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="SymbolStyle" oor:op="fuse"><value>%2</value></prop></item>
+)";
+
+// Writes the icon set of the display-attached office into `folder`; false when it cannot.
+bool writeIconSet(const QString& folder) {
+    QImage none(16, 16, QImage::Format_ARGB32);
+    none.fill(Qt::transparent);
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !none.save(&buffer, "PNG")) return false;
+    return QDir().mkpath(folder) &&
+           writeStoredZip(folder + QStringLiteral("/images_%1.zip").arg(QLatin1String(kIconSetName)),
+                          {{QStringLiteral("sd/res/waiticon.png"), png}});
+}
 
 std::atomic<int> g_counter{0};
 
@@ -184,7 +213,15 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     QDir(profileDir_).removeRecursively();
     if (!QDir().mkpath(profileDir_ + "/user")) return QStringLiteral("cannot create %1").arg(profileDir_);
     QByteArray registry(kRegistry);
-    if (display_.isEmpty()) registry.insert(registry.lastIndexOf("</oor:items>"), kHeadlessRegistry);
+    if (display_.isEmpty()) {
+        registry.insert(registry.lastIndexOf("</oor:items>"), kHeadlessRegistry);
+    } else {
+        const QString icons = profileDir_ + QStringLiteral("/icons");
+        if (!writeIconSet(icons)) return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
+        const QString url = QUrl::fromLocalFile(icons).toString(QUrl::FullyEncoded).toHtmlEscaped();
+        registry.insert(registry.lastIndexOf("</oor:items>"),
+                        QString::fromLatin1(kDisplayRegistry).arg(url, QLatin1String(kIconSetName)).toUtf8());
+    }
     QFile reg(profileDir_ + "/user/registrymodifications.xcu");
     if (!reg.open(QIODevice::WriteOnly) || reg.write(registry) != registry.size() || !reg.flush())
         return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);

@@ -1,6 +1,7 @@
 #pragma once
-// A zip archive of stored (uncompressed) entries, written in one go: enough for the packages of
-// office documents a test makes by hand (an OpenDocument file whose parts it chooses).
+// A zip archive of stored (uncompressed) entries, written in one go: enough for a small package
+// the office reads (an icon set of a few pictures, an OpenDocument file whose parts are chosen by
+// hand).
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -10,7 +11,7 @@
 #include <array>
 #include <utility>
 
-namespace tvtest {
+namespace tv {
 
 inline quint32 crc32Of(const QByteArray& bytes) {
     static const std::array<quint32, 256> table = [] {
@@ -88,4 +89,4 @@ inline bool writeStoredZip(const QString& path, const QList<std::pair<QString, Q
     return f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.flush();
 }
 
-}  // namespace tvtest
+}  // namespace tv
