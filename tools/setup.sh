@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libreoffice-impress libreoffice-writer libreoffice-calc libreoffice-dev
   fonts-liberation2 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  fonts-noto-cjk fonts-dejavu-core
   libx11-dev libxext-dev libxfixes-dev xvfb xauth x11-utils xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   poppler-utils procps xdg-utils imagemagick

@@ -43,42 +43,51 @@ quint32 u32At(const QByteArray& b, qsizetype at) { return u16At(b, at) | (u16At(
 bool bitmapWhole(const QByteArray& plain) {
     constexpr qsizetype kFileHeader = 14;
     constexpr quint32 kRgb = 0, kBitFields = 3;
-    if (plain.size() < kFileHeader + 12 || plain[0] != 'B' || plain[1] != 'M') return false;
-    // The file size field must be covered too, but a small one proves nothing.
+    // The header kinds the decoder reads as such: the oldest (12 bytes), Windows 3 (40), OS/2 2
+    // (64), Windows 4 (108) and 5 (124). The decoder takes a header of any other size for the
+    // oldest kind, reading its fields at other places than their own: never whole.
+    constexpr quint32 kOldest = 12, kWithMasks = 108;
+    if (plain.size() < kFileHeader + qsizetype(kOldest) || plain[0] != 'B' || plain[1] != 'M') return false;
+    // The file size field must be covered too, but a small one proves nothing: the decoder reads
+    // on to the end of the bytes whatever it says.
     if (quint64(plain.size()) < u32At(plain, 2)) return false;
     const quint32 offset = u32At(plain, 10), infoSize = u32At(plain, 14);
-    quint64 width = 0, height = 0;
+    qint64 width = 0, height = 0;
     quint32 bits = 0, compression = kRgb, colours = 0;
-    if (infoSize == 12) {  // the oldest header: 16-bit sizes, three bytes a palette entry
-        width = u16At(plain, 18);
-        height = u16At(plain, 20);
+    if (infoSize == kOldest) {  // 16-bit signed sizes, three bytes a palette entry
+        width = qint16(u16At(plain, 18));
+        height = qint16(u16At(plain, 20));
         bits = u16At(plain, 24);
-    } else {
-        if (infoSize < 40 || quint64(plain.size()) < kFileHeader + 40) return false;
-        const qint32 w = qint32(u32At(plain, 18)), h = qint32(u32At(plain, 22));
-        if (w <= 0 || h == 0) return false;
-        width = quint64(w);
-        height = h < 0 ? quint64(-qint64(h)) : quint64(h);
+    } else if (infoSize == 40 || infoSize == 64 || infoSize == kWithMasks || infoSize == 124) {
+        if (plain.size() < kFileHeader + 40) return false;
+        width = qint32(u32At(plain, 18));
+        height = qint32(u32At(plain, 22));
         bits = u16At(plain, 28);
         compression = u32At(plain, 30);
         colours = u32At(plain, 46);
+    } else {
+        return false;
     }
+    if (width <= 0 || height == 0) return false;
+    if (height < 0) height = -height;
     // Run-length bitmaps are refused: how many bytes they need cannot be told from their header.
+    // Colour masks go with 16 and 32 bits only.
     if (compression != kRgb && compression != kBitFields) return false;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
-    if (width == 0 || height == 0) return false;
+    if (compression == kBitFields && bits != 16 && bits != 32) return false;
     // A palette of more colours than the depth can index is a damaged header: the decoder would
     // write colours past the picture's own table.
     if (bits <= 8 && colours > (1u << bits)) return false;
-    // Where the rows begin: at the offset the header gives, but never inside the header, its
-    // colour masks or its palette, which the decoder reads first.
+    // Where the rows begin: at the offset the header gives, but never inside what the decoder
+    // reads first: the whole header, then the colour masks of a header too short to hold them
+    // (every kind below Windows 4, whatever its size), or the palette.
     quint64 headerEnd = kFileHeader + quint64(infoSize);
-    if (compression == kBitFields && infoSize == 40) headerEnd += 12;
-    if (bits <= 8) headerEnd += quint64(colours != 0 ? colours : 1u << bits) * (infoSize == 12 ? 3 : 4);
+    if (compression == kBitFields && infoSize < kWithMasks) headerEnd += 12;
+    if (bits <= 8) headerEnd += quint64(colours != 0 ? colours : 1u << bits) * (infoSize == kOldest ? 3 : 4);
     const quint64 rowsStart = std::max<quint64>(offset, headerEnd);
-    const quint64 stride = (width * bits + 31) / 32 * 4;
+    const quint64 stride = (quint64(width) * bits + 31) / 32 * 4;
     const quint64 size = quint64(plain.size());
-    return rowsStart <= size && (size - rowsStart) / stride >= height;
+    return rowsStart <= size && (size - rowsStart) / stride >= quint64(height);
 }
 
 qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {

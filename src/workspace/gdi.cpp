@@ -402,19 +402,8 @@ PlacedText placeText(const QString& text, const Rect& rect, unsigned format, con
     return t;
 }
 
-}  // namespace
-
-int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style) {
-    const PlacedText t = placeText(text, rect, format, style);
-    if (format & dt::CalcRect) {
-        int widest = 0;
-        for (const PlacedLine& l : t.lines) widest = std::max(widest, l.width);
-        rect.right = rect.left + widest;
-        rect.bottom = rect.top + t.height;
-        return t.height;
-    }
-    if (dst.isNull()) return t.height;
-
+// Paints text placed by placeText, clipped to `rect` unless NoClip.
+void paintPlaced(QImage& dst, const PlacedText& t, const Rect& rect, unsigned format, const TextStyle& style) {
     QPainter p(&dst);
     p.setFont(t.font);
     p.setPen(QColor::fromRgb(toQRgb(style.colour)));
@@ -433,11 +422,10 @@ int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, cons
         }
     }
     p.end();
-    return t.height;
 }
 
-Rect textBox(const QString& text, const Rect& rect, unsigned format, const TextStyle& style) {
-    const PlacedText t = placeText(text, rect, format, style);
+// The pixels painting the placed text may touch (see textBox).
+Rect boxOf(const PlacedText& t, const Rect& rect, unsigned format) {
     QRect box;
     // A pixel of air on each side: antialiased glyphs may reach a little past their advance.
     for (const PlacedLine& l : t.lines)
@@ -447,12 +435,34 @@ Rect textBox(const QString& text, const Rect& rect, unsigned format, const TextS
     return {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
 }
 
+}  // namespace
+
+int drawText(QImage& dst, const QString& text, Rect& rect, unsigned format, const TextStyle& style) {
+    const PlacedText t = placeText(text, rect, format, style);
+    if (format & dt::CalcRect) {
+        int widest = 0;
+        for (const PlacedLine& l : t.lines) widest = std::max(widest, l.width);
+        rect.right = rect.left + widest;
+        rect.bottom = rect.top + t.height;
+        return t.height;
+    }
+    if (!dst.isNull()) paintPlaced(dst, t, rect, format, style);
+    return t.height;
+}
+
+Rect textBox(const QString& text, const Rect& rect, unsigned format, const TextStyle& style) {
+    return boxOf(placeText(text, rect, format, style), rect, format);
+}
+
 Rect drawTextOver(QImage& dst, const QImage& ground, const QString& text, Rect rect, unsigned format,
                   const TextStyle& style) {
-    const Rect box = textBox(text, rect, format & ~dt::CalcRect, style);
+    format &= ~dt::CalcRect;
+    // Placed once: the box put back and the text painted are of the same placing.
+    const PlacedText t = placeText(text, rect, format, style);
+    const Rect box = boxOf(t, rect, format);
     if (box.width() > 0 && box.height() > 0 && !ground.isNull())
-        bitBlt(dst, box.left, box.top, box.width(), box.height(), asPicture(ground), box.left, box.top);
-    drawText(dst, text, rect, format & ~dt::CalcRect, style);
+        bitBlt(dst, box.left, box.top, box.width(), box.height(), ground, box.left, box.top);
+    if (!dst.isNull()) paintPlaced(dst, t, rect, format, style);
     return box;
 }
 

@@ -84,9 +84,7 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
 
     drawBar(picOffscreen.image, skin, layout_);
     drawLogoStrip(picOffscreen.image, skin, layout_);
-    // The frame as it is now is the ground of the texts drawn over it (shared until either
-    // picture is drawn on).
-    picFrame.image = picOffscreen.image;
+    keepTextGrounds();
     picOffscreen.text.colour = 0x00ffffff;
     picOffscreen.text.bold = false;
 
@@ -117,6 +115,17 @@ bool Workspace::compose(double width, double height, bool backgroundFollows) {
     picOffscreen.text.colour = 0x00ffffff;
     host_->placeMessageLabel(mainSize_);
     return true;
+}
+
+void Workspace::keepTextGrounds() {
+    // Only the texts' rectangles are copied: the rest of picFrame is never read. It grows with
+    // the window and never shrinks, so that a resize allocates nothing for it.
+    if (picOffscreen.width() > picFrame.width() || picOffscreen.height() > picFrame.height())
+        picFrame.resizeScratch(std::max(picOffscreen.width(), picFrame.width()),
+                               std::max(picOffscreen.height(), picFrame.height()));
+    for (const gdi::Rect& r : {layout_.bankTitle, layout_.showTitle, bankCaptionRect(*this)})
+        if (r.width() > 0 && r.height() > 0)
+            gdi::bitBlt(picFrame.image, r.left, r.top, r.width(), r.height(), picOffscreen.image, r.left, r.top);
 }
 
 void Workspace::copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size) {

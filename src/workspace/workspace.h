@@ -264,9 +264,10 @@ public:
     gdi::Surface picOffscreen;
     gdi::Surface picBackground;
     gdi::Surface picClear;     // scratch: its pixels are undefined until drawn after a resize
-    // The frame, bar and logo of the last full composition, before anything was drawn over them:
-    // the ground that the texts without a fill of their own (the titles, the bank's caption) are
-    // put back onto before they are drawn again (gdi::drawTextOver).
+    // The ground that the texts without a fill of their own (the titles, the bank's caption) are
+    // put back onto before they are drawn again (gdi::drawTextOver): the frame, bar and logo of
+    // the last full composition under those texts' rectangles, in picFrame's own pixels, before
+    // anything was drawn over them. Its pixels elsewhere are undefined.
     gdi::Surface picFrame;
     gdi::Surface formSurface;  // the window's own surface beneath picMain, in picMain's coordinates
 
@@ -322,6 +323,8 @@ private:
     bool keepPaneOnRowBoundary(Pane pane, qint16 rows, qint16 cols);
     void setPanels(const std::array<PanelRect, 4>& rects);
     void copyWhole(gdi::Surface& dst, const gdi::Surface& src, QSize size);
+    // Copies the composed frame under the rectangles of the texts drawn over it into picFrame.
+    void keepTextGrounds();
 
     WorkspaceHost* host_;
     WindowLayout layout_;

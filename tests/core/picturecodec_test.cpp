@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 
@@ -184,6 +185,114 @@ TEST(PictureCodec, ABitmapWhosePaletteOutgrowsItsDepthIsRefused) {
             } else {
                 EXPECT_EQ(*decoded, kept);
             }
+        }
+    }
+}
+
+// The eight colours of the cube's corners: every depth below holds them exactly.
+QRgb cornerColour(int i) { return qRgb(i & 1 ? 255 : 0, i & 2 ? 255 : 0, i & 4 ? 255 : 0); }
+
+// A bitmap of 5 x 3 pixels with an info header of `infoSize` bytes (12 the oldest, 40 Windows 3,
+// 64 OS/2 2, 108 and 124 Windows 4 and 5), of `bits` bits, with colour masks when `bitFields`
+// (inside a header of 108 bytes and more, after it otherwise) and a palette of the eight colours
+// at 8 bits. Its file size field claims no more than the info header and its offset points into
+// the header: only the header's own kind tells where the rows begin. Sets `drawn` to the picture.
+QByteArray headerKindBitmap(quint32 infoSize, int bits, bool bitFields, QImage& drawn) {
+    const int w = 5, h = 3;
+    drawn = QImage(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) drawn.setPixel(x, y, cornerColour(x + 2 * y));
+
+    QByteArray b;
+    const auto u16 = [&](quint32 v) { b.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const auto u32 = [&](quint32 v) { u16(v & 0xffff), u16(v >> 16); };
+    b.append("BM");
+    u32(14 + infoSize);  // the file size field: short of the truth
+    u32(0);
+    u32(14);  // the offset: inside the header
+    u32(infoSize);
+    if (infoSize == 12) {
+        u16(w), u16(h), u16(1), u16(quint32(bits));
+    } else {
+        u32(w), u32(h), u16(1), u16(quint32(bits));
+        u32(bitFields ? 3 : 0), u32(0), u32(0), u32(0);
+        u32(bits == 8 ? 8 : 0), u32(0);
+    }
+    const quint32 masks16[] = {0xf800, 0x07e0, 0x001f}, masks32[] = {0xff0000, 0x00ff00, 0x0000ff};
+    const quint32* masks = bits == 16 ? masks16 : masks32;
+    if (bitFields && infoSize >= 108)
+        for (int i = 0; i < 3; ++i) u32(masks[i]);
+    b.append(QByteArray(qsizetype(14 + infoSize) - b.size(), '\0'));
+    if (bitFields && infoSize < 108)
+        for (int i = 0; i < 3; ++i) u32(masks[i]);
+    // The palette: the eight colours (the oldest header names no count: all 256 entries, of
+    // three bytes each).
+    if (bits == 8)
+        for (int i = 0; i < (infoSize == 12 ? 256 : 8); ++i) {
+            const QRgb c = cornerColour(i % 8);
+            b.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+            if (infoSize != 12) b.append('\0');
+        }
+    for (int y = h - 1; y >= 0; --y) {  // bottom row first
+        const qsizetype rowStart = b.size();
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = drawn.pixel(x, y);
+            if (bits == 8) b.append(char((x + 2 * y) % 8));
+            else if (bits == 16) u16((quint32(qRed(c)) >> 3) << 11 | (quint32(qGreen(c)) >> 2) << 5 | quint32(qBlue(c)) >> 3);
+            else if (bits == 24) b.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
+            else u32(c & 0xffffff);
+        }
+        while ((b.size() - rowStart) % 4) b.append('\0');
+    }
+    return b;
+}
+
+// Whether a decoded picture shows the corner colours drawn: 5 and 6 bits a channel may lose the
+// lowest bits of 255.
+bool showsCorners(const QImage& decoded, const QImage& drawn) {
+    if (decoded.size() != drawn.size()) return false;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QRgb d = decoded.pixel(x, y), c = drawn.pixel(x, y);
+            if (std::abs(qRed(d) - qRed(c)) > 7 || std::abs(qGreen(d) - qGreen(c)) > 7 || std::abs(qBlue(d) - qBlue(c)) > 7)
+                return false;
+        }
+    return true;
+}
+
+// Whatever the file size field and the offset say, a bitmap is taken only with its last row's
+// last byte, every header kind alike: the colour masks that follow a header too short to hold
+// them (an OS/2 header of 64 bytes as much as a Windows one of 40) are counted before the rows.
+// Cut by any number of bytes it is refused and the target kept, by the encoded decoder too.
+TEST(PictureCodec, ABitmapCutShortIsRefusedWhateverItsHeaderKind) {
+    const struct {
+        quint32 infoSize;
+        int bits;
+        bool bitFields;
+    } cases[] = {
+        {40, 32, true}, {64, 32, true}, {64, 16, true}, {108, 32, true}, {124, 16, true},
+        {64, 24, false}, {64, 8, false}, {40, 32, false}, {12, 24, false}, {12, 8, false},
+    };
+    QImage target(3, 3, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    const QImage kept = target;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.infoSize) + "-byte header, " + std::to_string(c.bits) + " bits" +
+                     (c.bitFields ? ", colour masks" : ""));
+        QImage drawn;
+        const QByteArray whole = headerKindBitmap(c.infoSize, c.bits, c.bitFields, drawn);
+        QImage decoded;
+        ASSERT_EQ(tv::decodeWholePicture(whole, decoded), tv::kErrNone);
+        EXPECT_TRUE(showsCorners(decoded, drawn));
+        ASSERT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(whole), decoded), tv::kErrNone);
+        EXPECT_TRUE(showsCorners(decoded, drawn));
+        for (qsizetype cut = 1; cut <= whole.size() - 14 - qsizetype(c.infoSize); ++cut) {
+            const QByteArray shorter = whole.chopped(cut);
+            EXPECT_FALSE(tv::bitmapWhole(shorter)) << "cut by " << cut;
+            EXPECT_EQ(tv::decodeWholePicture(shorter, target), tv::kErrInvalidPicture) << "cut by " << cut;
+            EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(shorter), target), tv::kErrInvalidPicture)
+                << "cut by " << cut;
+            ASSERT_EQ(target, kept) << "cut by " << cut;
         }
     }
 }

@@ -24,6 +24,10 @@ declare -A extra=(
   [/usr/lib/xorg/modules/drivers/dummy_drv.so]=xserver-xorg-video-dummy
   [$office/libswlo.so]=libreoffice-writer
   [$office/libsclo.so]=libreoffice-calc
+  # The letters of other scripts in slides, drawn by the office in thumbnails and the show:
+  # Chinese, Japanese and Korean, and Arabic and Hebrew.
+  [/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc]=fonts-noto-cjk
+  [/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf]=fonts-dejavu-core
 )
 # Packages every Debian system has; the set-up need not name them.
 essential=" dash "

@@ -55,7 +55,7 @@ struct Window {
     Paging paging{ws, bars, timer};
     PictureMouse mouse{ws, bankGrid, showGrid};
 
-    Window() {
+    explicit Window(QSize size = {800, 600}) {
         host.w = this;
         host.drag = &ws.drag;
         // One document behind both panes, as the window has.
@@ -66,7 +66,7 @@ struct Window {
         mouse.setSources(bank.source, show.source);
         mouse.setPaging(&paging);
         paging.setPaneMoved([this](Pane p) { mouse.paneMoved(p); });
-        ws.resizeAndRedraw({800, 600});
+        ws.resizeAndRedraw(size);
     }
     tv::PaneState& showPane() { return bank.doc.show.pane; }
     // The pixels of the show title's text (its rectangle also holds the show's counter and pager).
@@ -131,6 +131,27 @@ TEST(FrameTexts, TheShowTitleKeepsItsLookThroughTwentyFourPages) {
         }
     expectAsDrawn(w.ws, title, drawn, "after 24 pages");
     EXPECT_EQ(w.ws.picMain.image, window) << "the window back at the start reads as at first";
+}
+
+// The ground under the title follows the window: resized larger and then smaller than at first,
+// and paged, the show's title reads as in a window first drawn at that size.
+TEST(FrameTexts, TheShowTitleKeepsItsLookAfterTheWindowChangesSize) {
+    Window w;
+    for (const QSize size : {QSize(1000, 700), QSize(760, 560)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        w.ws.resizeAndRedraw(size);
+        for (int i = 0; i < 3; ++i) {
+            w.paging.press(Pager::ShowForward), w.paging.endWait();
+            ASSERT_GT(w.showPane().offset, 0) << "paged on";
+            w.paging.press(Pager::ShowBack), w.paging.endWait();
+            ASSERT_EQ(w.showPane().offset, 0) << "paged back";
+        }
+        const Window fresh(size);
+        const QRect title = fresh.showTitle();
+        ASSERT_FALSE(title.isEmpty());
+        ASSERT_EQ(w.showTitle(), title);
+        expectAsDrawn(w.ws, title, fresh.ws.picMain.image.copy(title), "after six pages");
+    }
 }
 
 // A drag held over the show's forward pager pages the show on under it: the title stays as drawn
