@@ -8,6 +8,7 @@
 #include "platform/office/engine_factory.h"
 #include "support/pictures.h"
 #include "support/small_volume.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -221,6 +222,53 @@ TEST_F(FileOffice, AOneSlideShowsFilesCarryTheSlideAndNoPreviewPicture) {
     ASSERT_EQ(files->openFile(kvp), Outcome::Done);
     ASSERT_EQ(document.show.pane.count, 1);
     expectTheSlide(session->presentation());
+}
+
+// A library ".ppt" saved by another program, whose slide 2 opens a web address when its text box
+// is clicked (tests/decks, made by tools/makedecks/make_test_decks.py). The office reads that
+// click back as "run a program"; the slide dragged into the show keeps it a hyperlink, in the
+// show, in the show's records and in the show saved as ".ppt" and opened by a fresh engine.
+TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt) {
+    const QString deck = userDir.path() + "/library/Web links.ppt";
+    ASSERT_TRUE(QDir().mkpath(userDir.path() + "/library"));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Web links.ppt", deck));
+    // The click of a slide's shapes, as kind and address ("" when none has one).
+    const QString link = QStringLiteral("%1 https://example.org/tessavue/links").arg(int(office::ClickKind::Hyperlink));
+    const auto linkOf = [&](office::PresentationId p, int slide) {
+        for (const office::ShapeInfo& s : engine->shapes(p, slide).valueOr({}))
+            if (s.click.kind != office::ClickKind::None) return QStringLiteral("%1 %2").arg(int(s.click.kind)).arg(s.click.address);
+        return QString();
+    };
+
+    office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const auto bank = engine->open(deck, readOnly);
+    ASSERT_TRUE(bank.ok()) << qPrintable(bank.message());
+    ASSERT_EQ(linkOf(*bank, 2), link) << "in the bank";
+    const auto show = engine->add();
+    ASSERT_TRUE(show.ok());
+    ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+    session->setPresentation(*show);
+    ASSERT_TRUE(engine->copySlides(*bank, 2, 2, *show, 1).ok());
+    ensureSlideCapacity(document.show, 1);
+    SlideRecord& r = document.show.slides[1];
+    r.sourcePath = deck;
+    r.slideIndex = 2;
+    r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
+    r.slideFlag = "1";
+    document.show.pane.count = 1;
+    session->thumbnails().assign(2, QImage());
+    EXPECT_EQ(linkOf(*show, 1), link) << "in the show";
+
+    const QString ppt = userDir.path() + "/links show.ppt";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    ASSERT_TRUE(engine->quit().ok());
+    ASSERT_TRUE(engine->start().ok());
+    const auto opened = engine->open(ppt);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    EXPECT_EQ(linkOf(*opened, 1), link) << "in the saved show";
 }
 
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no

@@ -12,7 +12,8 @@
 # Writer and Calc), whose pages become the slides of their companions, and the broken ones the
 # program must refuse: a text file named ".doc", a workbook cut short and one behind a password.
 # "--notes" makes only the deck whose notes pages carry header, footer, date and number
-# placeholders around the notes body, as decks made by PowerPoint do.
+# placeholders around the notes body, as decks made by PowerPoint do; "--links" only the ".ppt"
+# with a click that opens a web address.
 import os
 import re
 import shutil
@@ -237,6 +238,29 @@ def notes_among_placeholders(office, out, scratch):
     return [name]
 
 
+def web_links(office, out, scratch):
+    """A 16:9 ".ppt" (another size than the show's) whose second slide holds a text box that opens
+    a web address when clicked, saved by LibreOffice (so without the program's own records)."""
+    name = "Web links.ppt"
+    # Without the preview picture the ".ppt" filter writes by default (nearly 600 KB).
+    provider = office.smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", office.ctx)
+    export = provider.createInstanceWithArguments(
+        "com.sun.star.configuration.ConfigurationUpdateAccess",
+        props(nodepath="/org.openoffice.Office.Common/Filter/Microsoft/Export"))
+    export.setPropertyValue("EnablePowerPointPreview", False)
+    export.commitChanges()
+    doc = office.new()
+    set_size(doc, WIDE)
+    title_and_text(doc, 0, "Where to read more", "Links on the next slide")
+    p = title_and_text(doc, 1, "Our site", "", layout=19)
+    box = shape(doc, p, "TextShape", 4 * CM, 8 * CM, 16 * CM, 2 * CM)
+    box.String = "Visit the project site"
+    box.OnClick = uno.Enum("com.sun.star.presentation.ClickAction", "DOCUMENT")
+    box.Bookmark = "https://example.org/tessavue/links"
+    save(doc, os.path.join(out, name))
+    return [name]
+
+
 def make(office, out, scratch):
     made = []
 
@@ -441,13 +465,14 @@ def make_documents(office, out, scratch):
 
 
 def main():
-    # "--documents" makes the documents alone, "--notes" the deck of notes among placeholders alone
-    # (the other decks stay as they are).
-    args = [a for a in sys.argv[1:] if a not in ("--documents", "--notes")]
+    # "--documents" makes the documents alone, "--notes" the deck of notes among placeholders alone,
+    # "--links" the deck of web links alone (the other decks stay as they are).
+    args = [a for a in sys.argv[1:] if a not in ("--documents", "--notes", "--links")]
     documents_only = "--documents" in sys.argv[1:]
     notes_only = "--notes" in sys.argv[1:]
+    links_only = "--links" in sys.argv[1:]
     if len(args) != 1:
-        print("usage: make_test_decks.py [--documents | --notes] <folder>", file=sys.stderr)
+        print("usage: make_test_decks.py [--documents | --notes | --links] <folder>", file=sys.stderr)
         return 2
     out = args[0]
     os.makedirs(out, exist_ok=True)
@@ -456,11 +481,13 @@ def main():
     try:
         if notes_only:
             made = notes_among_placeholders(office, out, scratch)
+        elif links_only:
+            made = web_links(office, out, scratch)
         elif documents_only:
             made = make_documents(office, out, scratch)
         else:
             made = (make(office, out, scratch) + notes_among_placeholders(office, out, scratch)
-                    + make_documents(office, out, scratch))
+                    + web_links(office, out, scratch) + make_documents(office, out, scratch))
         for name in made:
             print("%8d  %s" % (os.path.getsize(os.path.join(out, name)), name))
     finally:

@@ -123,6 +123,12 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     copy->doc.id = -1;
     copy->doc.masterTag = src.masterTag;  // the same masters as the source's, so copies share them
     if (loCount(copy->doc) != loCount(src)) fail(QStringLiteral("the copy for the paste does not match its source"));
+    // The file read again loses what the source got back after its own load (a .ppt's hyperlink
+    // clicks read as "run program", its hidden shapes): the copy is set back the same way.
+    if (!src.path.isEmpty() && !src.modified) {
+        copy->doc.format = src.format;
+        readRecords(copy->doc);
+    }
     resizePages(copy->doc, size100, true);
     return copy;
 }
