@@ -25,16 +25,6 @@ Sub AddTriple(a() As String, m As Long, i As Long, k As Long, sText As String)
     m = m + 3
 End Sub
 
-' Appends (slide, shape type, text) to a(), slide counted from 0 here and from 1 in a(); m is the
-' count of strings a() holds, its room grows by doubling (the caller trims it).
-Sub AddNotesShape(a() As String, m As Long, i As Long, sType As String, sText As String)
-    If m + 2 > UBound(a) Then ReDim Preserve a(2 * m + 30) As String
-    a(m) = CStr(i + 1)
-    a(m + 1) = sType
-    a(m + 2) = sText
-    m = m + 3
-End Sub
-
 Function ReadSlides(oDoc As Object) As Variant
     Dim oPages As Object, oPage As Object, oNotes As Object, oShape As Object
     Dim n As Long, i As Long, k As Long, m As Long, mNotes As Long
@@ -50,7 +40,15 @@ Function ReadSlides(oDoc As Object) As Variant
         For k = 0 To oNotes.getCount() - 1
             oShape = oNotes.getByIndex(k)
             If HasUnoInterfaces(oShape, "com.sun.star.text.XText") Then
-                AddNotesShape(aNotes, mNotes, i, oShape.getShapeType(), oShape.getString())
+                ' The room grows by doubling and is trimmed at the end. (A one-line If whose
+                ' ReDim ends in "As String" takes the next line into its body.)
+                If mNotes + 2 > UBound(aNotes) Then
+                    ReDim Preserve aNotes(2 * mNotes + 30) As String
+                End If
+                aNotes(mNotes) = CStr(i + 1)
+                aNotes(mNotes + 1) = oShape.getShapeType()
+                aNotes(mNotes + 2) = oShape.getString()
+                mNotes = mNotes + 3
             End If
         Next k
         For k = 0 To oPage.getCount() - 1
@@ -60,7 +58,9 @@ Function ReadSlides(oDoc As Object) As Variant
             End If
         Next k
     Next i
-    If mNotes > 0 Then ReDim Preserve aNotes(mNotes - 1) As String
+    If mNotes > 0 Then
+        ReDim Preserve aNotes(mNotes - 1) As String
+    End If
     ReadSlides = Array(aNotes, aMedia)
 End Function
 
@@ -105,7 +105,9 @@ Function ReadShapes(oDoc As Object) As Variant
     n = oPages.getCount()
     Dim aCounts() As String
     Dim aShapes() As String
-    If n > 0 Then ReDim aCounts(n - 1) As String
+    If n > 0 Then
+        ReDim aCounts(n - 1) As String
+    End If
     m = 0
     For i = 0 To n - 1
         oPage = oPages.getByIndex(i)
