@@ -5,8 +5,10 @@
 #include "powerpoint/file_fixture.h"
 
 #include "document/kvp_file.h"
+#include "powerpoint/showassembler.h"
 #include "platform/office/engine_factory.h"
 #include "support/pictures.h"
+#include "support/quiet_assembly_host.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
 
@@ -226,8 +228,9 @@ TEST_F(FileOffice, AOneSlideShowsFilesCarryTheSlideAndNoPreviewPicture) {
 
 // A library ".ppt" saved by another program, whose slide 2 opens a web address when its text box
 // is clicked (tests/decks, made by tools/makedecks/make_test_decks.py). The office reads that
-// click back as "run a program"; the slide dragged into the show keeps it a hyperlink, in the
-// show, in the show's records and in the show saved as ".ppt" and opened by a fresh engine.
+// click back as "run a program"; the slide dropped into the show keeps it a hyperlink, in the
+// show, in the show's records (which set it back when the file is opened again) and in the show
+// saved as ".ppt" and opened by a fresh engine.
 TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt) {
     const QString deck = userDir.path() + "/library/Web links.ppt";
     ASSERT_TRUE(QDir().mkpath(userDir.path() + "/library"));
@@ -240,25 +243,28 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
         return QString();
     };
 
+    // The deck in the bank, as an opening makes it, and its slide 2 dropped into the empty show.
     office::OpenOptions readOnly;
     readOnly.readOnly = true;
-    const auto bank = engine->open(deck, readOnly);
-    ASSERT_TRUE(bank.ok()) << qPrintable(bank.message());
-    ASSERT_EQ(linkOf(*bank, 2), link) << "in the bank";
+    const auto opened = engine->open(deck, readOnly);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    ASSERT_EQ(linkOf(*opened, 2), link) << "in the bank";
+    tvtest::fillBankRecords(document, deck, 2);
+    const BankSide bank{*opened, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
+    tvtest::QuietAssemblyHost assembly{{48, 36}};
     const auto show = engine->add();
     ASSERT_TRUE(show.ok());
     ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+    assembly.show = *show;
     session->setPresentation(*show);
-    ASSERT_TRUE(engine->copySlides(*bank, 2, 2, *show, 1).ok());
-    ensureSlideCapacity(document.show, 1);
-    SlideRecord& r = document.show.slides[1];
-    r.sourcePath = deck;
-    r.slideIndex = 2;
-    r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
-    r.slideFlag = "1";
-    document.show.pane.count = 1;
-    session->thumbnails().assign(2, QImage());
+    QDir().mkpath(appDir.path() + "/thumbnails/custom");
+    document.bank.selected[2] = true;
+    ShowAssembler assembler(*engine, document, session->thumbnails(), appDir.path(), assembly);
+    DropState drop{"bank", 2, 1};
+    ASSERT_EQ(assembler.addToPresentation(drop, bank), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(document.show.pane.count, 1);
     EXPECT_EQ(linkOf(*show, 1), link) << "in the show";
+    ASSERT_TRUE(engine->close(*opened).ok());
 
     const QString ppt = userDir.path() + "/links show.ppt";
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
@@ -266,9 +272,9 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
     ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
     ASSERT_TRUE(engine->quit().ok());
     ASSERT_TRUE(engine->start().ok());
-    const auto opened = engine->open(ppt);
-    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
-    EXPECT_EQ(linkOf(*opened, 1), link) << "in the saved show";
+    const auto again = engine->open(ppt);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.message());
+    EXPECT_EQ(linkOf(*again, 1), link) << "in the saved show";
 }
 
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no

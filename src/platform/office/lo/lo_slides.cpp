@@ -103,7 +103,8 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     auto copy = std::make_unique<PrivateCopy>();
     const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
     const char* filter = nullptr;
-    if (!src.path.isEmpty() && !src.modified) {
+    const bool fromFile = !src.path.isEmpty() && !src.modified;
+    if (fromFile) {
         // The file as it is: a plain copy of its bytes, read the way the original was.
         copy->file = base + QStringLiteral(".") + QFileInfo(src.path).suffix();
         QFile::remove(copy->file);
@@ -125,7 +126,7 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     if (loCount(copy->doc) != loCount(src)) fail(QStringLiteral("the copy for the paste does not match its source"));
     // The file read again loses what the source got back after its own load (a .ppt's hyperlink
     // clicks read as "run program", its hidden shapes): the copy is set back the same way.
-    if (!src.path.isEmpty() && !src.modified) {
+    if (fromFile) {
         copy->doc.format = src.format;
         readRecords(copy->doc);
     }
