@@ -199,8 +199,8 @@ def notes_among_placeholders(office, out, scratch):
     """A 4:3 deck whose notes pages list the slide number, header, footer and date placeholders
     before and after the notes body, in the orders PowerPoint's files come in; the third slide's
     body is empty while its number placeholder holds text, and the fourth slide's notes come before
-    an empty header. LibreOffice writes the deck, then each
-    notes page of its ".pptx" is laid out again."""
+    an empty header. LibreOffice writes the deck, then each notes page of its ".pptx" is laid out
+    again."""
     name = "Notes among placeholders.pptx"
     notes_text = ["Welcome everyone and introduce the team.", "Two numbers to remember: 12 and 40.", "(emptied below)",
                   "Questions from the floor."]
@@ -211,7 +211,6 @@ def notes_among_placeholders(office, out, scratch):
     for i, note in enumerate(notes_text):
         title_and_text(doc, i, "Quarter review %d" % (i + 1), "Point one\nPoint two", note)
     plain = os.path.join(scratch, "notes.pptx")
-
     save(doc, plain)
     with zipfile.ZipFile(plain) as zin, zipfile.ZipFile(os.path.join(out, name), "w", zipfile.ZIP_DEFLATED) as zout:
         for item in zin.infolist():
