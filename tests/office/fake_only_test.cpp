@@ -1,5 +1,6 @@
 // What only the fake offers (counters, injected failures) and the pure record keeping both
 // engines share.
+#include "platform/office/notes_page.h"
 #include "platform/office/slide_records.h"
 #include "support/fake_engine.h"
 
@@ -134,6 +135,33 @@ TEST(SlideRecords, TheEditorsMarksTellWhichSlideEachStoredSlideWas) {
     EXPECT_EQ(after.slides[0], before.slides[2]);
     EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}})) << "a new slide carries another's record";
     EXPECT_EQ(after.slides[2], before.slides[0]);
+}
+
+// The notes of a notes page: its body wherever it stands among the placeholders, else the last
+// text shape that is no header, footer, date, number or picture of the slide.
+TEST(NotesPage, TheBodyHoldsTheNotesWhereverThePagePutsIt) {
+    const QString body = "com.sun.star.presentation.NotesShape";
+    const QString header = "com.sun.star.presentation.HeaderShape";
+    const QString footer = "com.sun.star.presentation.FooterShape";
+    const QString date = "com.sun.star.presentation.DateTimeShape";
+    const QString number = "com.sun.star.presentation.SlideNumberShape";
+    const QString picture = "com.sun.star.presentation.PageShape";
+    const QString box = "com.sun.star.drawing.TextShape";
+    struct Case {
+        const char* what;
+        QList<QString> types;
+        int notes;
+    };
+    const Case cases[] = {
+        {"body alone", {body}, 0},
+        {"body before number, header and footer", {picture, body, number, header, footer}, 1},
+        {"body after header and date", {header, date, picture, body}, 3},
+        {"body before a drawn text box", {body, box}, 0},
+        {"no body: the last text box", {box, picture, box, number, footer}, 2},
+        {"no body: only placeholders", {header, footer, date, number, picture}, -1},
+        {"an empty page", {}, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(notesShapeIndex(c.types), c.notes) << c.what;
 }
 
 TEST(SlideRecords, WhatReadsAsAHyperlinkTarget) {

@@ -143,6 +143,36 @@ TEST_F(BankOffice, ADeckMadeThroughTheEngineOpensWithRealThumbnailsAndIsCachedAf
     EXPECT_TRUE(engine->presentations().contains(host.show));
 }
 
+// A deck as PowerPoint's files come in: its notes pages list the slide number, header, footer
+// and date placeholders before and after the notes body (tests/decks, made by
+// tools/makedecks/make_test_decks.py). Every road to a slide's notes gives the body's text: the
+// bank records, the engine's reading of one slide (View Notes, the console), and the notes
+// written back land in the body.
+TEST_F(BankOffice, TheNotesOfADeckWithPlaceholdersOnItsNotesPagesAreTheBodys) {
+    // The library knows presentations as ".ppt"; the office reads the file by its content.
+    const QString deck = libDir.path() + "/Notes among placeholders.ppt";
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Notes among placeholders.pptx", deck));
+    const QStringList expected = {"Welcome everyone and introduce the team.", "Two numbers to remember: 12 and 40.",
+                                  "", "Questions from the floor."};
+
+    ASSERT_EQ(opener->open(deck), Outcome::Opened);
+    ASSERT_EQ(document.bank.pane.count, 4);
+    const tv::office::PresentationId bank = opener->bankPresentation();
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(document.bank.slides[std::size_t(i)].notes, expected[i - 1]);
+        EXPECT_EQ(engine->notesText(bank, i).valueOr("(failed)"), expected[i - 1]);
+    }
+
+    // Notes written to the slide whose body was empty go to its body, and only there.
+    ASSERT_TRUE(engine->setNotesText(bank, 3, "Skip this slide when time is short.").ok());
+    const auto all = engine->slideNamesAndNotes(bank);
+    ASSERT_TRUE(all.ok()) << qPrintable(all.message());
+    ASSERT_EQ(all->size(), 4);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ((*all)[i - 1].notes, i == 3 ? QString("Skip this slide when time is short.") : expected[i - 1]) << i;
+}
+
 TEST_F(BankOffice, AFileTheEngineCannotOpenIsReportedWithoutARebuild) {
     const QString broken = libDir.path() + "/broken.ppt";
     ASSERT_TRUE(tvtest::writeAll(broken, QByteArray(4096, 'x')));

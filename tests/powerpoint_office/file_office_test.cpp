@@ -5,9 +5,12 @@
 #include "powerpoint/file_fixture.h"
 
 #include "document/kvp_file.h"
+#include "powerpoint/showassembler.h"
 #include "platform/office/engine_factory.h"
 #include "support/pictures.h"
+#include "support/quiet_assembly_host.h"
 #include "support/small_volume.h"
+#include "support/test_util.h"
 
 namespace {
 
@@ -221,6 +224,57 @@ TEST_F(FileOffice, AOneSlideShowsFilesCarryTheSlideAndNoPreviewPicture) {
     ASSERT_EQ(files->openFile(kvp), Outcome::Done);
     ASSERT_EQ(document.show.pane.count, 1);
     expectTheSlide(session->presentation());
+}
+
+// A library ".ppt" saved by another program, whose slide 2 opens a web address when its text box
+// is clicked (tests/decks, made by tools/makedecks/make_test_decks.py). The office reads that
+// click back as "run a program"; the slide dropped into the show keeps it a hyperlink, in the
+// show, in the show's records (which set it back when the file is opened again) and in the show
+// saved as ".ppt" and opened by a fresh engine.
+TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt) {
+    const QString deck = userDir.path() + "/library/Web links.ppt";
+    ASSERT_TRUE(QDir().mkpath(userDir.path() + "/library"));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Web links.ppt", deck));
+    // The click of a slide's shapes, as kind and address ("" when none has one).
+    const QString link = QStringLiteral("%1 https://example.org/tessavue/links").arg(int(office::ClickKind::Hyperlink));
+    const auto linkOf = [&](office::PresentationId p, int slide) {
+        for (const office::ShapeInfo& s : engine->shapes(p, slide).valueOr({}))
+            if (s.click.kind != office::ClickKind::None) return QStringLiteral("%1 %2").arg(int(s.click.kind)).arg(s.click.address);
+        return QString();
+    };
+
+    // The deck in the bank, as an opening makes it, and its slide 2 dropped into the empty show.
+    office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const auto opened = engine->open(deck, readOnly);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    ASSERT_EQ(linkOf(*opened, 2), link) << "in the bank";
+    tvtest::fillBankRecords(document, deck, 2);
+    const BankSide bank{*opened, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
+    tvtest::QuietAssemblyHost assembly{{48, 36}};
+    const auto show = engine->add();
+    ASSERT_TRUE(show.ok());
+    ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+    assembly.show = *show;
+    session->setPresentation(*show);
+    QDir().mkpath(appDir.path() + "/thumbnails/custom");
+    document.bank.selected[2] = true;
+    ShowAssembler assembler(*engine, document, session->thumbnails(), appDir.path(), assembly);
+    DropState drop{"bank", 2, 1};
+    ASSERT_EQ(assembler.addToPresentation(drop, bank), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(document.show.pane.count, 1);
+    EXPECT_EQ(linkOf(*show, 1), link) << "in the show";
+    ASSERT_TRUE(engine->close(*opened).ok());
+
+    const QString ppt = userDir.path() + "/links show.ppt";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    ASSERT_TRUE(engine->quit().ok());
+    ASSERT_TRUE(engine->start().ok());
+    const auto again = engine->open(ppt);
+    ASSERT_TRUE(again.ok()) << qPrintable(again.message());
+    EXPECT_EQ(linkOf(*again, 1), link) << "in the saved show";
 }
 
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no

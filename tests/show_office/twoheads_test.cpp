@@ -159,4 +159,52 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     (void)engine->quit();
 }
 
+
+// A deck as PowerPoint's files come in, whose notes pages list the slide number, header, footer
+// and date placeholders around the notes body (tests/decks): the console shows each slide's body.
+TEST(TwoHeads, TheConsoleShowsTheNotesBodyAmongTheNotesPagesPlaceholders) {
+    tvtest::TwoHeadServer server;
+    ASSERT_TRUE(server.started()) << server.error().toStdString();
+    tvtest::WindowManager manager(server.display());
+    ASSERT_TRUE(manager.started()) << manager.error().toStdString();
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    QTemporaryDir dir;
+    ASSERT_TRUE(tvtest::stageSkin(dir.path()));
+    tvtest::ScriptedMessages boxes;
+    auto engine = tv::office::createLibreOfficeEngine(dir.path());
+    ASSERT_TRUE(engine->start());
+    const QString deck = dir.filePath("notes.ppt");  // the library knows presentations as ".ppt"
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Notes among placeholders.pptx", deck));
+
+    tv::presenting::X11Desktop desktop(server.display());
+    tvtest::RecordingPlayerHost host;
+    host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
+    tv::office::ShowOffice* shows = nullptr;
+    Player player(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), desktop, desktop, host, dir.path(),
+                  "Tessavue");
+    QStringList seen;  // the notes box of slides 1 to 4, in turn
+    QElapsedTimer clock;
+    clock.start();
+    QTimer timer;
+    timer.setInterval(150);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* console = qobject_cast<tv::presenting::ConsoleWindow*>(QApplication::activeModalWidget());
+        if (!console) return;
+        const int k = seen.size() == 4 || clock.elapsed() > 90000 ? Qt::Key_X : Qt::Key_Right;
+        if (k == Qt::Key_Right) {
+            if (console->model().counter != QStringLiteral("%1 of 4").arg(seen.size() + 1)) return;
+            seen << console->model().notes;
+        } else {
+            timer.stop();
+        }
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QCoreApplication::sendEvent(console, &press);
+    });
+    timer.start();
+    EXPECT_EQ(player.playFile(deck, 1), Player::Outcome::Played);
+    EXPECT_EQ(seen, (QStringList{"Welcome everyone and introduce the team.", "Two numbers to remember: 12 and 40.",
+                                 "No notes available for this slide.", "Questions from the floor."}));
+    (void)engine->quit();
+}
+
 }  // namespace

@@ -11,13 +11,18 @@
 # It also holds the documents of Word and Excel items (".doc" and ".xls", made by LibreOffice's
 # Writer and Calc), whose pages become the slides of their companions, and the broken ones the
 # program must refuse: a text file named ".doc", a workbook cut short and one behind a password.
+# "--notes" makes only the deck whose notes pages carry header, footer, date and number
+# placeholders around the notes body, as decks made by PowerPoint do; "--links" only the ".ppt"
+# with a click that opens a web address.
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 import zlib
 
 import uno
@@ -179,6 +184,80 @@ def add_picture(office, doc, p, path, x, y, w, h):
 
 def colour(r, g, b):
     return (r << 16) | (g << 8) | b
+
+
+def notes_placeholder(kind, number, text, field=False):
+    """A notes-page placeholder of `kind` (sldNum, hdr, ftr, dt) holding `text` as PowerPoint writes it."""
+    run = ('<a:fld id="{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}" type="slidenum"><a:t>%s</a:t></a:fld>' % text
+           if field else "<a:r><a:t>%s</a:t></a:r>" % text)
+    return ('<p:sp><p:nvSpPr><p:cNvPr id="%d" name="%s %d"/><p:cNvSpPr><a:spLocks noGrp="1"/></p:cNvSpPr>'
+            '<p:nvPr><p:ph type="%s" sz="quarter" idx="%d"/></p:nvPr></p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/>'
+            "<a:lstStyle/><a:p>%s</a:p></p:txBody></p:sp>") % (100 + number, kind, number, kind, number, run)
+
+
+def notes_among_placeholders(office, out, scratch):
+    """A 4:3 deck whose notes pages list the slide number, header, footer and date placeholders
+    before and after the notes body, in the orders PowerPoint's files come in; the third slide's
+    body is empty while its number placeholder holds text, and the fourth slide's notes come before
+    an empty header. LibreOffice writes the deck, then each notes page of its ".pptx" is laid out
+    again."""
+    name = "Notes among placeholders.pptx"
+    notes_text = ["Welcome everyone and introduce the team.", "Two numbers to remember: 12 and 40.", "(emptied below)",
+                  "Questions from the floor."]
+    orders = [["img", "body", "num", "hdr", "ftr"], ["hdr", "dt", "img", "body", "num", "ftr"],
+              ["img", "empty body", "num"], ["img", "body", "empty hdr"]]
+    doc = office.new()
+    set_size(doc, SCREEN)
+    for i, note in enumerate(notes_text):
+        title_and_text(doc, i, "Quarter review %d" % (i + 1), "Point one\nPoint two", note)
+    plain = os.path.join(scratch, "notes.pptx")
+    save(doc, plain)
+    with zipfile.ZipFile(plain) as zin, zipfile.ZipFile(os.path.join(out, name), "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            page = re.match(r"ppt/notesSlides/(notesSlide\d+\.xml)$", item.filename)
+            if page:
+                # The slide a notes page belongs to, from the page's relationships.
+                rels = zin.read("ppt/notesSlides/_rels/%s.rels" % page.group(1)).decode("utf-8")
+                slide = int(re.search(r'Target="\.\./slides/slide(\d+)\.xml"', rels).group(1))
+                xml = data.decode("utf-8")
+                shapes = re.findall(r"<p:sp>.*?</p:sp>", xml)
+                body = next(s for s in shapes if 'type="body"' in s)
+                parts = {"img": next(s for s in shapes if 'type="sldImg"' in s),
+                         "body": body,
+                         "empty body": re.sub(r"<a:r>.*?</a:r>", "", body),
+                         "num": notes_placeholder("sldNum", 5, "&lt;#&gt;", field=True),
+                         "hdr": notes_placeholder("hdr", 2, "Notes header"),
+                         "empty hdr": notes_placeholder("hdr", 2, ""),
+                         "ftr": notes_placeholder("ftr", 4, "Notes footer"),
+                         "dt": notes_placeholder("dt", 3, "12/12/2026")}
+                start, end = xml.index(shapes[0]), xml.index(shapes[-1]) + len(shapes[-1])
+                data = (xml[:start] + "".join(parts[k] for k in orders[slide - 1]) + xml[end:]).encode("utf-8")
+            zout.writestr(item.filename, data)  # not `item`: writing would move its offset in `zin`
+    return [name]
+
+
+def web_links(office, out, scratch):
+    """A 16:9 ".ppt" (another size than the show's) whose second slide holds a text box that opens
+    a web address when clicked, saved by LibreOffice (so without the program's own records)."""
+    name = "Web links.ppt"
+    # Without the preview picture the ".ppt" filter writes by default (nearly 600 KB).
+    provider = office.smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", office.ctx)
+    export = provider.createInstanceWithArguments(
+        "com.sun.star.configuration.ConfigurationUpdateAccess",
+        props(nodepath="/org.openoffice.Office.Common/Filter/Microsoft/Export"))
+    export.setPropertyValue("EnablePowerPointPreview", False)
+    export.commitChanges()
+    doc = office.new()
+    set_size(doc, WIDE)
+    title_and_text(doc, 0, "Where to read more", "Links on the next slide")
+    p = title_and_text(doc, 1, "Our site", "", layout=19)
+    box = shape(doc, p, "TextShape", 4 * CM, 8 * CM, 16 * CM, 2 * CM)
+    box.String = "Visit the project site"
+    box.OnClick = uno.Enum("com.sun.star.presentation.ClickAction", "DOCUMENT")
+    box.Bookmark = "https://example.org/tessavue/links"
+    save(doc, os.path.join(out, name))
+    return [name]
 
 
 def make(office, out, scratch):
@@ -385,19 +464,30 @@ def make_documents(office, out, scratch):
 
 
 def main():
-    # "--documents" makes the documents alone (the decks stay as they are).
-    args = [a for a in sys.argv[1:] if a != "--documents"]
+    # "--documents" makes the documents alone, "--notes" the deck of notes among placeholders alone,
+    # "--links" the deck of web links alone (the other decks stay as they are).
+    args = [a for a in sys.argv[1:] if a not in ("--documents", "--notes", "--links")]
     documents_only = "--documents" in sys.argv[1:]
+    notes_only = "--notes" in sys.argv[1:]
+    links_only = "--links" in sys.argv[1:]
     if len(args) != 1:
-        print("usage: make_test_decks.py [--documents] <folder>", file=sys.stderr)
+        print("usage: make_test_decks.py [--documents | --notes | --links] <folder>", file=sys.stderr)
         return 2
     out = args[0]
     os.makedirs(out, exist_ok=True)
     scratch = tempfile.mkdtemp(prefix="decks-pictures-")
     office = Office()
     try:
-        made = [] if documents_only else make(office, out, scratch)
-        for name in made + make_documents(office, out, scratch):
+        if notes_only:
+            made = notes_among_placeholders(office, out, scratch)
+        elif links_only:
+            made = web_links(office, out, scratch)
+        elif documents_only:
+            made = make_documents(office, out, scratch)
+        else:
+            made = (make(office, out, scratch) + notes_among_placeholders(office, out, scratch)
+                    + web_links(office, out, scratch) + make_documents(office, out, scratch))
+        for name in made:
             print("%8d  %s" % (os.path.getsize(os.path.join(out, name)), name))
     finally:
         office.quit()

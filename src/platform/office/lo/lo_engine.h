@@ -21,6 +21,7 @@
 // Excel documents).
 #include "platform/office/engine_factory.h"
 #include "platform/office/leftovers.h"
+#include "platform/office/notes_page.h"
 #include "platform/office/lo/office_process.h"
 #include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_context.h"
@@ -351,6 +352,8 @@ private:
     ShapeInfo info(const Reference<drawing::XShape>& shape);
     // A media shape's link as the callers see it: "" for media stored inside the presentation.
     QString mediaLink(const QString& url) const;
+    // The shape of a notes page that holds the slide's notes (notes_page.h); null when none does.
+    static Reference<drawing::XShape> notesShapeOf(const Reference<drawing::XDrawPage>& notesPage);
     Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
 
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
@@ -384,7 +387,7 @@ private:
     Reference<css::lang::XMultiComponentFactory> smgr_;
     Reference<frame::XDesktop2> desktop_;
     Reference<frame::XDispatchHelper> dispatcher_;
-    // The Basic function that reads every slide's notes and media shapes inside the office
+    // The Basic function that reads every slide's notes page and media shapes inside the office
     // process, in one round trip instead of several a slide; null when the office cannot run it.
     bool slideScriptTried_ = false;
     Reference<css::script::provider::XScript> slideScript_;

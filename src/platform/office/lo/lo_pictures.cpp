@@ -6,9 +6,9 @@ namespace tv::office::lo {
 
 namespace {
 
-// ReadSlides: each slide's notes text (the last text frame of its notes page that is not the
-// page's picture of the slide), and its media shapes as (slide, shape, link) triples, both
-// numbered from 1.
+// ReadSlides: the shapes with text of every slide's notes page as (slide, shape type, text)
+// triples, in the page's order (the engine picks the notes among them, notes_page.h), and the
+// slides' media shapes as (slide, shape, link) triples; slides and shapes numbered from 1.
 // ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
 // runs a program as (slide, shape, target) triples.
 // ReadShapes: each page's shape count, and the shapes that are hidden or have a click action as
@@ -27,28 +27,30 @@ End Sub
 
 Function ReadSlides(oDoc As Object) As Variant
     Dim oPages As Object, oPage As Object, oNotes As Object, oShape As Object
-    Dim n As Long, i As Long, k As Long, m As Long
-    Dim sText As String
+    Dim n As Long, i As Long, k As Long, m As Long, mNotes As Long
     oPages = oDoc.getDrawPages()
     n = oPages.getCount()
     Dim aNotes() As String
     Dim aMedia() As String
-    If n > 0 Then ReDim aNotes(n - 1) As String
     m = 0
+    mNotes = 0
     For i = 0 To n - 1
         oPage = oPages.getByIndex(i)
         oNotes = oPage.getNotesPage()
-        sText = ""
-        For k = oNotes.getCount() - 1 To 0 Step -1
+        For k = 0 To oNotes.getCount() - 1
             oShape = oNotes.getByIndex(k)
-            If oShape.getShapeType() <> "com.sun.star.presentation.PageShape" Then
-                If HasUnoInterfaces(oShape, "com.sun.star.text.XText") Then
-                    sText = oShape.getString()
-                    Exit For
+            If HasUnoInterfaces(oShape, "com.sun.star.text.XText") Then
+                ' The room grows by doubling and is trimmed at the end. (A one-line If whose
+                ' ReDim ends in "As String" takes the next line into its body.)
+                If mNotes + 2 > UBound(aNotes) Then
+                    ReDim Preserve aNotes(2 * mNotes + 30) As String
                 End If
+                aNotes(mNotes) = CStr(i + 1)
+                aNotes(mNotes + 1) = oShape.getShapeType()
+                aNotes(mNotes + 2) = oShape.getString()
+                mNotes = mNotes + 3
             End If
         Next k
-        aNotes(i) = sText
         For k = 0 To oPage.getCount() - 1
             oShape = oPage.getByIndex(k)
             If Right(oShape.getShapeType(), 11) = ".MediaShape" Then
@@ -56,6 +58,9 @@ Function ReadSlides(oDoc As Object) As Variant
             End If
         Next k
     Next i
+    If mNotes > 0 Then
+        ReDim Preserve aNotes(mNotes - 1) As String
+    End If
     ReadSlides = Array(aNotes, aMedia)
 End Function
 
@@ -100,7 +105,9 @@ Function ReadShapes(oDoc As Object) As Variant
     n = oPages.getCount()
     Dim aCounts() As String
     Dim aShapes() As String
-    If n > 0 Then ReDim aCounts(n - 1) As String
+    If n > 0 Then
+        ReDim aCounts(n - 1) As String
+    End If
     m = 0
     For i = 0 To n - 1
         oPage = oPages.getByIndex(i)
@@ -201,9 +208,21 @@ const Doc::Scripted* LibreOfficeEngine::readByScript(Doc& d, int count) {
     if (!parts || parts->size() != 2) return nullptr;
     Doc::Scripted out;
     out.revision = d.revision;
-    for (const QString& n : (*parts)[0]) out.notes << plainLines(n);
+    const QStringList& notesShapes = (*parts)[0];
     const QStringList& media = (*parts)[1];
-    if (out.notes.size() != count || media.size() % 3 != 0) return nullptr;
+    if (notesShapes.size() % 3 != 0 || media.size() % 3 != 0) return nullptr;
+    // Each notes page's text shapes, in page order, and the notes among them.
+    QList<QStringList> types(count), texts(count);
+    for (int i = 0; i + 2 < notesShapes.size(); i += 3) {
+        const int slide = notesShapes[i].toInt();
+        if (slide < 1 || slide > count) return nullptr;
+        types[slide - 1] << notesShapes[i + 1];
+        texts[slide - 1] << notesShapes[i + 2];
+    }
+    for (int i = 0; i < count; ++i) {
+        const int chosen = notesShapeIndex(types[i]);
+        out.notes << (chosen < 0 ? QString() : plainLines(texts[i][chosen]));
+    }
     for (int i = 0; i + 2 < media.size(); i += 3)
         out.media.append({media[i].toInt(), media[i + 1].toInt(), mediaLink(media[i + 2])});
     d.scripted = std::move(out);
@@ -296,22 +315,12 @@ Result<QList<SlideNameAndNotes>> LibreOfficeEngine::slideNamesAndNotes(Presentat
             for (int i = 0; i < n; ++i) out.append({d.slides.value(i).name, read->notes[i]});
             return out;
         }
-        // One pass over the pages, each notes page searched from its end: the notes text frame
-        // is the last one, and the page's picture of the slide comes first.
         Reference<drawing::XDrawPages> all = pages(d);
-        const OUString pageShape("com.sun.star.presentation.PageShape");
         for (int i = 0; i < n; ++i) {
-            Reference<drawing::XDrawPage> notes =
-                Reference<pres::XPresentationPage>(all->getByIndex(i), UNO_QUERY_THROW)->getNotesPage();
-            QString text;
-            for (int k = notes->getCount() - 1; k >= 0; --k) {
-                Reference<drawing::XShape> s(notes->getByIndex(k), UNO_QUERY);
-                if (!s.is() || shapeTypeOf(s) == pageShape) continue;
-                Reference<css::text::XText> frame(s, UNO_QUERY);
-                if (!frame.is()) continue;
-                text = plainLines(qs(frame->getString()));
-                break;
-            }
+            const Reference<drawing::XShape> notes = notesShapeOf(
+                Reference<pres::XPresentationPage>(all->getByIndex(i), UNO_QUERY_THROW)->getNotesPage());
+            const QString text =
+                notes.is() ? plainLines(qs(Reference<css::text::XTextRange>(notes, UNO_QUERY_THROW)->getString())) : QString();
             out.append({d.slides.value(i).name, text});
         }
         return out;

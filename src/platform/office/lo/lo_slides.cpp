@@ -103,7 +103,8 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     auto copy = std::make_unique<PrivateCopy>();
     const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
     const char* filter = nullptr;
-    if (!src.path.isEmpty() && !src.modified) {
+    const bool fromFile = !src.path.isEmpty() && !src.modified;
+    if (fromFile) {
         // The file as it is: a plain copy of its bytes, read the way the original was.
         copy->file = base + QStringLiteral(".") + QFileInfo(src.path).suffix();
         QFile::remove(copy->file);
@@ -123,6 +124,12 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     copy->doc.id = -1;
     copy->doc.masterTag = src.masterTag;  // the same masters as the source's, so copies share them
     if (loCount(copy->doc) != loCount(src)) fail(QStringLiteral("the copy for the paste does not match its source"));
+    // The file read again loses what the source got back after its own load (a .ppt's hyperlink
+    // clicks read as "run program", its hidden shapes): the copy is set back the same way.
+    if (fromFile) {
+        copy->doc.format = src.format;
+        readRecords(copy->doc);
+    }
     resizePages(copy->doc, size100, true);
     return copy;
 }
@@ -327,20 +334,27 @@ Result<> LibreOfficeEngine::deleteSlideTag(PresentationId p, int index, const QS
     });
 }
 
-// The notes text sits in the last text frame of the notes page (the page's picture of the
-// slide is no text frame).
+Reference<drawing::XShape> LibreOfficeEngine::notesShapeOf(const Reference<drawing::XDrawPage>& notesPage) {
+    QList<Reference<drawing::XShape>> shapes;
+    QList<QString> types;
+    for (int i = 0; i < notesPage->getCount(); ++i) {
+        Reference<drawing::XShape> s(notesPage->getByIndex(i), UNO_QUERY);
+        if (!s.is() || !Reference<css::text::XText>(s, UNO_QUERY).is()) continue;
+        shapes << s;
+        types << qs(shapeTypeOf(s));
+    }
+    const int chosen = notesShapeIndex(types);
+    return chosen < 0 ? Reference<drawing::XShape>() : shapes[chosen];
+}
+
+// The slide's notes shape; with `create`, a notes body is made on a page that has none.
 Reference<drawing::XShape> LibreOfficeEngine::notesShape(Doc& d, int index, bool create) {
     Reference<drawing::XDrawPage> notes =
         Reference<pres::XPresentationPage>(slide(d, index), UNO_QUERY_THROW)->getNotesPage();
-    Reference<drawing::XShape> found;
-    for (int i = 0; i < notes->getCount(); ++i) {
-        Reference<drawing::XShape> s(notes->getByIndex(i), UNO_QUERY);
-        if (!s.is() || shapeTypeOf(s) == OUString("com.sun.star.presentation.PageShape")) continue;
-        if (Reference<css::text::XText>(s, UNO_QUERY).is()) found = s;
-    }
+    Reference<drawing::XShape> found = notesShapeOf(notes);
     if (!found.is() && create) {
         Reference<css::lang::XMultiServiceFactory> factory(d.comp, UNO_QUERY_THROW);
-        found.set(factory->createInstance(OUString("com.sun.star.presentation.NotesShape")), UNO_QUERY_THROW);
+        found.set(factory->createInstance(OUString::createFromAscii(kNotesBodyShapeType)), UNO_QUERY_THROW);
         notes->add(found);
     }
     return found;
