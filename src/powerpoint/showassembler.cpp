@@ -142,10 +142,19 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     }
     if (lostEngine) return lost(drop);
 
-    // Linking prompt.
+    // Linking prompt: closed without an answer, it adds nothing.
     const bool linkKind = bank.docType == QLatin1String("doc") || bank.docType == QLatin1String("xls") ||
                           bank.docType == QLatin1String("htm");
-    const bool hideLinkIcons = linkKind && !host_.linkSlides(bank.docType);
+    bool hideLinkIcons = false;
+    if (linkKind) {
+        const std::optional<bool> link = host_.linkSlides(bank.docType);
+        if (!link) {
+            host_.setBusy(false);
+            host_.enableControls(true);
+            return Outcome::Declined;
+        }
+        hideLinkIcons = !*link;
+    }
 
     // Selection: the grabbed slide joins the selection; only slides of the bank are taken.
     PaneModel& bankPane = document_.bank;
