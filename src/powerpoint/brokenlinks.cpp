@@ -1,5 +1,7 @@
 #include "powerpoint/brokenlinks.h"
 
+#include "powerpoint/sourcelink.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -57,14 +59,21 @@ office::Result<int> fixBrokenLinks(office::OfficeEngine& engine, office::Present
         case BrokenLinksView::Choice::Browse: {
             const QString chosen = view.browse(linkedFilePath(missing[current]));
             if (chosen.isEmpty()) break;  // asked again
+            const QString address = QDir::toNativeSeparators(chosen);
             for (const BrokenLink& l : links) {
                 if (l.address != missing[current]) continue;
                 const auto shapes = engine.shapes(show, l.slide);
                 if (!shapes.ok()) return office::Result<int>(shapes);
                 if (l.shape > shapes->size()) continue;
-                office::ClickAction action = (*shapes)[l.shape - 1].click;
-                action.address = QDir::toNativeSeparators(chosen);
-                const auto set = engine.setClickAction(show, l.slide, l.shape, action);
+                // A slide's source link is named by its tag as well, which the show reads.
+                office::Result<> set;
+                if (l.shape == kSourceLinkShape && carriesSourceLink(*shapes)) {
+                    set = repointSourceLink(engine, show, l.slide, *shapes, address);
+                } else {
+                    office::ClickAction action = (*shapes)[l.shape - 1].click;
+                    action.address = address;
+                    set = engine.setClickAction(show, l.slide, l.shape, action);
+                }
                 if (!set.ok()) return office::Result<int>(set);
                 ++fixed;
             }
