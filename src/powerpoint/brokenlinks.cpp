@@ -1,10 +1,10 @@
 #include "powerpoint/brokenlinks.h"
 
+#include "platform/filedialogs.h"
 #include "powerpoint/sourcelink.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -141,9 +141,15 @@ BrokenLinksView::Choice BrokenLinksDialog::ask(const QStringList& missing, int c
 }
 
 QString BrokenLinksDialog::browse(const QString& missing) {
-    const QString name = QFileInfo(QString(missing).replace(u'\\', u'/')).fileName();
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Find ") + name, QString(),
-                                        name.isEmpty() ? QString() : name + QStringLiteral(";;*"));
+    // The missing file's name is proposed, among the files of its type.
+    const QFileInfo file(QString(missing).replace(u'\\', u'/'));
+    FileDialogRequest request;
+    request.title = QStringLiteral("Find ") + file.fileName();
+    const QString type = file.suffix();
+    if (!type.isEmpty()) request.filters << QStringLiteral("%1 files (*.%2)").arg(type.toUpper(), type);
+    request.filters << QStringLiteral("All files (*)");
+    request.fileTitle = file.fileName();
+    return fileDialogs().openFileName(request);
 }
 
 }  // namespace tv

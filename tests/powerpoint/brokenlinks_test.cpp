@@ -1,6 +1,7 @@
 // Links to files that are gone, found in the show and pointed at files the user browses for.
 #include "powerpoint/brokenlinks.h"
 #include "support/fake_engine.h"
+#include "support/scripted_files.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -178,6 +179,21 @@ TEST(BrokenLinks, ASlidesSourceLinkIsFixedWithItsTagOtherLinksWithoutIt) {
     again.files = {dir.path() + "/present.doc"};
     engine.failNext("setSlideTag");
     EXPECT_FALSE(tv::fixBrokenLinks(engine, show, *tv::findBrokenLinks(engine, show, 3), again).ok());
+}
+
+// Browse is the program's Open dialog: titled by the missing file, which it proposes among the
+// files of its type.
+TEST(BrokenLinks, BrowseAsksTheOpenDialogForTheMissingFileByName) {
+    tvtest::ScriptedFileDialogs files;
+    files.answer("/new/Field report.doc").answer("");
+    tv::BrokenLinksDialog dialog;
+    EXPECT_EQ(dialog.browse("C:\\Docs\\Field report.doc"), "/new/Field report.doc");
+    EXPECT_EQ(dialog.browse("/old/notes"), "");
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_EQ(files.asked()[0].title, "Find Field report.doc");
+    EXPECT_EQ(files.asked()[0].fileTitle, "Field report.doc");
+    EXPECT_EQ(files.asked()[0].filters, QStringList({"DOC files (*.doc)", "All files (*)"}));
+    EXPECT_EQ(files.asked()[1].filters, QStringList({"All files (*)"}));
 }
 
 TEST(BrokenLinks, CancelStopsAndAFailedChangeIsReturned) {
