@@ -142,8 +142,9 @@ private:
     // (Failed: reported through failure_; the show presentation is as it was).
     Step copyRun(const BankSide& bank, int first, int count, int dest);
     // Takes the engine's copy of bank slide `bankIndex`, now show slide `dest`, into the records:
-    // the record, the shifted groups and ending marker, the thumbnail file and picture.
-    Step insertSlide(int bankIndex, int dest, bool intro);
+    // the record, the shifted groups and ending marker, the thumbnail file and picture (with
+    // `hideLink`, made once the slide's link picture is hidden).
+    Step insertSlide(int bankIndex, int dest, bool intro, bool hideLink);
     // Deletes the copies at show positions first..first+count-1 that were not taken in. Whatever
     // the engine refuses to delete is taken in (via `takeIn`) and reported among the problems.
     template <class TakeIn>

@@ -520,8 +520,8 @@ TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPictureAndAQuestionClos
         const QString iconPath = dir.path() + "/icon.png";
         ASSERT_TRUE(icon.save(iconPath));
         ASSERT_EQ(engine.shapeCount(bank.presentation, 1).valueOr(-1), 0) << "a plain fixture slide";
-        ASSERT_TRUE(engine.addRectangle(bank.presentation, 1, QRectF(0, 0, 100, 100), Qt::red).ok());
-        const auto pic = engine.addPicture(bank.presentation, 1, iconPath, QRectF(10, 10, 20, 20));
+        ASSERT_TRUE(engine.addRectangle(bank.presentation, 1, QRectF(0, 0, 720, 540), Qt::red).ok());
+        const auto pic = engine.addPicture(bank.presentation, 1, iconPath, QRectF(0, 0, 360, 270));
         ASSERT_TRUE(pic.ok());
         ASSERT_TRUE(engine.setClickAction(bank.presentation, 1, *pic,
                                           tv::office::ClickAction{tv::office::ClickKind::Hyperlink, "/x.doc"})
@@ -541,6 +541,11 @@ TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPictureAndAQuestionClos
         const auto shape = engine.shape(host.show, 1, 2);
         ASSERT_TRUE(shape.ok());
         EXPECT_EQ(shape->visible, *link);
+        // The show's picture of the slide shows the link picture as the slide does.
+        ASSERT_GE(pictures.size(), 2u);
+        ASSERT_FALSE(pictures[1].isNull());
+        const QColor corner = pictures[1].pixelColor(2, 2);
+        EXPECT_EQ(corner.blue() > corner.red(), *link) << "the picture's corner is " << corner.name().toStdString();
     }
 }
 
