@@ -49,7 +49,7 @@ public:
     int showRows() override { return 2; }
     int showCols() override { return 4; }
     void redrawAfterClearing() override {}
-    bool linkSlides(const QString&) override { return true; }
+    std::optional<bool> linkSlides(const QString&) override { return true; }
     void drawPane(tv::Pane) override {}
     void redrawBackground() override {}
     void setGroupsMenuVisible(bool) override {}

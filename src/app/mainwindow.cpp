@@ -6,6 +6,7 @@
 #include "library/librarytreewidget.h"
 #include "platform/messagebox.h"
 #include "presenting/player.h"
+#include "ui/ownedwindows.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -47,6 +48,8 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     endDragOnShortcuts();
     setBusyHost(this);
     setModalSurface(this);
+    // The questions and dialogs over the window stay usable while it is disabled for work.
+    keepOwnedWindowsUsable(this);
     setUpLibrary();
 }
 
@@ -201,7 +204,7 @@ void MainWindow::setBusy(bool busy) {
     setWaitPointer(busy);
 }
 
-bool MainWindow::linkSlides(const QString& docType) {
+std::optional<bool> MainWindow::linkSlides(const QString& docType) {
     if (const std::optional<bool> remembered = linkAnswers_.remembered(docType)) return *remembered;
     if (!linkDialog_) linkDialog_ = new LinkDialog(this);
     // The question is answered with the ordinary pointer.
@@ -211,11 +214,11 @@ bool MainWindow::linkSlides(const QString& docType) {
     const LinkDialog::Choice choice = linkQuestion_ ? linkQuestion_(*linkDialog_, docType) : linkDialog_->ask(docType);
     endModal();
     if (wait) setWaitPointer(true);
-    if (choice != LinkDialog::Choice::None) {
-        const bool remember = linkDialog_->applyTicked();
-        linkAnswers_.answer(docType, choice == LinkDialog::Choice::Link, remember);
-        if (remember) setAvailable("menuToolsLinks", true);
-    }
+    // Closed without either button: no answer, and the slides are not added.
+    if (choice == LinkDialog::Choice::None) return std::nullopt;
+    const bool remember = linkDialog_->applyTicked();
+    linkAnswers_.answer(docType, choice == LinkDialog::Choice::Link, remember);
+    if (remember) setAvailable("menuToolsLinks", true);
     return linkAnswers_.link(docType);
 }
 

@@ -234,7 +234,7 @@ public:
     int showCols() override { return workspace_.showCols; }
     void redrawAfterClearing() override;
     void wipeShowSlots() override;
-    bool linkSlides(const QString& docType) override;
+    std::optional<bool> linkSlides(const QString& docType) override;
     QSize showThumbnailSize() override;
 
     // ---- paging and scrolling the two panes (mainwindow_workspace.cpp) ----

@@ -76,7 +76,4 @@ inline const QString kSpreadsheetCapturedText = QStringLiteral(
     "Spreadsheet captured successfully. Please continue to capture, then click 'Close' to finish.");
 inline const QString kSpreadsheetCaptureFailedTitle = QStringLiteral("CAPTURE FAILED");
 
-// The slide tag that keeps a capture slide's source.
-inline const QString kLinkPathTag = QStringLiteral("linkpath");
-
 }  // namespace tv::capture

@@ -5,6 +5,7 @@
 // ".kv3" presentation), the spreadsheet capture window and the companion of a Word or Excel
 // document (documentcompanion.h), whose slides are the document's pages.
 #include "platform/office/engine.h"
+#include "powerpoint/sourcelink.h"
 
 #include <QString>
 

@@ -7,6 +7,7 @@
 #include "library/librarysweep.h"
 #include "library/librarytreewidget.h"
 #include "platform/messagebox.h"
+#include "powerpoint/sourcelink.h"
 #include "ui/errorreport.h"
 #include "ui/pleasewait.h"
 
@@ -261,12 +262,7 @@ office::Result<> repointSourceLinks(office::OfficeEngine& engine, const QString&
             result = shapes;
             break;
         }
-        const QList<office::ShapeInfo>& list = shapes.value();
-        if (list.size() != 2 || list[1].type != office::ShapeType::Picture ||
-            list[1].click.kind == office::ClickKind::None)
-            continue;
-        result = engine.deleteSlideTag(p, s, QStringLiteral("LINKPATH"));
-        if (result.ok()) result = engine.setSlideTag(p, s, QStringLiteral("linkpath"), documentPath);
+        if (carriesSourceLink(shapes.value())) result = repointSourceLink(engine, p, s, shapes.value(), documentPath);
     }
     if (result.ok()) result = engine.save(p);
     const office::Result<> closed = engine.close(p);

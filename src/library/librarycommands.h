@@ -151,8 +151,8 @@ private:
 // for a spreadsheet, "htm" for a web capture, "ppt" for everything else.
 QString storeTypeOf(const QString& fileName);
 
-// Re-points the source links of a document's companion presentation: every slide of two shapes
-// whose second is a picture with a click action gets the tag "linkpath" = `documentPath`.
+// Re-points the source links of a document's companion presentation at `documentPath`: the click
+// and the "linkpath" tag of every slide that carries one (sourcelink.h).
 office::Result<> repointSourceLinks(office::OfficeEngine& engine, const QString& companion,
                                     const QString& documentPath);
 

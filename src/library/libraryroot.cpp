@@ -2,6 +2,7 @@
 
 #include "library/librarytree.h"
 #include "library/librarytreewidget.h"
+#include "platform/messagebox.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -71,8 +72,9 @@ LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, Libr
     list_->setMinimumSize(320, 260);
     heading->setBuddy(list_);
 
+    // The chosen folder's path, which may be typed as well.
     chosenLine_ = new QLineEdit(frame);
-    chosenLine_->setReadOnly(true);
+    connect(chosenLine_, &QLineEdit::textEdited, this, [this](const QString& text) { typeFolder(text); });
 
     auto* instruction = new QLabel(
         QStringLiteral("Browse for the folder to be the root of the library tree (e.g. where your "
@@ -126,6 +128,7 @@ LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, Libr
 
 void LibraryRootDialog::setChosenFolder(const QString& folder) {
     chosen_ = cleanFolder(folder);
+    typed_ = false;
     revealing_ = true;
     revealChosen();
     chosenLine_->setText(QDir::toNativeSeparators(chosen_));
@@ -157,11 +160,22 @@ void LibraryRootDialog::revealChosen() {
     selecting_ = false;
 }
 
+void LibraryRootDialog::typeFolder(const QString& text) {
+    chosen_ = cleanFolder(QDir::fromNativeSeparators(text.trimmed()));
+    typed_ = true;
+    okButton_->setEnabled(!chosen_.isEmpty());
+    // The list shows the typed folder once it is one; what is typed stays as it is.
+    if (!QFileInfo(chosen_).isDir()) return;
+    revealing_ = true;
+    revealChosen();
+}
+
 void LibraryRootDialog::onCurrentChanged() {
     if (selecting_) return;
     revealing_ = false;  // the user's own choice from now on
     const QModelIndex index = list_->currentIndex();
     if (!index.isValid()) return;
+    typed_ = false;
     chosen_ = cleanFolder(folders_->filePath(index));
     chosenLine_->setText(QDir::toNativeSeparators(chosen_));
     okButton_->setEnabled(!chosen_.isEmpty());
@@ -169,6 +183,17 @@ void LibraryRootDialog::onCurrentChanged() {
 
 void LibraryRootDialog::okClicked() {
     if (chosen_.isEmpty()) return;
+    // A typed path must name a folder there is, whole (a suggested root the program makes at the
+    // first activation is taken as it is).
+    if (typed_ && (QDir::isRelativePath(chosen_) || !QFileInfo(chosen_).isDir())) {
+        showMessage(QStringLiteral("\"") + QDir::toNativeSeparators(chosen_) +
+                        QStringLiteral("\" is not a folder.\r\rPlease type the whole path of a folder that exists, "
+                                       "or choose one in the list."),
+                    QStringLiteral("NOT A FOLDER"), MsgIcon::Critical, MsgButtons::Ok);
+        chosenLine_->setFocus();
+        chosenLine_->selectAll();
+        return;
+    }
     setLibraryRoot(root_, paths_, chosen_);
     if (tree_ && tree_->isVisible()) tree_->buildTree(root_.treeRoot);
     accept();

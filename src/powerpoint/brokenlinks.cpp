@@ -1,8 +1,10 @@
 #include "powerpoint/brokenlinks.h"
 
+#include "platform/filedialogs.h"
+#include "powerpoint/sourcelink.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -57,14 +59,21 @@ office::Result<int> fixBrokenLinks(office::OfficeEngine& engine, office::Present
         case BrokenLinksView::Choice::Browse: {
             const QString chosen = view.browse(linkedFilePath(missing[current]));
             if (chosen.isEmpty()) break;  // asked again
+            const QString address = QDir::toNativeSeparators(chosen);
             for (const BrokenLink& l : links) {
                 if (l.address != missing[current]) continue;
                 const auto shapes = engine.shapes(show, l.slide);
                 if (!shapes.ok()) return office::Result<int>(shapes);
                 if (l.shape > shapes->size()) continue;
-                office::ClickAction action = (*shapes)[l.shape - 1].click;
-                action.address = QDir::toNativeSeparators(chosen);
-                const auto set = engine.setClickAction(show, l.slide, l.shape, action);
+                // A slide's source link is named by its tag as well, which the show reads.
+                office::Result<> set;
+                if (l.shape == kSourceLinkShape && carriesSourceLink(*shapes)) {
+                    set = repointSourceLink(engine, show, l.slide, *shapes, address);
+                } else {
+                    office::ClickAction action = (*shapes)[l.shape - 1].click;
+                    action.address = address;
+                    set = engine.setClickAction(show, l.slide, l.shape, action);
+                }
                 if (!set.ok()) return office::Result<int>(set);
                 ++fixed;
             }
@@ -132,9 +141,15 @@ BrokenLinksView::Choice BrokenLinksDialog::ask(const QStringList& missing, int c
 }
 
 QString BrokenLinksDialog::browse(const QString& missing) {
-    const QString name = QFileInfo(QString(missing).replace(u'\\', u'/')).fileName();
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Find ") + name, QString(),
-                                        name.isEmpty() ? QString() : name + QStringLiteral(";;*"));
+    // The missing file's name is proposed, among the files of its type.
+    const QFileInfo file(QString(missing).replace(u'\\', u'/'));
+    FileDialogRequest request;
+    request.title = QStringLiteral("Find ") + file.fileName();
+    const QString type = file.suffix();
+    if (!type.isEmpty()) request.filters << QStringLiteral("%1 files (*.%2)").arg(type.toUpper(), type);
+    request.filters << QStringLiteral("All files (*)");
+    request.fileTitle = file.fileName();
+    return fileDialogs().openFileName(request);
 }
 
 }  // namespace tv

@@ -44,7 +44,8 @@ public:
 };
 
 // Goes through the missing files with the user: Browse points every link to that file at the file
-// chosen (the entry leaves the list), Skip goes on to the next, Cancel stops. Returns how many
+// chosen (the entry leaves the list; a slide's source link with its tag, sourcelink.h), Skip goes
+// on to the next, Cancel stops. Returns how many
 // links were pointed at new files; an engine failure stops at once and is returned.
 office::Result<int> fixBrokenLinks(office::OfficeEngine& engine, office::PresentationId show,
                                    const QList<BrokenLink>& links, BrokenLinksView& view);

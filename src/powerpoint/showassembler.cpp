@@ -142,10 +142,19 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     }
     if (lostEngine) return lost(drop);
 
-    // Linking prompt.
+    // Linking prompt: closed without an answer, it adds nothing.
     const bool linkKind = bank.docType == QLatin1String("doc") || bank.docType == QLatin1String("xls") ||
                           bank.docType == QLatin1String("htm");
-    const bool hideLinkIcons = linkKind && !host_.linkSlides(bank.docType);
+    bool hideLinkIcons = false;
+    if (linkKind) {
+        const std::optional<bool> link = host_.linkSlides(bank.docType);
+        if (!link) {
+            host_.setBusy(false);
+            host_.enableControls(true);
+            return Outcome::Declined;
+        }
+        hideLinkIcons = !*link;
+    }
 
     // Selection: the grabbed slide joins the selection; only slides of the bank are taken.
     PaneModel& bankPane = document_.bank;
@@ -217,10 +226,9 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     const auto takeNext = [&]() -> Step {
         const int j = chosen[at(taken)];
         const int dest = pos + taken;
-        const Step step = insertSlide(j, dest, false);
+        const Step step = insertSlide(j, dest, false, hideLinkIcons);
         if (step == Step::Lost) return step;
         ++taken;
-        if (hideLinkIcons && hideLinkIcon(dest) == Step::Lost) return Step::Lost;
 
         // A bank group becomes one show group of the same colour over the slides added from it.
         const int bg = getBankGroup(document_, j);
@@ -279,7 +287,7 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
                 break;
             }
             for (int i = 0; i < len; ++i) {
-                if (insertSlide(added + 1, added + 1, true) == Step::Lost) return lost(drop);
+                if (insertSlide(added + 1, added + 1, true, false) == Step::Lost) return lost(drop);
                 ++added;
             }
         }
@@ -345,7 +353,7 @@ ShowAssembler::Step ShowAssembler::dropUntaken(int first, int count, TakeIn take
     return Step::Ok;
 }
 
-ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool intro) {
+ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool intro, bool hideLink) {
     PaneModel& show = document_.show;
     const int count = show.pane.count;
 
@@ -374,8 +382,12 @@ ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool int
     }
     if (show.endingCount > 0 && show.endingCount >= dest) ++show.endingCount;
 
-    // The picture.
+    // The picture, of the slide as the show has it: without the link picture it does not link.
     if (pictures_.size() < at(count + 1)) pictures_.resize(at(count + 1));
+    if (hideLink && hideLinkIcon(dest) == Step::Lost) {
+        pictures_.insert(pictures_.begin() + dest, QImage());
+        return Step::Lost;
+    }
     const ShowThumbnail thumbnail =
         makeShowThumbnail(engine_, show_, dest, record.thumbnailPath, host_.showThumbnailSize());
     if (thumbnail.exported.lost()) {

@@ -33,6 +33,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -85,8 +86,9 @@ public:
     virtual void templateOfferDone() = 0;
     // The linking prompt for slides of a Word ("doc"), Excel ("xls") or web ("htm") item: shown
     // unless the user asked not to be asked again for that kind. Returns whether such slides
-    // stay linked to their source (the remembered or the new answer).
-    virtual bool linkSlides(const QString& docType) = 0;
+    // stay linked to their source (the remembered or the new answer); nothing when the question
+    // was closed without an answer (Esc, the close box), which adds no slides.
+    virtual std::optional<bool> linkSlides(const QString& docType) = 0;
     // All show thumbnails made again (after a template was applied to the show).
     virtual void redoShowThumbnails() = 0;
     // The moving road: a drag that started in the show. The host runs it whole.
@@ -103,7 +105,8 @@ public:
     enum class Outcome {
         Ignored,      // nothing to do (no drag, a show drag onto its own slot, ...)
         Moved,        // handed to the moving road
-        Declined,     // "ADD OTHER USER'S SLIDES" answered No: nothing changed
+        Declined,     // "ADD OTHER USER'S SLIDES" answered No, or the linking question closed
+                      // without an answer: nothing changed
         Added,        // every selected slide was added
         Cancelled,    // Cancel in the please-wait window: the slides added so far stay
         Failed,       // an ordinary failure stopped the adding (reported); the show is consistent
@@ -139,8 +142,9 @@ private:
     // (Failed: reported through failure_; the show presentation is as it was).
     Step copyRun(const BankSide& bank, int first, int count, int dest);
     // Takes the engine's copy of bank slide `bankIndex`, now show slide `dest`, into the records:
-    // the record, the shifted groups and ending marker, the thumbnail file and picture.
-    Step insertSlide(int bankIndex, int dest, bool intro);
+    // the record, the shifted groups and ending marker, the thumbnail file and picture (with
+    // `hideLink`, made once the slide's link picture is hidden).
+    Step insertSlide(int bankIndex, int dest, bool intro, bool hideLink);
     // Deletes the copies at show positions first..first+count-1 that were not taken in. Whatever
     // the engine refuses to delete is taken in (via `takeIn`) and reported among the problems.
     template <class TakeIn>

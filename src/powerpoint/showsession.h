@@ -38,8 +38,9 @@ public:
     virtual int showCols() = 0;
     // The show's buffers copied and the window drawn after the show was cleared.
     virtual void redrawAfterClearing() = 0;
-    // Whether slides of a document ("doc", "xls", "htm") keep their link to it in the show.
-    virtual bool linkSlides(const QString& docType) = 0;
+    // Whether slides of a document ("doc", "xls", "htm") keep their link to it in the show;
+    // nothing when the user closed the question without an answer.
+    virtual std::optional<bool> linkSlides(const QString& docType) = 0;
     // The show's thumbnail size of the preferences, whole pixels.
     virtual QSize showThumbnailSize() = 0;
     // Clearing's first look: the visible show slots wiped away on the screen (the window is
@@ -108,7 +109,7 @@ private:
     void rebuild() override { ui_.rebuild(); }
     bool templateOfferPending() override;
     void templateOfferDone() override;
-    bool linkSlides(const QString& docType) override { return ui_.linkSlides(docType); }
+    std::optional<bool> linkSlides(const QString& docType) override { return ui_.linkSlides(docType); }
     void redoShowThumbnails() override { redoThumbnails(); }
     void moveWithinShow(DropState& drop, int x, int y) override;
     void redrawShowCounter() override { ui_.redrawShowCounter(); }

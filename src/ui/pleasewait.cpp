@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -115,15 +114,6 @@ void PleaseWaitWindow::setPercent(int percent) {
     bar_->setValue(percent);
     bar_->show();
     cancel_->setEnabled(true);
-}
-
-void PleaseWaitWindow::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    // The window stands over the main window, which the busy state disables, and Qt disables a
-    // window's child windows with it: this one stays usable, its Cancel above all, whenever the
-    // main window is disabled after it was made (a window loaded again after a Cancel, shown by
-    // the next busy state).
-    if (event->type() == QEvent::EnabledChange && !isEnabled()) setEnabled(true);
 }
 
 void setBusyHost(BusyHost* host) { g_host = host; }

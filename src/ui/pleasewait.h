@@ -20,7 +20,9 @@ public:
     virtual void setBusyEnabled(bool enabled) = 0;  // disable / enable the main window
     virtual void focusMainPicture() = 0;            // after an ordinary hide
     virtual void focusMainWindow() = 0;             // after the hide that starts a slide show
-    virtual QWidget* busyParent() = 0;              // the window the please-wait window stands over
+    // The window the please-wait window stands over; it disables itself for the busy state and
+    // keeps the windows it owns usable (ownedwindows.h), this one with its Cancel among them.
+    virtual QWidget* busyParent() = 0;
 };
 
 class PleaseWaitWindow : public QDialog {
@@ -36,9 +38,6 @@ public:
 
 signals:
     void cancelClicked();
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     QLabel* message_;

@@ -4,6 +4,7 @@
 #include "library/capturesession.h"
 #include "library/librarytree.h"
 #include "library_fixture.h"
+#include "powerpoint/sourcelink.h"
 #include "support/fake_engine.h"
 #include "support/test_util.h"
 

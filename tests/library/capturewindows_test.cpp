@@ -9,6 +9,7 @@
 #include "library/webcapturewindow.h"
 #include "library/webimport.h"
 #include "library_fixture.h"
+#include "powerpoint/sourcelink.h"
 #include "support/fake_engine.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"

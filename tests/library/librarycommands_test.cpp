@@ -162,6 +162,18 @@ protected:
         EXPECT_TRUE(engine.close(*p).ok());
         return out;
     }
+    // The address the second shape of each slide opens ("" where there is none).
+    QStringList linkClicks(const QString& relative) {
+        auto p = engine.open(lib.at(relative));
+        EXPECT_TRUE(p.ok());
+        QStringList out;
+        for (int s = 1; s <= engine.slideCount(*p).valueOr(0); ++s) {
+            const QList<tv::office::ShapeInfo> shapes = engine.shapes(*p, s).valueOr({});
+            out << (shapes.size() >= 2 ? shapes[1].click.address : QString());
+        }
+        EXPECT_TRUE(engine.close(*p).ok());
+        return out;
+    }
 
     LibraryDir lib;
     tvtest::FakeOfficeEngine engine;
@@ -320,6 +332,7 @@ TEST_F(Commands, RenameCarriesTheFamilyAndRepointsTheDocumentsLinks) {
                                          "Other.doc"}));
     EXPECT_TRUE(openWhenCleared);  // the bank let go before the files moved
     EXPECT_EQ(linkTags("L/A/Minutes.ppw"), QStringList({lib.at("L/A/Minutes.doc"), "untouched"}));
+    EXPECT_EQ(linkClicks("L/A/Minutes.ppw"), QStringList({lib.at("L/A/Minutes.doc"), ""}));
     EXPECT_EQ(tree.selectedTag(), lib.at("L/A/Minutes.doc"));
 }
 
@@ -418,6 +431,7 @@ TEST_F(Commands, ADroppedDocumentMovesWithItsCompanionAndItsLinksFollow) {
     EXPECT_EQ(files("L/A"), QStringList());
     EXPECT_EQ(files("L/B"), QStringList({"keep.ppt", "r.doc", "r.doc.kvg", "r.ppw"}));
     EXPECT_EQ(linkTags("L/B/r.ppw"), QStringList({lib.at("L/B/r.doc"), "untouched"}));
+    EXPECT_EQ(linkClicks("L/B/r.ppw"), QStringList({lib.at("L/B/r.doc"), ""}));
     EXPECT_EQ(tree.selectedTag(), lib.at("L/B/r.doc"));
 
     // On a file node, or on the folder it lies in: nothing moves.

@@ -3,8 +3,12 @@
 #include "library/libraryroot.h"
 #include "library/librarytreewidget.h"
 #include "library_fixture.h"
+#include "support/scripted_messages.h"
 
+#include <QCoreApplication>
 #include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -96,6 +100,73 @@ TEST_F(LibraryRootDialogTest, AHiddenTreeIsNotRebuilt) {
     dialog.okClicked();
     EXPECT_EQ(root.treeRoot, lib.at("Slides/Library"));
     EXPECT_EQ(tree.itemForKey("root")->text(0), "Old");
+}
+
+// The path under the list takes typing: a folder typed is the choice, shown in the list, and OK
+// (or Enter in the field) takes it; what is no folder there is, whole, is refused with a message
+// and the dialog stays open with the root as it was.
+TEST_F(LibraryRootDialogTest, APathTypedIsTakenAndOneThatIsNoFolderIsRefused) {
+    const QString none = lib.at("Slides/Nothing here");
+    const struct {
+        QString typed;
+        QString root;  // empty: refused
+    } cases[] = {
+        {lib.at("Slides/Library/Decks"), lib.at("Slides/Library/Decks")},
+        {lib.at("Slides/Library") + "/", lib.at("Slides/Library")},
+        {none, ""},
+        {lib.at("Slides/Library/top.ppt"), ""},
+        {"Slides/Library", ""},  // not a whole path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        setLibraryRoot(root, paths, lib.at("Old"));
+        LibraryRootDialog dialog(root, paths, &tree);
+        dialog.show();
+        QLineEdit* box = dialog.pathBox();
+        EXPECT_FALSE(box->isReadOnly());
+        box->selectAll();
+        QKeyEvent typing(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, c.typed);
+        QCoreApplication::sendEvent(box, &typing);
+        EXPECT_EQ(box->text(), c.typed) << "typing leaves the text as typed";
+        tvtest::ScriptedMessages messages;
+        if (c.root.isEmpty()) messages.expect("NOT A FOLDER", MsgAnswer::Ok);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(box, &enter);
+        if (c.root.isEmpty()) {
+            ASSERT_EQ(messages.shown().size(), 1u);
+            EXPECT_EQ(messages.shown()[0].text, "\"" + c.typed +
+                                                    "\" is not a folder.\r\rPlease type the whole path of a folder "
+                                                    "that exists, or choose one in the list.");
+            EXPECT_EQ(messages.shown()[0].icon, MsgIcon::Critical);
+            EXPECT_TRUE(dialog.isVisible()) << "a refused path closes nothing";
+            EXPECT_EQ(root.treeRoot, lib.at("Old"));
+            EXPECT_EQ(paths.treeRoot, lib.at("Old"));
+        } else {
+            EXPECT_TRUE(messages.shown().empty());
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(root.treeRoot, c.root);
+            EXPECT_EQ(paths.treeRoot, c.root);
+            auto* list = dialog.findChild<QTreeView*>();
+            auto* folders = qobject_cast<QFileSystemModel*>(list->model());
+            EXPECT_EQ(folders->filePath(list->currentIndex()), c.root) << "the list shows the typed folder";
+        }
+    }
+}
+
+// A folder highlighted in the list after typing is the choice again.
+TEST_F(LibraryRootDialogTest, AFolderHighlightedAfterTypingIsTheChoice) {
+    LibraryRootDialog dialog(root, paths, &tree);
+    QKeyEvent typing(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, "/no/such/folder");
+    dialog.pathBox()->selectAll();
+    QCoreApplication::sendEvent(dialog.pathBox(), &typing);
+    EXPECT_EQ(dialog.chosenFolder(), "/no/such/folder");
+    auto* list = dialog.findChild<QTreeView*>();
+    auto* folders = qobject_cast<QFileSystemModel*>(list->model());
+    list->setCurrentIndex(folders->index(lib.at("Slides/Library")));
+    EXPECT_EQ(dialog.pathBox()->text(), lib.at("Slides/Library"));
+    tvtest::ScriptedMessages none;
+    dialog.okClicked();
+    EXPECT_EQ(root.treeRoot, lib.at("Slides/Library"));
 }
 
 TEST(LibraryRootState, SettingTheRootFillsParentAndRememberedRoot) {

@@ -1,8 +1,11 @@
 // Links to files that are gone, found in the show and pointed at files the user browses for.
 #include "powerpoint/brokenlinks.h"
 #include "support/fake_engine.h"
+#include "support/scripted_files.h"
 #include "support/test_util.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
@@ -120,6 +123,77 @@ TEST(BrokenLinks, BrowsingPointsEveryLinkToTheFileAtTheChosenOneAndSkipGoesOn) {
     EXPECT_EQ(view.asked[0], std::make_pair(QStringList{s.gone, "C:\\Docs\\sheet.xls"}, 0)) << "each file once";
     EXPECT_EQ(view.asked[2], std::make_pair(QStringList{"C:\\Docs\\sheet.xls"}, 0)) << "the fixed file left the list";
     EXPECT_EQ(view.browsed.front(), s.gone);
+}
+
+// A show takes a slide's source link from its "linkpath" tag: a link fixed there is fixed in the
+// tag too. Links that are no slide's source link (not the second of two shapes, or no picture)
+// keep their slide's tag as it was.
+TEST(BrokenLinks, ASlidesSourceLinkIsFixedWithItsTagOtherLinksWithoutIt) {
+    QTemporaryDir dir;
+    tvtest::FakeOfficeEngine engine;
+    ASSERT_TRUE(engine.start().ok());
+    const PresentationId show = *engine.add();
+    const QString gone = dir.path() + "/old/report.doc", moved = dir.path() + "/new/report.doc";
+    QImage(20, 10, QImage::Format_RGB32).save(dir.path() + "/icon.png");
+    ASSERT_TRUE(tvtest::writeAll(dir.path() + "/present.doc", "doc"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/new") && tvtest::writeAll(moved, "doc"));
+    const auto linkedSlide = [&](int slide, bool picture, bool third) {
+        ASSERT_TRUE(engine.addSlide(show, slide).ok());
+        ASSERT_TRUE(engine.addRectangle(show, slide, {0, 0, 720, 540}, Qt::white).ok());
+        const auto link = picture ? engine.addPicture(show, slide, dir.path() + "/icon.png", {0, 0, 167, 29})
+                                  : engine.addRectangle(show, slide, {0, 0, 167, 29}, Qt::gray);
+        ASSERT_TRUE(link.ok());
+        ASSERT_TRUE(engine.setClickAction(show, slide, *link, {ClickKind::Hyperlink, gone}).ok());
+        if (third) {
+            ASSERT_TRUE(engine.addTextBox(show, slide, {0, 100, 100, 20}, "more").ok());
+        }
+        ASSERT_TRUE(engine.setSlideTag(show, slide, "LinkPath", gone).ok());
+    };
+    linkedSlide(1, true, false);   // a page and its link picture: the source link
+    linkedSlide(2, false, false);  // the second shape is no picture
+    linkedSlide(3, true, true);    // three shapes
+    const QList<BrokenLink> links = *tv::findBrokenLinks(engine, show, 3);
+    ASSERT_EQ(links.size(), 3);
+
+    ScriptedView view;
+    view.choices = {BrokenLinksView::Choice::Browse};
+    view.files = {moved};
+    const auto fixed = tv::fixBrokenLinks(engine, show, links, view);
+    ASSERT_TRUE(fixed.ok()) << fixed.message().toStdString();
+    EXPECT_EQ(*fixed, 3);
+    const struct {
+        int slide;
+        const QString& tag;
+    } expected[] = {{1, moved}, {2, gone}, {3, gone}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.slide);
+        EXPECT_EQ((*engine.shapes(show, e.slide))[1].click, (ClickAction{ClickKind::Hyperlink, moved}));
+        EXPECT_EQ(engine.slideTag(show, e.slide, "linkpath").valueOr("?"), e.tag);
+    }
+    EXPECT_TRUE(tv::findBrokenLinks(engine, show, 3)->isEmpty());
+
+    // A tag that cannot be written is a failure of the fix.
+    ASSERT_TRUE(engine.setClickAction(show, 1, 2, {ClickKind::Hyperlink, gone}).ok());
+    ScriptedView again;
+    again.choices = {BrokenLinksView::Choice::Browse};
+    again.files = {dir.path() + "/present.doc"};
+    engine.failNext("setSlideTag");
+    EXPECT_FALSE(tv::fixBrokenLinks(engine, show, *tv::findBrokenLinks(engine, show, 3), again).ok());
+}
+
+// Browse is the program's Open dialog: titled by the missing file, which it proposes among the
+// files of its type.
+TEST(BrokenLinks, BrowseAsksTheOpenDialogForTheMissingFileByName) {
+    tvtest::ScriptedFileDialogs files;
+    files.answer("/new/Field report.doc").answer("");
+    tv::BrokenLinksDialog dialog;
+    EXPECT_EQ(dialog.browse("C:\\Docs\\Field report.doc"), "/new/Field report.doc");
+    EXPECT_EQ(dialog.browse("/old/notes"), "");
+    ASSERT_EQ(files.asked().size(), 2u);
+    EXPECT_EQ(files.asked()[0].title, "Find Field report.doc");
+    EXPECT_EQ(files.asked()[0].fileTitle, "Field report.doc");
+    EXPECT_EQ(files.asked()[0].filters, QStringList({"DOC files (*.doc)", "All files (*)"}));
+    EXPECT_EQ(files.asked()[1].filters, QStringList({"All files (*)"}));
 }
 
 TEST(BrokenLinks, CancelStopsAndAFailedChangeIsReturned) {

@@ -57,7 +57,7 @@ public:
     int showRows() override { return 2; }
     int showCols() override { return 3; }
     void redrawAfterClearing() override {}
-    bool linkSlides(const QString&) override { return true; }
+    std::optional<bool> linkSlides(const QString&) override { return true; }
     // DocumentUi
     void drawPane(tv::Pane) override {}
     void redrawBackground() override {}

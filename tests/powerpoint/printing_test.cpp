@@ -71,7 +71,7 @@ public:
     int showRows() override { return 2; }
     int showCols() override { return 3; }
     void redrawAfterClearing() override {}
-    bool linkSlides(const QString&) override { return true; }
+    std::optional<bool> linkSlides(const QString&) override { return true; }
     QSize showThumbnailSize() override { return {48, 36}; }
 };
 

@@ -43,7 +43,7 @@ class Host : public tv::AssemblyHost {
 public:
     tv::office::PresentationId show;
     bool pending = true;
-    bool linkAnswer = true;
+    std::optional<bool> linkAnswer = true;  // nothing: the question closed without an answer
     QStringList log;
 
     tv::office::PresentationId showPresentation() override { return show; }
@@ -54,7 +54,7 @@ public:
     void rebuild() override { log << "rebuild"; }
     bool templateOfferPending() override { return pending; }
     void templateOfferDone() override { pending = false; }
-    bool linkSlides(const QString& docType) override {
+    std::optional<bool> linkSlides(const QString& docType) override {
         log << "link:" + docType;
         return linkAnswer;
     }
@@ -503,14 +503,16 @@ TEST_F(AssemblerTest, ShowDragsAndNoDragAreNotAddedHere) {
 
 // ---- link icons -------------------------------------------------------------------------------
 
-TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPicture) {
-    for (const bool link : {false, true}) {
-        SCOPED_TRACE(link ? "linked" : "not linked");
+// Linked, not linked, and the question closed without an answer (Esc, the close box), which adds
+// nothing.
+TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPictureAndAQuestionClosedAddsNothing) {
+    for (const std::optional<bool> link : {std::optional<bool>(false), std::optional<bool>(true), std::optional<bool>()}) {
+        SCOPED_TRACE(!link ? "closed" : *link ? "linked" : "not linked");
         doc = {};
         tv::allocateModel(doc);
         pictures.assign(1, QImage());
         host.log.clear();
-        openBank(2, link ? "a.kv3" : "b.kv3");
+        openBank(2, !link ? "c.kv3" : *link ? "a.kv3" : "b.kv3");
         bank.docType = "doc";
         // Slide 1 holds its page and, as shape 2, the link picture that opens the source.
         QImage icon(8, 8, QImage::Format_RGB32);
@@ -518,8 +520,8 @@ TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPicture) {
         const QString iconPath = dir.path() + "/icon.png";
         ASSERT_TRUE(icon.save(iconPath));
         ASSERT_EQ(engine.shapeCount(bank.presentation, 1).valueOr(-1), 0) << "a plain fixture slide";
-        ASSERT_TRUE(engine.addRectangle(bank.presentation, 1, QRectF(0, 0, 100, 100), Qt::red).ok());
-        const auto pic = engine.addPicture(bank.presentation, 1, iconPath, QRectF(10, 10, 20, 20));
+        ASSERT_TRUE(engine.addRectangle(bank.presentation, 1, QRectF(0, 0, 720, 540), Qt::red).ok());
+        const auto pic = engine.addPicture(bank.presentation, 1, iconPath, QRectF(0, 0, 360, 270));
         ASSERT_TRUE(pic.ok());
         ASSERT_TRUE(engine.setClickAction(bank.presentation, 1, *pic,
                                           tv::office::ClickAction{tv::office::ClickKind::Hyperlink, "/x.doc"})
@@ -527,11 +529,23 @@ TEST_F(AssemblerTest, UnlinkedDocumentSlidesHideTheirLinkPicture) {
         openShow(0);
         host.linkAnswer = link;
         select({1});
+        if (!link) {
+            EXPECT_EQ(drop(1, 1), Outcome::Declined);
+            EXPECT_EQ(doc.show.pane.count, 0);
+            EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 0);
+            EXPECT_EQ(host.log, QStringList({"clearPreview", "busy", "controlsOff", "link:doc", "idle", "controlsOn"}));
+            continue;
+        }
         EXPECT_EQ(drop(1, 1), Outcome::Added);
         EXPECT_TRUE(host.log.contains("link:doc"));
         const auto shape = engine.shape(host.show, 1, 2);
         ASSERT_TRUE(shape.ok());
-        EXPECT_EQ(shape->visible, link);
+        EXPECT_EQ(shape->visible, *link);
+        // The show's picture of the slide shows the link picture as the slide does.
+        ASSERT_GE(pictures.size(), 2u);
+        ASSERT_FALSE(pictures[1].isNull());
+        const QColor corner = pictures[1].pixelColor(2, 2);
+        EXPECT_EQ(corner.blue() > corner.red(), *link) << "the picture's corner is " << corner.name().toStdString();
     }
 }
 

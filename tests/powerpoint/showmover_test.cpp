@@ -30,7 +30,7 @@ public:
     void rebuild() override { log << "rebuild"; }
     bool templateOfferPending() override { return false; }
     void templateOfferDone() override {}
-    bool linkSlides(const QString&) override { return true; }
+    std::optional<bool> linkSlides(const QString&) override { return true; }
     void redoShowThumbnails() override { log << "redoShowThumbnails"; }
     void moveWithinShow(DropState&, int, int) override { log << "moveWithinShow"; }
     void redrawShowCounter() override { log << "redrawShowCounter"; }

@@ -6,6 +6,7 @@
 #include "library/capturerules.h"
 #include "library/documentcompanion.h"
 #include "library/librarycommands.h"
+#include "powerpoint/sourcelink.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
 
@@ -126,7 +127,7 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
             EXPECT_NEAR(icon.geometry.height(), 29, 1);
             EXPECT_EQ(icon.click.kind, tv::office::ClickKind::Hyperlink);
             EXPECT_EQ(icon.click.address, doc);
-            EXPECT_EQ(engine.slideTag(*p, s, tv::capture::kLinkPathTag).valueOr("?"), doc);
+            EXPECT_EQ(engine.slideTag(*p, s, tv::kLinkPathTag).valueOr("?"), doc);
 
             // The page is on the slide: paper with ink on it, and another page than the last.
             const QString jpeg = dir.filePath("slide.jpg");
@@ -145,8 +146,12 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
         ASSERT_TRUE(tv::repointSourceLinks(engine, companion, moved).ok());
         const auto again = engine.open(companion, {true, false, {}});
         ASSERT_TRUE(again.ok());
-        for (int s = 1; s <= c.pages; ++s)
-            EXPECT_EQ(engine.slideTag(*again, s, tv::capture::kLinkPathTag).valueOr("?"), moved) << "slide " << s;
+        for (int s = 1; s <= c.pages; ++s) {
+            EXPECT_EQ(engine.slideTag(*again, s, tv::kLinkPathTag).valueOr("?"), moved) << "slide " << s;
+            const auto shapes = engine.shapes(*again, s);
+            ASSERT_TRUE(shapes.ok() && shapes->size() == 2) << "slide " << s;
+            EXPECT_EQ((*shapes)[1].click.address, moved) << "slide " << s;
+        }
         EXPECT_TRUE(engine.close(*again).ok());
     }
 }

@@ -377,6 +377,46 @@ protected:
         QThread::msleep(1000);
     }
 
+    // Writer starts through the desktop's handler, in the user's own office profile: one that has
+    // started before (no first-start dialogs over the document).
+    void useStartedOfficeProfile() {
+        const QString profile = home + "/.config/libreoffice/4/user";
+        ASSERT_TRUE(QDir().mkpath(profile));
+        ASSERT_TRUE(tvtest::writeAll(profile + "/registrymodifications.xcu", R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)"));
+    }
+
+    // Import > Word Document of `source` into the Decks folder; its first opening makes its
+    // companion under the please-wait window, and the bank shows its pages.
+    void importWordDocument(std::uint64_t main, const QString& source) {
+        ASSERT_EQ(windowSize(main), QSize(1180, 700));
+        // The Decks folder selected, then Import > Word Document.
+        ASSERT_TRUE(clickAt(main, {150, 420}));
+        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down"}));
+        ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Return"}));
+        const std::uint64_t dialog = waitForWindow("Import Word Document", 15000);
+        ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
+        ASSERT_TRUE(waitForFocus(dialog));
+        QThread::msleep(500);
+        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+        ASSERT_TRUE(xdotool({"type", "--delay", "30", source}));
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+        EXPECT_NE(waitForWindow("Please Wait", 30000), 0u) << "no please-wait window while the slides were made";
+        shot("program-word-making");
+        const QString name = QFileInfo(source).completeBaseName();
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + name + ".ppw.kvg"); }, 120000))
+            << "the bank did not show the document's slides";
+        EXPECT_TRUE(QFileInfo::exists(decks + "/" + QFileInfo(source).fileName()));
+        EXPECT_TRUE(QFileInfo(decks + "/" + name + ".ppw").size() > 0);
+        QThread::msleep(1500);
+        shot("program-word-bank");
+    }
+
     void presentShow(std::uint64_t main) {
         ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "770", "45", "click", "1"}));  // Present Show
     }
@@ -678,21 +718,11 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
 // ground; the console's source button opens the document in LibreOffice Writer, whose window the
 // console puts over the show's monitor, and the next slide closes it.
 TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTheDocumentInWriter) {
-    // Writer starts through the desktop's handler, in the user's own office profile: one that
-    // has started before (no first-start dialogs over the document).
-    const QString profile = home + "/.config/libreoffice/4/user";
-    ASSERT_TRUE(QDir().mkpath(profile));
-    ASSERT_TRUE(tvtest::writeAll(profile + "/registrymodifications.xcu", R"(<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
-<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="FirstStartWizardCompleted" oor:op="fuse"><value>true</value></prop></item>
-<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
-</oor:items>
-)"));
+    useStartedOfficeProfile();
+    if (HasFatalFailure()) return;
     const QString documents = folder.path() + "/Documents";
     ASSERT_TRUE(QDir().mkpath(documents));
     ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
-    const QString document = decks + "/Field report.doc";
     const QString writerTitle = "Field report.doc - LibreOffice Writer";
 
     auto p = startLogging();
@@ -700,27 +730,8 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     ASSERT_NE(main, 0u);
     QThread::msleep(1500);
     const QString id = QString::number(main);
-    ASSERT_EQ(windowSize(main), QSize(1180, 700));
-    // The Decks folder selected, then Import > Word Document.
-    ASSERT_TRUE(clickAt(main, {150, 420}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down"}));
-    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Return"}));
-    const std::uint64_t dialog = waitForWindow("Import Word Document", 15000);
-    ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
-    ASSERT_TRUE(waitForFocus(dialog));
-    QThread::msleep(500);
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", documents + "/Field report.doc"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
-    // The companion is made under the please-wait window, then the bank shows its slides.
-    EXPECT_NE(waitForWindow("Please Wait", 30000), 0u) << "no please-wait window while the slides were made";
-    shot("program-word-making");
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Field report.ppw.kvg"); }, 120000))
-        << "the bank did not show the document's slides";
-    EXPECT_TRUE(QFileInfo::exists(document));
-    EXPECT_TRUE(QFileInfo(decks + "/Field report.ppw").size() > 0);
-    QThread::msleep(1500);
-    shot("program-word-bank");
+    importWordDocument(main, documents + "/Field report.doc");
+    if (HasFatalFailure()) return;
 
     // Its four slides into the show, keeping their links; the show saved.
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
@@ -770,6 +781,148 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown(writerTitle); }, 30000))
         << "the next slide left the document open";
     shot("program-word-next");
+    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+
+    ASSERT_TRUE(closeWindow(main));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+    EXPECT_EQ(p->exitCode(), 0);
+}
+
+// A Word document's slides dragged into the show one at a time: each time the Links question
+// comes up over the main window, which is disabled while slides are added, and each time it takes
+// its answer, with a click on either button or with Enter, and the slide comes as answered, its
+// link picture shown or hidden; closed by the window manager, it adds nothing. Then the document
+// moves elsewhere outside the program: the show opened again lists its link as broken, Browse
+// points it at the new place, and in the show the console's source button opens the document
+// there.
+TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAndAFixedLinkOpensTheMovedDocument) {
+    useStartedOfficeProfile();
+    if (HasFatalFailure()) return;
+    const QString documents = folder.path() + "/Documents", moved = folder.path() + "/Moved";
+    ASSERT_TRUE(QDir().mkpath(documents) && QDir().mkpath(moved));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
+    auto p = startLogging();
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    ASSERT_NE(main, 0u);
+    QThread::msleep(1500);
+    importWordDocument(main, documents + "/Field report.doc");
+    if (HasFatalFailure()) return;
+
+    // Bank slot k of the first row, show slot k.
+    const auto bankSlot = [](int k) { return QPoint(433 + 148 * (k - 1), 188); };
+    const auto showSlot = [](int k) { return QPoint(100 + 63 * (k - 1), 578); };
+    const auto showPicture = [&](int k) { return appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(k); };
+    enum class Way { ClickLink, Enter, ClickNoLink, CloseBox };
+    const struct Question {
+        Way way;
+        const char* what;
+    } questions[] = {
+        {Way::ClickLink, "a click on the link button"},
+        {Way::Enter, "Enter"},
+        {Way::ClickNoLink, "a click on Do Not Link"},
+        {Way::CloseBox, "the window manager's close"},
+    };
+    int added = 0;
+    for (const Question& q : questions) {
+        SCOPED_TRACE(q.what);
+        const int slide = int(&q - questions) + 1;
+        ASSERT_TRUE(drag(main, bankSlot(slide), showSlot(slide), 120));
+        const std::uint64_t links = waitForWindow("Links", 15000);
+        ASSERT_NE(links, 0u) << "the linking question was not asked";
+        ASSERT_TRUE(waitForFocus(links));
+        QThread::msleep(500);
+        shot(QString("program-links-%1").arg(slide));
+        const QSize size = windowSize(links);
+        switch (q.way) {
+        case Way::ClickLink: ASSERT_TRUE(clickAt(links, {size.width() / 4, size.height() - 45})); break;
+        case Way::Enter: ASSERT_TRUE(xdotool({"key", "Return"})); break;
+        case Way::ClickNoLink: ASSERT_TRUE(clickAt(links, {size.width() * 3 / 4, size.height() - 45})); break;
+        case Way::CloseBox: ASSERT_TRUE(closeWindow(links)); break;
+        }
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Links"); }, 10000)) << "the question took no answer";
+        if (q.way == Way::CloseBox) {
+            QThread::msleep(3000);
+            EXPECT_FALSE(QFileInfo::exists(showPicture(slide))) << "a question closed without an answer added the slide";
+            continue;
+        }
+        ++added;
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(slide)); }, 60000))
+            << "the slide did not reach the show";
+        QThread::msleep(1000);
+    }
+    shot("program-links-added");
+    ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "129", "45", "click", "1"}));
+    ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
+    QThread::msleep(1000);
+
+    // The document moves, outside the program; the show opened again finds its link broken.
+    const QString movedDocument = moved + "/Field report.doc";
+    ASSERT_TRUE(QFile::rename(decks + "/Field report.doc", movedDocument));
+    ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "ctrl+o"}));
+    const std::uint64_t open = waitForWindow("Open Custom Presentation", 15000);
+    ASSERT_NE(open, 0u);
+    ASSERT_TRUE(waitForFocus(open));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    const std::uint64_t broken = waitForWindow("Dialog Caption", 60000);
+    ASSERT_NE(broken, 0u) << "the broken link was not listed";
+    ASSERT_TRUE(waitForFocus(broken));
+    QThread::msleep(500);
+    shot("program-broken-links");
+    ASSERT_TRUE(xdotool({"key", "Return"}));  // Browse
+    const std::uint64_t find = waitForWindow("Find Field report.doc", 15000);
+    ASSERT_NE(find, 0u) << "Browse opened no dialog";
+    ASSERT_TRUE(waitForFocus(find));
+    QThread::msleep(500);
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "30", movedDocument}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Find Field report.doc") && !windowShown("Dialog Caption"); },
+                                  15000))
+        << "the broken-links window stayed after its one link was fixed";
+    QThread::msleep(1000);
+
+    // Presented: the audience sees each slide's link picture as answered; on the first slide the
+    // console's source button opens the document at its new place (the old one is gone).
+    // The fixed show is saved before it is played, under a name of its own.
+    presentShow(main);
+    const std::uint64_t save = waitForWindow("PRESENT PRESENTATION", 15000);
+    ASSERT_NE(save, 0u) << "the show with its fixed link was played without being saved";
+    ASSERT_TRUE(waitForFocus(save));
+    shot("program-links-save");
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(saveAsUnprotected(appDir + "/library/fixed.kvp")) << "the fixed show was not saved";
+    ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", 90000));
+    ASSERT_TRUE(waitForLog(*p, QString("console: \"1 of %1\"").arg(added)));
+    const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+    ASSERT_NE(console, 0u);
+    // The link picture's dark blue, at the top-left corner of the slide on the second monitor;
+    // the page's grey ground where it is hidden.
+    const QPoint onLinkPicture(1280 + 107 + 198, 20);
+    const QColor linkBlue(28, 45, 71), ground(0xA0, 0xA0, 0xA0);
+    EXPECT_TRUE(waitForColour(onLinkPicture, linkBlue)) << "the first slide (Link) shows no link picture";
+    shot("program-links-show");
+    using C = tv::presenting::ConsoleGeometry;
+    const int link = tv::presenting::kLink;
+    ASSERT_TRUE(clickAt(console, QPoint(C::kButtonX[link] + C::kButtonW / 2, C::kButtonY[link] + C::kButtonH / 2)));
+    const QString writerTitle = "Field report.doc - LibreOffice Writer";
+    const std::uint64_t writer = waitForWindow(writerTitle, 90000);
+    ASSERT_NE(writer, 0u) << "the source button opened no Writer window";
+    EXPECT_FALSE(QFileInfo::exists(decks + "/Field report.doc"));
+    shot("program-links-source");
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
+    ASSERT_TRUE(xdotool({"key", "Right"}));
+    ASSERT_TRUE(waitForLog(*p, QString("console: \"2 of %1\"").arg(added)));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown(writerTitle); }, 30000));
+    EXPECT_TRUE(waitForColour(onLinkPicture, linkBlue)) << "the second slide (Enter) shows no link picture";
+    ASSERT_TRUE(xdotool({"key", "Right"}));
+    ASSERT_TRUE(waitForLog(*p, QString("console: \"3 of %1\"").arg(added)));
+    EXPECT_TRUE(waitForColour(onLinkPicture, ground)) << "the third slide (Do Not Link) shows its link picture";
     ASSERT_TRUE(xdotool({"key", "x"}));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -1215,6 +1216,40 @@ TEST_F(MainWindowTest, TheSkinTypeMenuChecksTheChosenTypeAndRemembersIt) {
 }
 
 }  // namespace
+
+// The help page sends the user to menu entries by their path ("File > Print Your Presentation"):
+// each is an entry of the window's menus as it reads (without its "&" and a closing "...").
+TEST_F(MainWindowTest, EveryMenuEntryTheHelpPageNamesIsInTheMenusAsItReads) {
+    QFile page(qEnvironmentVariable("TV_APP_DIR") + "/help/kv_help.htm");
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(page.readAll());
+    auto w = makeWindow();
+    const auto caption = [](const QAction* a) {
+        QString t = a->text().remove('&');
+        if (t.endsWith("...")) t.chop(3);
+        return t;
+    };
+    static const QRegularExpression named("<i>([^<]*&gt;[^<]*)</i>");
+    int paths = 0;
+    for (auto m = named.globalMatch(html); m.hasNext();) {
+        const QStringList path = m.next().captured(1).split("&gt;");
+        ++paths;
+        QList<QAction*> entries = w->menuBar()->actions();
+        QString walked;
+        for (const QString& step : path) {
+            const QString name = step.simplified();
+            walked += (walked.isEmpty() ? "" : " > ") + name;
+            const auto found = std::find_if(entries.begin(), entries.end(),
+                                            [&](const QAction* a) { return caption(a) == name; });
+            if (found == entries.end()) {
+                ADD_FAILURE() << "the help page names " << walked.toStdString() << ", which is no menu entry";
+                break;
+            }
+            entries = (*found)->menu() ? (*found)->menu()->actions() : QList<QAction*>();
+        }
+    }
+    EXPECT_GT(paths, 0) << "the page names no menu entry: the pattern has lost the page's form";
+}
 
 TEST_F(MainWindowTest, TheHelpMenuOpensTheHelpPageUnderItsCaptionAndTheAboutBox) {
     QDir().mkpath(appPath + "/help");

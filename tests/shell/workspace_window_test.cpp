@@ -13,7 +13,10 @@
 #include <QFileInfo>
 #include <QCheckBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,6 +34,51 @@ public:
         return out;
     }
 
+    // A window with "report.doc" in the bank, shown through its companion "report.ppw": three
+    // slides whose second shape is the link picture that opens the document. Null (the test
+    // failed) when it cannot be made.
+    std::unique_ptr<tv::MainWindow> windowWithDocument() {
+        const QString folder = appPath + "/library/Word Document Slides";
+        QDir().mkpath(folder);
+        if (!tvtest::writeAll(folder + "/report.doc", "doc")) {
+            ADD_FAILURE() << "report.doc cannot be written";
+            return nullptr;
+        }
+        QImage badge(16, 16, QImage::Format_RGB32);
+        badge.fill(Qt::blue);
+        EXPECT_TRUE(badge.save(appPath + "/badge.png"));
+        {
+            tvtest::FakeOfficeEngine maker;
+            EXPECT_TRUE(maker.start().ok());
+            const tv::office::PresentationId p = *maker.add();
+            for (int i = 1; i <= 3; ++i) {
+                EXPECT_TRUE(maker.addSlide(p, i, tv::office::SlideLayout::Blank).ok());
+                EXPECT_TRUE(maker.addTextBox(p, i, QRectF(10, 10, 300, 40), QString("Page %1").arg(i)).ok());
+                EXPECT_TRUE(maker.addPicture(p, i, appPath + "/badge.png", QRectF(600, 10, 20, 20)).ok());
+                EXPECT_TRUE(
+                    maker.setClickAction(p, i, 2, {tv::office::ClickKind::Hyperlink, folder + "/report.doc"}).ok());
+            }
+            EXPECT_TRUE(maker.saveAs(p, folder + "/report.ppw").ok());
+        }
+        auto w = windowWithDeck(1);
+        w->openPPT(folder + "/report.doc");
+        if (w->document().bank.pane.count != 3) {
+            ADD_FAILURE() << "the document's slides are not in the bank";
+            return nullptr;
+        }
+        return w;
+    }
+
+    // Bank slide `slot` dragged onto the show's first slot.
+    static void addBankSlide(tv::MainWindow& w, int slot) {
+        const QPointF b = centre(w.drawing().bankSlotRects[slot]);
+        const QPointF s = centre(w.drawing().showSlotRects[1]);
+        w.pictureMoved(Ev{b.x(), b.y(), Button::None, false, false});
+        w.picturePressed(Ev{b.x(), b.y(), Button::Left, false, false});
+        w.pictureMoved(Ev{b.x() + 5, b.y() + 5, Button::Left, false, false});
+        w.pictureMoved(Ev{s.x(), s.y(), Button::Left, false, false});
+        w.pictureReleased(Ev{s.x(), s.y(), Button::Left, false, false});
+    }
 };
 
 TEST_F(WorkspaceWindowTest, ShiftAndCtrlSelectInTheShowAsInTheBank) {
@@ -220,33 +268,8 @@ TEST_F(WorkspaceWindowTest, ThePopupMenuFollowsTheSlideAndItsCommandsAct) {
 }
 
 TEST_F(WorkspaceWindowTest, SlidesOfADocumentAskTheLinkingQuestionOncePerRememberedAnswer) {
-    // "report.doc" shown through its companion "report.ppw": slides whose second shape is the
-    // link picture that opens the document.
-    const QString folder = appPath + "/library/Word Document Slides";
-    QDir().mkpath(folder);
-    {
-        QFile doc(folder + "/report.doc");
-        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
-        doc.write("doc");
-    }
-    QImage badge(16, 16, QImage::Format_RGB32);
-    badge.fill(Qt::blue);
-    ASSERT_TRUE(badge.save(appPath + "/badge.png"));
-    {
-        tvtest::FakeOfficeEngine maker;
-        ASSERT_TRUE(maker.start().ok());
-        const tv::office::PresentationId p = *maker.add();
-        for (int i = 1; i <= 3; ++i) {
-            ASSERT_TRUE(maker.addSlide(p, i, tv::office::SlideLayout::Blank).ok());
-            ASSERT_TRUE(maker.addTextBox(p, i, QRectF(10, 10, 300, 40), QString("Page %1").arg(i)).ok());
-            ASSERT_TRUE(maker.addPicture(p, i, appPath + "/badge.png", QRectF(600, 10, 20, 20)).ok());
-            ASSERT_TRUE(maker.setClickAction(p, i, 2, {tv::office::ClickKind::Hyperlink, folder + "/report.doc"}).ok());
-        }
-        ASSERT_TRUE(maker.saveAs(p, folder + "/report.ppw").ok());
-    }
-    auto w = windowWithDeck(1);
-    w->openPPT(folder + "/report.doc");
-    ASSERT_EQ(w->document().bank.pane.count, 3);
+    auto w = windowWithDocument();
+    ASSERT_NE(w, nullptr);
     auto* engine = dynamic_cast<tvtest::FakeOfficeEngine*>(w->engine());
     ASSERT_NE(engine, nullptr);
 
@@ -258,15 +281,7 @@ TEST_F(WorkspaceWindowTest, SlidesOfADocumentAskTheLinkingQuestionOncePerRemembe
         dialog.applyBox()->setChecked(tick);
         return answer;
     });
-    const auto addBankSlide = [&](int slot) {
-        const QPointF b = centre(w->drawing().bankSlotRects[slot]);
-        const QPointF s = centre(w->drawing().showSlotRects[1]);
-        w->pictureMoved(Ev{b.x(), b.y(), Button::None, false, false});
-        w->picturePressed(Ev{b.x(), b.y(), Button::Left, false, false});
-        w->pictureMoved(Ev{b.x() + 5, b.y() + 5, Button::Left, false, false});
-        w->pictureMoved(Ev{s.x(), s.y(), Button::Left, false, false});
-        w->pictureReleased(Ev{s.x(), s.y(), Button::Left, false, false});
-    };
+    const auto addBankSlide = [&](int slot) { WorkspaceWindowTest::addBankSlide(*w, slot); };
     const auto linkShown = [&](int showSlide) { return engine->shape(w->showPresentation(), showSlide, 2)->visible; };
     QAction* reset = w->menuAction("menuToolsLinks");
     EXPECT_FALSE(reset->isEnabled());
@@ -298,6 +313,62 @@ TEST_F(WorkspaceWindowTest, SlidesOfADocumentAskTheLinkingQuestionOncePerRemembe
     // Not remembered: asked again next time.
     addBankSlide(3);
     EXPECT_EQ(asked.size(), 3u);
+}
+
+// The Links window is made once and kept; the window is disabled while slides are added, and
+// enabled between two additions. Each time it is asked, the question takes its answer: a click on
+// either button adds the slide as answered; Esc and the close box answer nothing and add nothing.
+TEST_F(WorkspaceWindowTest, TheLinksQuestionIsAnsweredEveryTimeItIsAskedAndClosedItAddsNothing) {
+    auto w = windowWithDocument();
+    ASSERT_NE(w, nullptr);
+    auto* engine = dynamic_cast<tvtest::FakeOfficeEngine*>(w->engine());
+    ASSERT_NE(engine, nullptr);
+    enum class Way { LinkButton, NoLinkButton, Esc, CloseBox };
+    struct Asking {
+        Way way;
+        int showCount;      // the show's slides after the drop
+        bool linkShown;     // the first show slide's link picture after it
+    };
+    const Asking askings[] = {
+        {Way::LinkButton, 1, true},
+        {Way::NoLinkButton, 2, false},
+        {Way::Esc, 2, false},
+        {Way::CloseBox, 2, false},
+        {Way::LinkButton, 3, true},
+    };
+    const Asking* now = nullptr;
+    bool stuck = false;
+    w->setLinkQuestion([&](tv::LinkDialog& dialog, const QString& kind) {
+        QTimer::singleShot(0, &dialog, [&] {
+            EXPECT_FALSE(w->isEnabled()) << "the question comes while the window is disabled";
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(dialog.isEnabled()) << "the Links window was disabled with the main window";
+            dialog.applyBox()->setChecked(false);
+            switch (now->way) {
+            case Way::LinkButton: dialog.findChild<QPushButton*>("butLink")->click(); break;
+            case Way::NoLinkButton: dialog.findChild<QPushButton*>("butNoLink")->click(); break;
+            case Way::Esc: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+            case Way::CloseBox: dialog.close(); break;
+            }
+            // A window that took nothing is closed here, so the test goes on to say so.
+            if (dialog.isVisible()) {
+                stuck = true;
+                dialog.done(QDialog::Rejected);
+            }
+        });
+        return dialog.ask(kind);
+    });
+    for (const Asking& a : askings) {
+        now = &a;
+        SCOPED_TRACE(&a - askings);
+        stuck = false;
+        addBankSlide(*w, 1);
+        EXPECT_FALSE(stuck) << "the question took no answer";
+        EXPECT_TRUE(w->isEnabled());
+        ASSERT_EQ(w->document().show.pane.count, a.showCount);
+        ASSERT_EQ(engine->slideCount(w->showPresentation()).valueOr(-1), a.showCount);
+        EXPECT_EQ(engine->shape(w->showPresentation(), 1, 2)->visible, a.linkShown);
+    }
 }
 
 TEST(LinkAnswers, PerKindAndTheQuestionsTexts) {

@@ -25,7 +25,7 @@ public:
     void rebuild() override { ++rebuilds; }
     bool templateOfferPending() override { return false; }
     void templateOfferDone() override {}
-    bool linkSlides(const QString&) override { return true; }
+    std::optional<bool> linkSlides(const QString&) override { return true; }
     void redoShowThumbnails() override {}
     void moveWithinShow(tv::DropState&, int, int) override {}
     void redrawShowCounter() override {}

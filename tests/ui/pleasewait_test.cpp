@@ -1,5 +1,6 @@
 #include "ui/pleasewait.h"
 #include "platform/messagebox.h"
+#include "ui/ownedwindows.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -31,6 +32,7 @@ struct FakeHost : tv::BusyHost, tv::ModalSurface {
 class PleaseWait : public ::testing::Test {
 protected:
     void SetUp() override {
+        tv::keepOwnedWindowsUsable(&host.window);  // as the main window does
         tv::setBusyHost(&host);
         tv::setModalSurface(&host);
     }

@@ -157,7 +157,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
         EXPECT_NEAR(icon.geometry.height(), 29, 0.5);
         EXPECT_EQ(icon.click.kind, tv::office::ClickKind::Hyperlink);
         EXPECT_EQ(icon.click.address, addresses[i - 1]);
-        EXPECT_EQ(*engine->slideTag(*p, i, tv::capture::kLinkPathTag), addresses[i - 1]);
+        EXPECT_EQ(*engine->slideTag(*p, i, tv::kLinkPathTag), addresses[i - 1]);
     }
     (void)engine->quit();
 }
