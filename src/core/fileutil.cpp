@@ -283,6 +283,17 @@ QString appFile(const QString& appPath, const QString& relative) {
     return base + u'/' + relative.mid(start);
 }
 
+qint32 saveFailureOf(const QString& target, qint32 reported) {
+    constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
+    const QFileInfo info(target);
+    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes) return kErrBadFileName;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return kErrPathNotFound;
+    if (!folder.isWritable()) return kErrPermissionDenied;
+    if (reported == kErrDiskFull || volumeTooFull(target, kNearlyFullBytes)) return kErrDiskFull;
+    return reported > 0 ? reported : qint32(kErrPathFileAccess);
+}
+
 QByteArray fileDigest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};

@@ -120,6 +120,13 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes = -
 // folder or file may not be written, kErrPathFileAccess otherwise.
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Why a save of `target` by another writer (the office engine) failed, as an error number:
+// `reported` is the writer's own word when it has one (kErrDiskFull for a full volume), and the
+// name, folder and volume are asked for what it did not say. The free space is a last guess only:
+// a write that failed for room gives back what it took, so the volume may well show more free than
+// the save needed.
+qint32 saveFailureOf(const QString& target, qint32 reported);
+
 // A digest (SHA-256) of the file's bytes: equal digests, equal contents. Empty when the file
 // cannot be read.
 QByteArray fileDigest(const QString& path);

@@ -36,21 +36,6 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
 
 std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
 
-// Why writing `target` failed: `reported` is the writer's own word when it has one (a full volume),
-// and the name, folder and volume are asked for what it did not say. The free space is a last
-// guess only: a write that failed for room gives back what it took, so the volume may well show
-// more free than the save needed.
-qint32 saveFailureOf(const QString& target, qint32 reported) {
-    constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
-    const QFileInfo info(target);
-    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes) return kErrBadFileName;
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) return kErrPathNotFound;
-    if (!folder.isWritable()) return kErrPermissionDenied;
-    if (reported == kErrDiskFull || volumeTooFull(target, kNearlyFullBytes)) return kErrDiskFull;
-    return reported > 0 ? reported : qint32(kErrPathFileAccess);
-}
-
 }  // namespace
 
 FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document, ShowSession& show,

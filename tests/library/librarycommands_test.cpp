@@ -8,6 +8,7 @@
 #include "library_fixture.h"
 #include "support/fake_engine.h"
 #include "support/scripted_messages.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
@@ -608,6 +609,127 @@ TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0], "lost");
     EXPECT_FALSE(QFileInfo::exists(lib.at("L/Report.ppw")));
+    tv::setBusyHost(nullptr);
+}
+
+// Presses the please-wait window's Cancel at one of the last moments of a companion's making:
+// in one call of the engine, or queued from it so that the press arrives when events next run.
+struct CancelAtCall : tvtest::FakeOfficeEngine {
+    QString call;        // "setSlideTag" (the last page's slide), "saveCopyAs", "close"
+    int atCount = 1;     // the how-manieth such call
+    bool queued = false;
+    int seen = 0;
+    void maybeCancel(const QString& name) {
+        if (name != call || ++seen != atCount || !tv::pleaseWaitWindow()) return;
+        QPushButton* cancel = tv::pleaseWaitWindow()->cancelButton();
+        if (queued)
+            QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+        else
+            cancel->click();
+    }
+    tv::office::Result<> setSlideTag(tv::office::PresentationId p, int index, const QString& tag,
+                                     const QString& value) override {
+        maybeCancel("setSlideTag");
+        return FakeOfficeEngine::setSlideTag(p, index, tag, value);
+    }
+    tv::office::Result<> saveCopyAs(tv::office::PresentationId p, const QString& path,
+                                    const tv::office::SaveOptions& options) override {
+        maybeCancel("saveCopyAs");
+        return FakeOfficeEngine::saveCopyAs(p, path, options);
+    }
+    tv::office::Result<> close(tv::office::PresentationId p) override {
+        maybeCancel("close");
+        return FakeOfficeEngine::close(p);
+    }
+};
+
+TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    QDir().mkpath(lib.at("app/dat"));
+    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
+    build();
+    const struct {
+        const char* moment;
+        const char* call;
+        int atCount;
+        bool queued;
+    } cases[] = {
+        {"while the last page's slide is made (Page 3 of 3)", "setSlideTag", 3, false},
+        {"after the last page, before the save", "setSlideTag", 3, true},
+        {"during the save", "saveCopyAs", 1, false},
+        {"during the close of the unsaved presentation", "close", 1, false},
+        {"just before the rename", "close", 1, true},
+    };
+    tvtest::ScriptedMessages messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        CancelAtCall cancelling;
+        cancelling.call = c.call;
+        cancelling.atCount = c.atCount;
+        cancelling.queued = c.queued;
+        ASSERT_TRUE(cancelling.start().ok());
+        host.engine = &cancelling;
+        EXPECT_FALSE(commands->makeDocumentCompanion(lib.at("L/Report.doc")));
+        EXPECT_EQ(cancelling.seen, c.atCount) << "the moment was not reached";
+        EXPECT_EQ(files("L"), QStringList({"Report.doc"}));
+        EXPECT_EQ(files("app/temp/companion"), QStringList());
+        EXPECT_TRUE(cancelling.presentations().isEmpty());
+        EXPECT_FALSE(tv::busyShown());
+    }
+    EXPECT_TRUE(messages.shown().empty()) << "a cancel was answered with a message";
+
+    host.engine = &engine;
+    tv::setBusyHost(nullptr);
+}
+
+// A companion that cannot be written, and a document that cannot be read, are told in the program's
+// own words: its error number and reason line, naming the file.
+TEST_F(Commands, ACompanionThatCannotBeWrittenIsToldByItsErrorNumber) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    QDir().mkpath(lib.at("app/dat"));
+    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    const struct {
+        const char* volume;
+        bool readOnly;
+        const char* title;
+        const char* reason;
+    } cases[] = {
+        {"full", false, "ERROR: 61", "This is because you do not have enough disk space"},
+        {"read-only", true, "ERROR: 70", "This is because access to the folder is denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const QString folder = lib.at(QStringLiteral("L/") + c.volume);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The pages' pictures are made in the program's own folder: only the companion beside the
+        // document finds no room.
+        tvtest::SmallVolume volume(64, folder);
+        if (!volume.available()) GTEST_SKIP() << "no small volume here";
+        ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(volume.filePath("Report.doc"), {"one", "two", "three"}));
+        if (!c.readOnly) {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0) {
+            }
+        } else {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
+        const QStringList before = files(QStringLiteral("L/") + c.volume);
+        tvtest::ScriptedMessages messages;
+        messages.expect(c.title, MsgAnswer::Ok);
+        EXPECT_FALSE(commands->makeDocumentCompanion(volume.filePath("Report.doc")));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString text = messages.shown()[0].text;
+        EXPECT_TRUE(text.contains("\"Report.doc\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains("impl_store")) << text.toStdString();
+        EXPECT_EQ(files(QStringLiteral("L/") + c.volume), before) << "the failed making left a file";
+        EXPECT_EQ(files("app/temp/companion"), QStringList());
+        EXPECT_TRUE(engine.presentations().isEmpty());
+    }
     tv::setBusyHost(nullptr);
 }
 
