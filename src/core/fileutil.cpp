@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -281,6 +282,21 @@ QString appFile(const QString& appPath, const QString& relative) {
     qsizetype start = 0;
     while (start < relative.size() && isSeparator(relative[start])) ++start;
     return base + u'/' + relative.mid(start);
+}
+
+qint32 readFailureOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return kErrNone;
+    }
+    switch (errno) {
+    case ENOENT: return kErrFileNotFound;
+    case EACCES:
+    case EPERM: return kErrPermissionDenied;
+    case ENOTDIR: return kErrPathNotFound;
+    default: return kErrPathFileAccess;
+    }
 }
 
 qint32 saveFailureOf(const QString& target, qint32 reported) {

@@ -120,6 +120,11 @@ QByteArray readWholeFile(const QString& path, qint32& error, qint64 maxBytes = -
 // folder or file may not be written, kErrPathFileAccess otherwise.
 qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Why the file at `path` cannot be read, as an error number: 0 when it opens for reading,
+// kErrFileNotFound when it is not there, kErrPermissionDenied when the user may not read it,
+// kErrPathNotFound when a folder on the way is not one, kErrPathFileAccess for anything else.
+qint32 readFailureOf(const QString& path);
+
 // Why a save of `target` by another writer (the office engine) failed, as an error number:
 // `reported` is the writer's own word when it has one (kErrDiskFull for a full volume), and the
 // name, folder and volume are asked for what it did not say. The free space is a last guess only:

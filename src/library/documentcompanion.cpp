@@ -68,9 +68,8 @@ CompanionResult makeDocumentCompanion(office::OfficeEngine& engine, const Compan
     if (!QFileInfo(job.linkIcon).isFile())
         return failure(CompanionOutcome::Failed, QStringLiteral("the picture %1 is missing").arg(job.linkIcon));
     // A document the user may not read is neither damaged nor of another kind: say so.
-    if (QFile document(job.document); !document.open(QIODevice::ReadOnly))
-        return fileFailure(job.document, QFileInfo::exists(job.document) ? kErrPermissionDenied : kErrFileNotFound,
-                           document.errorString());
+    if (const qint32 unread = readFailureOf(job.document); unread != kErrNone)
+        return fileFailure(job.document, unread, QStringLiteral("cannot read %1").arg(job.document));
     if (!QDir().mkpath(job.scratch))
         return fileFailure(job.scratch, saveFailureOf(job.scratch, kErrNone),
                            QStringLiteral("cannot make the folder %1").arg(job.scratch));

@@ -536,7 +536,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         ui_.showPleaseWait();
         ui_.updatePleaseWait(QStringLiteral("Decoding presentation"), QString(), 0, 0);
         const int loaded = decodePresentation(trial, path, presentationFile, Pane::Show, true, inLifetime, ui_, dialogs_);
-        if (loaded == kLoadRefused || loaded == kLoadInvalid) {
+        if (loadReported(loaded)) {
             keepOldShow();
             return Outcome::Cancelled;
         }
@@ -557,6 +557,13 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     office::OpenOptions options;
     const office::Result<office::PresentationId> opened = engine_.open(presentationFile, options);
     if (opened.lost()) return lostEngine();
+    // A file the user may not read is neither damaged nor of another kind: the report says why.
+    if (const qint32 unread = kvp || opened.ok() ? kErrNone : readFailureOf(path); unread != kErrNone) {
+        keepOldShow();
+        QString text = QStringLiteral("Unable to open \"%1\"").arg(QDir::toNativeSeparators(path));
+        showError(text, unread);
+        return Outcome::Failed;
+    }
     if (!opened.ok())
         return cannotOpen(kvp ? QStringLiteral("The file may be damaged: its slides cannot be read.")
                               : QStringLiteral("The file may be damaged, or it may not be a presentation."),

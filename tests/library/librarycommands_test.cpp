@@ -4,6 +4,7 @@
 #include "library/librarycommands.h"
 
 #include "core/file_size_limit.h"
+#include "library/librarydialogs.h"
 #include "library/librarytreewidget.h"
 #include "library_fixture.h"
 #include "support/fake_engine.h"
@@ -12,7 +13,14 @@
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -734,6 +742,40 @@ TEST_F(Commands, ACompanionThatCannotBeWrittenIsToldByItsErrorNumber) {
 }
 
 // ---- imports ---------------------------------------------------------------------------------
+
+// The real file dialog of the imports: a name of a kind its filter does not list, typed into its
+// box, is taken (for the import to say why it cannot be kept), not left with Open dead.
+TEST(ImportDialog, ANameOfAnotherKindTypedIntoTheBoxIsTaken) {
+    QTemporaryDir dir;
+    for (const char* name : {"Talk.ppt", "Modern.pptx", "Draft.odp"}) ASSERT_TRUE(tvtest::writeAll(dir.filePath(name), "x"));
+    for (const char* typed : {"Modern.pptx", "Draft.odp", "Talk.ppt"}) {
+        SCOPED_TRACE(typed);
+        tv::WidgetLibraryDialogs dialogs(nullptr);
+        bool answered = false;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && !answered) {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
+                answered = true;
+                edit->setText(typed);
+                box->button(QDialogButtonBox::Open)->click();
+            }
+            if (waited.elapsed() > 5000) {
+                while (QWidget* w = QApplication::activeModalWidget()) w->close();
+            }
+        });
+        poll.start(20);
+        const QStringList chosen = dialogs.askFiles("Import Powerpoint Presentation",
+                                                    {QStringLiteral("Presentation (*.ppt *.kvp)")}, dir.path(), false);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(chosen, QStringList({dir.filePath(typed)}));
+    }
+}
 
 TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
     put("decks/Quarter.ppt", "deck");
