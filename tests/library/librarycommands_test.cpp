@@ -8,6 +8,7 @@
 #include "library/librarytreewidget.h"
 #include "library_fixture.h"
 #include "support/fake_engine.h"
+#include "support/ordinary_user.h"
 #include "support/scripted_messages.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
@@ -694,7 +695,7 @@ TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
 
 // A companion that cannot be written, and a document that cannot be read, are told in the program's
 // own words: its error number and reason line, naming the file.
-TEST_F(Commands, ACompanionThatCannotBeWrittenIsToldByItsErrorNumber) {
+TEST_F(Commands, ACompanionThatCannotBeWrittenOrADocumentThatCannotBeReadIsToldByItsErrorNumber) {
     BusyWatch busy;
     tv::setBusyHost(&busy);
     QDir().mkpath(lib.at("app/dat"));
@@ -738,6 +739,27 @@ TEST_F(Commands, ACompanionThatCannotBeWrittenIsToldByItsErrorNumber) {
         EXPECT_EQ(files("app/temp/companion"), QStringList());
         EXPECT_TRUE(engine.presentations().isEmpty());
     }
+
+    // A document the user may not read is neither damaged nor of another kind.
+    const QString locked = lib.at("L/Locked.doc");
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(locked, {"one"}));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), 65534, 65534), 0);
+    }
+    tvtest::OrdinaryUser::openWayTo(lib.at("L"));
+    tvtest::ScriptedMessages messages;
+    messages.expect("ERROR: 70", MsgAnswer::Ok);
+    bool made = true;
+    {
+        tvtest::OrdinaryUser user;
+        made = commands->makeDocumentCompanion(locked);
+    }
+    EXPECT_FALSE(made);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to read \"" + locked + "\"")) << messages.shown()[0].text.toStdString();
+    EXPECT_FALSE(messages.shown()[0].text.contains("damaged"));
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/Locked.ppw")));
     tv::setBusyHost(nullptr);
 }
 
