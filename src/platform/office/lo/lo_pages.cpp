@@ -133,8 +133,9 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
                 // The document was read: a store that fails is one that cannot write into the
                 // folder, not a document the office cannot read.
                 try {
+                    const Any pdfFilter(OUString::createFromAscii(filter));
                     Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
-                        ->storeToURL(ou(fileUrl(pdf)), seq({prop("FilterName", Any(OUString::createFromAscii(filter)))}));
+                        ->storeToURL(ou(fileUrl(pdf)), seq({prop("FilterName", pdfFilter)}));
                 } catch (const css::task::ErrorCodeIOException& e) {
                     fail(QStringLiteral("cannot write %1: %2").arg(pdf, messageOf(e)),
                          isOutOfSpace(quint32(e.ErrCode)) ? qint32(kErrDiskFull) : qint32(kErrPathFileAccess));
