@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -291,6 +292,32 @@ QString appFile(const QString& appPath, const QString& relative) {
     qsizetype start = 0;
     while (start < relative.size() && isSeparator(relative[start])) ++start;
     return base + u'/' + relative.mid(start);
+}
+
+qint32 readFailureOf(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return kErrNone;
+    }
+    switch (errno) {
+    case ENOENT: return kErrFileNotFound;
+    case EACCES:
+    case EPERM: return kErrPermissionDenied;
+    case ENOTDIR: return kErrPathNotFound;
+    default: return kErrPathFileAccess;
+    }
+}
+
+qint32 saveFailureOf(const QString& target, qint32 reported) {
+    constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
+    const QFileInfo info(target);
+    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes) return kErrBadFileName;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir()) return kErrPathNotFound;
+    if (!folder.isWritable()) return kErrPermissionDenied;
+    if (reported == kErrDiskFull || volumeTooFull(target, kNearlyFullBytes)) return kErrDiskFull;
+    return reported > 0 ? reported : qint32(kErrPathFileAccess);
 }
 
 QByteArray fileDigest(const QString& path) {

@@ -125,6 +125,18 @@ qint32 writeFileAtomically(const QString& path, const QByteArray& bytes);
 // letters or digits, or, for a name too long for that, ".tvsave-" and six letters or digits.
 bool isAtomicWriteTemporary(const QString& fileName, const QString& targetName);
 
+// Why the file at `path` cannot be read, as an error number: 0 when it opens for reading,
+// kErrFileNotFound when it is not there, kErrPermissionDenied when the user may not read it,
+// kErrPathNotFound when a folder on the way is not one, kErrPathFileAccess for anything else.
+qint32 readFailureOf(const QString& path);
+
+// Why a save of `target` by another writer (the office engine) failed, as an error number:
+// `reported` is the writer's own word when it has one (kErrDiskFull for a full volume), and the
+// name, folder and volume are asked for what it did not say. The free space is a last guess only:
+// a write that failed for room gives back what it took, so the volume may well show more free than
+// the save needed.
+qint32 saveFailureOf(const QString& target, qint32 reported);
+
 // A digest (SHA-256) of the file's bytes: equal digests, equal contents. Empty when the file
 // cannot be read.
 QByteArray fileDigest(const QString& path);

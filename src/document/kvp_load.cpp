@@ -5,7 +5,9 @@
 #include "document/kvp_file.h"
 #include "document/text_encoding.h"
 #include "platform/messagebox.h"
+#include "ui/errorreport.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 
@@ -36,10 +38,18 @@ int reportInvalidPresentation(DocumentUi& ui) {
 
 int decodePresentation(DocumentState& state, const QString& kvpPath, const QString& outPath, Pane pane,
                        bool askPassword, bool inLifetime, DocumentUi& ui, PasswordDialogs& dialogs) {
+    // A file that cannot be read is not an invalid one: the report names it and says why.
+    const auto unreadable = [&](qint32 errorNumber) {
+        if (ui.busyShown()) ui.hidePleaseWait();
+        QString text = QStringLiteral("Unable to open \"%1\"").arg(QDir::toNativeSeparators(kvpPath));
+        showError(text, errorNumber);
+        return kLoadUnreadable;
+    };
+    if (const qint32 unread = readFailureOf(kvpPath); unread != kErrNone) return unreadable(unread);
     QFile file(kvpPath);
-    if (!file.open(QIODevice::ReadOnly)) return reportInvalidPresentation(ui);
+    if (!file.open(QIODevice::ReadOnly)) return unreadable(kErrPathFileAccess);
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return reportInvalidPresentation(ui);
+    if (file.error() != QFileDevice::NoError) return unreadable(kErrPathFileAccess);
     file.close();
     return decodePresentationBytes(state, bytes, outPath, pane, askPassword, inLifetime, ui, dialogs);
 }
@@ -118,7 +128,7 @@ int decodePresentationBytes(DocumentState& state, const QByteArray& bytes, const
         ui.updatePleaseWait(QStringLiteral("Please wait... Decoding presentation"), QString(), percent, 100);
     };
     const QByteArray presentation = unscramblePresentation(bytes, block->blockLength, progress);
-    const int result = writeFileAtomically(outPath, presentation) == kErrNone ? 0 : kErrPathFileAccess;
+    const int result = writeFileAtomically(outPath, presentation);
 
     target.introCount = header.introCount;
     target.endingCount = header.endingCount;

@@ -11,6 +11,13 @@ namespace tv {
 
 constexpr int kLoadRefused = -1;  // the password question was cancelled, or the presentation expired
 constexpr int kLoadInvalid = 1;   // the file is not a valid custom presentation
+constexpr int kLoadUnreadable = 2;  // the file cannot be read (the user may not, say)
+
+// Whether a load's result was told to the user already by the load itself (a refusal, an invalid
+// or an unreadable file); any other result but 0 is an error number for the caller to report.
+inline bool loadReported(int result) {
+    return result == kLoadRefused || result == kLoadInvalid || result == kLoadUnreadable;
+}
 
 // The message of a file that is not a valid custom presentation ("INVALID PRESENTATION"), the
 // please-wait window hidden first. Returns kLoadInvalid.
@@ -23,10 +30,12 @@ int reportInvalidPresentation(DocumentUi& ui);
 // presentation to `outPath` (temporary file, then renamed) and marks each slide's owner and
 // edit flag.
 //
-// Returns kLoadRefused or kLoadInvalid (each after its own message box; the model is then left
-// as it was, except that a cancelled question empties the bank and the header and access state
-// hold what the refusal saw), 0 when loaded, or kErrPathFileAccess when outPath could not be
-// written (the model is loaded all the same). Nothing is written to outPath on a refusal.
+// Returns kLoadRefused, kLoadInvalid or kLoadUnreadable (each after its own message box, the last
+// an error report naming the file; the model is then left as it was, except that a cancelled
+// question empties the bank and the header and access state hold what the refusal saw), 0 when
+// loaded, or the error number of writeFileAtomically when outPath could not be written
+// (kErrDiskFull for a full volume; the model is loaded all the same). Nothing is written to
+// outPath on a refusal.
 // The please-wait window shown while decoding is left up for the caller to hide.
 int decodePresentation(DocumentState& state, const QString& kvpPath, const QString& outPath, Pane pane,
                        bool askPassword, bool inLifetime, DocumentUi& ui, PasswordDialogs& dialogs);

@@ -40,8 +40,9 @@ CaptureOutcome appendTo(CaptureHost& host, const CaptureSlide& slide) {
         host.captureEngineLost();
         return failed(kErrEngineLost, r.message(), slide.target);
     }
-    // The engine's own word for the cause when it has one (a full volume).
-    if (!r) return failed(r.errorNumber() > 0 ? r.errorNumber() : qint32(kErrPathFileAccess), r.message(), slide.target);
+    // The engine's own word for the cause when it has one (a full volume), else what the target's
+    // name, folder and volume tell.
+    if (!r) return failed(saveFailureOf(slide.target, r.errorNumber()), r.message(), slide.target);
     CaptureOutcome o;
     o.status = CaptureStatus::Captured;
     o.target = slide.target;

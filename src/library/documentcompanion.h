@@ -16,7 +16,8 @@
 // The companion appears complete or not at all: the slides are made in a new presentation that
 // is written beside the companion's name and renamed over it only when the whole save succeeded.
 // A document the office cannot read, a cancel and any failure leave no companion and none of the
-// page pictures behind.
+// page pictures behind. A cancel is honoured up to that rename: pressed after the last page,
+// during the save or just before the rename, it still leaves nothing.
 #include "platform/office/engine.h"
 
 #include <QImage>
@@ -43,7 +44,7 @@ enum class CompanionOutcome {
     Made,
     Unreadable,  // the office does not read the document (its message says why)
     Cancelled,   // stopped by the user
-    Failed,      // anything else (a picture or the companion could not be written)
+    Failed,      // anything else (the document may not be read, a picture or the companion could not be written)
     EngineLost,
 };
 
@@ -51,6 +52,10 @@ struct CompanionResult {
     CompanionOutcome outcome = CompanionOutcome::Failed;
     int slides = 0;
     QString message;  // the engine's or the file system's reason, for a failure
+    // For a failure of the files: the program's error number for it (core/errornumbers.h), and
+    // the file it concerns (the document, or what could not be written).
+    qint32 errorNumber = 0;
+    QString file;
 };
 
 // Told how far the making is: `total` 0 while the office reads and lays out the document, then

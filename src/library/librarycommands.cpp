@@ -491,6 +491,15 @@ bool LibraryCommands::makeDocumentCompanion(const QString& documentPath) {
                     QStringLiteral("INVALID DOCUMENT"), MsgIcon::Critical);
         return false;
     case capture::CompanionOutcome::Failed:
+        if (made.errorNumber != kErrNone) {
+            // A file the making could not read or write: the program's own word for why.
+            QString text = made.file == documentPath
+                               ? QStringLiteral("Unable to read \"%1\"").arg(QDir::toNativeSeparators(documentPath))
+                               : QStringLiteral("Unable to make the slides of \"%1\": \"%2\" could not be written")
+                                     .arg(name, QDir::toNativeSeparators(made.file));
+            showError(text, made.errorNumber);
+            return false;
+        }
         showMessage(QStringLiteral("The slides of \"%1\" could not be made.\r\r%2").arg(name, made.message),
                     QStringLiteral("UNABLE TO MAKE SLIDES"), MsgIcon::Critical);
         return false;

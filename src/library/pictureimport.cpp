@@ -1,5 +1,7 @@
 #include "library/pictureimport.h"
 
+#include "core/fileutil.h"
+
 #include "powerpoint/pictureslides.h"
 #include "ui/pleasewait.h"
 
@@ -58,7 +60,7 @@ PictureImportResult importPictures(office::OfficeEngine& engine, const QString& 
     if (!out.engineLost) {
         const office::Result<> saved = fresh ? engine.saveAs(p, target, options) : engine.save(p);
         out.saved = saved.ok();
-        out.saveError = saved.errorNumber();
+        if (!saved.ok() && !saved.lost()) out.saveError = saveFailureOf(target, saved.errorNumber());
         out.engineLost = saved.lost();
         (void)engine.close(p);
     }

@@ -11,7 +11,7 @@ namespace tv {
 
 struct PictureImportResult {
     bool saved = false;  // the presentation was written (with what was placed)
-    qint32 saveError = 0;  // why it was not, when the engine knew (kErrDiskFull), else 0
+    qint32 saveError = 0;  // why it was not, as an error number (core/fileutil.h saveFailureOf), else 0
     int placed = 0;      // pictures placed
     int failed = 0;      // pictures that could not be placed (passed over)
     bool stopped = false;  // Esc stopped the walk before a picture

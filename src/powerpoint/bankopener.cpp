@@ -142,7 +142,12 @@ BankOpener::Outcome BankOpener::cannotOpen(const BankItem& item, const QString& 
     if (item.kind == BankItemKind::Custom) QFile::remove(tempBitmapB());
     host_.redrawScreen();
     const QString name = QFileInfo(path).fileName();
-    if (missing)
+    // A file the user may not read is neither damaged nor of another kind: the report says why.
+    const qint32 unread = missing ? kErrNone : readFailureOf(path);
+    if (unread != kErrNone && unread != kErrFileNotFound) {
+        QString text = QStringLiteral("Unable to open \"%1\"").arg(QDir::toNativeSeparators(path));
+        showError(text, unread);
+    } else if (missing)
         showMessage(QStringLiteral("The file \"%1\" could not be found.\r\rIt may have been moved, renamed or deleted.")
                         .arg(path),
                     QStringLiteral("FILE NOT FOUND"), MsgIcon::Critical);
@@ -245,7 +250,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
         recordsUsed_ = std::max(recordsUsed_, document_.presentationHeader.slideCount);
         if (ui.busyShown()) ui.hidePleaseWait();
         hideBusy();
-        if (decoded == kLoadRefused || decoded == kLoadInvalid) {
+        if (loadReported(decoded)) {
             resetBank();
             host_.redrawScreen();
             return Outcome::Refused;

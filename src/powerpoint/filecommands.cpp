@@ -41,21 +41,6 @@ office::SaveOptions saveOptions(const AppSettings& settings) {
 
 std::optional<qint64> fileLength(const QString& path) { return MediaCopies::fileLength(path); }
 
-// Why writing `target` failed: `reported` is the writer's own word when it has one (a full volume),
-// and the name, folder and volume are asked for what it did not say. The free space is a last
-// guess only: a write that failed for room gives back what it took, so the volume may well show
-// more free than the save needed.
-qint32 saveFailureOf(const QString& target, qint32 reported) {
-    constexpr qint64 kNearlyFullBytes = 1024 * 1024;  // what a save that failed there most likely needed
-    const QFileInfo info(target);
-    if (QFile::encodeName(info.fileName()).size() > kMaxFileNameBytes) return kErrBadFileName;
-    const QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) return kErrPathNotFound;
-    if (!folder.isWritable()) return kErrPermissionDenied;
-    if (reported == kErrDiskFull || volumeTooFull(target, kNearlyFullBytes)) return kErrDiskFull;
-    return reported > 0 ? reported : qint32(kErrPathFileAccess);
-}
-
 }  // namespace
 
 FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document, ShowSession& show,
@@ -581,7 +566,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         ui_.showPleaseWait();
         ui_.updatePleaseWait(QStringLiteral("Decoding presentation"), QString(), 0, 0);
         const int loaded = decodePresentation(trial, path, presentationFile, Pane::Show, true, inLifetime, ui_, dialogs_);
-        if (loaded == kLoadRefused || loaded == kLoadInvalid) {
+        if (loadReported(loaded)) {
             keepOldShow();
             return Outcome::Cancelled;
         }
@@ -605,6 +590,13 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
     options.slideSize = office::kSlideSizeOnScreen;
     const office::Result<office::PresentationId> opened = engine_.open(presentationFile, options);
     if (opened.lost()) return lostEngine();
+    // A file the user may not read is neither damaged nor of another kind: the report says why.
+    if (const qint32 unread = kvp || opened.ok() ? kErrNone : readFailureOf(path); unread != kErrNone) {
+        keepOldShow();
+        QString text = QStringLiteral("Unable to open \"%1\"").arg(QDir::toNativeSeparators(path));
+        showError(text, unread);
+        return Outcome::Failed;
+    }
     if (!opened.ok())
         return cannotOpen(kvp ? QStringLiteral("The file may be damaged: its slides cannot be read.")
                               : QStringLiteral("The file may be damaged, or it may not be a presentation."),

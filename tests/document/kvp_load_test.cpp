@@ -3,12 +3,16 @@
 #include "document/kvp_load.h"
 #include "document/text_encoding.h"
 #include "doc_support.h"
+#include "support/ordinary_user.h"
 #include "support/scripted_messages.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <optional>
 #include <QTemporaryDir>
 
 using namespace tv;
@@ -62,19 +66,85 @@ TEST(LoadPresentation, GivesBackExactlyThePresentationBytes) {
     }
 }
 
-TEST(LoadPresentation, AWorkingCopyThatCannotBeWrittenIsReportedAndTheModelStillLoads) {
+// The working copy goes into the program's own folder: when it cannot be written there the
+// result says why, as the file system told it, for the caller's report; the model loads all the same.
+TEST(LoadPresentation, AWorkingCopyThatCannotBeWrittenIsReportedByItsCauseAndTheModelStillLoads) {
     Loader l;
     DocumentState saved = makeState(3);
     appendGroup(saved.show, 1, 2);
-    const QString kvp = doctest::writeKvp(saved, randomBytes(700, 21), l.dir);
-    DocumentState s = makeState();
-    ScriptedMessages boxes;
-    const QString out = l.dir.filePath("no/such/folder/out.bmp");
-    EXPECT_EQ(decodePresentation(s, kvp, out, Pane::Show, true, true, l.ui, l.dialogs), kErrPathFileAccess);
-    EXPECT_FALSE(QFileInfo::exists(out));
-    EXPECT_EQ(s.show.groupCount, 1);
-    EXPECT_EQ(s.show.groups[1], saved.show.groups[1]);
-    EXPECT_EQ(flags(s.show, 3), std::vector<QString>(3, "1"));
+    const QString kvp = doctest::writeKvp(saved, randomBytes(70000, 21), l.dir);
+    const struct {
+        const char* folder;
+        qint32 result;
+    } cases[] = {{"missing", kErrPathNotFound}, {"full", kErrDiskFull}, {"read-only", kErrPermissionDenied}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::optional<tvtest::SmallVolume> volume;
+        QString out = l.dir.filePath("no/such/folder/out.bmp");
+        if (QByteArray(c.folder) != "missing") {
+            volume.emplace(32);
+            if (!volume->available()) continue;
+            out = volume->filePath("out.bmp");
+            if (QByteArray(c.folder) == "read-only") {
+                ASSERT_TRUE(volume->makeReadOnly());
+            }
+        }
+        DocumentState s = makeState();
+        ScriptedMessages boxes;
+        EXPECT_EQ(decodePresentation(s, kvp, out, Pane::Show, true, true, l.ui, l.dialogs), c.result);
+        EXPECT_TRUE(boxes.shown().empty()) << "the caller reports it, with its own sentence";
+        EXPECT_FALSE(QFileInfo::exists(out));
+        if (volume) {
+            EXPECT_EQ(QDir(volume->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+        EXPECT_EQ(s.show.groupCount, 1);
+        EXPECT_EQ(s.show.groups[1], saved.show.groups[1]);
+        EXPECT_EQ(flags(s.show, 3), std::vector<QString>(3, "1"));
+    }
+}
+
+// A file the user may not read, or one that is not there, is neither invalid nor of an older
+// version: the report names it and gives the reason of its error number, once the busy window is down.
+TEST(LoadPresentation, AFileThatCannotBeReadIsToldByNameAndReasonOnceTheBusyWindowIsDown) {
+    Loader l;
+    DocumentState saved = makeState(2);
+    const QString kvp = doctest::writeKvp(saved, randomBytes(700, 5), l.dir);
+    ASSERT_TRUE(QFile::setPermissions(kvp, QFile::WriteOwner));
+    tvtest::OrdinaryUser::openWayTo(l.dir.path());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(kvp).constData(), 65534, 65534), 0);
+    }
+    const struct {
+        const char* what;
+        QString path;
+        const char* title;
+        const char* reason;
+    } cases[] = {
+        {"may not be read", kvp, "ERROR: 70", "This is because access to the folder is denied"},
+        {"not there", l.dir.filePath("gone.kvp"), "ERROR: 53", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentState s = makeState(1);
+        const DocumentState before = s;
+        ScriptedMessages boxes;
+        boxes.expect(c.title, MsgAnswer::Ok);
+        int result = 0;
+        l.ui.busy = true;
+        {
+            tvtest::OrdinaryUser user;
+            result = decodePresentation(s, c.path, l.out(), Pane::Show, true, true, l.ui, l.dialogs);
+        }
+        EXPECT_EQ(result, kLoadUnreadable);
+        EXPECT_FALSE(l.ui.busy);
+        EXPECT_EQ(s, before);
+        EXPECT_FALSE(QFileInfo::exists(l.out()));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.startsWith("Unable to open \"" + c.path + "\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains("beta version")) << text.toStdString();
+    }
 }
 
 TEST(LoadPresentation, RestoresHeaderGroupsMarkersAndOwners) {
@@ -366,14 +436,3 @@ TEST(LoadPresentation, EmptyGroupRecordsAreAcceptedAsStored) {
     }
 }
 
-TEST(LoadPresentation, AnUnreadableFileIsInvalidAndTheBusyWindowComesDownFirst) {
-    Loader l;
-    DocumentState s = makeState(1);
-    const DocumentState before = s;
-    l.ui.busy = true;
-    ScriptedMessages boxes;
-    boxes.expect("INVALID PRESENTATION", MsgAnswer::Ok);
-    EXPECT_EQ(l.load(s, l.dir.filePath("missing.kvp")), kLoadInvalid);
-    EXPECT_FALSE(l.ui.busy);
-    EXPECT_EQ(s, before);
-}

@@ -6,8 +6,10 @@
 #include "library_fixture.h"
 #include "powerpoint/sourcelink.h"
 #include "support/fake_engine.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -144,6 +146,22 @@ TEST_F(Capture, EngineFailuresAreFailures) {
     none.selection = host.selection;
     WebCaptureSession noEngine(app.at("app"), none, [](const QString&) { return QStringLiteral("x"); });
     EXPECT_EQ(noEngine.capture(page, "http://h/a", false).status, CaptureStatus::Failed);
+}
+
+// A capture presentation that cannot be written is told by the cause the folder gives: a
+// read-only one is access denied, not a path that is not found.
+TEST_F(Capture, APresentationInAReadOnlyFolderGivesAccessDenied) {
+    const QString folder = app.at("lib/read-only");
+    app.folder("lib/read-only");
+    tvtest::SmallVolume volume(32, folder);
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    ASSERT_TRUE(volume.makeReadOnly());
+    host.selection = {folder, kTreeImageOpenFolder};
+    WebCaptureSession s = session();
+    const CaptureOutcome o = s.capture(page, "http://h/a", false);
+    EXPECT_EQ(o.status, CaptureStatus::Failed);
+    EXPECT_EQ(o.errorNumber, kErrPermissionDenied) << o.reason.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(volume.filePath("trip.kv3")));
 }
 
 TEST_F(Capture, SpreadsheetCapturesGoToTheWorkbooksCompanion) {

@@ -4,14 +4,24 @@
 #include "library/librarycommands.h"
 
 #include "core/file_size_limit.h"
+#include "library/librarydialogs.h"
 #include "library/librarytreewidget.h"
 #include "library_fixture.h"
 #include "support/fake_engine.h"
+#include "support/ordinary_user.h"
 #include "support/scripted_messages.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -625,7 +635,183 @@ TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
     tv::setBusyHost(nullptr);
 }
 
+// Presses the please-wait window's Cancel at one of the last moments of a companion's making:
+// in one call of the engine, or queued from it so that the press arrives when events next run.
+struct CancelAtCall : tvtest::FakeOfficeEngine {
+    QString call;        // "setSlideTag" (the last page's slide), "saveCopyAs", "close"
+    int atCount = 1;     // the how-manieth such call
+    bool queued = false;
+    int seen = 0;
+    void maybeCancel(const QString& name) {
+        if (name != call || ++seen != atCount || !tv::pleaseWaitWindow()) return;
+        QPushButton* cancel = tv::pleaseWaitWindow()->cancelButton();
+        if (queued)
+            QMetaObject::invokeMethod(cancel, [cancel] { cancel->click(); }, Qt::QueuedConnection);
+        else
+            cancel->click();
+    }
+    tv::office::Result<> setSlideTag(tv::office::PresentationId p, int index, const QString& tag,
+                                     const QString& value) override {
+        maybeCancel("setSlideTag");
+        return FakeOfficeEngine::setSlideTag(p, index, tag, value);
+    }
+    tv::office::Result<> saveCopyAs(tv::office::PresentationId p, const QString& path,
+                                    const tv::office::SaveOptions& options) override {
+        maybeCancel("saveCopyAs");
+        return FakeOfficeEngine::saveCopyAs(p, path, options);
+    }
+    tv::office::Result<> close(tv::office::PresentationId p) override {
+        maybeCancel("close");
+        return FakeOfficeEngine::close(p);
+    }
+};
+
+TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    QDir().mkpath(lib.at("app/dat"));
+    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
+    build();
+    const struct {
+        const char* moment;
+        const char* call;
+        int atCount;
+        bool queued;
+    } cases[] = {
+        {"while the last page's slide is made (Page 3 of 3)", "setSlideTag", 3, false},
+        {"after the last page, before the save", "setSlideTag", 3, true},
+        {"during the save", "saveCopyAs", 1, false},
+        {"during the close of the unsaved presentation", "close", 1, false},
+        {"just before the rename", "close", 1, true},
+    };
+    tvtest::ScriptedMessages messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        CancelAtCall cancelling;
+        cancelling.call = c.call;
+        cancelling.atCount = c.atCount;
+        cancelling.queued = c.queued;
+        ASSERT_TRUE(cancelling.start().ok());
+        host.engine = &cancelling;
+        EXPECT_FALSE(commands->makeDocumentCompanion(lib.at("L/Report.doc")));
+        EXPECT_EQ(cancelling.seen, c.atCount) << "the moment was not reached";
+        EXPECT_EQ(files("L"), QStringList({"Report.doc"}));
+        EXPECT_EQ(files("app/temp/companion"), QStringList());
+        EXPECT_TRUE(cancelling.presentations().isEmpty());
+        EXPECT_FALSE(tv::busyShown());
+    }
+    EXPECT_TRUE(messages.shown().empty()) << "a cancel was answered with a message";
+
+    host.engine = &engine;
+    tv::setBusyHost(nullptr);
+}
+
+// A companion that cannot be written, and a document that cannot be read, are told in the program's
+// own words: its error number and reason line, naming the file.
+TEST_F(Commands, ACompanionThatCannotBeWrittenOrADocumentThatCannotBeReadIsToldByItsErrorNumber) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    QDir().mkpath(lib.at("app/dat"));
+    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    const struct {
+        const char* volume;
+        bool readOnly;
+        const char* title;
+        const char* reason;
+    } cases[] = {
+        {"full", false, "ERROR: 61", "This is because you do not have enough disk space"},
+        {"read-only", true, "ERROR: 70", "This is because access to the folder is denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const QString folder = lib.at(QStringLiteral("L/") + c.volume);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        // The pages' pictures are made in the program's own folder: only the companion beside the
+        // document finds no room.
+        tvtest::SmallVolume volume(64, folder);
+        if (!volume.available()) GTEST_SKIP() << "no small volume here";
+        ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(volume.filePath("Report.doc"), {"one", "two", "three"}));
+        if (!c.readOnly) {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0) {
+            }
+        } else {
+            ASSERT_TRUE(volume.makeReadOnly());
+        }
+        const QStringList before = files(QStringLiteral("L/") + c.volume);
+        tvtest::ScriptedMessages messages;
+        messages.expect(c.title, MsgAnswer::Ok);
+        EXPECT_FALSE(commands->makeDocumentCompanion(volume.filePath("Report.doc")));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString text = messages.shown()[0].text;
+        EXPECT_TRUE(text.contains("\"Report.doc\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_FALSE(text.contains("impl_store")) << text.toStdString();
+        EXPECT_EQ(files(QStringLiteral("L/") + c.volume), before) << "the failed making left a file";
+        EXPECT_EQ(files("app/temp/companion"), QStringList());
+        EXPECT_TRUE(engine.presentations().isEmpty());
+    }
+
+    // A document the user may not read is neither damaged nor of another kind.
+    const QString locked = lib.at("L/Locked.doc");
+    ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(locked, {"one"}));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::WriteOwner));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), 65534, 65534), 0);
+    }
+    tvtest::OrdinaryUser::openWayTo(lib.at("L"));
+    tvtest::ScriptedMessages messages;
+    messages.expect("ERROR: 70", MsgAnswer::Ok);
+    bool made = true;
+    {
+        tvtest::OrdinaryUser user;
+        made = commands->makeDocumentCompanion(locked);
+    }
+    EXPECT_FALSE(made);
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to read \"" + locked + "\"")) << messages.shown()[0].text.toStdString();
+    EXPECT_FALSE(messages.shown()[0].text.contains("damaged"));
+    EXPECT_FALSE(QFileInfo::exists(lib.at("L/Locked.ppw")));
+    tv::setBusyHost(nullptr);
+}
+
 // ---- imports ---------------------------------------------------------------------------------
+
+// The real file dialog of the imports: a name of a kind its filter does not list, typed into its
+// box, is taken (for the import to say why it cannot be kept), not left with Open dead.
+TEST(ImportDialog, ANameOfAnotherKindTypedIntoTheBoxIsTaken) {
+    QTemporaryDir dir;
+    for (const char* name : {"Talk.ppt", "Modern.pptx", "Draft.odp"}) ASSERT_TRUE(tvtest::writeAll(dir.filePath(name), "x"));
+    for (const char* typed : {"Modern.pptx", "Draft.odp", "Talk.ppt"}) {
+        SCOPED_TRACE(typed);
+        tv::WidgetLibraryDialogs dialogs(nullptr);
+        bool answered = false;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && !answered) {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
+                answered = true;
+                edit->setText(typed);
+                box->button(QDialogButtonBox::Open)->click();
+            }
+            if (waited.elapsed() > 5000) {
+                while (QWidget* w = QApplication::activeModalWidget()) w->close();
+            }
+        });
+        poll.start(20);
+        const QStringList chosen = dialogs.askFiles("Import Powerpoint Presentation",
+                                                    {QStringLiteral("Presentation (*.ppt *.kvp)")}, dir.path(), false);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(chosen, QStringList({dir.filePath(typed)}));
+    }
+}
 
 TEST_F(Commands, ImportingADeckSelectsAndOpensIt) {
     put("decks/Quarter.ppt", "deck");

@@ -5,12 +5,15 @@
 #include "core/errornumbers.h"
 #include "core/file_size_limit.h"
 #include "library_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/test_util.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,20 +56,14 @@ public:
             for (const QString& f : readOnly_) ::chmod(QFile::encodeName(f).constData(), 0555);
             return;
         }
-        for (QString p = root; p.size() > 1; p = QFileInfo(p).path()) {
-            if (p == "/tmp") break;
-            ::chmod(QFile::encodeName(p).constData(), 0777);
-        }
+        tvtest::OrdinaryUser::openWayTo(root);
         for (const QString& rel : tree(root))
             ::chmod(QFile::encodeName(root + "/" + rel).constData(), rel.endsWith('/') ? 0777 : 0666);
         for (const QString& f : readOnly_) ::chmod(QFile::encodeName(f).constData(), 0555);
-        switched_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+        user_.emplace();
     }
     ~AsOrdinaryUser() {
-        if (switched_) {
-            (void)::seteuid(0);
-            (void)::setegid(0);
-        }
+        user_.reset();
         // Open again, so the temporary library can be removed.
         for (const QString& f : readOnly_) ::chmod(QFile::encodeName(f).constData(), 0777);
     }
@@ -74,7 +71,7 @@ public:
     AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
 
 private:
-    bool switched_ = false;
+    std::optional<tvtest::OrdinaryUser> user_;
     QStringList readOnly_;
 };
 

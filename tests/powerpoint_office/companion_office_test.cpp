@@ -3,10 +3,13 @@
 // slide, the link picture in the corner whose click opens the document, the "linkpath" tag),
 // surviving the save and a reopen, and re-pointed when the document moves; documents the office
 // cannot read, and a cancel, leave no companion and no picture behind.
+#include "core/errornumbers.h"
 #include "library/capturerules.h"
 #include "library/documentcompanion.h"
 #include "library/librarycommands.h"
 #include "powerpoint/sourcelink.h"
+#include "platform/office/forwarding_engine.h"
+#include "support/small_volume.h"
 #include "support/suite_office.h"
 #include "support/test_util.h"
 
@@ -78,7 +81,12 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
         const char* document;
         const char* companion;
         int pages;
-    } cases[] = {{"Field report.doc", "Field report.ppw", 4}, {"Expenses.xls", "Expenses.ppx", 4}};
+    } cases[] = {{"Field report.doc", "Field report.ppw", 4},
+                 {"Expenses.xls", "Expenses.ppx", 4},
+                 // Older formats than the office writes, as users still have them: as many slides
+                 // as the office lays out pages.
+                 {"Word 6.doc", "Word 6.ppw", 1},
+                 {"Excel 3.xls", "Excel 3.ppx", 2}};
     tv::office::OfficeEngine& engine = *office->engine;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.document);
@@ -133,7 +141,9 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
             const QString jpeg = dir.filePath("slide.jpg");
             ASSERT_TRUE(engine.exportSlide(*p, s, jpeg, QSize(720, 540)).ok());
             const QImage picture = QImage(jpeg).convertToFormat(QImage::Format_RGB32);
-            EXPECT_GT(inkPixels(picture), 30) << "the slide shows no page";
+            // A blank slide or an empty page has no ink at all; a sparse page (the second of the
+            // Excel 3 worksheet holds a small table in its corner) a few dozen pixels.
+            EXPECT_GT(inkPixels(picture), 10) << "the slide shows no page";
             if (!previous.isNull()) {
                 EXPECT_GT(differingPixels(previous, picture), 5) << "the same page twice";
             }
@@ -183,6 +193,73 @@ TEST_F(CompanionOffice, ACancelAfterTwoPagesLeavesNoCompanion) {
     EXPECT_EQ(QDir(library()).entryList(QDir::Files), QStringList({"Ten pages.doc"}));
     EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
     EXPECT_TRUE(office->engine->presentations().isEmpty()) << "the unfinished companion stays open";
+}
+
+// A cancel that comes while the office writes the companion: the save runs to its end, and the
+// companion is still not put in place.
+TEST_F(CompanionOffice, ACancelDuringTheSaveLeavesNoCompanion) {
+    struct StopDuringSave : tv::office::ForwardingEngine {
+        using ForwardingEngine::ForwardingEngine;
+        using ForwardingEngine::releaseInner;
+        std::stop_source* stop = nullptr;
+        int saves = 0;
+        tv::office::Result<> saveCopyAs(tv::office::PresentationId p, const QString& path,
+                                        const tv::office::SaveOptions& options) override {
+            ++saves;
+            const tv::office::Result<> saved = ForwardingEngine::saveCopyAs(p, path, options);
+            stop->request_stop();
+            return saved;
+        }
+    };
+    std::stop_source stop;
+    StopDuringSave engine(std::move(office->engine));
+    engine.stop = &stop;
+    const QString doc = document("Field report.doc");
+    const tv::capture::CompanionResult made =
+        tv::capture::makeDocumentCompanion(engine, job(doc, library() + "/Field report.ppw"), stop.get_token(), {});
+    office->engine = engine.releaseInner();
+    EXPECT_EQ(made.outcome, CompanionOutcome::Cancelled) << made.message.toStdString();
+    EXPECT_EQ(engine.saves, 1) << "the save was not reached";
+    EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList({"Field report.doc"}));
+    EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+    EXPECT_TRUE(office->engine->presentations().isEmpty());
+}
+
+// A companion the office cannot write beside its document (a full volume, a read-only one) is a
+// failure of the file, with the program's error number for it, not the office's own text.
+TEST_F(CompanionOffice, ACompanionThatCannotBeWrittenGivesTheErrorNumberOfItsCause) {
+    const struct {
+        const char* volume;
+        bool readOnly;
+        qint32 errorNumber;
+    } cases[] = {{"full", false, tv::kErrDiskFull}, {"read-only", true, tv::kErrPermissionDenied}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const QString folder = library() + "/" + c.volume;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        tvtest::SmallVolume volume(256, folder);
+        if (!volume.available()) GTEST_SKIP() << "no small volume here";
+        const QString doc = document("Field report.doc", c.volume);
+        if (c.readOnly) {
+            ASSERT_TRUE(volume.makeReadOnly());
+        } else {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0) {
+            }
+        }
+        const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        const QString companion = folder + "/Field report.ppw";
+        const tv::capture::CompanionResult made =
+            tv::capture::makeDocumentCompanion(*office->engine, job(doc, companion), {}, {});
+        EXPECT_EQ(made.outcome, CompanionOutcome::Failed) << made.message.toStdString();
+        EXPECT_EQ(made.errorNumber, c.errorNumber) << made.message.toStdString();
+        EXPECT_EQ(made.file, companion);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), before) << "the failed save left a file";
+        EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
+        EXPECT_TRUE(office->engine->presentations().isEmpty());
+    }
+    EXPECT_TRUE(office->engine->isAlive());
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -441,16 +442,20 @@ protected:
             QProcess::execute("import", {"-display", display(), "-window", "root", shots + "/15-" + name + ".png"});
     }
 
-    // The show's own office process (its profile lives in the program's temp/showoffice).
-    QList<qint64> showOfficeProcesses() {
+    // The processes whose command line holds `text`.
+    static QList<qint64> processesNaming(const QString& text) {
         QProcess pgrep;
-        pgrep.start("pgrep", {"-f", appDir + "/temp/showoffice"});
+        QString pattern;  // the text, its characters that mean something to pgrep's expressions escaped
+        for (const QChar c : text) pattern += (QStringLiteral(".[]()*+?^$|\\{}").contains(c) ? "\\" : "") + QString(c);
+        pgrep.start("pgrep", {"-f", "--", pattern});
         pgrep.waitForFinished(5000);
         QList<qint64> pids;
         for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
             if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
         return pids;
     }
+    // The show's own office process (its profile lives in the program's temp/showoffice).
+    QList<qint64> showOfficeProcesses() { return processesNaming(appDir + "/temp/showoffice"); }
 
     void lastSlide(std::uint64_t console);
 
@@ -724,6 +729,12 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     ASSERT_TRUE(QDir().mkpath(documents));
     ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
     const QString writerTitle = "Field report.doc - LibreOffice Writer";
+    // Should a step below fail, Writer's office still does not outlive the test: it writes into the
+    // folder the test removes (its profile under HOME, the lock file beside the document).
+    const auto endWriter = qScopeGuard([&] {
+        for (qint64 pid : processesNaming(document)) ::kill(pid_t(pid), SIGKILL);
+        tvtest::waitUntil([&] { return processesNaming(document).isEmpty(); }, 10000);
+    });
 
     auto p = startLogging();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
@@ -781,6 +792,12 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown(writerTitle); }, 30000))
         << "the next slide left the document open";
     shot("program-word-next");
+    // Writer's office (xdg-open, and the office it runs with the user's profile under this test's
+    // HOME) ends once its window is closed: until then it still writes into the test's folder, the
+    // lock file beside the document and the profile, and the folder cannot be removed.
+    EXPECT_TRUE(tvtest::waitUntil([&] { return processesNaming(document).isEmpty(); }, 60000))
+        << "the office that opened the document still runs after its window closed";
+    EXPECT_FALSE(QFileInfo::exists(decks + "/.~lock.Field report.doc#")) << "the document's lock file is left";
     ASSERT_TRUE(xdotool({"key", "x"}));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
@@ -788,6 +805,9 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
     EXPECT_EQ(p->exitCode(), 0);
+    // The offices the program started (its engine, the show's) end with it.
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 30000))
+        << "an office process of the program outlives it";
 }
 
 // A Word document's slides dragged into the show one at a time: each time the Links question

@@ -873,7 +873,7 @@ Result<QStringList> FakeOfficeEngine::exportDocumentPages(const QString& documen
         const QString path = folder + QStringLiteral("/page%1.jpg").arg(i + 1);
         if (!page.save(path, "JPEG", 90)) {
             for (const QString& w : written) QFile::remove(w);
-            return Result<QStringList>::failure(QStringLiteral("cannot write %1").arg(path));
+            return Result<QStringList>(Result<>::failure(QStringLiteral("cannot write %1").arg(path), tv::kErrPathFileAccess));
         }
         written << path;
     }

@@ -398,8 +398,10 @@ public:
     // read-only, never changed, and closed again; no presentation is opened. Returns the
     // pictures' paths. An ordinary failure for a file the office does not read as such a
     // document: a text file named ".doc", a damaged file, one behind a password (no password is
-    // ever asked for), a presentation. Once `stop` is requested the call ends before its next
-    // step and fails; the pictures written so far are removed.
+    // ever asked for), a presentation. A document read but whose pages cannot be written into
+    // `folder` fails with an error number (kErrDiskFull for a full volume, else
+    // kErrPathFileAccess); one the office does not read, with none. Once `stop` is requested the
+    // call ends before its next step and fails; the pictures written so far are removed.
     virtual Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
                                                     std::stop_token stop) = 0;
 };

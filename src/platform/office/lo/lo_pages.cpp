@@ -6,44 +6,71 @@
 
 #include <QProcess>
 
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+
 #include <algorithm>
 
 namespace tv::office::lo {
 
 namespace {
 
-// The import filter for a document, read from its content and its name: a Word or Excel binary
-// file (a compound file named ".doc" or ".xls") names its filter, as the office's own detection
-// takes a damaged one for plain text; the zipped XML formats and RTF are detected by the office.
-// Empty for anything else: a text file or an HTML page named ".doc" would open as text, which
-// it is not.
-std::optional<const char*> documentFilter(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray head = f.read(8);
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.startsWith(ole)) {
-        const QString ext = QFileInfo(path).suffix().toLower();
-        if (ext == QLatin1String("doc") || ext == QLatin1String("dot")) return "MS Word 97";
-        if (ext == QLatin1String("xls") || ext == QLatin1String("xlt")) return "MS Excel 97";
-        return nullptr;
-    }
-    if (head.startsWith("PK\x03\x04") || head.startsWith("{\\rtf")) return nullptr;
-    return std::nullopt;
+// What the office's own type detection reads a file as, by its content (a ".doc" may be of any
+// Word from 2 to 2003, an ".xls" of any Excel from 2 on, or something else under that name): the
+// type, the import filter that type is read with, and the kind of document that filter makes.
+struct DetectedDocument {
+    QString type;
+    QString filter;
+    QString service;
+};
+
+// Types the word processor and the spreadsheet read whatever a file holds: a text file or a web
+// page named ".doc" or ".xls" would open as one, which is no document of the user's.
+bool isTextOrWebType(const QString& type) {
+    return type == QLatin1String("generic_Text") || type == QLatin1String("generic_HTML") ||
+           type.startsWith(QLatin1String("writer_web_")) || type.startsWith(QLatin1String("writerweb"));
 }
 
-// Whether the office read the document as plain text or a web page, whatever it was named.
-bool readAsText(const Reference<css::lang::XComponent>& doc) {
-    Reference<frame::XModel> model(doc, UNO_QUERY);
-    if (!model.is()) return false;
-    for (const beans::PropertyValue& a : model->getArgs()) {
-        if (a.Name != "FilterName") continue;
-        OUString name;
-        a.Value >>= name;
-        const QString filter = qs(name);
-        return filter.startsWith(QLatin1String("Text")) || filter.startsWith(QLatin1String("HTML"));
+QString stringOf(const Sequence<beans::PropertyValue>& values, const char* name) {
+    for (const beans::PropertyValue& v : values) {
+        if (v.Name != OUString::createFromAscii(name)) continue;
+        OUString s;
+        v.Value >>= s;
+        return qs(s);
     }
-    return false;
+    return QString();
+}
+
+DetectedDocument detectDocument(const Reference<css::lang::XMultiComponentFactory>& smgr,
+                                const Reference<css::uno::XComponentContext>& ctx, const QString& path) {
+    DetectedDocument d;
+    Reference<css::document::XTypeDetection> detection(
+        smgr->createInstanceWithContext(OUString("com.sun.star.document.TypeDetection"), ctx), UNO_QUERY_THROW);
+    Sequence<beans::PropertyValue> descriptor = seq({prop("URL", Any(ou(fileUrl(path))))});
+    d.type = qs(detection->queryTypeByDescriptor(descriptor, true));
+    if (d.type.isEmpty()) return d;
+    d.filter = stringOf(descriptor, "FilterName");
+    if (d.filter.isEmpty()) {
+        Sequence<beans::PropertyValue> type;
+        Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)->getByName(ou(d.type)) >>= type;
+        d.filter = stringOf(type, "PreferredFilter");
+    }
+    if (d.filter.isEmpty()) return d;
+    Reference<css::container::XNameAccess> filters(
+        smgr->createInstanceWithContext(OUString("com.sun.star.document.FilterFactory"), ctx), UNO_QUERY_THROW);
+    if (!filters->hasByName(ou(d.filter))) return d;
+    Sequence<beans::PropertyValue> filter;
+    filters->getByName(ou(d.filter)) >>= filter;
+    d.service = stringOf(filter, "DocumentService");
+    return d;
+}
+
+// Whether the detected document is one whose pages the program takes: a text document or a
+// spreadsheet, not plain text or a web page read as one.
+bool isPagedDocument(const DetectedDocument& d) {
+    if (d.filter.isEmpty() || isTextOrWebType(d.type)) return false;
+    return d.service == QLatin1String("com.sun.star.text.TextDocument") ||
+           d.service == QLatin1String("com.sun.star.sheet.SpreadsheetDocument");
 }
 
 // The PDF export filter of a loaded document; null for a document of another kind.
@@ -90,18 +117,33 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
             if (longSide < 1) fail(QStringLiteral("invalid picture size"));
             if (!QFileInfo(folder).isDir()) fail(QStringLiteral("no folder %1").arg(folder));
             if (!QFileInfo(path).isFile()) fail(QStringLiteral("cannot open %1: no such file").arg(path));
-            const std::optional<const char*> importFilter = documentFilter(path);
-            if (!importFilter) fail(QStringLiteral("%1 is not a document the office reads").arg(path));
+            if (QFileInfo(path).size() <= 0) fail(QStringLiteral("%1 is empty").arg(path));
+            const DetectedDocument detected = detectDocument(smgr_, ctx_, path);
+            if (!isPagedDocument(detected))
+                fail(QStringLiteral("%1 is neither a text document nor a spreadsheet (the office reads it as %2)")
+                         .arg(path, detected.type.isEmpty() ? QStringLiteral("nothing it knows") : detected.type));
+            const QByteArray importFilter = detected.filter.toUtf8();
             Reference<css::lang::XComponent> doc =
-                loadDocument(desktop_, path, true, *importFilter, {prop("ReadOnly", Any(true))});
+                loadDocument(desktop_, path, true, importFilter.constData(), {prop("ReadOnly", Any(true))});
             if (!doc.is()) fail(QStringLiteral("cannot open %1").arg(path));
             const char* filter = pdfFilterOf(doc);
             try {
-                if (!filter || readAsText(doc))
-                    fail(QStringLiteral("%1 is neither a text document nor a spreadsheet").arg(path));
+                if (!filter) fail(QStringLiteral("%1 is neither a text document nor a spreadsheet").arg(path));
                 if (stop.stop_requested()) fail(QStringLiteral("stopped"));
-                Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
-                    ->storeToURL(ou(fileUrl(pdf)), seq({prop("FilterName", Any(OUString::createFromAscii(filter)))}));
+                // The document was read: a store that fails is one that cannot write into the
+                // folder, not a document the office cannot read.
+                try {
+                    const Any pdfFilter(OUString::createFromAscii(filter));
+                    Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
+                        ->storeToURL(ou(fileUrl(pdf)), seq({prop("FilterName", pdfFilter)}));
+                } catch (const css::task::ErrorCodeIOException& e) {
+                    fail(QStringLiteral("cannot write %1: %2").arg(pdf, messageOf(e)),
+                         isOutOfSpace(quint32(e.ErrCode)) ? qint32(kErrDiskFull) : qint32(kErrPathFileAccess));
+                } catch (const css::io::IOException& e) {
+                    const std::optional<quint32> code = storeErrorCode(qs(e.Message));
+                    fail(QStringLiteral("cannot write %1: %2").arg(pdf, messageOf(e)),
+                         code && isOutOfSpace(*code) ? qint32(kErrDiskFull) : qint32(kErrPathFileAccess));
+                }
             } catch (...) {
                 closeComponent(doc);
                 throw;
@@ -152,7 +194,7 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
         if (!QFile::rename(rendered[i], page)) {
             for (const QString& f : pages) QFile::remove(f);
             clean();
-            return Result<QStringList>::failure(QStringLiteral("cannot write %1").arg(page));
+            return Result<QStringList>(Result<>::failure(QStringLiteral("cannot write %1").arg(page), kErrPathFileAccess));
         }
         pages << page;
     }
