@@ -728,6 +728,7 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     const QString documents = folder.path() + "/Documents";
     ASSERT_TRUE(QDir().mkpath(documents));
     ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
+    const QString document = decks + "/Field report.doc";
     const QString writerTitle = "Field report.doc - LibreOffice Writer";
     // Should a step below fail, Writer's office still does not outlive the test: it writes into the
     // folder the test removes (its profile under HOME, the lock file beside the document).

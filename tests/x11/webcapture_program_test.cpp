@@ -3,6 +3,7 @@
 // in the bank; the saved presentation read back through the real office engine.
 #include "library/capturerules.h"
 #include "platform/office/engine_factory.h"
+#include "powerpoint/sourcelink.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 #include "loopback_http.h"
