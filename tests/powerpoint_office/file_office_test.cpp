@@ -362,6 +362,35 @@ TEST_F(FileOffice, ANameOf250BytesSavesAsKvpAndAsPpt) {
 // A header that says six slides over a presentation of four, as the office counts them: ranges
 // past the fourth slide are refused as damage and the show stays; ranges within it open, and the
 // show saved again opens again.
+// A presentation behind a password (a .ppt encrypted by another program, an .odp) is said to be
+// protected, naming it, and the show stays; a damaged one is still said to be damaged.
+TEST_F(FileOffice, APresentationBehindAPasswordIsSaidToBeProtectedAndTheShowStays) {
+    struct Case {
+        QString deck;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"Password protected.ppt", "protected by a password"},
+        {"Password protected.odp", "protected by a password"},
+        {"Cut short.pptx", "may be damaged"},
+    };
+    assembleShow();
+    const office::PresentationId before = session->presentation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deck.toStdString());
+        const QString path = tvtest::sourceDir() + "/tests/decks/" + c.deck;
+        boxes.clear();
+        boxes.expect(office::officeErrorTitle(), MsgAnswer::Ok);
+        EXPECT_EQ(files->openFile(path), Outcome::Failed);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains("\"" + QDir::toNativeSeparators(path) + "\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_EQ(session->presentation(), before);
+        EXPECT_EQ(slideTexts(*engine, before), expectedTexts);
+    }
+}
+
 TEST_F(FileOffice, AHeaderCountingMoreSlidesThanItsPresentationOpensOnlyWithRangesThatFit) {
     const QString deck = userDir.path() + "/four.ppt";
     makeDeck(deck, "Four", 4);
