@@ -20,6 +20,8 @@ enum ErrorNumber : qint32 {
     kErrPathFileAccess = 75,      // the file or folder could not be opened, written or removed
     kErrPathNotFound = 76,        // a folder on the way does not exist
     kErrInvalidPicture = 481,     // the bytes are not a picture the loader knows
+    // The program's own: the file is behind a password (the office asked for one on opening it).
+    kErrPasswordProtected = 1000,
     // The presentation engine has gone away (the process died or the bridge was disposed).
     // Callers of the custom presentation hand over to the rebuild when they see it.
     kErrEngineLost = static_cast<qint32>(0x80004005u),

@@ -11,6 +11,7 @@ QString errorReasonLine(qint32 errorNumber) {
     case kErrPathNotFound: return QStringLiteral("This is because the path is not found");
     case kErrBadFileName: return QStringLiteral("This is because the file name is too long");
     case kErrPermissionDenied: return QStringLiteral("This is because access to the folder is denied");
+    case kErrPasswordProtected: return QStringLiteral("This is because the file is protected by a password");
     default: return QString();
     }
 }

@@ -2,10 +2,10 @@
 
 #include "library/libraryfiles.h"
 #include "library/librarytree.h"
+#include "platform/filedialogs.h"
 #include "platform/messagebox.h"
 
 #include <QFileDialog>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,10 +191,8 @@ QStringList WidgetLibraryDialogs::askFiles(const QString& title, const QStringLi
     dialog.setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // Files the filter does not take are shown greyed rather than hidden: a name of another kind
-    // typed into the box (a ".pptx" in the presentation dialog) is then taken, and the import
-    // says why it cannot be kept, where a hidden one would leave Open dead without a word.
-    if (auto* files = dialog.findChild<QFileSystemModel*>()) files->setNameFilterDisables(true);
+    // A ".pptx" typed into the presentation dialog is taken: the import says why it cannot be kept.
+    takeNamesOfOtherKinds(dialog);
     const int result = dialog.exec();
     endModal();
     if (result != QDialog::Accepted) return {};

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 
 #include <algorithm>
 
@@ -23,6 +24,7 @@ private:
         // The program asks its own overwrite question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog.setNameFilters(r.filters);
+        takeNamesOfOtherKinds(dialog);
         // The extension a bare name gets follows the type on screen.
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
                          [&dialog](const QString& filter) { dialog.setDefaultSuffix(typeExtension(filter)); });
@@ -45,6 +47,10 @@ WidgetFileDialogs& widgetDialogs() {
 FileDialogs* installed = nullptr;
 
 }  // namespace
+
+void takeNamesOfOtherKinds(QFileDialog& dialog) {
+    if (auto* files = dialog.findChild<QFileSystemModel*>()) files->setNameFilterDisables(true);
+}
 
 FileDialogs& fileDialogs() { return installed ? *installed : widgetDialogs(); }
 void setFileDialogs(FileDialogs* dialogs) { installed = dialogs; }

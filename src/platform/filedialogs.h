@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
+
 namespace tv {
 
 // The dialog shows one type of file at a time, chosen from `filters`. A name without an
@@ -29,6 +31,12 @@ public:
 // The dialogs in use: QFileDialog unless a test installed its own.
 FileDialogs& fileDialogs();
 void setFileDialogs(FileDialogs* dialogs);  // nullptr restores the default
+
+// Makes the files a dialog's type does not take show greyed rather than hidden: a name of another
+// kind typed into the box (a ".pptx" where the types list ".ppt") is then taken, and the command
+// says why it cannot use the file, where a hidden one would leave Open dead without a word. Every
+// file dialog of the program is built with it.
+void takeNamesOfOtherKinds(QFileDialog& dialog);
 
 // "Name (*.a)|*.a|Other (*.b;*.c)|*.b;*.c" turned into the dialog's entries: the descriptions,
 // each given the patterns that follow it where the description does not name them itself.

@@ -5,6 +5,7 @@
 
 #include "ui/errorreport.h"
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "core/numeric.h"
 #include "core/picturecodec.h"
@@ -135,7 +136,8 @@ BankOpener::Outcome BankOpener::engineLost() {
     return Outcome::EngineLost;
 }
 
-BankOpener::Outcome BankOpener::cannotOpen(const BankItem& item, const QString& path, bool missing) {
+BankOpener::Outcome BankOpener::cannotOpen(const BankItem& item, const QString& path, bool missing,
+                                           qint32 engineError) {
     hideBusy();
     if (closeBankPresentation().lost()) return engineLost();
     resetBank();
@@ -151,6 +153,9 @@ BankOpener::Outcome BankOpener::cannotOpen(const BankItem& item, const QString& 
         showMessage(QStringLiteral("The file \"%1\" could not be found.\r\rIt may have been moved, renamed or deleted.")
                         .arg(path),
                     QStringLiteral("FILE NOT FOUND"), MsgIcon::Critical);
+    else if (engineError == kErrPasswordProtected)
+        showMessage(QStringLiteral("Sorry, \"%1\" could not be opened.\r\r%2.").arg(name, errorReasonLine(engineError)),
+                    QStringLiteral("PROTECTED PRESENTATION"), MsgIcon::Critical);
     else
         showMessage(QStringLiteral("Sorry, \"%1\" could not be opened.\r\rThe file may be damaged, or it may not be "
                                    "a presentation.")
@@ -291,7 +296,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     readOnly.readOnly = true;
     const Result<office::PresentationId> opened = engine_.open(openPath, readOnly);
     if (opened.lost()) return engineLost();
-    if (!opened) return cannotOpen(item, item.filePath, false);
+    if (!opened) return cannotOpen(item, item.filePath, false, opened.errorNumber());
     bankPresentation_ = *opened;
 
     const Result<int> counted = engine_.slideCount(bankPresentation_);

@@ -155,7 +155,9 @@ private:
     // Resets the bank's records, counts, groups, markers and thumbnails.
     void resetBank();
     Outcome engineLost();
-    Outcome cannotOpen(const BankItem& item, const QString& path, bool missing);
+    // Tells why an item cannot be opened: missing, unreadable, behind a password (`engineError`
+    // kErrPasswordProtected from the engine's opening), else damaged or not a presentation.
+    Outcome cannotOpen(const BankItem& item, const QString& path, bool missing, qint32 engineError = kErrNone);
     // A sheet of the cache that fits today's thumbnail size and its entry's slide count; its
     // thumbnails of the bank's first page are decoded, the rest follow from the reader.
     struct CachedSheet {

@@ -1,6 +1,7 @@
 #include "powerpoint/filecommands.h"
 
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "document/kvp_file.h"
 #include "document/kvp_load.h"
@@ -597,6 +598,8 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         showError(text, unread);
         return Outcome::Failed;
     }
+    if (opened.errorNumber() == kErrPasswordProtected)
+        return cannotOpen(errorReasonLine(kErrPasswordProtected) + QLatin1Char('.'), QString());
     if (!opened.ok())
         return cannotOpen(kvp ? QStringLiteral("The file may be damaged: its slides cannot be read.")
                               : QStringLiteral("The file may be damaged, or it may not be a presentation."),

@@ -148,20 +148,40 @@ TEST_F(Capture, EngineFailuresAreFailures) {
     EXPECT_EQ(noEngine.capture(page, "http://h/a", false).status, CaptureStatus::Failed);
 }
 
-// A capture presentation that cannot be written is told by the cause the folder gives: a
-// read-only one is access denied, not a path that is not found.
-TEST_F(Capture, APresentationInAReadOnlyFolderGivesAccessDenied) {
-    const QString folder = app.at("lib/read-only");
-    app.folder("lib/read-only");
-    tvtest::SmallVolume volume(32, folder);
-    if (!volume.available()) GTEST_SKIP() << "no small volume here";
-    ASSERT_TRUE(volume.makeReadOnly());
-    host.selection = {folder, kTreeImageOpenFolder};
-    WebCaptureSession s = session();
-    const CaptureOutcome o = s.capture(page, "http://h/a", false);
-    EXPECT_EQ(o.status, CaptureStatus::Failed);
-    EXPECT_EQ(o.errorNumber, kErrPermissionDenied) << o.reason.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(volume.filePath("trip.kv3")));
+// A capture presentation that cannot be written is told by the cause its folder gives (a
+// read-only one is access denied, not a path that is not found; a full one is no room) and
+// leaves no file behind, not even an empty one.
+TEST_F(Capture, APresentationThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+    const struct {
+        const char* volume;
+        bool readOnly;
+        qint32 error;
+    } cases[] = {
+        {"read-only", true, kErrPermissionDenied},
+        {"full", false, kErrDiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.volume);
+        const QString folder = app.at(QStringLiteral("lib/") + c.volume);
+        app.folder(QStringLiteral("lib/") + c.volume);
+        tvtest::SmallVolume volume(32, folder);
+        if (!volume.available()) GTEST_SKIP() << "no small volume here";
+        if (c.readOnly) {
+            ASSERT_TRUE(volume.makeReadOnly());
+        } else {
+            QFile filler(volume.filePath("filler"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            while (filler.write(QByteArray(4096, 'f')) > 0) {
+            }
+        }
+        host.selection = {folder, kTreeImageOpenFolder};
+        WebCaptureSession s = session();
+        const CaptureOutcome o = s.capture(page, "http://h/a", false);
+        EXPECT_EQ(o.status, CaptureStatus::Failed);
+        EXPECT_EQ(o.errorNumber, c.error) << o.reason.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(volume.filePath("trip.kv3")));
+        EXPECT_TRUE(s.importedItemPath().isEmpty());
+    }
 }
 
 TEST_F(Capture, SpreadsheetCapturesGoToTheWorkbooksCompanion) {

@@ -5,12 +5,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include "support/test_util.h"
 
 namespace {
 
@@ -112,6 +117,43 @@ TEST(SaveDialog, TheNameTakesTheExtensionOfTheTypeOnScreen) {
         // The type on screen is the proposed name's, or the one chosen.
         const int expectedType = c.chooseType >= 0 ? c.chooseType : tv::typeOfName(request.filters, c.proposed);
         EXPECT_EQ(typeOnScreen.toStdString(), request.filters[expectedType].toStdString()) << c.saved;
+    }
+}
+
+// The real Open dialog: a name of a kind its types do not list, typed into its box, is taken
+// (for the opening to say why it cannot be read), not left with Open dead and no word.
+TEST(OpenDialog, ANameOfAnotherKindTypedIntoTheBoxIsTaken) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"talk.ppt", "deck.pptx", "notes.txt"}) ASSERT_TRUE(tvtest::writeAll(dir.filePath(name), "x"));
+    for (const char* typed : {"deck.pptx", "notes.txt", "talk.ppt"}) {
+        SCOPED_TRACE(typed);
+        tv::FileDialogRequest request;
+        request.title = "Open Custom Presentation";
+        request.folder = dir.path();
+        request.filters = {QStringLiteral("All presentations (*.kvp *.ppt)"), kKvp, kPpt};
+        bool answered = false;
+        QTimer poll;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog && !answered) {
+                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
+                answered = true;
+                edit->setText(typed);
+                box->button(QDialogButtonBox::Open)->click();
+            }
+            if (waited.elapsed() > 5000) {
+                while (QWidget* w = QApplication::activeModalWidget()) w->close();
+            }
+        });
+        poll.start(20);
+        const QString chosen = tv::fileDialogs().openFileName(request);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(chosen.toStdString(), dir.filePath(typed).toStdString());
     }
 }
 

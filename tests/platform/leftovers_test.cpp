@@ -2,6 +2,7 @@
 // safe save make are ever removed, never a user's file that merely looks alike.
 #include "platform/office/leftovers.h"
 #include "core/fileutil.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <QCoreApplication>
@@ -147,6 +148,23 @@ TEST(Leftovers, AStoreRecordReadsBackAsWrittenAndDamageIsNoRecord) {
                                       QByteArray(whole).replace("pid=31177", "pid=3x"),
                                       QByteArray(whole).replace("target=", "tarjet=")})
         EXPECT_FALSE(parseStoreRecord(damaged).has_value()) << damaged.toStdString();
+}
+
+// A record that finds no room is not written (the store goes on without it): no empty or cut
+// record is left for the cleaning to misread.
+TEST(Leftovers, AStoreRecordOnAFullVolumeIsNotWritten) {
+    tvtest::SmallVolume volume(16);
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    const QString records = volume.filePath("records");
+    ASSERT_TRUE(QDir().mkpath(records));
+    QFile filler(volume.filePath("filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    while (filler.write(QByteArray(4096, 'f')) > 0) {
+    }
+    filler.close();
+    const StoreRecord store{"/decks/talk.ppt", 99'999'999, QDateTime::currentMSecsSinceEpoch(), 120'000};
+    EXPECT_EQ(beginStoreRecord(records, store), QString());
+    EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // On disk: a record whose office has ended takes its store's files beside the target away and goes

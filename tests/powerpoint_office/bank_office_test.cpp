@@ -173,14 +173,35 @@ TEST_F(BankOffice, TheNotesOfADeckWithPlaceholdersOnItsNotesPagesAreTheBodys) {
         EXPECT_EQ((*all)[i - 1].notes, i == 3 ? QString("Skip this slide when time is short.") : expected[i - 1]) << i;
 }
 
+// A file the engine cannot open is reported, naming it, without a rebuild: one behind a password
+// (a .ppt encrypted by another program) is said to be protected, any other one damaged.
 TEST_F(BankOffice, AFileTheEngineCannotOpenIsReportedWithoutARebuild) {
-    const QString broken = libDir.path() + "/broken.ppt";
-    ASSERT_TRUE(tvtest::writeAll(broken, QByteArray(4096, 'x')));
-    messages.expect("INVALID PRESENTATION", tv::MsgAnswer::Ok);
-    EXPECT_EQ(opener->open(broken), Outcome::Failed);
-    EXPECT_EQ(host.rebuildCalls, 0);
-    EXPECT_TRUE(engine->isAlive());
-    EXPECT_EQ(engine->slideCount(host.show).status(), tv::office::Status::Ok);
+    const QString garbled = libDir.path() + "/broken.ppt";
+    ASSERT_TRUE(tvtest::writeAll(garbled, QByteArray(4096, 'x')));
+    struct Case {
+        QString file;
+        QString title;
+        QString says;
+    };
+    const QString decks = tvtest::sourceDir() + "/tests/decks/";
+    const Case cases[] = {
+        {garbled, "INVALID PRESENTATION", "may be damaged"},
+        {decks + "Password protected.ppt", "PROTECTED PRESENTATION", "protected by a password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const QString item = libDir.path() + "/" + QFileInfo(c.file).fileName();
+        if (c.file != item) ASSERT_TRUE(QFile::copy(c.file, item));
+        messages.clear();
+        messages.expect(c.title, tv::MsgAnswer::Ok);
+        EXPECT_EQ(opener->open(item), Outcome::Failed);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains("\"" + QFileInfo(item).fileName() + "\""));
+        EXPECT_TRUE(messages.shown()[0].text.contains(c.says)) << messages.shown()[0].text.toStdString();
+        EXPECT_EQ(host.rebuildCalls, 0);
+        EXPECT_TRUE(engine->isAlive());
+        EXPECT_EQ(engine->slideCount(host.show).status(), tv::office::Status::Ok);
+    }
 }
 
 // A library the program cannot write to (a read-only share, a full disk): its decks open into

@@ -320,12 +320,18 @@ TEST_F(DecksRun, EveryDeckOpensIntoTheBankOrIsRefusedWithItsMessage) {
 
     if (own) {
         // The folder of the source tree: its broken files are refused, every other deck opens.
-        static const QStringList broken = {"Cut short.pptx", "Password protected.odp", "Shopping list.ppt",
-                                           "Zero bytes.ppt"};
+        // Those behind a password are said to be protected.
+        static const QStringList damaged = {"Cut short.pptx", "Shopping list.ppt", "Zero bytes.ppt"};
+        static const QStringList locked = {"Password protected.odp", "Password protected.ppt"};
+        const QStringList broken = damaged + locked;
         for (const Row& r : rows) {
             if (r.wrong || r.result.contains(QLatin1String("engine lost"))) continue;  // reported above
-            if (broken.contains(r.deck))
+            if (damaged.contains(r.deck))
                 EXPECT_TRUE(r.result.startsWith(QLatin1String("refused: INVALID PRESENTATION"))) << qPrintable(r.deck);
+            else if (locked.contains(r.deck))
+                EXPECT_TRUE(r.result.startsWith(QLatin1String("refused: PROTECTED PRESENTATION")) &&
+                            r.result.contains(QLatin1String("protected by a password")))
+                    << qPrintable(r.deck) << ": " << qPrintable(r.result);
             else
                 EXPECT_GE(r.slides, 1) << qPrintable(r.deck) << " was not opened: " << qPrintable(r.result);
         }

@@ -416,6 +416,39 @@ TEST_F(FileOffice, ANameOf250BytesSavesAsKvpAndAsPpt) {
 // A header that says six slides over a presentation of four, as the office counts them: ranges
 // past the fourth slide are refused as damage and the show stays; ranges within it open, and the
 // show saved again opens again.
+// A file File > Open cannot open says why, naming it, and the show stays: one behind a password
+// (a .ppt encrypted by another program, an .odp) is protected; a damaged one, or a file of another
+// kind taken from the dialog's box, may be damaged or no presentation.
+TEST_F(FileOffice, AFileThatCannotBeOpenedSaysWhyAndTheShowStays) {
+    const QString notes = userDir.path() + "/notes.txt";
+    ASSERT_TRUE(tvtest::writeAll(notes, "Buy milk\nCall the printer\n"));
+    const QString decks = tvtest::sourceDir() + "/tests/decks/";
+    struct Case {
+        QString path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {decks + "Password protected.ppt", "protected by a password"},
+        {decks + "Password protected.odp", "protected by a password"},
+        {decks + "Cut short.pptx", "may be damaged"},
+        {notes, "may not be a presentation"},
+    };
+    assembleShow();
+    const office::PresentationId before = session->presentation();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        boxes.clear();
+        boxes.expect(office::officeErrorTitle(), MsgAnswer::Ok);
+        EXPECT_EQ(files->openFile(c.path), Outcome::Failed);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const QString text = boxes.shown()[0].text;
+        EXPECT_TRUE(text.contains("\"" + QDir::toNativeSeparators(c.path) + "\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_EQ(session->presentation(), before);
+        EXPECT_EQ(slideTexts(*engine, before), expectedTexts);
+    }
+}
+
 TEST_F(FileOffice, AHeaderCountingMoreSlidesThanItsPresentationOpensOnlyWithRangesThatFit) {
     const QString deck = userDir.path() + "/four.ppt";
     makeDeck(deck, "Four", 4);

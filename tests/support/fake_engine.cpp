@@ -1,5 +1,7 @@
 #include "support/fake_engine.h"
 
+#include "core/fileutil.h"
+
 #include <sys/statvfs.h>
 
 #include <QBuffer>
@@ -395,12 +397,13 @@ Result<bool> FakeOfficeEngine::isReadOnly(PresentationId p) {
 }
 
 Result<> FakeOfficeEngine::writeFile(const FakeDeck& d, const QString& path, bool) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return Result<>::failure(QStringLiteral("cannot write %1").arg(path));
-    const QByteArray bytes = deckBytes(d);
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return Result<>::failure(QStringLiteral("cannot write %1").arg(path));
-    return {};
+    // As the real engine: nothing is left behind by a save that fails (a plain QSaveFile can
+    // commit an empty file when a full volume only shows on the last flush), and a full volume is
+    // told as such; any other cause is not known for certain.
+    const qint32 error = tv::writeFileAtomically(path, deckBytes(d));
+    if (error == tv::kErrNone) return {};
+    const QString message = QStringLiteral("cannot write %1").arg(path);
+    return error == tv::kErrDiskFull ? Result<>::failure(message, tv::kErrDiskFull) : Result<>::failure(message);
 }
 
 Result<> FakeOfficeEngine::save(PresentationId p) {

@@ -286,6 +286,8 @@ public:
     virtual QList<PresentationId> presentations() = 0;
 
     // ---- presentations ---------------------------------------------------------------------
+    // Opens a presentation file. A file the office reads only with a password (none is ever asked
+    // for) fails with kErrPasswordProtected; a damaged one or one of another kind, with none.
     virtual Result<PresentationId> open(const QString& path, const OpenOptions& options = {}) = 0;
     // A new presentation with no slides, no file name and the engine's default slide size; call
     // setSlideSize(kSlideSizeOnScreen) where the on-screen size is wanted.

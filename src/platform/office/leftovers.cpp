@@ -1,5 +1,6 @@
 #include "platform/office/leftovers.h"
 
+#include "core/errornumbers.h"
 #include "core/fileutil.h"
 
 #include <QDateTime>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <functional>
 #include <limits>
@@ -152,9 +152,8 @@ QString beginStoreRecord(const QString& records, const StoreRecord& record) {
     if (!QDir().mkpath(records)) return {};
     const QString path = QDir(records).filePath(
         QStringLiteral("store-%1-%2.rec").arg(record.writerPid).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-    QSaveFile out(path);
-    const QByteArray bytes = serializeStoreRecord(record);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return {};
+    // Through the program's atomic write: a full volume leaves no empty or cut record behind.
+    if (writeFileAtomically(path, serializeStoreRecord(record)) != tv::kErrNone) return {};
     return path;
 }
 

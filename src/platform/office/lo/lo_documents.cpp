@@ -2,6 +2,9 @@
 // saved file, saving through a temporary file, page sizes, masters and templates.
 #include "platform/office/lo/lo_engine.h"
 
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+
 #include <QDateTime>
 
 namespace tv::office::lo {
@@ -10,9 +13,22 @@ namespace tv::office::lo {
 
 Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, const char* filter, bool hidden,
                                                          bool readOnly, bool asTemplate) {
-    Reference<css::lang::XComponent> c = loadDocument(
-        desktop_, path, hidden, filter, {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
-    if (!c.is()) fail(QStringLiteral("cannot open %1").arg(path));
+    // A file the office made nothing of may be one behind a password rather than a damaged one.
+    const auto notLoaded = [&](const QString& why) {
+        if (asksForPassword(desktop_, path, filter))
+            fail(QStringLiteral("cannot open %1: it is protected by a password").arg(path), kErrPasswordProtected);
+        fail(QStringLiteral("cannot open %1%2").arg(path, why));
+    };
+    Reference<css::lang::XComponent> c;
+    try {
+        c = loadDocument(desktop_, path, hidden, filter,
+                         {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
+    } catch (const css::lang::IllegalArgumentException& e) {
+        notLoaded(QStringLiteral(": ") + qs(e.Message));
+    } catch (const css::io::IOException& e) {
+        notLoaded(QStringLiteral(": ") + qs(e.Message));
+    }
+    if (!c.is()) notLoaded(QString());
     if (!Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
         closeComponent(c);
         fail(QStringLiteral("%1 is not a presentation").arg(path));

@@ -8,9 +8,18 @@
 #include <com/sun/star/beans/XPropertyContainer.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/io/IOException.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
+#include <com/sun/star/task/PasswordRequest.hpp>
+#include <com/sun/star/task/ErrorCodeRequest.hpp>
+#include <com/sun/star/task/XInteractionAbort.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 
 #include <vector>
 
@@ -40,6 +49,59 @@ Reference<css::lang::XComponent> loadDocument(const Reference<frame::XDesktop2>&
     Reference<frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
     return loader->loadComponentFromURL(ou(fileUrl(path)), OUString("_blank"), 0,
                                         Sequence<beans::PropertyValue>(args.data(), sal_Int32(args.size())));
+}
+
+namespace {
+
+// Declines every question a load asks (as a load without a handler does) and notes whether the
+// office wanted a password: a password question (every kind derives from PasswordRequest), or the
+// office's error for an encrypted file it cannot read without one (a PowerPoint 97 file behind a
+// password is refused outright with it, never asked for).
+class PasswordWatch : public cppu::WeakImplHelper1<css::task::XInteractionHandler> {
+public:
+    bool asked = false;
+    void SAL_CALL handle(const Reference<css::task::XInteractionRequest>& request) override {
+        const Any what = request->getRequest();
+        css::task::ErrorCodeRequest error;
+        if (what.isExtractableTo(cppu::UnoType<css::task::PasswordRequest>::get()))
+            asked = true;
+        else if ((what >>= error) && isPasswordError(quint32(error.ErrCode)))
+            asked = true;
+        for (const Reference<css::task::XInteractionContinuation>& c : request->getContinuations()) {
+            if (Reference<css::task::XInteractionAbort>(c, UNO_QUERY).is()) {
+                c->select();
+                return;
+            }
+        }
+    }
+
+private:
+    // The office's error codes (area << 13 | class << 8 | code, below the dynamic bits from 26 on)
+    // of the shapes editor's area (8): a wrong password (class none), an encryption it does not
+    // read and a PowerPoint file behind a password (class read, 11).
+    static bool isPasswordError(quint32 code) {
+        constexpr quint32 kWrongPassword = 8u << 13 | 15u;
+        constexpr quint32 kUnreadableEncryption = 8u << 13 | 11u << 8 | 16u;
+        constexpr quint32 kProtectedPowerPoint = 8u << 13 | 11u << 8 | 17u;
+        const quint32 plain = code & ((1u << 26) - 1);
+        return plain == kWrongPassword || plain == kUnreadableEncryption || plain == kProtectedPowerPoint;
+    }
+};
+
+}  // namespace
+
+bool asksForPassword(const Reference<frame::XDesktop2>& desktop, const QString& path, const char* filter) {
+    rtl::Reference<PasswordWatch> watch(new PasswordWatch);
+    Reference<css::lang::XComponent> c;
+    try {
+        c = loadDocument(desktop, path, true, filter,
+                         {prop("ReadOnly", Any(true)),
+                          prop("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(watch.get())))});
+    } catch (const css::lang::IllegalArgumentException&) {
+    } catch (const css::io::IOException&) {
+    }
+    closeComponent(c);  // loaded after all: then it asked for nothing that stopped it
+    return watch->asked && !c.is();
 }
 
 void closeComponent(const Reference<css::lang::XComponent>& c) {

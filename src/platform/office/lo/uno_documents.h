@@ -36,6 +36,11 @@ Reference<css::lang::XComponent> loadDocument(const Reference<frame::XDesktop2>&
                                               bool hidden, const char* filter,
                                               std::initializer_list<beans::PropertyValue> extra = {});
 
+// Whether the office asks for a password to read the file: it is loaded once more, hidden, with a
+// handler that declines every question the load asks and notes a password question. Meant for a
+// file loadDocument() made nothing of, to tell a protected file from a damaged one.
+bool asksForPassword(const Reference<frame::XDesktop2>& desktop, const QString& path, const char* filter);
+
 // Closes a document, disposing of it when it cannot be closed or refuses to be.
 void closeComponent(const Reference<css::lang::XComponent>& c);
 
