@@ -37,6 +37,18 @@ std::optional<std::vector<unsigned long>> longs(Display* d, Window w, Atom prope
     return out;
 }
 
+// A window this process made, marked with this process's id as its other windows are, shown
+// above all others; 0 when it was not made.
+Window showOwnWindow(Display* d, Window w) {
+    if (!w) return 0;
+    const unsigned long pid = static_cast<unsigned long>(getpid());
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapRaised(d, w);
+    XSync(d, False);
+    return w;
+}
+
 }  // namespace
 
 X11Windows::X11Windows(const QString& display) {
@@ -291,13 +303,7 @@ std::uint64_t X11Windows::createCover(const QRect& r) const {
     const Window w = XCreateWindow(d, DefaultRootWindow(d), r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), 0,
                                    CopyFromParent, InputOutput, CopyFromParent,
                                    CWOverrideRedirect | CWBackPixel | CWBorderPixel, &attrs);
-    if (!w) return 0;
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapRaised(d, w);
-    XSync(d, False);
-    return w;
+    return showOwnWindow(d, w);
 }
 
 bool X11Windows::waitForStackChange(int ms, const std::vector<std::uint64_t>& own) {
@@ -347,13 +353,7 @@ std::uint64_t X11Windows::createPressCatcher(const QRect& r) const {
     attrs.event_mask = ButtonPressMask;
     const Window w = XCreateWindow(d, DefaultRootWindow(d), r.x(), r.y(), unsigned(r.width()), unsigned(r.height()), 0,
                                    0, InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
-    if (!w) return 0;
-    const unsigned long pid = static_cast<unsigned long>(getpid());
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapRaised(d, w);
-    XSync(d, False);
-    return w;
+    return showOwnWindow(d, w);
 }
 
 std::vector<QPoint> X11Windows::takePresses(std::uint64_t catcher) const {

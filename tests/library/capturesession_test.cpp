@@ -169,10 +169,7 @@ TEST_F(Capture, APresentationThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
         if (c.readOnly) {
             ASSERT_TRUE(volume.makeReadOnly());
         } else {
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'f')) > 0) {
-            }
+            ASSERT_TRUE(volume.fill());
         }
         host.selection = {folder, kTreeImageOpenFolder};
         WebCaptureSession s = session();

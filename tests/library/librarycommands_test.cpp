@@ -12,6 +12,7 @@
 #include "support/scripted_messages.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
+#include "support/typed_file_name.h"
 #include "ui/pleasewait.h"
 
 #include <QApplication>
@@ -733,10 +734,7 @@ TEST_F(Commands, ACompanionThatCannotBeWrittenOrADocumentThatCannotBeReadIsToldB
         if (!volume.available()) GTEST_SKIP() << "no small volume here";
         ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(volume.filePath("Report.doc"), {"one", "two", "three"}));
         if (!c.readOnly) {
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'f')) > 0) {
-            }
+            ASSERT_TRUE(volume.fill());
         } else {
             ASSERT_TRUE(volume.makeReadOnly());
         }
@@ -787,28 +785,10 @@ TEST(ImportDialog, ANameOfAnotherKindTypedIntoTheBoxIsTaken) {
     for (const char* typed : {"Modern.pptx", "Draft.odp", "Talk.ppt"}) {
         SCOPED_TRACE(typed);
         tv::WidgetLibraryDialogs dialogs(nullptr);
-        bool answered = false;
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog && !answered) {
-                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-                auto* box = dialog->findChild<QDialogButtonBox*>();
-                if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
-                answered = true;
-                edit->setText(typed);
-                box->button(QDialogButtonBox::Open)->click();
-            }
-            if (waited.elapsed() > 5000) {
-                while (QWidget* w = QApplication::activeModalWidget()) w->close();
-            }
-        });
-        poll.start(20);
+        const tvtest::TypedFileName user(typed);
         const QStringList chosen = dialogs.askFiles("Import Powerpoint Presentation",
                                                     {QStringLiteral("Presentation (*.ppt *.kvp)")}, dir.path(), false);
-        EXPECT_TRUE(answered);
+        EXPECT_TRUE(user.answered());
         EXPECT_EQ(chosen, QStringList({dir.filePath(typed)}));
     }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_util.h"
+#include "support/typed_file_name.h"
 
 namespace {
 
@@ -132,27 +133,9 @@ TEST(OpenDialog, ANameOfAnotherKindTypedIntoTheBoxIsTaken) {
         request.title = "Open Custom Presentation";
         request.folder = dir.path();
         request.filters = {QStringLiteral("All presentations (*.kvp *.ppt)"), kKvp, kPpt};
-        bool answered = false;
-        QTimer poll;
-        QElapsedTimer waited;
-        waited.start();
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (dialog && !answered) {
-                auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-                auto* box = dialog->findChild<QDialogButtonBox*>();
-                if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
-                answered = true;
-                edit->setText(typed);
-                box->button(QDialogButtonBox::Open)->click();
-            }
-            if (waited.elapsed() > 5000) {
-                while (QWidget* w = QApplication::activeModalWidget()) w->close();
-            }
-        });
-        poll.start(20);
+        const tvtest::TypedFileName user(typed);
         const QString chosen = tv::fileDialogs().openFileName(request);
-        EXPECT_TRUE(answered);
+        EXPECT_TRUE(user.answered());
         EXPECT_EQ(chosen.toStdString(), dir.filePath(typed).toStdString());
     }
 }

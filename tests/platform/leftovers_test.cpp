@@ -157,11 +157,7 @@ TEST(Leftovers, AStoreRecordOnAFullVolumeIsNotWritten) {
     if (!volume.available()) GTEST_SKIP() << "no small volume here";
     const QString records = volume.filePath("records");
     ASSERT_TRUE(QDir().mkpath(records));
-    QFile filler(volume.filePath("filler"));
-    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-    while (filler.write(QByteArray(4096, 'f')) > 0) {
-    }
-    filler.close();
+    ASSERT_TRUE(volume.fill());
     const StoreRecord store{"/decks/talk.ppt", 99'999'999, QDateTime::currentMSecsSinceEpoch(), 120'000};
     EXPECT_EQ(beginStoreRecord(records, store), QString());
     EXPECT_EQ(QDir(records).entryList(QDir::Files | QDir::Hidden), QStringList());

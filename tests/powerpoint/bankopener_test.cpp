@@ -380,9 +380,7 @@ TEST_F(BankTest, ADeckThatCannotBeWrittenOpensAndIsLeftAsItWas) {
         const QString deck = volume.filePath("shared.ppt");
         writeDeck(deck, 5, 40);
         if (full) {
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {}
+            ASSERT_TRUE(volume.fill());
         } else {
             ASSERT_TRUE(volume.makeReadOnly());
         }

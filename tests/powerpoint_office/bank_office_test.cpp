@@ -232,9 +232,7 @@ TEST_F(BankOffice, DecksOfALibraryThatCannotBeWrittenOpenAndCopy) {
         }
         if (full) {
             // Fill what is left, so not even a lock file fits.
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'f')) > 0 && filler.flush()) {}
+            ASSERT_TRUE(volume.fill());
         } else {
             ASSERT_TRUE(volume.makeReadOnly());
         }

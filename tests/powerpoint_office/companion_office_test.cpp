@@ -243,10 +243,7 @@ TEST_F(CompanionOffice, ACompanionThatCannotBeWrittenGivesTheErrorNumberOfItsCau
         if (c.readOnly) {
             ASSERT_TRUE(volume.makeReadOnly());
         } else {
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            while (filler.write(QByteArray(4096, 'f')) > 0) {
-            }
+            ASSERT_TRUE(volume.fill());
         }
         const QStringList before = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         const QString companion = folder + "/Field report.ppw";

@@ -313,11 +313,7 @@ TEST_F(FileOffice, FailingSavesSayWhyAndLeaveTheOldFileAsItWas) {
             ASSERT_FALSE(before.isEmpty());
         }
         if (c.fault == Fault::FullDisk) {
-            QFile filler(volume.filePath("filler"));
-            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-            const QByteArray block(4096, 'f');
-            while (filler.write(block) == block.size() && filler.flush()) {
-            }
+            ASSERT_TRUE(volume.fill());
         }
         if (c.fault == Fault::ReadOnly) {
             ASSERT_TRUE(volume.makeReadOnly());

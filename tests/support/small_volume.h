@@ -58,6 +58,17 @@ public:
         return mounted_ && ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs",
                                    MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
+    // Fills what room is left with a file of its own, so that not even a small file fits.
+    // False when that file cannot be made.
+    bool fill() const {
+        QFile filler(filePath("filler"));
+        if (!filler.open(QIODevice::WriteOnly)) return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        return true;
+    }
     QString path() const { return path_; }
     QString filePath(const QString& name) const { return QDir(path_).filePath(name); }
 
