@@ -102,6 +102,17 @@ protected:
         return texts;
     }
 
+    // The engine lost and started again, as when the office dies, and the show rebuilt on it.
+    void rebuildOnAFreshEngine(ShowRebuilder::Result& result) {
+        engine.loseEngine();
+        ASSERT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        ASSERT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        result = rebuilder.rebuild(*fresh);
+    }
+
     StandInOffice office;
     std::unique_ptr<EditHost> editHost;
     std::unique_ptr<SlideEditor> editor;
@@ -446,13 +457,8 @@ TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
         }
         ASSERT_FALSE(HasFatalFailure());
 
-        engine.loseEngine();
-        ASSERT_TRUE(engine.start().ok());
-        const auto fresh = engine.add();
-        ASSERT_TRUE(fresh.ok());
-        session->setPresentation(*fresh);
-        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
-        const ShowRebuilder::Result result = rebuilder.rebuild(*fresh);
+        ShowRebuilder::Result result;
+        ASSERT_NO_FATAL_FAILURE(rebuildOnAFreshEngine(result));
         const ShowRebuilder::Report report = ShowRebuilder::report(result);
 
         // Each slide is the one it was: the deck's by its notes, the new one by its text.
@@ -505,13 +511,8 @@ TEST_F(SlideEditTest, ASlideChangedInTheEditorComesBackChangedFromARebuild) {
             ASSERT_EQ(files->save(), FileCommands::Outcome::Done);
         }
 
-        engine.loseEngine();
-        ASSERT_TRUE(engine.start().ok());
-        const auto fresh = engine.add();
-        ASSERT_TRUE(fresh.ok());
-        session->setPresentation(*fresh);
-        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
-        const ShowRebuilder::Result result = rebuilder.rebuild(*fresh);
+        ShowRebuilder::Result result;
+        ASSERT_NO_FATAL_FAILURE(rebuildOnAFreshEngine(result));
 
         QStringList seen;
         for (int j = 1; j <= engine.slideCount(show()).valueOr(0); ++j) {

@@ -402,11 +402,7 @@ protected:
         ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Return"}));
         const std::uint64_t dialog = waitForWindow("Import Word Document", 15000);
         ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
-        ASSERT_TRUE(waitForFocus(dialog));
-        QThread::msleep(500);
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        ASSERT_TRUE(xdotool({"type", "--delay", "30", source}));
-        ASSERT_TRUE(xdotool({"key", "Return"}));
+        ASSERT_TRUE(typeIntoFileDialog(dialog, source));
         EXPECT_NE(waitForWindow("Please Wait", 30000), 0u) << "no please-wait window while the slides were made";
         shot("program-word-making");
         const QString name = QFileInfo(source).completeBaseName();
@@ -884,11 +880,7 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "ctrl+o"}));
     const std::uint64_t open = waitForWindow("Open Custom Presentation", 15000);
     ASSERT_NE(open, 0u);
-    ASSERT_TRUE(waitForFocus(open));
-    QThread::msleep(500);
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(open, kvp));
     const std::uint64_t broken = waitForWindow("Dialog Caption", 60000);
     ASSERT_NE(broken, 0u) << "the broken link was not listed";
     ASSERT_TRUE(waitForFocus(broken));
@@ -897,11 +889,7 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     ASSERT_TRUE(xdotool({"key", "Return"}));  // Browse
     const std::uint64_t find = waitForWindow("Find Field report.doc", 15000);
     ASSERT_NE(find, 0u) << "Browse opened no dialog";
-    ASSERT_TRUE(waitForFocus(find));
-    QThread::msleep(500);
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", movedDocument}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(find, movedDocument));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Find Field report.doc") && !windowShown("Dialog Caption"); },
                                   15000))
         << "the broken-links window stayed after its one link was fixed";

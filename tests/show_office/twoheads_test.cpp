@@ -26,6 +26,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -37,28 +38,40 @@ using tvtest::screenPixel;
 
 const QRect kLeft(0, 0, 1280, 800), kRight(1280, 0, 1280, 800);
 
-TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
+// Two monitors side by side on an X server of their own, with a window manager; the office
+// engine started; and a player whose show goes to the right-hand (second) monitor.
+class TwoHeads : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.started()) << server.error().toStdString();
+        manager = std::make_unique<tvtest::WindowManager>(server.display());
+        ASSERT_TRUE(manager->started()) << manager->error().toStdString();
+        qputenv("DISPLAY", server.display().toLocal8Bit());
+        // The console's pictures, as the program ships them.
+        ASSERT_TRUE(tvtest::stageSkin(dir.path()));
+        engine = tv::office::createLibreOfficeEngine(dir.path());
+        ASSERT_TRUE(engine->start());
+        desktop = std::make_unique<tv::presenting::X11Desktop>(server.display());
+        host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
+        player = std::make_unique<Player>(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), *desktop,
+                                          *desktop, host, dir.path(), "Tessavue");
+    }
+
     tvtest::TwoHeadServer server;
-    ASSERT_TRUE(server.started()) << server.error().toStdString();
-    tvtest::WindowManager manager(server.display());
-    ASSERT_TRUE(manager.started()) << manager.error().toStdString();
-    qputenv("DISPLAY", server.display().toLocal8Bit());
+    std::unique_ptr<tvtest::WindowManager> manager;
     QTemporaryDir dir;
-    // The console's pictures, as the program ships them.
-    ASSERT_TRUE(tvtest::stageSkin(dir.path()));
     tvtest::ScriptedMessages boxes;  // none expected: an unexpected box fails the test instead of hanging it
-    auto engine = tv::office::createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start());
+    std::unique_ptr<tv::office::OfficeEngine> engine;
+    std::unique_ptr<tv::presenting::X11Desktop> desktop;
+    tvtest::RecordingPlayerHost host;
+    tv::office::ShowOffice* shows = nullptr;
+    std::unique_ptr<Player> player;
+};
+
+TEST_F(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     const QString deck = dir.filePath("deck.ppt");
     ASSERT_TRUE(tvtest::makeColouredDeck(*engine, deck, {{1, "Open with the question"}, {3, "The numbers"}}));
     const QByteArray before = tvtest::readAll(deck);
-
-    tv::presenting::X11Desktop desktop(server.display());
-    tvtest::RecordingPlayerHost host;
-    host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
-    tv::office::ShowOffice* shows = nullptr;
-    Player player(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), desktop, desktop, host, dir.path(),
-                  "Tessavue");
 
     const QString shots = qEnvironmentVariable("TV_SHOTS");
     int stage = 0;
@@ -137,7 +150,7 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
         }
     });
     timer.start();
-    const Player::Outcome outcome = player.playFile(deck, 1);
+    const Player::Outcome outcome = player->playFile(deck, 1);
     EXPECT_EQ(outcome, Player::Outcome::Played);
     EXPECT_EQ(stage, 4);
     EXPECT_EQ(showGeometry, kRight) << "the show window does not cover the second monitor exactly";
@@ -162,26 +175,9 @@ TEST(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
 
 // A deck as PowerPoint's files come in, whose notes pages list the slide number, header, footer
 // and date placeholders around the notes body (tests/decks): the console shows each slide's body.
-TEST(TwoHeads, TheConsoleShowsTheNotesBodyAmongTheNotesPagesPlaceholders) {
-    tvtest::TwoHeadServer server;
-    ASSERT_TRUE(server.started()) << server.error().toStdString();
-    tvtest::WindowManager manager(server.display());
-    ASSERT_TRUE(manager.started()) << manager.error().toStdString();
-    qputenv("DISPLAY", server.display().toLocal8Bit());
-    QTemporaryDir dir;
-    ASSERT_TRUE(tvtest::stageSkin(dir.path()));
-    tvtest::ScriptedMessages boxes;
-    auto engine = tv::office::createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start());
+TEST_F(TwoHeads, TheConsoleShowsTheNotesBodyAmongTheNotesPagesPlaceholders) {
     const QString deck = dir.filePath("notes.ppt");  // the library knows presentations as ".ppt"
     ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Notes among placeholders.pptx", deck));
-
-    tv::presenting::X11Desktop desktop(server.display());
-    tvtest::RecordingPlayerHost host;
-    host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
-    tv::office::ShowOffice* shows = nullptr;
-    Player player(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), desktop, desktop, host, dir.path(),
-                  "Tessavue");
     QStringList seen;  // the notes box of slides 1 to 4, in turn
     QElapsedTimer clock;
     clock.start();
@@ -201,7 +197,7 @@ TEST(TwoHeads, TheConsoleShowsTheNotesBodyAmongTheNotesPagesPlaceholders) {
         QCoreApplication::sendEvent(console, &press);
     });
     timer.start();
-    EXPECT_EQ(player.playFile(deck, 1), Player::Outcome::Played);
+    EXPECT_EQ(player->playFile(deck, 1), Player::Outcome::Played);
     EXPECT_EQ(seen, (QStringList{"Welcome everyone and introduce the team.", "Two numbers to remember: 12 and 40.",
                                  "No notes available for this slide.", "Questions from the floor."}));
     (void)engine->quit();

@@ -202,7 +202,11 @@ bool ProgramSuite::answerSaveAsUnprotected(const QString& path) const {
     const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
     if (!question || !waitForFocus(question) || !xdotool({"key", "n"})) return false;
     const std::uint64_t dialog = waitForWindow("Save Custom Presentation", 15000);
-    if (!dialog || !waitForFocus(dialog)) return false;
+    return dialog && typeIntoFileDialog(dialog, path);
+}
+
+bool ProgramSuite::typeIntoFileDialog(std::uint64_t dialog, const QString& path) const {
+    if (!waitForFocus(dialog)) return false;
     QThread::msleep(500);
     return xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "30", path}) && xdotool({"key", "Return"});
 }

@@ -140,6 +140,9 @@ protected:
     // the main window at its first size (1180 x 700); whether the show's thumbnail of the last of
     // them, slide `slides`, came in time.
     bool dragBankIntoShow(std::uint64_t window, int slides) const;
+    // Into a file dialog, once it has the focus: its box emptied, `path` typed and Return;
+    // whether every step could be taken.
+    bool typeIntoFileDialog(std::uint64_t dialog, const QString& path) const;
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
     // path typed into the save dialog, Return; whether the file is there in time.
     bool saveAsUnprotected(const QString& path) const;

@@ -147,11 +147,7 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
     const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", 15000);
     ASSERT_NE(openDialog, 0u);
-    ASSERT_TRUE(waitForFocus(openDialog));
-    QThread::msleep(500);
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", kvp}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(openDialog, kvp));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
         << "the show was not opened again";
     EXPECT_FALSE(QFileInfo::exists(showPicture(2)));

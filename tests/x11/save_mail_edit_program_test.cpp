@@ -79,10 +79,7 @@ protected:
         QFile::remove(appDir + "/thumbnails/custom/thumbnail1.jpg");
         if (!clickAt(main, kTree) || !xdotool({"key", "ctrl+o"})) return false;
         const std::uint64_t dialog = waitForWindow("Open Custom Presentation", 15000);
-        if (!dialog || !waitForFocus(dialog)) return false;
-        QThread::msleep(500);
-        if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "30", path}) || !xdotool({"key", "Return"}))
-            return false;
+        if (!dialog || !typeIntoFileDialog(dialog, path)) return false;
         const bool opened =
             tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000);
         QThread::msleep(1500);
