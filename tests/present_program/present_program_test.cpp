@@ -314,6 +314,13 @@ protected:
         return start({QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels});
     }
 
+    // The main window closed: the program ends, and ends well.
+    void closeProgram(std::uint64_t main, tvtest::ProgramProcess& p) {
+        ASSERT_TRUE(closeWindow(main));
+        ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+
     // The user's web browser as the desktop's handler of links finds it (xdg-open follows
     // BROWSER): a window titled as a browser's, with the address in it, that ends well when it
     // is closed (xdg-open runs a browser that failed once more). Its path for BROWSER.
@@ -669,9 +676,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     EXPECT_TRUE(near(QColor(fifth.pixel(0, 0)), kWebColour)) << "the show lost its slides";
     EXPECT_EQ(tvtest::readAll(kvp), saved);
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    closeProgram(main, p);
 }
 
 // The audience's monitor over twenty starts of a show, as few steps as a start takes: Present
@@ -707,9 +712,7 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     report("two monitors, from the press of Present to a second after the first slide", kStarts, starts);
     expectOnlyTheShow(starts, "from the press of Present to a second after the first slide");
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    closeProgram(main, p);
 }
 
 // A Word document's pages in a show, as a user meets them: Import > Word Document puts the
@@ -799,9 +802,7 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(closeProgram(main, p));
     // The offices the program started (its engine, the show's) end with it.
     EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 30000))
         << "an office process of the program outlives it";
@@ -936,9 +937,7 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    closeProgram(main, p);
 }
 
 TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
@@ -1037,9 +1036,7 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     expectOnlyTheShow(starts, "over all the starts");
     expectOnlyTheShow(ends, "over all the ends");
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    closeProgram(main, p);
 }
 
 }  // namespace
@@ -1286,7 +1283,5 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     }
     shot("program-cancel-back");
 
-    ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
-    EXPECT_EQ(p->exitCode(), 0);
+    closeProgram(main, p);
 }
