@@ -188,6 +188,21 @@ protected:
         QThread::msleep(800);
         return true;
     }
+    // In the office window: a new slide after the one it shows (Ctrl+M), titled `title`.
+    bool addSlideTitled(const QString& title) {
+        if (!xdotool({"key", "ctrl+m"})) return false;
+        QThread::msleep(1500);
+        return retitle(title);
+    }
+    // Two decks in the Decks folder, Alpha (six slides on LibreOffice's own 28 x 21 cm page) and
+    // Beta (five of the show's page); the program started maximized with Alpha opened into the bank.
+    void startWithAlphaInTheBank(tvtest::ProgramProcess& p, std::uint64_t& main) {
+        ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 6, "28x21"));
+        ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 5));
+        main = startMaximized(p);
+        ASSERT_NE(main, 0u) << "the main window did not come up maximized";
+        ASSERT_TRUE(openTreeItem(main, 1, decks + "/Alpha.ppt.kvg")) << "Alpha.ppt was not opened into the bank";
+    }
     // The office dies; a click on a library item meets the loss, and Yes rebuilds the show. The
     // title of the report, as it showed, once it is answered; empty when none came.
     QString killOfficeAndRebuild(std::uint64_t main, const QString& shot) {
@@ -505,12 +520,9 @@ TEST_F(SaveMailEditProgram, EditSlideOfAShowWhoseFileWasMovedAwaySaysTheFileIsMi
 // rebuild gives back every slide as it was, the changed title, the new slide and without the
 // deleted one, and the program says that the show was rebuilt.
 TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlidesOfAnotherPageSize) {
-    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 6, "28x21"));
-    ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 5));
     tvtest::ProgramProcess p;
-    const std::uint64_t main = startMaximized(p);
-    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
-    ASSERT_TRUE(openTreeItem(main, 1, decks + "/Alpha.ppt.kvg")) << "Alpha.ppt was not opened into the bank";
+    std::uint64_t main = 0;
+    ASSERT_NO_FATAL_FAILURE(startWithAlphaInTheBank(p, main));
     ASSERT_TRUE(dropBankSlides(main, 1, 4, 1, 4, false)) << "Alpha's slides were not dropped";
     ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";
     ASSERT_TRUE(dropBankSlides(main, 2, 4, 5, 7, true)) << "Beta's slides were not dropped";
@@ -524,9 +536,7 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
     const std::uint64_t editor = editSlide(main, 2);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
     ASSERT_TRUE(retitle("TITLE CHANGED"));
-    ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
-    QThread::msleep(1500);
-    ASSERT_TRUE(retitle("NEW SLIDE ADDED"));
+    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
     ASSERT_TRUE(clickAt(editor, paneSlide(5)));
     QThread::msleep(500);
     keepScreen("page-size-slide-5-chosen");
@@ -569,12 +579,9 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
 // file's working copy holds, as they were, says it rebuilt the show partially, and leaves out the
 // two the changed deck no longer holds, with no other slide in their places.
 TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAndKeepsTheOthers) {
-    ASSERT_TRUE(makeLongDeck(decks + "/Alpha.ppt", 6, "28x21"));
-    ASSERT_TRUE(makeLongDeck(decks + "/Beta.ppt", 5));
     tvtest::ProgramProcess p;
-    const std::uint64_t main = startMaximized(p);
-    ASSERT_NE(main, 0u) << "the main window did not come up maximized";
-    ASSERT_TRUE(openTreeItem(main, 1, decks + "/Alpha.ppt.kvg")) << "Alpha.ppt was not opened into the bank";
+    std::uint64_t main = 0;
+    ASSERT_NO_FATAL_FAILURE(startWithAlphaInTheBank(p, main));
     ASSERT_TRUE(dropBankSlides(main, 1, 3, 1, 3, false)) << "Alpha's slides were not dropped";
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(saveAsUnprotected(decks + "/changed.kvp")) << "nothing was saved";
@@ -582,9 +589,7 @@ TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAnd
 
     const std::uint64_t editor = editSlide(main, 1);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
-    QThread::msleep(1500);
-    ASSERT_TRUE(retitle("NEW SLIDE ADDED"));
+    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
     ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";
