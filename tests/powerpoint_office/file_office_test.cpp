@@ -54,6 +54,14 @@ protected:
                                                QStringLiteral("Tessavue"), host, host, host);
     }
 
+    // The engine ended and started again, as at the program's next start, and `path` opened in it.
+    void openInAFreshEngine(const QString& path, office::PresentationId& opened) {
+        ASSERT_TRUE(engine->quit().ok());
+        ASSERT_TRUE(engine->start().ok());
+        const auto p = engine->open(path);
+        ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+        opened = *p;
+    }
     void makeDeck(const QString& path, const QString& name, int count) {
         const auto p = engine->add();
         ASSERT_TRUE(p.ok());
@@ -154,11 +162,9 @@ TEST_F(FileOffice, ThePlainPresentationOfTheShowOpensInTheEngineWithTheSameSlide
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
     dialogs.answer(ppt);
     ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
-    ASSERT_TRUE(engine->quit().ok());
-    ASSERT_TRUE(engine->start().ok());
-    const auto opened = engine->open(ppt);
-    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
-    EXPECT_EQ(slideTexts(*engine, *opened), expectedTexts);
+    office::PresentationId opened{};
+    ASSERT_NO_FATAL_FAILURE(openInAFreshEngine(ppt, opened));
+    EXPECT_EQ(slideTexts(*engine, opened), expectedTexts);
 }
 
 // A show of one slide saved as ".ppt" and as ".kvp" weighs what its slide weighs: no preview
@@ -214,11 +220,9 @@ TEST_F(FileOffice, AOneSlideShowsFilesCarryTheSlideAndNoPreviewPicture) {
     EXPECT_LT(QFileInfo(kvp).size(), kBound);
 
     // Both again in an engine of a fresh start.
-    ASSERT_TRUE(engine->quit().ok());
-    ASSERT_TRUE(engine->start().ok());
-    const auto opened = engine->open(ppt);
-    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
-    expectTheSlide(*opened);
+    office::PresentationId opened{};
+    ASSERT_NO_FATAL_FAILURE(openInAFreshEngine(ppt, opened));
+    expectTheSlide(opened);
     newSession();
     session->setPresentation(engine->add().valueOr({}));
     ASSERT_EQ(files->openFile(kvp), Outcome::Done);
@@ -270,11 +274,9 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
     dialogs.answer(ppt);
     ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
-    ASSERT_TRUE(engine->quit().ok());
-    ASSERT_TRUE(engine->start().ok());
-    const auto again = engine->open(ppt);
-    ASSERT_TRUE(again.ok()) << qPrintable(again.message());
-    EXPECT_EQ(linkOf(*again, 1), link) << "in the saved show";
+    office::PresentationId again{};
+    ASSERT_NO_FATAL_FAILURE(openInAFreshEngine(ppt, again));
+    EXPECT_EQ(linkOf(again, 1), link) << "in the saved show";
 }
 
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no
