@@ -314,6 +314,12 @@ protected:
         return start({QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels});
     }
 
+    // The main window once it is up and settled; 0 when it did not come.
+    std::uint64_t settledMainWindow() {
+        const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+        if (main) QThread::msleep(1500);
+        return main;
+    }
     // The main window closed: the program ends, and ends well.
     void closeProgram(std::uint64_t main, tvtest::ProgramProcess& p) {
         ASSERT_TRUE(closeWindow(main));
@@ -511,9 +517,8 @@ void PresentProgram::lastSlide(std::uint64_t console) {
 
 TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWithAMessage) {
     auto p = startLogging({"BROWSER=" + standInBrowser()});
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     assembleAndSave(main);
     if (HasFatalFailure()) return;
     const QByteArray saved = tvtest::readAll(kvp);
@@ -686,9 +691,8 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
 // corner for a frame in some starts).
 TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     auto p = startLogging();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, 60000))
         << "the deck was not opened into the bank";
@@ -737,9 +741,8 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     });
 
     auto p = startLogging();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     const QString id = QString::number(main);
     importWordDocument(main, documents + "/Field report.doc");
     if (HasFatalFailure()) return;
@@ -822,9 +825,8 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     ASSERT_TRUE(QDir().mkpath(documents) && QDir().mkpath(moved));
     ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Field report.doc", documents + "/Field report.doc"));
     auto p = startLogging();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     importWordDocument(main, documents + "/Field report.doc");
     if (HasFatalFailure()) return;
 
@@ -942,9 +944,8 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
 
 TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     auto p = startLogging();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     assembleAndSave(main);
     if (HasFatalFailure()) return;
     const QByteArray saved = tvtest::readAll(kvp);
@@ -1071,9 +1072,8 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     // The program's lines carry the time of the clock the test reads (milliseconds of the
     // system's steady clock), so a press is placed before or after a line.
     auto p = startLogging({"QT_MESSAGE_PATTERN=%{time boot} %{message}"});
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = settledMainWindow();
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Alpha.ppt.kvg"); }, 60000));
     QThread::msleep(1500);
