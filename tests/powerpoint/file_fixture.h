@@ -7,6 +7,7 @@
 #include "document/model.h"
 #include "document/passwords.h"
 #include "powerpoint/filecommands.h"
+#include "powerpoint/showrebuilder.h"
 #include "powerpoint/showsession.h"
 #include "support/fake_engine.h"
 #include "support/scripted_files.h"
@@ -122,6 +123,17 @@ protected:
 
     QString app(const QString& relative) const { return appDir.path() + "/" + relative; }
     QString user(const QString& relative) const { return userDir.path() + "/" + relative; }
+
+    // The engine lost and started again, as when the office dies, and the show rebuilt on it.
+    void rebuildOnAFreshEngine(tv::ShowRebuilder::Result& result) {
+        engine.loseEngine();
+        ASSERT_TRUE(engine.start().ok());
+        const auto fresh = engine.add();
+        ASSERT_TRUE(fresh.ok());
+        session->setPresentation(*fresh);
+        tv::ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        result = rebuilder.rebuild(*fresh);
+    }
 
     // A show of `count` slides copied from a fixture deck, with their records.
     void makeShow(int count, const QString& deckName = QStringLiteral("deck.ppt")) {

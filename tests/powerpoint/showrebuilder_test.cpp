@@ -55,13 +55,9 @@ protected:
     }
 
     ShowRebuilder::Result rebuildNow() {
-        engine.loseEngine();
-        EXPECT_TRUE(engine.start().ok());
-        const auto fresh = engine.add();
-        EXPECT_TRUE(fresh.ok());
-        session->setPresentation(*fresh);
-        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
-        return rebuilder.rebuild(*fresh);
+        ShowRebuilder::Result result;
+        rebuildOnAFreshEngine(result);
+        return result;
     }
 
     // Slide i of the show shows the slide it was taken from.

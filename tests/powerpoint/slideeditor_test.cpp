@@ -102,17 +102,6 @@ protected:
         return texts;
     }
 
-    // The engine lost and started again, as when the office dies, and the show rebuilt on it.
-    void rebuildOnAFreshEngine(ShowRebuilder::Result& result) {
-        engine.loseEngine();
-        ASSERT_TRUE(engine.start().ok());
-        const auto fresh = engine.add();
-        ASSERT_TRUE(fresh.ok());
-        session->setPresentation(*fresh);
-        ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
-        result = rebuilder.rebuild(*fresh);
-    }
-
     StandInOffice office;
     std::unique_ptr<EditHost> editHost;
     std::unique_ptr<SlideEditor> editor;
