@@ -112,6 +112,15 @@ protected:
         QThread::msleep(3000);
         return editor;
     }
+    // The program closed with no question in the way; where it stays, the screen is kept as
+    // `shot` and the failure says whether it asks to save.
+    void closeAskingNothing(std::uint64_t main, tvtest::ProgramProcess& p, const QString& shot) {
+        ASSERT_TRUE(closeWindow(main));
+        const bool closed = p->waitForFinished(30000);
+        if (!closed) keepScreen(shot);
+        ASSERT_TRUE(closed) << "the program did not close; asked: "
+                            << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
+    }
     // The program closed, No to saving the show when it asks.
     void closeDecliningSave(std::uint64_t main, tvtest::ProgramProcess& p) {
         ASSERT_TRUE(closeWindow(main));
@@ -319,11 +328,7 @@ TEST_F(SaveMailEditProgram, EditSlideLeavesTheShowInStepWithItsFileAndTheSaveQue
         ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
         ASSERT_TRUE(closeEditor(editor));
         QThread::msleep(1000);
-        ASSERT_TRUE(closeWindow(main));
-        const bool closed = p->waitForFinished(30000);
-        if (!closed) keepScreen("edit-unchanged-close");
-        ASSERT_TRUE(closed) << "the program did not close; asked: "
-                            << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
+        ASSERT_NO_FATAL_FAILURE(closeAskingNothing(main, p, "edit-unchanged-close"));
     }
 
     // The file opened again; slide 4 deleted in the office window's slide pane.
@@ -627,11 +632,7 @@ TEST_F(SaveMailEditProgram, EditSlideRightAfterOpeningADeckOfAnotherPageSizeAsks
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(1000);
-    ASSERT_TRUE(closeWindow(main));
-    const bool closed = p->waitForFinished(30000);
-    if (!closed) keepScreen("opened-close");
-    ASSERT_TRUE(closed) << "the program did not close; asked: "
-                        << (windowShown("Save Current Presentation") ? "Save Current Presentation" : "nothing");
+    ASSERT_NO_FATAL_FAILURE(closeAskingNothing(main, p, "opened-close"));
 }
 
 }  // namespace
