@@ -142,6 +142,11 @@ protected:
         QDir().mkpath(QFileInfo(lib.at(relative)).path());
         lib.file(relative, bytes);
     }
+    // The link picture a document's slides carry, where the program's folder holds it.
+    void stageLinkPicture() {
+        QDir().mkpath(lib.at("app/dat"));
+        ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    }
     void build() { tree.buildTree(lib.at("L")); }
     void select(const QString& relative) { ASSERT_TRUE(tree.selectTag(lib.at(relative))) << qPrintable(relative); }
     QStringList files(const QString& relative) {
@@ -588,8 +593,7 @@ struct CancelOnPage : tvtest::FakeOfficeEngine {
 TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
     BusyWatch busy;
     tv::setBusyHost(&busy);
-    QDir().mkpath(lib.at("app/dat"));
-    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
     put("L/notes.doc", "eggs\nmilk\n");
     build();
@@ -670,8 +674,7 @@ struct CancelAtCall : tvtest::FakeOfficeEngine {
 TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
     BusyWatch busy;
     tv::setBusyHost(&busy);
-    QDir().mkpath(lib.at("app/dat"));
-    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
     build();
     const struct {
@@ -713,8 +716,7 @@ TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
 TEST_F(Commands, ACompanionThatCannotBeWrittenOrADocumentThatCannotBeReadIsToldByItsErrorNumber) {
     BusyWatch busy;
     tv::setBusyHost(&busy);
-    QDir().mkpath(lib.at("app/dat"));
-    ASSERT_TRUE(QImage(167, 29, QImage::Format_RGB32).save(lib.at("app/dat/l02.kvg"), "PNG"));
+    ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     const struct {
         const char* volume;
         bool readOnly;

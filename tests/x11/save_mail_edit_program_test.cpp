@@ -197,6 +197,16 @@ protected:
         QThread::msleep(800);
         return true;
     }
+    // In the office window: slide `slide` chosen in its slide pane (the screen kept as `shot`)
+    // and deleted.
+    bool deletePaneSlide(std::uint64_t editor, int slide, const QString& shot) {
+        if (!clickAt(editor, paneSlide(slide))) return false;
+        QThread::msleep(500);
+        keepScreen(shot);
+        if (!xdotool({"key", "Delete"})) return false;
+        QThread::msleep(1000);
+        return true;
+    }
     // In the office window: a new slide after the one it shows (Ctrl+M), titled `title`.
     bool addSlideTitled(const QString& title) {
         if (!xdotool({"key", "ctrl+m"})) return false;
@@ -392,11 +402,7 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     // Slide 6 deleted in the office window's slide pane.
     std::uint64_t editor = editSlide(main, 6);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(clickAt(editor, paneSlide(6)));
-    QThread::msleep(500);
-    keepScreen("rebuild-slide-6-chosen");
-    ASSERT_TRUE(xdotool({"key", "Delete"}));
-    QThread::msleep(1000);
+    ASSERT_TRUE(deletePaneSlide(editor, 6, "rebuild-slide-6-chosen"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(2000);
     ASSERT_TRUE(clickAt(main, kSaveAs));
@@ -542,11 +548,7 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
     ASSERT_TRUE(retitle("TITLE CHANGED"));
     ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
-    ASSERT_TRUE(clickAt(editor, paneSlide(5)));
-    QThread::msleep(500);
-    keepScreen("page-size-slide-5-chosen");
-    ASSERT_TRUE(xdotool({"key", "Delete"}));
-    QThread::msleep(1000);
+    ASSERT_TRUE(deletePaneSlide(editor, 5, "page-size-slide-5-chosen"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
     // File > Save writes the custom file again.
