@@ -45,8 +45,12 @@ public:
     // The pointer held over a pager's button: it pages at once, and again on its repeats.
     static void holdOverPager(tv::MainWindow& w, int hot) {
         const QPointF p = hotSpot(w, hot);
+        const int bank = w.document().bank.pane.offset, show = w.document().show.pane.offset;
         move(w, p);
         QTest::qWait(tv::workspace::Paging::kFirstWaitMs + 2 * tv::workspace::Paging::kRepeatMs + 100);
+        // On a busy machine the pager's timer may come later than its time: held on, it pages.
+        QTest::qWaitFor([&] { return w.document().bank.pane.offset != bank || w.document().show.pane.offset != show; },
+                        5000);
     }
     static void release(tv::MainWindow& w, QPointF p) { w.pictureReleased(Ev{p.x(), p.y(), Button::Left, false, false}); }
     // The gap right of show slot n, halfway across it, at the slot's middle height.
