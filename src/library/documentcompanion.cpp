@@ -83,6 +83,8 @@ CompanionResult makeDocumentCompanion(office::OfficeEngine& engine, const Compan
     if (!pages) {
         if (pages.lost()) return failure(CompanionOutcome::EngineLost, pages.message());
         if (stop.stop_requested()) return failure(CompanionOutcome::Cancelled, QString());
+        if (pages.errorNumber() == kErrPasswordProtected)
+            return failure(CompanionOutcome::PasswordProtected, pages.message());
         // The office read the document but could not write its pages into the program's folder.
         if (pages.errorNumber() != kErrNone)
             return fileFailure(job.scratch, saveFailureOf(job.scratch + QStringLiteral("/page1.jpg"), pages.errorNumber()),

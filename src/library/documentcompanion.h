@@ -15,9 +15,9 @@
 //
 // The companion appears complete or not at all: the slides are made in a new presentation that
 // is written beside the companion's name and renamed over it only when the whole save succeeded.
-// A document the office cannot read, a cancel and any failure leave no companion and none of the
-// page pictures behind. A cancel is honoured up to that rename: pressed after the last page,
-// during the save or just before the rename, it still leaves nothing.
+// A document the office cannot read (or reads only with a password), a cancel and any failure
+// leave no companion and none of the page pictures behind. A cancel is honoured up to that rename:
+// pressed after the last page, during the save or just before the rename, it still leaves nothing.
 #include "platform/office/engine.h"
 
 #include <QImage>
@@ -42,9 +42,10 @@ struct CompanionJob {
 
 enum class CompanionOutcome {
     Made,
-    Unreadable,  // the office does not read the document (its message says why)
-    Cancelled,   // stopped by the user
-    Failed,      // anything else (the document may not be read, a picture or the companion could not be written)
+    Unreadable,         // the office does not read the document (its message says why)
+    PasswordProtected,  // the office reads it only with a password, which is never asked for
+    Cancelled,          // stopped by the user
+    Failed,             // anything else (the document may not be read, a picture or the companion could not be written)
     EngineLost,
 };
 

@@ -1,6 +1,7 @@
 #include "library/librarycommands.h"
 
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "library/documentcompanion.h"
 #include "library/libraryfiles.h"
@@ -485,10 +486,13 @@ bool LibraryCommands::makeDocumentCompanion(const QString& documentPath) {
     case capture::CompanionOutcome::Cancelled: return false;
     case capture::CompanionOutcome::EngineLost: host_.engineLost(); return false;
     case capture::CompanionOutcome::Unreadable:
-        showMessage(QStringLiteral("Sorry, \"%1\" could not be read.\r\rThe file may be damaged, protected by a "
-                                   "password, or it may not be %2.")
+        showMessage(QStringLiteral("Sorry, \"%1\" could not be read.\r\rThe file may be damaged, or it may not be %2.")
                         .arg(name, workbook ? QStringLiteral("an Excel workbook") : QStringLiteral("a Word document")),
                     QStringLiteral("INVALID DOCUMENT"), MsgIcon::Critical);
+        return false;
+    case capture::CompanionOutcome::PasswordProtected:
+        showMessage(QStringLiteral("Sorry, \"%1\" could not be read.\r\r%2.").arg(name, errorReasonLine(kErrPasswordProtected)),
+                    QStringLiteral("PROTECTED DOCUMENT"), MsgIcon::Critical);
         return false;
     case capture::CompanionOutcome::Failed:
         if (made.errorNumber != kErrNone) {

@@ -73,9 +73,10 @@ QString thumbnailSheetPath(const QString& filePath) {
 
 QString bankCaption(const QString& itemName) {
     if (itemName == QLatin1String("bin.ppt")) return QStringLiteral("Waste Bin");
-    const qsizetype dot = itemName.indexOf(QLatin1Char('.'));  // 0-based
-    const qsizetype n = itemName.size();
-    if (dot >= 0 && dot + 1 == n - 3 && n > 4) return itemName.left(n - 4);
+    // The extension is what follows the last dot, whatever dots come before it ("v1.2.ppt",
+    // "at.gv.land.bp10.ppx"): every item of the library has one of three characters.
+    const qsizetype dot = itemName.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0 && dot == itemName.size() - 4) return itemName.left(dot);
     return itemName;
 }
 

@@ -50,8 +50,9 @@ QString companionName(const QString& documentName, const QString& companionExt);
 QString thumbnailSheetPath(const QString& filePath);
 
 // The caption of the bank for an item name: "Waste Bin" for exactly "bin.ppt"; otherwise the
-// name without a three-character extension that follows its first dot ("Budget.ppt" gives
-// "Budget", "v1.2.ppt" and "report.html" stay whole).
+// name without its extension of three characters after the last dot, whatever dots the name
+// holds before it ("Budget.ppt" gives "Budget", "v1.2.ppt" gives "v1.2"; "report.html", ".ppt"
+// and "a.pp" stay whole).
 QString bankCaption(const QString& itemName);
 
 }  // namespace tv

@@ -7,9 +7,9 @@
 
 namespace tv::workspace {
 
-// The text drawn for an item name: "Waste Bin" for exactly "bin.ppt"; otherwise the name less a
-// three-character extension that follows its first dot ("Budget.ppt" gives "Budget"; "v1.2.ppt",
-// "report.html", ".ppt" and "a.pp" stay whole).
+// The text drawn for an item name (bankCaption): "Waste Bin" for exactly "bin.ppt"; otherwise the
+// name less its three-character extension, whatever dots come before it ("Budget.ppt" gives
+// "Budget", "v1.2.ppt" gives "v1.2"; "report.html", ".ppt" and "a.pp" stay whole).
 QString captionText(const QString& itemName);
 
 // The caption's rectangle for a reference rectangle: from (left - 10, 10) to (left + width,

@@ -640,6 +640,33 @@ TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
     tv::setBusyHost(nullptr);
 }
 
+// A document the office reads only with a password says so, naming it, a workbook as a document,
+// and leaves nothing behind.
+TEST_F(Commands, AProtectedDocumentIsToldToBeProtected) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
+    build();
+    for (const char* name : {"Locked.doc", "Locked.xls"}) {
+        SCOPED_TRACE(name);
+        const QString locked = lib.at(QStringLiteral("L/") + name);
+        ASSERT_TRUE(tvtest::FakeOfficeEngine::writeProtectedDocumentFile(locked));
+        tvtest::ScriptedMessages messages;
+        messages.expect("PROTECTED DOCUMENT", MsgAnswer::Ok);
+        EXPECT_FALSE(commands->makeDocumentCompanion(locked));
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QString text = messages.shown()[0].text;
+        EXPECT_TRUE(text.contains(QStringLiteral("\"%1\"").arg(name))) << text.toStdString();
+        EXPECT_TRUE(text.contains("protected by a password")) << text.toStdString();
+        EXPECT_FALSE(text.contains("damaged")) << text.toStdString();
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_EQ(files("L"), QStringList({name}));
+        EXPECT_EQ(files("app/temp/companion"), QStringList());
+        ASSERT_TRUE(QFile::remove(locked));
+    }
+    tv::setBusyHost(nullptr);
+}
+
 // Presses the please-wait window's Cancel at one of the last moments of a companion's making:
 // in one call of the engine, or queued from it so that the press arrives when events next run.
 struct CancelAtCall : tvtest::FakeOfficeEngine {

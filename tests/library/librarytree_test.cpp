@@ -149,11 +149,14 @@ TEST(LibraryTreeKeys, ManyFilesKeepDistinctKeysPastPositionNine) {
 
 TEST(LibraryTreeItems, PicturesByExtensionAndNoCompanionsOrOtherFiles) {
     LibraryDir lib;
-    const struct { const char* name; int image; } items[] = {
-        {"deck.ppt", kTreeImagePpt},      {"report.doc", kTreeImageDoc},
-        {"sheet.xls", kTreeImageXls},     {"page.kv3", kTreeImageWeb},
-        {"custom.kvp", kTreeImageKvp},    {"photos.kv4", kTreeImagePictures},
-        {"SHOUT.PPT", kTreeImagePpt},     {"Mixed.Kv4", kTreeImagePictures},
+    const struct { const char* name; int image; const char* label; } items[] = {
+        {"deck.ppt", kTreeImagePpt, "deck"},          {"report.doc", kTreeImageDoc, "report"},
+        {"sheet.xls", kTreeImageXls, "sheet"},        {"page.kv3", kTreeImageWeb, "page"},
+        {"custom.kvp", kTreeImageKvp, "custom"},      {"photos.kv4", kTreeImagePictures, "photos"},
+        {"SHOUT.PPT", kTreeImagePpt, "SHOUT"},        {"Mixed.Kv4", kTreeImagePictures, "Mixed"},
+        // Dots before the extension stay in the label; only the extension goes.
+        {"at.gv.land.bp10.xls", kTreeImageXls, "at.gv.land.bp10"},
+        {"v1.2.ppt", kTreeImagePpt, "v1.2"},
     };
     for (const auto& item : items) lib.file(item.name, item.image == kTreeImageKvp
                                                            ? libtest::kvpFile("", "", false)
@@ -175,11 +178,11 @@ TEST(LibraryTreeItems, PicturesByExtensionAndNoCompanionsOrOtherFiles) {
             continue;
         }
         EXPECT_EQ(model.itemFileName(key), name);
-        EXPECT_EQ(n->text, name.left(name.size() - 4));
         bool listed = false;
         for (const auto& item : items)
             if (name == item.name) {
                 EXPECT_EQ(n->image, item.image) << qPrintable(name);
+                EXPECT_EQ(n->text, item.label) << qPrintable(name);
                 listed = true;
             }
         EXPECT_TRUE(listed) << "unexpected node " << qPrintable(name);

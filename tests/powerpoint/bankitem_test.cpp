@@ -76,10 +76,29 @@ TEST(BankItem, Caption) {
     const std::pair<const char*, const char*> cases[] = {
         {"bin.ppt", "Waste Bin"}, {"BIN.PPT", "BIN"},         {"Budget.ppt", "Budget"},
         {"Q1.kvp", "Q1"},         {"ab.ppt", "ab"},           {"a.pp", "a.pp"},
-        {".ppt", ".ppt"},         {"v1.2.ppt", "v1.2.ppt"},   {"report.html", "report.html"},
+        {".ppt", ".ppt"},         {"v1.2.ppt", "v1.2"},       {"report.html", "report.html"},
         {"REPORT.ppw", "REPORT"}, {"no extension", "no extension"},
     };
     for (const auto& [name, caption] : cases) EXPECT_EQ(tv::bankCaption(name), caption) << name;
+}
+
+// Whatever dots a name holds, the caption of the item opened from its node has no extension: not
+// the node's own, nor its companion's for a Word or Excel document.
+TEST(BankItem, CaptionOfEveryKindWithDotsInItsName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/lib/at.gv.land-noe.bp10.xls", "at.gv.land-noe.bp10"},
+        {"/lib/minutes.2024.03.doc", "minutes.2024.03"},
+        {"/lib/REPORT.V2.DOC", "REPORT.V2"},
+        {"/lib/v1.2.ppt", "v1.2"},
+        {"/lib/q1.final.kvp", "q1.final"},
+        {"/lib/www.example.com.kv3", "www.example.com"},
+        {"/lib/trip.2023.kv4", "trip.2023"},
+    };
+    for (const auto& [node, caption] : cases) {
+        const std::optional<tv::BankItem> item = tv::resolveBankItem(node);
+        ASSERT_TRUE(item.has_value()) << node;
+        EXPECT_EQ(tv::bankCaption(item->fileName), caption) << node;
+    }
 }
 
 }  // namespace

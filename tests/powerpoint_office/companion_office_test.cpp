@@ -166,14 +166,48 @@ TEST_F(CompanionOffice, EachPrintedPageBecomesASlideLinkedToItsDocument) {
     }
 }
 
+// What the word processor or the spreadsheet would read whatever it holds is no document of the
+// user's: plain text (a CSV export too) and a web page are refused alike under ".doc" and ".xls",
+// as are an empty file and one cut short. One behind a password is told apart from them. Nothing
+// is left behind, and the engine lives on.
 TEST_F(CompanionOffice, ADocumentTheOfficeCannotReadLeavesNothingBehind) {
-    for (const char* name : {"Shopping list.doc", "Cut short.xls", "Password protected.xls"}) {
-        SCOPED_TRACE(name);
-        const QString doc = document(name);
+    const QByteArray page = "<!DOCTYPE html>\n<html><head><title>Prices</title></head><body><h1>Prices</h1>"
+                            "<table><tr><td>Tea</td><td>3</td></tr><tr><td>Coffee</td><td>4</td></tr></table>"
+                            "</body></html>\n";
+    const QByteArray text = "eggs\nmilk\nbread\n";
+    const QByteArray csv = "Item,Team,Amount\nTea,North,3\nCoffee,South,4\n";
+    const QByteArray empty;
+    const struct {
+        const char* name;
+        const QByteArray* content;  // null: the file of tests/decks
+        CompanionOutcome outcome;
+    } cases[] = {
+        {"Shopping list.doc", nullptr, CompanionOutcome::Unreadable},
+        {"Plain text.xls", &text, CompanionOutcome::Unreadable},
+        {"Web page.doc", &page, CompanionOutcome::Unreadable},
+        {"Web page.xls", &page, CompanionOutcome::Unreadable},
+        {"Export.doc", &csv, CompanionOutcome::Unreadable},
+        {"Export.xls", &csv, CompanionOutcome::Unreadable},
+        {"Empty.doc", &empty, CompanionOutcome::Unreadable},
+        {"Empty.xls", &empty, CompanionOutcome::Unreadable},
+        {"Cut short.xls", nullptr, CompanionOutcome::Unreadable},
+        {"Password protected.doc", nullptr, CompanionOutcome::PasswordProtected},
+        {"Password protected.xls", nullptr, CompanionOutcome::PasswordProtected},
+        {"Password protected 2007.doc", nullptr, CompanionOutcome::PasswordProtected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString doc = library() + "/" + c.name;
+        if (c.content) {
+            ASSERT_TRUE(tvtest::writeAll(doc, *c.content));
+        } else {
+            doc = document(c.name);
+        }
         const QString companion = doc.chopped(3) + (doc.endsWith(".doc") ? "ppw" : "ppx");
         const tv::capture::CompanionResult made =
             tv::capture::makeDocumentCompanion(*office->engine, job(doc, companion), {}, {});
-        EXPECT_EQ(made.outcome, CompanionOutcome::Unreadable) << made.message.toStdString();
+        EXPECT_EQ(made.outcome, c.outcome) << made.message.toStdString();
+        EXPECT_EQ(made.slides, 0);
         EXPECT_FALSE(QFileInfo::exists(companion));
         EXPECT_TRUE(scratchFiles().isEmpty()) << scratchFiles().join(", ").toStdString();
         EXPECT_TRUE(office->engine->presentations().isEmpty());

@@ -843,7 +843,10 @@ Result<QList<tv::office::MediaShapeLink>> FakeOfficeEngine::mediaShapes(Presenta
 }
 
 // A document the fake reads: the line "TVFAKEDOC" and then each page's text, pages parted by a
-// form feed. Each page picture is white with its text in black, as tall as an A4 page is.
+// form feed. Each page picture is white with its text in black, as tall as an A4 page is. One
+// that begins with kProtectedDocument is read only with a password.
+static const QByteArray kProtectedDocument("TVFAKEDOC-PASSWORD\n");
+
 Result<QStringList> FakeOfficeEngine::exportDocumentPages(const QString& documentPath, const QString& folder,
                                                           int longSide, std::stop_token stop) {
     if (auto r = enter(QStringLiteral("exportDocumentPages")); !r) return Result<QStringList>(r);
@@ -852,6 +855,9 @@ Result<QStringList> FakeOfficeEngine::exportDocumentPages(const QString& documen
     if (!f.open(QIODevice::ReadOnly)) return Result<QStringList>::failure(QStringLiteral("cannot open %1").arg(documentPath));
     const QByteArray data = f.readAll();
     static const QByteArray kHead("TVFAKEDOC\n");
+    if (data.startsWith(kProtectedDocument))
+        return Result<QStringList>(Result<>::failure(
+            QStringLiteral("cannot open %1: it is protected by a password").arg(documentPath), tv::kErrPasswordProtected));
     if (!data.startsWith(kHead))
         return Result<QStringList>::failure(QStringLiteral("%1 is not a document").arg(documentPath));
     const QStringList pages = QString::fromUtf8(data.mid(kHead.size())).split(QLatin1Char('\f'));
@@ -887,6 +893,13 @@ bool FakeOfficeEngine::writeDocumentFile(const QString& path, const QStringList&
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     f.write("TVFAKEDOC\n" + pages.join(QLatin1Char('\f')).toUtf8());
+    return f.commit();
+}
+
+bool FakeOfficeEngine::writeProtectedDocumentFile(const QString& path) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(kProtectedDocument + "page one");
     return f.commit();
 }
 

@@ -98,6 +98,9 @@ public:
     static bool writeDeckFile(const QString& path, const QStringList& titles, const QStringList& notes = {});
     // Writes a document file the fake's exportDocumentPages reads: one page per text.
     static bool writeDocumentFile(const QString& path, const QStringList& pages);
+    // Writes a document the fake's exportDocumentPages reads only with a password, as the office
+    // does an encrypted one: it fails with kErrPasswordProtected.
+    static bool writeProtectedDocumentFile(const QString& path);
 
     // ---- the interface ---------------------------------------------------------------------
     tv::office::Result<> start() override;

@@ -180,8 +180,9 @@ TEST(Caption, Texts) {
     } cases[] = {
         {"bin.ppt", "Waste Bin"}, {"BIN.PPT", "BIN"},         {"Budget.ppt", "Budget"},
         {"Q1.kvp", "Q1"},         {"ab.ppt", "ab"},           {"a.pp", "a.pp"},
-        {".ppt", ".ppt"},         {"v1.2.ppt", "v1.2.ppt"},   {"report.html", "report.html"},
+        {".ppt", ".ppt"},         {"v1.2.ppt", "v1.2"},       {"report.html", "report.html"},
         {"notes", "notes"},       {"REPORT.ppw", "REPORT"},   {"", ""},
+        {"at.gv.land.bp10.ppx", "at.gv.land.bp10"},
     };
     for (const auto& c : cases) EXPECT_EQ(captionText(QString::fromLatin1(c.name)), QString::fromLatin1(c.shown)) << c.name;
 }

@@ -10,7 +10,8 @@
 # a zero-byte file and a text file named ".ppt". The large deck of the run is made at test time.
 # It also holds the documents of Word and Excel items (".doc" and ".xls", made by LibreOffice's
 # Writer and Calc), whose pages become the slides of their companions, and the broken ones the
-# program must refuse: a text file named ".doc", a workbook cut short and one behind a password.
+# program must refuse: a text file named ".doc", a workbook cut short, and a workbook and a
+# document behind a password.
 # "--notes" makes only the deck whose notes pages carry header, footer, date and number
 # placeholders around the notes body, as decks made by PowerPoint do; "--links" only the ".ppt"
 # with a click that opens a web address.
@@ -105,7 +106,7 @@ class Office:
 
 
 FILTERS = {".ppt": "MS PowerPoint 97", ".pptx": "Impress MS PowerPoint 2007 XML", ".odp": "impress8",
-           ".doc": "MS Word 97", ".xls": "MS Excel 97"}
+           ".doc": "MS Word 97", ".xls": "MS Excel 97", ".docx": "MS Word 2007 XML"}
 
 
 def save(doc, path, password=None):
@@ -114,6 +115,48 @@ def save(doc, path, password=None):
         extra["Password"] = password
     doc.storeToURL(uno.systemPathToFileUrl(os.path.abspath(path)), props(**extra))
     doc.close(True)
+
+
+def encrypt_ooxml(office, plain, path, password):
+    """The Office Open XML file `plain` encrypted as Word and Excel 2007 encrypt one behind a password
+    (ECMA-376 standard encryption: AES-128, the key from SHA-1), written to `path`: a compound file
+    of two streams, written by LibreOffice's own OLE storage. LibreOffice reads such files but
+    writes none through its API, so the encryption is done here (Debian's python3-cryptography)."""
+    import hashlib
+    from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+    def aes(key, data):
+        e = Cipher(algorithms.AES(key), modes.ECB()).encryptor()
+        return e.update(data) + e.finalize()
+
+    salt, verifier = os.urandom(16), os.urandom(16)
+    h = hashlib.sha1(salt + password.encode("utf-16-le")).digest()
+    for i in range(50000):
+        h = hashlib.sha1(struct.pack("<I", i) + h).digest()
+    h = hashlib.sha1(h + struct.pack("<I", 0)).digest().ljust(64, b"\0")
+    key = (hashlib.sha1(bytes(b ^ 0x36 for b in h)).digest() + hashlib.sha1(bytes(b ^ 0x5C for b in h)).digest())[:16]
+    provider = "Microsoft Enhanced RSA and AES Cryptographic Provider\0".encode("utf-16-le")
+    # Flags (CryptoAPI, AES), no extra size, AES-128, SHA-1, a 128-bit key, the AES provider type.
+    header = struct.pack("<8I", 0x24, 0, 0x660E, 0x8004, 128, 0x18, 0, 0) + provider
+    check = (struct.pack("<I", 16) + salt + aes(key, verifier) + struct.pack("<I", 20)
+             + aes(key, hashlib.sha1(verifier).digest().ljust(32, b"\0")))
+    info = struct.pack("<HHII", 3, 2, 0x24, len(header)) + header + check
+    with open(plain, "rb") as f:
+        data = f.read()
+    package = struct.pack("<Q", len(data)) + aes(key, data.ljust(len(data) + (-len(data) % 16), b"\0"))
+
+    files = office.smgr.createInstanceWithContext("com.sun.star.ucb.SimpleFileAccess", office.ctx)
+    url = uno.systemPathToFileUrl(os.path.abspath(path))
+    if files.exists(url):
+        files.kill(url)
+    stream = files.openFileReadWrite(url)
+    storage = office.smgr.createInstanceWithArgumentsAndContext("com.sun.star.embed.OLESimpleStorage",
+                                                                (stream, True), office.ctx)
+    for name, content in (("EncryptionInfo", info), ("EncryptedPackage", package)):
+        storage.insertByName(name, office.smgr.createInstanceWithArgumentsAndContext(
+            "com.sun.star.io.SequenceInputStream", (uno.ByteSequence(content),), office.ctx))
+    storage.commit()
+    stream.getOutputStream().closeOutput()
 
 
 def cut_short(whole, path, part):
@@ -383,8 +426,9 @@ def make(office, out, scratch):
     return made
 
 
-def report(office, path, title, pages):
-    """A Word document of `pages` pages: a heading, a coloured table and paragraphs on each page."""
+def report(office, path, title, pages, password=None):
+    """A Word document of `pages` pages: a heading, a coloured table and paragraphs on each page.
+    With a password, LibreOffice writes it encrypted, as Word does a document behind one."""
     doc = office.new_document("swriter")
     text = doc.Text
     cursor = text.createTextCursor()
@@ -412,7 +456,7 @@ def report(office, path, title, pages):
                               "wrote down what was missing; the list goes out on Friday." % (k + 1, n + 1), False)
             text.insertControlCharacter(cursor, uno.getConstantByName(
                 "com.sun.star.text.ControlCharacter.PARAGRAPH_BREAK"), False)
-    save(doc, path)
+    save(doc, path, password=password)
 
 
 def workbook(office, path, password=None):
@@ -450,7 +494,7 @@ def make_documents(office, out, scratch):
     made.append("Expenses.xls")
 
     # What a library meets and the program must refuse: a text file named ".doc", a workbook cut
-    # short, a workbook behind a password.
+    # short, a workbook and a document behind a password.
     with open(os.path.join(out, "Shopping list.doc"), "w") as f:
         f.write("eggs\nmilk\nbread\n")
     made.append("Shopping list.doc")
@@ -460,6 +504,13 @@ def make_documents(office, out, scratch):
     made.append("Cut short.xls")
     workbook(office, os.path.join(out, "Password protected.xls"), password="board")
     made.append("Password protected.xls")
+    report(office, os.path.join(out, "Password protected.doc"), "Board only", 1, password="board")
+    made.append("Password protected.doc")
+    # A Word 2007 document behind a password under a ".doc" name, which Word opens by its content.
+    whole = os.path.join(scratch, "whole.docx")
+    report(office, whole, "Board only", 1)
+    encrypt_ooxml(office, whole, os.path.join(out, "Password protected 2007.doc"), "board")
+    made.append("Password protected 2007.doc")
     return made
 
 

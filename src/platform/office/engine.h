@@ -399,11 +399,12 @@ public:
     // workbook gives every printed page of every sheet. The document is read hidden and
     // read-only, never changed, and closed again; no presentation is opened. Returns the
     // pictures' paths. An ordinary failure for a file the office does not read as such a
-    // document: a text file named ".doc", a damaged file, one behind a password (no password is
-    // ever asked for), a presentation. A document read but whose pages cannot be written into
-    // `folder` fails with an error number (kErrDiskFull for a full volume, else
-    // kErrPathFileAccess); one the office does not read, with none. Once `stop` is requested the
-    // call ends before its next step and fails; the pictures written so far are removed.
+    // document: plain text or a web page under a document's name (a CSV export too), a damaged or
+    // empty file, a presentation; these fail with no error number. One the office reads only with
+    // a password (none is ever asked for) fails with kErrPasswordProtected. A document read but
+    // whose pages cannot be written into `folder` fails with another error number (kErrDiskFull
+    // for a full volume, else kErrPathFileAccess). Once `stop` is requested the call ends before
+    // its next step and fails; the pictures written so far are removed.
     virtual Result<QStringList> exportDocumentPages(const QString& documentPath, const QString& folder, int longSide,
                                                     std::stop_token stop) = 0;
 };

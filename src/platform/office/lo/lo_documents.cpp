@@ -11,8 +11,8 @@ namespace tv::office::lo {
 
 // ---- loading and saving ---------------------------------------------------------------------
 
-Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, const char* filter, bool hidden,
-                                                         bool readOnly, bool asTemplate) {
+Reference<css::lang::XComponent> LibreOfficeEngine::loadFile(const QString& path, const char* filter, bool hidden,
+                                                             std::initializer_list<beans::PropertyValue> extra) {
     // A file the office made nothing of may be one behind a password rather than a damaged one.
     const auto notLoaded = [&](const QString& why) {
         if (asksForPassword(desktop_, path, filter))
@@ -21,14 +21,20 @@ Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, co
     };
     Reference<css::lang::XComponent> c;
     try {
-        c = loadDocument(desktop_, path, hidden, filter,
-                         {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
+        c = loadDocument(desktop_, path, hidden, filter, extra);
     } catch (const css::lang::IllegalArgumentException& e) {
         notLoaded(QStringLiteral(": ") + qs(e.Message));
     } catch (const css::io::IOException& e) {
         notLoaded(QStringLiteral(": ") + qs(e.Message));
     }
     if (!c.is()) notLoaded(QString());
+    return c;
+}
+
+Reference<css::lang::XComponent> LibreOfficeEngine::load(const QString& path, const char* filter, bool hidden,
+                                                         bool readOnly, bool asTemplate) {
+    Reference<css::lang::XComponent> c =
+        loadFile(path, filter, hidden, {prop("ReadOnly", Any(readOnly)), prop("AsTemplate", Any(asTemplate))});
     if (!Reference<pres::XPresentationSupplier>(c, UNO_QUERY).is() || !Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY).is()) {
         closeComponent(c);
         fail(QStringLiteral("%1 is not a presentation").arg(path));

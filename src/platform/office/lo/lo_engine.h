@@ -356,6 +356,11 @@ private:
     static Reference<drawing::XShape> notesShapeOf(const Reference<drawing::XDrawPage>& notesPage);
     Reference<drawing::XShape> notesShape(Doc& d, int index, bool create);
 
+    // Loads any file of the user's with `filter`; fails with kErrPasswordProtected for one the office
+    // reads only with a password, without an error number for any other it makes nothing of.
+    Reference<css::lang::XComponent> loadFile(const QString& path, const char* filter, bool hidden,
+                                              std::initializer_list<beans::PropertyValue> extra);
+    // loadFile for a presentation: anything else is closed again and fails.
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
                                           bool asTemplate);
     void readRecords(Doc& d);

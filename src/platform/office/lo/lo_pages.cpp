@@ -24,10 +24,13 @@ struct DetectedDocument {
     QString service;
 };
 
-// Types the word processor and the spreadsheet read whatever a file holds: a text file or a web
-// page named ".doc" or ".xls" would open as one, which is no document of the user's.
+// Plain text and web pages, which the word processor and the spreadsheet both read whatever a file
+// holds: a text file (a list, a CSV export) or a web page named ".doc" or ".xls" would open as a
+// document of either kind, which it is not. One rule for both kinds, by the type the office
+// detects: its plain text type, and every web type of any module (the spreadsheet reads a web page
+// named ".xls" as "calc_HTML", the word processor's are "generic_HTML" and "writer_web_...").
 bool isTextOrWebType(const QString& type) {
-    return type == QLatin1String("generic_Text") || type == QLatin1String("generic_HTML") ||
+    return type == QLatin1String("generic_Text") || type.contains(QLatin1String("HTML"), Qt::CaseInsensitive) ||
            type.startsWith(QLatin1String("writer_web_")) || type.startsWith(QLatin1String("writerweb"));
 }
 
@@ -123,9 +126,9 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
                 fail(QStringLiteral("%1 is neither a text document nor a spreadsheet (the office reads it as %2)")
                          .arg(path, detected.type.isEmpty() ? QStringLiteral("nothing it knows") : detected.type));
             const QByteArray importFilter = detected.filter.toUtf8();
+            // One behind a password fails with kErrPasswordProtected.
             Reference<css::lang::XComponent> doc =
-                loadDocument(desktop_, path, true, importFilter.constData(), {prop("ReadOnly", Any(true))});
-            if (!doc.is()) fail(QStringLiteral("cannot open %1").arg(path));
+                loadFile(path, importFilter.constData(), true, {prop("ReadOnly", Any(true))});
             const char* filter = pdfFilterOf(doc);
             try {
                 if (!filter) fail(QStringLiteral("%1 is neither a text document nor a spreadsheet").arg(path));
