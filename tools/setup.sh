@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxext-dev libxfixes-dev xvfb xauth x11-utils xdotool openbox
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   poppler-utils procps xdg-utils imagemagick
-  python3-uno
+  python3-uno python3-cryptography
 )
 # One query for all of them: the package database is read once (a query per package read it
 # thirty times, seconds of silence on every run).
