@@ -50,17 +50,22 @@ TEST(JudgeMailRun, AWindowOfTheRunIsTheMailAndOnlyRefusalsFailAfterTheWaitWhereN
     }
 }
 
-// Lets events run until no run is watched any more (10 s at most).
-bool untilNoRunIsWatched() {
+// Lets events run until `condition` holds (10 s at most); whether it did.
+template <class Condition>
+bool until(Condition condition) {
     const QDeadlineTimer deadline(10000);
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (tv::watchedMailRuns() == 0 || deadline.hasExpired()) loop.quit();
+        if (condition() || deadline.hasExpired()) loop.quit();
     });
     poll.start(20);
     loop.exec();
-    return tv::watchedMailRuns() == 0;
+    return condition();
+}
+
+bool untilNoRunIsWatched() {
+    return until([] { return tv::watchedMailRuns() == 0; });
 }
 
 // Lets events run for `ms`.
@@ -115,8 +120,9 @@ TEST_F(LateMail, ALateFailureWaitsUntilTheProgramIsFreeToTellIt) {
     tvtest::ScriptedMessages boxes;
     boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
     EXPECT_EQ(tv::sendMail(message), MailRunState::Running);
-    pause(1500);
-    EXPECT_EQ(mail.ended(), 1);
+    ASSERT_TRUE(until([&] { return mail.ended() == 1; }));
+    // Long enough for the run's end to be seen a few times over.
+    pause(1000);
     EXPECT_TRUE(boxes.shown().empty()) << "told in the middle of the program's own work";
     EXPECT_EQ(tv::watchedMailRuns(), 1);
     free = true;
