@@ -93,9 +93,11 @@ public:
     MailRunState step() {
         MailRunFacts facts;
         facts.status = readStatus(statusPath());
-        facts.windowsWatched = windows_->connected();
+        // In a Wayland session a mail program's window need not be an X window: a window seen
+        // counts, but none seen says nothing.
+        facts.windowsWatched = windows_->connected() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
         facts.withinWait = !watching_;
-        if (!windowSeen_ && facts.windowsWatched) windowSeen_ = newWindowOfTheRun();
+        if (!windowSeen_ && windows_->connected()) windowSeen_ = newWindowOfTheRun();
         facts.windowSeen = windowSeen_;
         return judgeMailRun(facts);
     }

@@ -24,7 +24,9 @@ protected:
         XServerSuite::SetUp();
         if (HasFatalFailure()) return;
         oldDisplay = qgetenv("DISPLAY");
+        oldWayland = qgetenv("WAYLAND_DISPLAY");
         qputenv("DISPLAY", server->display().toLocal8Bit());
+        qunsetenv("WAYLAND_DISPLAY");  // every window of this desktop is an X window
         d = XOpenDisplay(server->display().toLocal8Bit().constData());
         ASSERT_NE(d, nullptr);
         tv::setMailProgram(&shortWait);
@@ -33,6 +35,7 @@ protected:
         tv::setMailProgram(nullptr);
         if (d) XCloseDisplay(d);
         qputenv("DISPLAY", oldDisplay);
+        if (!oldWayland.isEmpty()) qputenv("WAYLAND_DISPLAY", oldWayland);
     }
 
     // A window mapped on the screen, naming the process `pid` (_NET_WM_PID) when one is given.
@@ -49,7 +52,7 @@ protected:
         return w;
     }
 
-    QByteArray oldDisplay;
+    QByteArray oldDisplay, oldWayland;
     Display* d = nullptr;
     tv::XdgEmail shortWait{300};
 };
