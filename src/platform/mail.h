@@ -27,7 +27,7 @@ enum class MailRunState {
 struct MailRunFacts {
     std::optional<int> status;    // its exit status, once it has ended
     bool windowSeen = false;      // a window of the run's own processes came onto the screen
-    bool windowsWatched = false;  // the screen's windows could be watched at all
+    bool windowsWatched = false;  // the screen's windows are all seen (an X display, no Wayland)
     bool withinWait = true;       // the mail command is still waiting for the hand-over
 };
 
