@@ -4,6 +4,7 @@
 #include "document/commands.h"
 #include "library/libraryfiles.h"
 #include "library/librarytreewidget.h"
+#include "platform/mail.h"
 #include "platform/messagebox.h"
 #include "presenting/player.h"
 #include "ui/ownedwindows.h"
@@ -48,12 +49,16 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     endDragOnShortcuts();
     setBusyHost(this);
     setModalSurface(this);
+    // A mail program that fails after its command returned is told between commands, never in
+    // the middle of one, nor while the window is going.
+    setLateMailReportGate([this] { return loaded_ && !shutDown_ && workspace_.controlsEnabled && !busyShown(); });
     // The questions and dialogs over the window stay usable while it is disabled for work.
     keepOwnedWindowsUsable(this);
     setUpLibrary();
 }
 
 MainWindow::~MainWindow() {
+    setLateMailReportGate(nullptr);
     setBusyHost(nullptr);
     setModalSurface(nullptr);
     // The tree outlives this window's members (it goes with the widget's children): nothing it

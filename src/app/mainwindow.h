@@ -380,6 +380,8 @@ private:
     // Starting the engine: empty on success, else the text of the message that ends the program.
     QString openPowerpoint();
     QString startEngine();
+    // The message of an engine that could not be started: the disk named when it is the cause.
+    void reportEngineStartFailure(const QString& failure);
     void endProgram(int exitCode);
     // The rebuild after a lost engine; `whileSaving`: the loss cut a save short.
     void rebuildShow(bool whileSaving);
@@ -439,6 +441,8 @@ private:
     QMenu* menuGroups_ = nullptr;
     QMenu* menuSkinType_ = nullptr;
     bool shutDown_ = false;
+    // Why the last start of the engine failed, when it says (kErrDiskFull), else 0.
+    qint32 engineStartError_ = 0;
     bool endAsked_ = false;  // endRequested was emitted
     // Held while the program runs in its folder: a second program started in the same folder
     // (by another user) finds it held and leaves the scratch files there to the first.

@@ -3,12 +3,14 @@
 #include "app/mainwindow.h"
 
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "core/numeric.h"
 #include "library/librarytreewidget.h"
 #include "powerpoint/showrebuilder.h"
 #include "platform/office/leftovers.h"
 #include "platform/office/threaded_engine.h"
+#include "ui/errorreport.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -37,6 +39,15 @@ QString engineMissing() {
     return QStringLiteral("Unable to communicate with %1.\r\rYou must have %1 installed correctly for this program "
                           "to work.")
         .arg(office::officeProgramName());
+}
+
+// Settings files that could not be written: which, what the next start does, and a full disk
+// named as the cause.
+void reportSettingsNotSaved(const QStringList& files, qint32 errorNumber) {
+    QString text = "Your settings could not be saved:\r\r" + files.join("\r") +
+                   "\r\rThe next start uses the settings saved before.";
+    if (errorNumber == kErrDiskFull) text += "\r\r" + errorReasonLine(errorNumber);
+    showMessage(text, "SETTINGS NOT SAVED", MsgIcon::Warning, MsgButtons::Ok);
 }
 
 }  // namespace
@@ -124,7 +135,7 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     closeSplash();
     letEventsRun(true);
     if (!engineFailure.isEmpty()) {
-        showMessage(engineFailure, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
+        reportEngineStartFailure(engineFailure);
         return false;
     }
 
@@ -138,8 +149,11 @@ bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
     ctx_.customFolder = root_.treeRootParent + "Powerpoint Presentations";
     paths.pptFolder = paths.docFolder = paths.xlsFolder = paths.picFolder = paths.presentationFolder = root_.treeRoot;
     loaded_ = true;
-    // A root chosen now is on disk before anything else can happen.
-    keepSettings();
+    // A root chosen now is on disk before anything else can happen; a file that cannot be
+    // written is said (the next start would ask for the root again).
+    QStringList unsaved;
+    qint32 why = kErrNone;
+    if (!settingsKeeper_.writeChanged(ctx_.appPath, ctx_.settings, &unsaved, &why)) reportSettingsNotSaved(unsaved, why);
     return true;
 }
 
@@ -182,6 +196,7 @@ void MainWindow::chooseLibraryRoot() {
 }
 
 QString MainWindow::openPowerpoint() {
+    engineStartError_ = kErrNone;
     engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
     if (!engine_) return engineMissing();
     // While the engine works, the window repaints; clicks and keys wait for the call to end,
@@ -204,7 +219,11 @@ QString MainWindow::startEngine() {
     if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, ctx_.appPath, *this);
     if (!editor_) editor_ = std::make_unique<SlideEditor>(*engine_, doc_, *files_, ctx_.appPath, *this);
     show_->setPresentation({});
-    if (!engine_->start()) return engineMissing();
+    engineStartError_ = kErrNone;
+    if (const office::Result<> started = engine_->start(); !started) {
+        engineStartError_ = started.errorNumber();
+        return engineMissing();
+    }
     // A private engine holds nothing of the user's; close whatever it may hold all the same.
     for (office::PresentationId p : engine_->presentations())
         if (!engine_->close(p))
@@ -222,6 +241,17 @@ QString MainWindow::startEngine() {
     if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
     show_->setBank(bank_.get());
     return {};
+}
+
+void MainWindow::reportEngineStartFailure(const QString& failure) {
+    if (engineStartError_ == kErrDiskFull) {
+        // The office's working files (its profile) live in the program's scratch folder.
+        QString message = QStringLiteral("%1 cannot start %2: there is no room for its working files in %3.")
+                              .arg(ctx_.productName, office::officeProgramName(), ctx_.file("temp"));
+        showError(message, kErrDiskFull);
+        return;
+    }
+    showMessage(failure, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
 }
 
 void MainWindow::firstActivationSetUp() {
@@ -265,7 +295,7 @@ void MainWindow::rebuildShow(bool whileSaving) {
     if (!engine_ || shutDown_) return;  // a close let in by the events above ended the program
     const QString failure = startEngine();
     if (!failure.isEmpty()) {
-        showMessage(failure, office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
+        reportEngineStartFailure(failure);
         endProgram(1);
         return;
     }
@@ -279,7 +309,7 @@ void MainWindow::rebuildShow(bool whileSaving) {
                 // Lost again on the way: an empty show in an engine started once more.
                 files_->showEmptied();
                 if (!startEngine().isEmpty()) {
-                    showMessage(engineMissing(), office::officeErrorTitle(), MsgIcon::Critical, MsgButtons::Ok);
+                    reportEngineStartFailure(engineMissing());
                     endProgram(1);
                     return;
                 }
@@ -326,10 +356,8 @@ void MainWindow::closeUpPPT() {
 
     storeGeometry();
     QStringList unsaved;
-    if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved))
-        showMessage("Your settings could not be saved:\r\r" + unsaved.join("\r") +
-                        "\r\rThe next start uses the settings saved before.",
-                    "SETTINGS NOT SAVED", MsgIcon::Warning, MsgButtons::Ok);
+    qint32 why = kErrNone;
+    if (!saveSettings(ctx_.appPath, ctx_.settings, &unsaved, &why)) reportSettingsNotSaved(unsaved, why);
 
     // The engine ends here every time, also when a step above failed. The objects stay until the
     // window goes: an operation that let this close in may still be on its way out through them.

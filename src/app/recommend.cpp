@@ -1,6 +1,5 @@
 #include "app/recommend.h"
 
-
 namespace tv {
 
 MailMessage recommendationMail() {
@@ -24,9 +23,6 @@ MailMessage recommendationMail() {
     return {QStringLiteral("Slide presentation software"), body, {}};
 }
 
-void recommendProgram() {
-    MailProgram& mail = mailProgram();
-    if (!mail.available() || !mail.compose(recommendationMail())) reportNoMailProgram();
-}
+void recommendProgram() { (void)sendMail(recommendationMail()); }
 
 }  // namespace tv

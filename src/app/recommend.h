@@ -8,7 +8,8 @@ namespace tv {
 // The subject and the body of the recommendation.
 MailMessage recommendationMail();
 
-// The whole command: the mail in the user's mail program, or one message when there is none.
+// The whole command: the mail in the user's mail program, or one message when none takes it
+// (also when that comes out after the command returned).
 void recommendProgram();
 
 }  // namespace tv

@@ -287,31 +287,44 @@ void SettingsKeeper::takeAsWritten(const AppSettings& settings) {
     paths_ = serializePaths(settings.paths);
 }
 
-bool SettingsKeeper::writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed) {
+bool SettingsKeeper::writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed,
+                                  qint32* errorNumber) {
     QStringList notWritten;
+    qint32 first = kErrNone;
     const auto keep = [&](QByteArray& last, const QByteArray& now, const QString& name) {
         if (now == last) return;
         const QString path = appFile(appPath, name);
-        if (writeFileAtomically(path, now) == kErrNone)
+        const qint32 error = writeFileAtomically(path, now);
+        if (error == kErrNone) {
             last = now;
-        else
-            notWritten << path;
+            return;
+        }
+        notWritten << path;
+        if (first == kErrNone) first = error;
     };
     keep(paths_, serializePaths(settings.paths), kPathsFileName);
     keep(prefs_, serializePreferences(settings.prefs), kPreferencesFileName);
     if (failed) *failed = notWritten;
+    if (errorNumber) *errorNumber = first;
     return notWritten.isEmpty();
 }
 
-bool saveSettings(const QString& appPath, const AppSettings& settings, QStringList* failed) {
+bool saveSettings(const QString& appPath, const AppSettings& settings, QStringList* failed, qint32* errorNumber) {
     QStringList notWritten;
+    qint32 first = kErrNone;
+    const auto note = [&](const QString& path, qint32 error) {
+        if (error == kErrNone) return;
+        notWritten << path;
+        if (first == kErrNone) first = error;
+    };
     const QString indexPath = appFile(appPath, kThumbnailIndexFileName);
-    if (writeThumbnailIndexFile(indexPath, settings.thumbnailIndex) != kErrNone) notWritten << indexPath;
+    note(indexPath, writeThumbnailIndexFile(indexPath, settings.thumbnailIndex));
     const QString pathsPath = appFile(appPath, kPathsFileName);
-    if (writePathsFile(pathsPath, settings.paths) != kErrNone) notWritten << pathsPath;
+    note(pathsPath, writePathsFile(pathsPath, settings.paths));
     const QString prefsPath = appFile(appPath, kPreferencesFileName);
-    if (writePreferencesFile(prefsPath, settings.prefs) != kErrNone) notWritten << prefsPath;
+    note(prefsPath, writePreferencesFile(prefsPath, settings.prefs));
     if (failed) *failed = notWritten;
+    if (errorNumber) *errorNumber = first;
     return notWritten.isEmpty();
 }
 

@@ -212,8 +212,10 @@ public:
     void takeAsWritten(const AppSettings& settings);
     // Writes each of the two files whose record differs from the last one written; a file that
     // could not be written is tried again at the next call. True when nothing failed; otherwise
-    // `failed` (when given) receives the paths that were not written.
-    bool writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed = nullptr);
+    // `failed` (when given) receives the paths that were not written and `errorNumber` the error
+    // number of the first of them (kErrDiskFull for a full volume).
+    bool writeChanged(const QString& appPath, const AppSettings& settings, QStringList* failed = nullptr,
+                      qint32* errorNumber = nullptr);
 
 private:
     QByteArray prefs_;
@@ -226,7 +228,9 @@ AppSettings loadSettings(const QString& appPath);
 // Writes the thumbnail cache index, the remembered paths and the preferences (in this order; the
 // caller refreshes the geometry first with storeWindowGeometry). Each file is written on its own,
 // so one failure does not stop the others. True when all three were written; otherwise `failed`
-// (when given) receives the paths that were not.
-bool saveSettings(const QString& appPath, const AppSettings& settings, QStringList* failed = nullptr);
+// (when given) receives the paths that were not and `errorNumber` the error number of the first
+// of them (kErrDiskFull for a full volume).
+bool saveSettings(const QString& appPath, const AppSettings& settings, QStringList* failed = nullptr,
+                  qint32* errorNumber = nullptr);
 
 }  // namespace tv

@@ -1,22 +1,34 @@
 #include "platform/mail.h"
 
 #include "platform/messagebox.h"
+#include "platform/x11windows.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWidget>
 
-#include <optional>
+#include <memory>
+#include <set>
 
 namespace tv {
 namespace {
 
+// How often a run is looked at: while its command waits, and after.
+constexpr int kWaitPollMs = 100;
+constexpr int kWatchPollMs = 250;
+
 XdgEmail g_xdgEmail;
 MailProgram* g_program = nullptr;
+std::function<bool()> g_lateReportGate;
+int g_watchedRuns = 0;
 
 // The exit status the wrapper wrote, once it is whole ("<number>\n").
 std::optional<int> readStatus(const QString& path) {
@@ -29,7 +41,135 @@ std::optional<int> readStatus(const QString& path) {
     return ok ? std::optional<int>(status) : std::nullopt;
 }
 
+// The session of a running process (from /proc), 0 when it cannot be read.
+qint64 sessionOf(qint64 pid) {
+    if (pid <= 0) return 0;
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // "pid (name) state ppid pgrp session ...": the name may hold blanks and brackets.
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0) return 0;
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    return fields.size() > 3 ? fields[3].toLongLong() : 0;
+}
+
+// xdg-email's own refusals, given before it started any mail program; and the shell's, when
+// xdg-email itself cannot be run.
+bool refusedByXdgEmail(int status) {
+    return status == 1 || status == 2 || status == 3 || status == 5 || status == 126 || status == 127;
+}
+
+// Between the program's own doings: no dialog, box or menu is up, and no wait of the program's
+// own runs (each of them runs a local event loop), and the program's gate lets it.
+bool mayReportNow() {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+    if (QThread::currentThread()->loopLevel() > 1) return false;
+    return !g_lateReportGate || g_lateReportGate();
+}
+
+// One run of xdg-email, from its start until its outcome is known (and, for a failure that comes
+// out after the command returned, told).
+class MailRun final : public QObject {
+public:
+    MailRun(std::unique_ptr<QTemporaryDir> dir, std::unique_ptr<X11Windows> windows)
+        : QObject(QCoreApplication::instance()), dir_(std::move(dir)), windows_(std::move(windows)) {
+        // The windows on the screen before the run: a mail program's window is a new one.
+        if (windows_->connected())
+            for (const TopWindow& w : windows_->topLevelWindows()) before_.insert(w.id);
+    }
+    ~MailRun() override {
+        if (watching_) --g_watchedRuns;
+    }
+
+    QString statusPath() const { return dir_->filePath(QStringLiteral("status")); }
+    // The run was started as process `pid`, in a session of its own (startDetached makes one):
+    // the processes of that session are the run's, the mail program's among them.
+    void started(qint64 pid) {
+        const qint64 session = sessionOf(pid);
+        session_ = session != sessionOf(QCoreApplication::applicationPid()) ? session : 0;
+    }
+
+    MailRunState step() {
+        MailRunFacts facts;
+        facts.status = readStatus(statusPath());
+        // In a Wayland session a mail program's window need not be an X window: a window seen
+        // counts, but none seen says nothing.
+        facts.windowsWatched = windows_->connected() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        facts.withinWait = !watching_;
+        if (!windowSeen_ && windows_->connected()) windowSeen_ = newWindowOfTheRun();
+        facts.windowSeen = windowSeen_;
+        return judgeMailRun(facts);
+    }
+
+    // The command returned with the run still on its way: watched from here on, by itself.
+    void watch(std::function<void()> lateFailure) {
+        lateFailure_ = std::move(lateFailure);
+        watching_ = true;
+        ++g_watchedRuns;
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(kWatchPollMs);
+    }
+
+private:
+    void tick() {
+        if (!failed_) {
+            const MailRunState state = step();
+            if (state == MailRunState::Running) return;
+            if (state == MailRunState::Taken) {
+                finish();
+                return;
+            }
+            failed_ = true;
+        }
+        // The failure waits for a moment the program can tell it in.
+        if (!mayReportNow()) return;
+        timer_.stop();
+        const std::function<void()> report = std::move(lateFailure_);
+        finish();
+        if (report) report();
+    }
+    void finish() {
+        timer_.stop();
+        deleteLater();
+    }
+    bool newWindowOfTheRun() const {
+        const qint64 own = QCoreApplication::applicationPid();
+        for (const TopWindow& w : windows_->topLevelWindows()) {
+            if (before_.count(w.id)) continue;
+            const qint64 pid = windows_->processOf(w.id);
+            if (pid == own) continue;
+            // A window that names no process cannot be told apart from the mail program's: a
+            // mail window must never be followed by the message that no mail program took it.
+            if (pid == 0) return true;
+            if (session_ > 0 && sessionOf(pid) == session_) return true;
+        }
+        return false;
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<X11Windows> windows_;
+    std::set<std::uint64_t> before_;
+    qint64 session_ = 0;
+    bool windowSeen_ = false;
+    bool watching_ = false;
+    bool failed_ = false;
+    std::function<void()> lateFailure_;
+    QTimer timer_;
+};
+
 }  // namespace
+
+MailRunState judgeMailRun(const MailRunFacts& facts) {
+    if (facts.windowSeen) return MailRunState::Taken;
+    if (!facts.status) return MailRunState::Running;
+    const int status = *facts.status;
+    if (status == 0) return MailRunState::Taken;
+    if (refusedByXdgEmail(status)) return MailRunState::Failed;
+    // The mail program's own failure.
+    if (facts.windowsWatched || facts.withinWait) return MailRunState::Failed;
+    return MailRunState::Taken;
+}
 
 QStringList XdgEmail::arguments(const MailMessage& message) {
     QString body = message.body;
@@ -42,32 +182,50 @@ QStringList XdgEmail::arguments(const MailMessage& message) {
 
 bool XdgEmail::available() { return !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty(); }
 
-bool XdgEmail::compose(const MailMessage& message) {
+MailRunState XdgEmail::compose(const MailMessage& message, std::function<void()> lateFailure) {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    if (program.isEmpty()) return false;
-    QTemporaryDir dir;
-    if (!dir.isValid()) return false;
-    const QString statusPath = dir.filePath(QStringLiteral("status"));
+    if (program.isEmpty()) return MailRunState::Failed;
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!dir->isValid()) return MailRunState::Failed;
+    QPointer<MailRun> run = new MailRun(std::move(dir), std::make_unique<X11Windows>());
     // The mail program may stay running for as long as the user writes the mail: it is started
     // apart from this program, and a small wrapper reports how xdg-email ended.
     const QString script = QStringLiteral(
         "st=\"$0\"; \"$@\"; s=$?; { echo \"$s\" > \"$st.part\" && mv \"$st.part\" \"$st\"; } 2>/dev/null");
-    QStringList args{QStringLiteral("-c"), script, statusPath, program};
+    QStringList args{QStringLiteral("-c"), script, run->statusPath(), program};
     args += arguments(message);
-    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), args)) return false;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"), args, QString(), &pid)) {
+        delete run;
+        return MailRunState::Failed;
+    }
+    run->started(pid);
 
-    std::optional<int> status;
-    QEventLoop loop;
-    QTimer poll;
-    const QDeadlineTimer deadline(waitMs_);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        status = readStatus(statusPath);
-        if (status || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-    // Still running at the deadline: the mail program has the mail and the user is at it.
-    return !status || *status == 0;
+    MailRunState state = MailRunState::Running;
+    {
+        QEventLoop loop;
+        QTimer poll;
+        const QDeadlineTimer deadline(waitMs_);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!run) {
+                loop.quit();
+                return;
+            }
+            state = run->step();
+            if (state != MailRunState::Running || deadline.hasExpired()) loop.quit();
+        });
+        poll.start(kWaitPollMs);
+        loop.exec();
+    }
+    if (!run) return MailRunState::Failed;  // the program is ending under the wait
+    if (state != MailRunState::Running) {
+        delete run;
+        return state;
+    }
+    // Still on its way: looking for a mail program on a busy machine, or one is starting. It is
+    // watched on, and a failure is told when it comes.
+    run->watch(std::move(lateFailure));
+    return MailRunState::Running;
 }
 
 MailProgram& mailProgram() { return g_program ? *g_program : g_xdgEmail; }
@@ -78,5 +236,20 @@ void reportNoMailProgram() {
                                "(through xdg-email) to use this feature."),
                 QStringLiteral("MAIL PROGRAM NOT FOUND"), MsgIcon::Critical);
 }
+
+MailRunState sendMail(const MailMessage& message) {
+    MailProgram& mail = mailProgram();
+    if (!mail.available()) {
+        reportNoMailProgram();
+        return MailRunState::Failed;
+    }
+    const MailRunState state = mail.compose(message, [] { reportNoMailProgram(); });
+    if (state == MailRunState::Failed) reportNoMailProgram();
+    return state;
+}
+
+void setLateMailReportGate(std::function<bool()> mayReport) { g_lateReportGate = std::move(mayReport); }
+
+int watchedMailRuns() { return g_watchedRuns; }
 
 }  // namespace tv

@@ -124,8 +124,8 @@ EmailCommand::Outcome EmailCommand::run() {
         if (answer != MsgAnswer::Yes) return Outcome::Cancelled;
     }
 
-    MailProgram& mail = mailProgram();
-    if (!mail.available()) {
+    // No mail program at all: said before the show is scanned.
+    if (!mailProgram().available()) {
         reportNoMailProgram();
         return Outcome::Failed;
     }
@@ -205,11 +205,8 @@ EmailCommand::Outcome EmailCommand::run() {
     host_.redrawScreen();
 
     message.subject = productName_ + QStringLiteral(" Custom Presentation - ") + QFileInfo(attachment).fileName() + size;
-    if (!mail.compose(message)) {
-        reportNoMailProgram();
-        return Outcome::Failed;
-    }
-    return Outcome::Shown;
+    // A mail program that fails after the command returned is reported then.
+    return sendMail(message) == MailRunState::Failed ? Outcome::Failed : Outcome::Shown;
 }
 
 EmailCommand::Outcome EmailCommand::collectMedia(int slides, QStringList& media, bool& missing) {

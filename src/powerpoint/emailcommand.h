@@ -35,7 +35,7 @@ class EmailCommand {
 public:
     enum class Outcome {
         NothingToDo,  // an empty show, or the controls are off
-        Shown,        // the mail program has the mail
+        Shown,        // the mail program has the mail, or is still taking it (a failure then is told)
         Cancelled,    // the user stopped it on the way
         Failed,       // the save failed, or no mail program took the mail (reported)
         EngineLost,   // handed over to the rebuild

@@ -1,5 +1,6 @@
 #include "powerpoint/slideeditor.h"
 
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "document/saverules.h"
 #include "document/showrecords.h"
@@ -20,6 +21,26 @@ constexpr QSize kEditExport(320, 240);
 
 void reportEditFailure(const QString& what, const QString& why) {
     showMessage(what + QStringLiteral("\r\r") + why, QStringLiteral("EDIT SLIDE"), MsgIcon::Critical);
+}
+
+// The editor's window went with its office process: that it has gone, and what became of the
+// changes. `stored`: the file holds changes made in the window (the user saved them there);
+// `lost`: changes made since the last save went with the office.
+void reportEditorEnded(bool stored, bool lost) {
+    QString fate;
+    if (stored && lost)
+        fate = QStringLiteral("The changes you saved in it before it ended are kept; those made after the last save "
+                              "are lost.");
+    else if (stored)
+        fate = QStringLiteral("Your changes to the slide were saved before it ended, and are kept.");
+    else if (lost)
+        fate = QStringLiteral("Your changes to the slide had not been saved, and are lost.");
+    else
+        fate = QStringLiteral("You had made no changes to the slide: nothing is lost.");
+    showMessage(QStringLiteral("The Edit Slide window has gone: %1 ended before the window was closed.\r\r")
+                        .arg(office::officeProgramName()) +
+                    fate,
+                QStringLiteral("EDIT SLIDE"), MsgIcon::Critical);
 }
 
 }  // namespace
@@ -85,7 +106,10 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     if (!opened.ok()) {
         // A window half made is not left on screen for a wait that never comes.
         (void)office->quit();
-        reportEditFailure(QStringLiteral("The slide could not be opened for editing."), opened.message());
+        // An office that could not start for want of room names the disk as the cause.
+        QString why = opened.message();
+        if (opened.errorNumber() == kErrDiskFull) why += QStringLiteral("\r\r") + errorReasonLine(kErrDiskFull);
+        reportEditFailure(QStringLiteral("The slide could not be opened for editing."), why);
         return Outcome::Failed;
     }
 
@@ -107,28 +131,37 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     host_.setEditing(false);
 
     const office::Result<> stored = office->editorSaved();
+    // The window went with its office process (a crash, a kill): what the user saved there is in
+    // the file; what was changed after is gone.
+    const bool officeEnded = stored.lost();
+    const bool changesLost = officeEnded && office->editorChangesLost();
     // Which slide each slide of the stored file was, as the editor told them apart.
     const office::Result<QList<int>> origins = office->editorOrigins();
     // The editor's office process has done its work: it ends rather than wait for the program's end.
     (void)office->quit();
-    if (!stored.ok())
+    const bool unchanged = !before.isEmpty() && fileDigest(path) == before;
+    if (officeEnded)
+        reportEditorEnded(!unchanged, changesLost);
+    else if (!stored.ok())
         reportEditFailure(QStringLiteral("Your changes to the slide could not be saved."), stored.message());
-    if (!before.isEmpty() && fileDigest(path) == before) {
+    // Every change the user made is in the file.
+    const bool editKept = stored.ok() || (officeEnded && !changesLost);
+    if (unchanged) {
         host_.enableControls(true);
         host_.redrawScreen();
-        return stored.ok() ? Outcome::Unchanged : Outcome::Failed;
+        return editKept ? Outcome::Unchanged : Outcome::Failed;
     }
     Outcome refreshed = refresh(pane, index, path, origins);
     if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
     // The working copy of a custom presentation took the edit, not the user's file.
-    if (pane == Pane::Show && stored.ok() && refreshed == Outcome::Edited && !isPptName(path))
+    if (pane == Pane::Show && (stored.ok() || officeEnded) && refreshed == Outcome::Edited && !isPptName(path))
         files_.showEditedInWorkingCopy();
     if (refreshed != Outcome::EngineLost) {
         host_.enableControls(true);
         host_.redrawScreen();
     }
     if (refreshed != Outcome::Edited) return refreshed;
-    return stored.ok() ? Outcome::Edited : Outcome::Failed;
+    return editKept ? Outcome::Edited : Outcome::Failed;
 }
 
 SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& path,

@@ -1,5 +1,6 @@
 #include "presenting/player.h"
 
+#include "core/errortext.h"
 #include "platform/messagebox.h"
 #include "platform/windowsearch.h"
 #include "presenting/consolecontroller.h"
@@ -51,6 +52,7 @@ struct Player::Prepared {
     int slideCount = 0;
     bool lost = false;       // the show's office process was lost during the show
     bool engineLost = false;  // the engine was lost during the show
+    qint32 errorNumber = 0;   // why the copy or the show's office failed, when it says (a full disk)
 };
 
 Player::Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
@@ -212,7 +214,10 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
     out.playFile = appPath_ + QStringLiteral("/temp/playcopy.ppt");
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile);
     if (lost(written)) return Outcome::EngineLost;
-    if (!written.ok()) return Outcome::Failed;
+    if (!written.ok()) {
+        out.errorNumber = written.errorNumber();
+        return Outcome::Failed;
+    }
     qCInfo(showLog, "show: copy written");
     return Outcome::Played;
 }
@@ -289,10 +294,13 @@ Player::Outcome Player::playFile(const QString& path, int startSlide) {
     static const char* const kOutcomes[] = {"played", "cancelled", "failed", "engine lost", "show lost"};
     qCInfo(showLog, "show: ended, %s", kOutcomes[int(outcome)]);
     switch (outcome) {
-    case Outcome::Failed:
-        showMessage(QStringLiteral("Your presentation could not be prepared for playing."), kShowTitle,
-                    MsgIcon::Critical, MsgButtons::Ok);
+    case Outcome::Failed: {
+        QString text = QStringLiteral("Your presentation could not be prepared for playing.");
+        // A full disk (the copy, the show office's profile) is named as the cause.
+        if (prepared.errorNumber == kErrDiskFull) text += QStringLiteral("\r\r") + errorReasonLine(kErrDiskFull);
+        showMessage(text, kShowTitle, MsgIcon::Critical, MsgButtons::Ok);
         break;
+    }
     case Outcome::ShowLost:
         showMessage(QStringLiteral("The slide show stopped unexpectedly. Your presentation is unchanged."), kShowTitle,
                     MsgIcon::Warning, MsgButtons::Ok);
@@ -332,6 +340,7 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
         }
         if (r.ok()) qCInfo(showLog, "show: %s", done);
         if (r.lost()) prepared.lost = true;
+        if (r.failed()) prepared.errorNumber = r.errorNumber();
         if (!r.ok())
             stopped = prepared.lost ? Outcome::ShowLost : Outcome::Failed;
         else if (cancelled())

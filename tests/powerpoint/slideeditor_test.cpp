@@ -247,6 +247,47 @@ TEST_F(SlideEditTest, AStoreThatFailedOnClosingIsReportedAndTheShowStaysAsItWas)
     EXPECT_TRUE(host.controls);
 }
 
+// The editor's window goes with its office process: the message says so and what became of the
+// changes, from what the file holds (the user saved them there) and what the office had not stored.
+TEST_F(SlideEditTest, AnEditorWhoseOfficeEndedSaysWhatBecameOfTheChanges) {
+    struct Case {
+        const char* what;
+        bool saved, lost;
+        const char* fate;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, false, "You had made no changes to the slide: nothing is lost.", Outcome::Unchanged},
+        {"changes not saved", false, true, "Your changes to the slide had not been saved, and are lost.",
+         Outcome::Failed},
+        {"changes saved", true, false, "Your changes to the slide were saved before it ended, and are kept.",
+         Outcome::Edited},
+        {"saved, then changed again", true, true,
+         "The changes you saved in it before it ended are kept; those made after the last save are lost.",
+         Outcome::Failed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openBankDeck();
+        ASSERT_FALSE(HasFailure());
+        office.officeEnds = true;
+        office.changesLost = c.lost;
+        office.edit = nullptr;
+        if (c.saved) office.edit = [&](const QString& path) { writeOnSlide(path, 2, "Saved in the window"); };
+        boxes.clear();
+        boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+        EXPECT_EQ(editor->editSlide(Pane::Bank, 2), c.outcome);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text,
+                  QStringLiteral("The Edit Slide window has gone: LibreOffice Impress ended before the window was "
+                                 "closed.\r\r") + QLatin1String(c.fate));
+        // The bank shows the file as it is.
+        EXPECT_EQ(textsOf(engine, editHost->bank, 2).contains("Saved in the window"), c.saved);
+        EXPECT_TRUE(host.controls);
+        EXPECT_EQ(host.rebuildCalls, 0);
+    }
+}
+
 TEST_F(SlideEditTest, AStoredEditWhosePictureCannotBeMadeIsSaidAndKeepsTheOldPicture) {
     openBankDeck();
     ASSERT_FALSE(HasFailure());
@@ -277,6 +318,13 @@ TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {
     EXPECT_TRUE(editHost->editingCalls.empty());
     // Whatever the office made of the window is ended with it, not left on screen.
     EXPECT_EQ(office.quits, 1);
+    EXPECT_EQ(boxes.shown().back().text, "The slide could not be opened for editing.\r\rno display");
+    // An office with no room for its working files says that the disk is full.
+    office.refuseError = kErrDiskFull;
+    boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+    EXPECT_EQ(editor->editSlide(Pane::Show, 2), Outcome::Failed);
+    EXPECT_EQ(boxes.shown().back().text, "The slide could not be opened for editing.\r\rno display\r\r"
+                                         "This is because you do not have enough disk space");
     // No such slide, or the controls off: nothing at all.
     EXPECT_EQ(editor->editSlide(Pane::Show, 3), Outcome::NothingToDo);
     host.controls = false;

@@ -35,6 +35,7 @@ public:
     office::Result<> openEditor(const QString&, int, const office::EditorWindow&) override { return no(); }
     office::Result<bool> editorOpen() override { return no(); }
     office::Result<> editorSaved() override { return no(); }
+    bool editorChangesLost() override { return false; }
     office::Result<QList<int>> editorOrigins() override { return no(); }
 };
 

@@ -14,6 +14,7 @@
 #include "workspace/mainpicture.h"
 #include "support/scripted_files.h"
 #include "support/scripted_messages.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ public:
     ~WatchedEngine() override { watch_.destroyed = true; }
     tv::office::Result<> start() override {
         ++watch_.startCalls;
+        if (startError) return tv::office::Result<>::failure("the profile cannot be written", startError);
         return FakeOfficeEngine::start();
     }
     tv::office::Result<> quit() override {
@@ -85,6 +87,8 @@ public:
     std::function<void()> onAdd;
     std::function<void()> onExport;
     std::function<void()> onOpen;
+    // A start fails with this error number (kErrDiskFull: no room for the office's working files).
+    qint32 startError = 0;
 
 private:
     EngineWatch& watch_;
@@ -867,21 +871,64 @@ TEST_F(MainWindowTest, AnEngineThatCannotStartAgainEndsTheProgram) {
     const QString deck = appPath + "/library/talk.ppt";
     QDir().mkpath(appPath + "/library");
     ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDeckFile(deck, {"One"}));
+    // An engine that does not start, and one that has no room for its working files.
+    for (const bool noRoom : {false, true}) {
+        SCOPED_TRACE(noRoom ? "no room" : "no engine");
+        auto w = makeWindow();
+        ASSERT_TRUE(w->load());
+        w->firstActivationSetUp();
+        tvtest::ScriptedMessages boxes;
+        boxes.expect("LOST CONNECTION WITH LIBREOFFICE IMPRESS", tv::MsgAnswer::Ok);
+        boxes.expect(noRoom ? "ERROR: 61" : "LIBREOFFICE IMPRESS ERROR", tv::MsgAnswer::Ok);
+        const std::vector<int>& ended = endings(*w);
+        const std::size_t endedBefore = ended.size();
+        engine->loseEngineOn("open");
+        if (noRoom) engine->startError = tv::kErrDiskFull;
+        else engine->setStartFails(true);
+        w->openPPT(deck);
+        ASSERT_EQ(ended.size(), endedBefore + 1);
+        EXPECT_EQ(ended.back(), 1);
+        EXPECT_TRUE(w->shutDownDone());
+        EXPECT_FALSE(engine->isAlive());
+        EXPECT_FALSE(QFileInfo::exists(appPath + "/prefs3.0.dat")) << "an ending like this writes no settings";
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].text.endsWith("This is because you do not have enough disk space"), noRoom);
+    }
+}
+
+// The office's working files live in the program's scratch folder: a start that finds no room
+// for them says the disk is full, and where.
+TEST_F(MainWindowTest, AnEngineWithNoRoomForItsWorkingFilesSaysTheDiskIsFullAndWhere) {
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("ERROR: 61", tv::MsgAnswer::Ok);
+    auto w = makeWindow(true, [](WatchedEngine& e) { e.startError = tv::kErrDiskFull; });
+    EXPECT_FALSE(w->load());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Tessavue cannot start LibreOffice Impress: there is no room for its working files in " +
+                                         appPath + "/temp.\r\rThis is because you do not have enough disk space");
+    EXPECT_EQ(boxes.shown()[0].icon, tv::MsgIcon::Critical);
+    EXPECT_TRUE(watch.quit) << "an engine half started is left running";
+}
+
+// The program's folder full at the start: the settings files the load writes (the library root
+// just chosen) and those the close writes cannot be written, and both say that the disk is full.
+TEST_F(MainWindowTest, SettingsOnAFullDiskSayTheDiskIsFullAtTheStartAndAtTheClose) {
+    QTemporaryDir place;
+    tvtest::SmallVolume volume(1024, place.path());
+    if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+    ASSERT_TRUE(tvtest::stageSkin(volume.path()));
+    context = tv::makeAppContext(volume.path());
+    ASSERT_TRUE(volume.fill());
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("SETTINGS NOT SAVED", tv::MsgAnswer::Ok).expect("SETTINGS NOT SAVED", tv::MsgAnswer::Ok);
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
-    w->firstActivationSetUp();
-    tvtest::ScriptedMessages boxes;
-    boxes.expect("LOST CONNECTION WITH LIBREOFFICE IMPRESS", tv::MsgAnswer::Ok);
-    boxes.expect("LIBREOFFICE IMPRESS ERROR", tv::MsgAnswer::Ok);
-    const std::vector<int>& ended = endings(*w);
-    engine->loseEngineOn("open");
-    engine->setStartFails(true);
-    w->openPPT(deck);
-    ASSERT_EQ(int(ended.size()), 1);
-    EXPECT_EQ(ended.at(0), 1);
-    EXPECT_TRUE(w->shutDownDone());
-    EXPECT_FALSE(engine->isAlive());
-    EXPECT_FALSE(QFileInfo::exists(appPath + "/prefs3.0.dat")) << "an ending like this writes no settings";
+    ASSERT_EQ(boxes.shown().size(), 1u) << "the load said nothing";
+    EXPECT_TRUE(boxes.shown()[0].text.contains(volume.path() + "/paths3.0.dat"));
+    EXPECT_TRUE(w->closeUp());
+    ASSERT_EQ(boxes.shown().size(), 2u) << "the close said nothing";
+    for (const tv::MessageRequest& shown : boxes.shown())
+        EXPECT_TRUE(shown.text.endsWith("\r\rThis is because you do not have enough disk space")) << shown.text.toStdString();
 }
 
 // A window whose show holds one slide that was never saved.

@@ -6,10 +6,12 @@
 #include "presenting/player.h"
 #include "presenting/x11desktop.h"
 #include "support/scripted_messages.h"
+#include "support/small_volume.h"
 #include "support/test_util.h"
 #include "support/xserver.h"
 #include "show_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -135,6 +137,23 @@ TEST_F(PlayerTest, AKilledShowProcessEndsTheShowWithAMessage) {
     EXPECT_EQ(host.rebuilds, 0) << "the engine that holds the show is not touched";
     EXPECT_TRUE(engine->isAlive());
     EXPECT_TRUE(engine->presentations().isEmpty());
+}
+
+// The show's office finds no room for its working files: the message says that the disk is full.
+TEST_F(PlayerTest, AShowOfficeWithNoRoomForItsWorkingFilesSaysTheDiskIsFull) {
+    const QString scratch = dir.path() + "/temp/showoffice";
+    ASSERT_TRUE(QDir().mkpath(scratch));
+    tvtest::SmallVolume volume(256, scratch);
+    if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+    ASSERT_TRUE(volume.fill());
+    tvtest::ScriptedMessages boxes;
+    boxes.expect("SLIDE SHOW", tv::MsgAnswer::Ok);
+    EXPECT_EQ(player->playFile(deck, 1), Player::Outcome::Failed);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Your presentation could not be prepared for playing.\r\r"
+                                     "This is because you do not have enough disk space");
+    EXPECT_TRUE(host.controls);
+    EXPECT_TRUE(engine->presentations().isEmpty()) << "the play copy is left open";
 }
 
 }  // namespace

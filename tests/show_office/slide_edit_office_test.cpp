@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <functional>
 
+#include <csignal>
+
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
@@ -47,6 +49,7 @@
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -722,6 +725,72 @@ TEST_F(SlideEditOnOneMonitor, AnOfficeEndedWhileItsEditorIsOpenStoresTheChangeFi
     ASSERT_TRUE(stored.ok()) << qPrintable(stored.message());
     EXPECT_EQ(textsOf(*stored, 2), QStringList{QStringLiteral("Kept")}) << "the edit was lost with the office";
     EXPECT_TRUE(real_->close(*stored).ok());
+}
+
+// The editor's office dies with its window open (a crash, a kill): the program says that the
+// window has gone, and what became of the change: kept when the user had saved it in the window
+// before, lost when not. The bank shows the file as it is.
+TEST_F(SlideEditOnOneMonitor, AnEditorWhoseOfficeDiesSaysTheWindowHasGoneAndWhatBecameOfTheChange) {
+    struct Case {
+        const char* what;
+        bool savedFirst;
+        const char* says;
+        Outcome outcome;
+        const char* slide2;  // the text of slide 2 in the file and the bank afterwards
+    };
+    const Case cases[] = {
+        {"changed, not saved", false, "Your changes to the slide had not been saved, and are lost.", Outcome::Failed,
+         "Slide 2"},
+        {"changed and saved in the window", true, "Your changes to the slide were saved before it ended, and are kept.",
+         Outcome::Edited, "SAVED IN THE WINDOW"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString deck = libDir.path() + QStringLiteral("/Decks/died%1.ppt").arg(++k);
+        makeDeck(deck, 3);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(opener->open(deck), tv::BankOpener::Outcome::Opened);
+        messages.clear();
+        messages.expect("EDIT SLIDE", tv::MsgAnswer::Ok);
+        EditorSeen seen;
+        bool killed = false;
+        editHost->whileEditing = [&] {
+            QTimer::singleShot(0, [&] {
+                QElapsedTimer t;
+                t.start();
+                while (!editorWindow() && t.elapsed() < 20000) pause(100);
+                const qint64 pid = office->processId();
+                seen = onceAnswered([&] { return editInOfficeWindow(pid, deck, 2, QStringLiteral("SAVED IN THE WINDOW")); });
+                if (c.savedFirst)
+                    inOfficeWindow(pid, deck, [](const Reference<css::frame::XModel>& model) {
+                        Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->store();
+                    });
+                // The office has told the program of the change before it dies.
+                pause(1000);
+                killed = pid > 0 && ::kill(pid_t(-pid), SIGKILL) == 0;
+                if (!killed) (void)office->quit();  // ends the wait either way
+            });
+        };
+        const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
+        editHost->whileEditing = nullptr;
+        ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+        ASSERT_TRUE(killed) << "the office process could not be ended";
+        EXPECT_EQ(outcome, c.outcome);
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_EQ(messages.shown()[0].text,
+                  QStringLiteral("The Edit Slide window has gone: LibreOffice Impress ended before the window was "
+                                 "closed.\r\r") +
+                      QLatin1String(c.says));
+        EXPECT_TRUE(editHost->controls);
+        EXPECT_EQ(editHost->rebuilds, 0) << "the engine was taken for lost with the editor's office";
+        EXPECT_EQ(textsOf(opener->bankPresentation(), 2), QStringList{QLatin1String(c.slide2)});
+        const auto fresh = real_->open(deck);
+        ASSERT_TRUE(fresh.ok()) << qPrintable(fresh.message());
+        EXPECT_EQ(textsOf(*fresh, 2), QStringList{QLatin1String(c.slide2)}) << "the file on disk";
+        (void)real_->close(*fresh);
+        EXPECT_TRUE(opener->closeBankPresentation().ok());
+    }
 }
 
 // The office says why a file cannot be edited: a file that is gone is missing, not "no

@@ -1,6 +1,7 @@
 #pragma once
 // The office window of the slide editor, played without an office: "open" for a few looks, then
-// closed by the user after `edit` ran on the file the window was opened on.
+// closed by the user (or gone with its office) after `edit` ran on the file the window was
+// opened on.
 #include "platform/office/show_office.h"
 #include "platform/office/slide_records.h"
 #include "support/fake_engine.h"
@@ -40,7 +41,7 @@ public:
     tv::office::Result<> openEditor(const QString& path, int slide, const tv::office::EditorWindow& window) override {
         opened.push_back({path, slide});
         windows.push_back(window);
-        if (refuse) return tv::office::Result<>::failure("no display");
+        if (refuse) return tv::office::Result<>::failure("no display", refuseError);
         looks = 0;
         return {};
     }
@@ -57,12 +58,17 @@ public:
                 if (marked) origins = unmarkSlides(path, *marked);
             }
         }
+        // An office that died takes its window with it: it is lost, not closed.
+        if (officeEnds) return tv::office::Result<bool>::lostEngine("the office process has ended");
         return false;
     }
     tv::office::Result<> editorSaved() override {
+        if (officeEnds) return tv::office::Result<>::lostEngine("the office process ended with its window open");
         return storeFails ? tv::office::Result<>::failure("disk full") : tv::office::Result<>();
     }
+    bool editorChangesLost() override { return officeEnds && changesLost; }
     tv::office::Result<QList<int>> editorOrigins() override {
+        if (officeEnds) return tv::office::Result<QList<int>>::lostEngine("the office process ended");
         if (!origins) return tv::office::Result<QList<int>>::failure("the slides could not be read");
         return *origins;
     }
@@ -73,7 +79,12 @@ public:
     std::vector<tv::office::EditorWindow> windows;  // how each editor window was to open
     std::function<void(const QString&)> edit;  // what the user does before closing the window
     bool refuse = false;
+    qint32 refuseError = 0;  // the error number a refusal gives (kErrDiskFull: no room)
     bool storeFails = false;
+    // The office process dies with the window open, after `edit` (what the user had stored by
+    // then); `changesLost`: the user had changed the slide since.
+    bool officeEnds = false;
+    bool changesLost = false;
     int looks = 0;
     int quits = 0;
 

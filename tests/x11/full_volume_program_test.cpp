@@ -106,4 +106,28 @@ TEST_F(FullVolumeProgram, ASaveWithoutRoomSaysTheDiskIsFull) {
     ASSERT_TRUE(process->waitForFinished(30000));
 }
 
+// The program's scratch folder on a full volume at the start: the office finds no room for its
+// working files there, and the program says that the disk is full (not that the office is
+// missing) and ends.
+class FullFolderAtStart : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {};
+
+TEST_F(FullFolderAtStart, TheOfficeWithNoRoomForItsWorkingFilesSaysTheDiskIsFullAndTheProgramEnds) {
+    const QString temp = appDir + "/temp";
+    ASSERT_TRUE(QDir().mkpath(temp));
+    tvtest::SmallVolume volume(512, temp);
+    if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
+    ASSERT_TRUE(volume.fill());
+
+    auto process = start();
+    const std::uint64_t report = waitForWindow("ERROR: 61", 60000);
+    keepScreen("full-folder-at-start");
+    ASSERT_NE(report, 0u) << (windowShown("LIBREOFFICE IMPRESS ERROR") ? "the office was said to be missing"
+                                                                       : "no report that the disk is full");
+    ASSERT_TRUE(waitForFocus(report));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(process->waitForFinished(30000)) << "the program did not end";
+    EXPECT_NE(process->exitCode(), 0);
+    EXPECT_FALSE(officeRunsUnder(appDir)) << "an office was left running";
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Saving, mailing and editing the show in the running program, as a user does it on a desktop
-// with a window manager (openbox), which maximizes the main window: the save dialog's name takes
+// with a window manager (openbox), which maximizes the main window: a mail program that answers
+// after the mail commands' wait is told when it fails and not when it succeeds; the save dialog's name takes
 // the extension of the type on screen; a show from a plain file that now has groups is mailed,
 // and saved at the end, through "FILE CHANGE" and the save dialog, as a custom file; Edit Slide
 // closed without a change leaves nothing to save; a slide deleted in the office window's slide
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -245,15 +247,87 @@ protected:
         return title;
     }
 
+    // Both mail commands, E-Mail (the toolbar's button) and Help > Send Tessavue to a Friend, with
+    // a mail program that answers after 8 s, later than the commands wait for it (as xdg-email
+    // does on a busy machine with no mail program set up): when it then fails, each command's mail
+    // gets the program's message; when it then succeeds, neither gets any. The commands are
+    // pressed one after the other, the second while the first one's mail program is still at
+    // work. The show holds Six.ppt.
+    void lateMailAnswers(std::uint64_t main, tvtest::StandInMail& mail) {
+        const QString noMail = QStringLiteral("MAIL PROGRAM NOT FOUND");
+        struct Road {
+            const char* what;
+            std::function<bool()> press;
+            QString subject;
+        };
+        const Road roads[] = {
+            {"E-Mail", [&] { return clickAt(main, kEmail); }, QStringLiteral("Tessavue Custom Presentation - Six.ppt")},
+            {"Send Tessavue to a Friend",
+             [&] {
+                 // The Help menu's second entry, after Help Topics.
+                 const bool opened = xdotool({"key", "--window", QString::number(main), "alt+h"});
+                 QThread::msleep(500);
+                 keepScreen("late-mail-help-menu");
+                 return opened && xdotool({"key", "--delay", "200", "Down", "Return"});
+             },
+             QStringLiteral("Slide presentation software")},
+        };
+        struct Answer {
+            const char* what;
+            int status;
+            bool told;
+        };
+        for (const Answer a : {Answer{"fails", 3, true}, Answer{"succeeds", 0, false}}) {
+            SCOPED_TRACE(a.what);
+            mail.behave(a.status, 8000);
+            const int before = mail.calls();
+            for (const Road& road : roads) {
+                SCOPED_TRACE(road.what);
+                const int calls = mail.calls();
+                ASSERT_TRUE(road.press());
+                // The show is over 500 K: E-Mail asks first.
+                ASSERT_TRUE(tvtest::waitUntil([&] { return mail.calls() > calls || windowShown("Large EMail"); }, 30000));
+                if (windowShown("Large EMail")) {
+                    ASSERT_TRUE(answer("Large EMail", "y"));
+                }
+                ASSERT_TRUE(tvtest::waitUntil([&] { return mail.calls() > calls; }, 30000)) << "no mail was made";
+                EXPECT_TRUE(mail.value("--subject").startsWith(road.subject)) << mail.value("--subject").toStdString();
+                // The command's own wait ends, with no answer from the mail program yet: nothing is
+                // told before a mail program has failed.
+                QThread::msleep(5500);
+                if (windowShown(noMail)) {
+                    EXPECT_GT(mail.ended(), before) << "told before the mail program answered";
+                }
+            }
+            ASSERT_TRUE(tvtest::waitUntil([&] { return mail.ended() == before + 2; }, 30000));
+            if (a.told) {
+                // One message for each command.
+                for (int k = 1; k <= 2; ++k) {
+                    const std::uint64_t box = waitForWindow(noMail, 15000);
+                    keepScreen(QString("late-mail-failure-%1").arg(k));
+                    ASSERT_NE(box, 0u) << "message " << k << " did not come";
+                    ASSERT_TRUE(waitForFocus(box));
+                    ASSERT_TRUE(xdotool({"key", "Return"}));
+                    ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow(noMail, 0) != box; }, 10000));
+                }
+            }
+            QThread::msleep(2000);
+            EXPECT_FALSE(windowShown(noMail)) << "a message more than the failures";
+            keepScreen(QString("late-mail-%1").arg(a.what));
+        }
+    }
+
     QString decks;
 };
 
-TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsMailedAndKeptAsACustomFile) {
+TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsMailedAsACustomFile) {
     tvtest::StandInMail mail;  // first on the program's PATH
     tvtest::ProgramProcess p;
     const std::uint64_t main = startMaximized(p);
     ASSERT_NE(main, 0u) << "the main window did not come up maximized";
     ASSERT_TRUE(openShow(main, decks + "/Six.ppt"));
+    ASSERT_NO_FATAL_FAILURE(lateMailAnswers(main, mail));
+    mail.behave(0, 0);  // from here on the mail program answers at once
 
     // Save As, no protection: the plain type is on screen, and a bare name gets its extension.
     ASSERT_TRUE(clickAt(main, kSaveAs));
@@ -282,6 +356,7 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsM
     // must change, then saves it through the save dialog; the mail carries the custom file.
     ASSERT_TRUE(openShow(main, decks + "/plain1.ppt"));
     ASSERT_TRUE(group(main, 1, 2));
+    const int mailsBefore = mail.calls();
     ASSERT_TRUE(clickAt(main, kEmail));
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
@@ -293,7 +368,7 @@ TEST_F(SaveMailEditProgram, SaveAsTakesTheTypeOnScreenAndAPlainShowWithGroupsIsM
     if (waitForWindow("Large EMail", 10000)) {
         ASSERT_TRUE(answer("Large EMail", "y"));
     }
-    ASSERT_TRUE(tvtest::waitUntil([&] { return mail.called(); }, 30000)) << "no mail was made";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return mail.calls() > mailsBefore; }, 30000)) << "no mail was made";
     EXPECT_EQ(mail.attachments(), QStringList{decks + "/mailed.kvp"});
     const auto header = tv::readPresentationHeader(decks + "/mailed.kvp");
     ASSERT_TRUE(header);

@@ -106,7 +106,13 @@ public:
     // True while the editor's window is open.
     virtual Result<bool> editorOpen() = 0;
     // Once the window has closed: whether the file was stored on closing (a failure names why).
+    // A lost engine when the window went with the editor's office process (a crash, a kill):
+    // what the user had stored before stays in the file, editorChangesLost() tells whether
+    // changes made after were lost with it.
     virtual Result<> editorSaved() = 0;
+    // After the editor's office process ended with the window open: whether the user had changed
+    // the document since it was opened or last stored (those changes are lost). False otherwise.
+    virtual bool editorChangesLost() = 0;
     // Once the window has closed: for each slide of the file as it stands now, in order, which
     // slide (1-based) it was when the editor opened, or 0 for a slide added in the editor. The
     // editor tells them apart by a mark it gave every slide as it opened the file, never by how

@@ -90,13 +90,14 @@ Result<> LibreOfficeEngine::start() {
     // What stores cut short by an office that ended (a crash, a kill) left beside their targets.
     removeUnfinishedStores(storeRecords());
     const QString scratch = officeScratch();
+    // A start that fails names the disk when it is the cause (a full volume).
     error = process_.start(settings_.programDir, scratch);
-    if (!error.isEmpty()) return Result<>::failure(error);
+    if (!error.isEmpty()) return Result<>::failure(error, process_.startFailureNumber());
 
     try {
         const auto connected = connectToOffice(local, process_, QStringLiteral("LibreOffice"), settings_.startTimeoutMs,
                                                RestartOn::FreshProfileExit, [] { usleep(20000); });
-        if (!connected) return Result<>::failure(connected.message());
+        if (!connected) return Result<>::failure(connected.message(), process_.startFailureNumber());
         ctx_ = connected.value();
         watchdog_.arm(process_.pid(), 30000);
         smgr_ = ctx_->getServiceManager();
@@ -107,7 +108,8 @@ Result<> LibreOfficeEngine::start() {
         watchdog_.disarm();
         dropReferences();
         process_.kill();
-        return Result<>::failure(QStringLiteral("cannot connect to LibreOffice: %1").arg(messageOf(e)));
+        return Result<>::failure(QStringLiteral("cannot connect to LibreOffice: %1").arg(messageOf(e)),
+                                 process_.startFailureNumber());
     }
     connected_ = true;
     // The slide scripts are made ready while the engine starts, not at the first deck it opens;
@@ -125,7 +127,7 @@ Result<> LibreOfficeEngine::start() {
     if (!bridgeAnswers()) {
         dropReferences();
         process_.kill();
-        return Result<>::failure(QStringLiteral("LibreOffice ended during its start"));
+        return Result<>::failure(QStringLiteral("LibreOffice ended during its start"), process_.startFailureNumber());
     }
     return {};
 }

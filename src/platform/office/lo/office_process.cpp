@@ -1,5 +1,7 @@
 #include "platform/office/lo/office_process.h"
 
+#include "core/errornumbers.h"
+#include "core/fileutil.h"
 #include "core/storedzip.h"
 
 #include <QBuffer>
@@ -203,28 +205,32 @@ OfficeProcess::~OfficeProcess() { kill(); }
 
 QString OfficeProcess::start(const QString& programDir, const QString& scratchDir) {
     kill();
+    errorNumber_ = kErrNone;
+    scratchDir_ = scratchDir;
     const QString binary = programDir + QStringLiteral("/soffice.bin");
     if (!QFileInfo(binary).isExecutable()) return QStringLiteral("LibreOffice is not installed (%1 missing)").arg(binary);
-    if (!QDir().mkpath(scratchDir)) return QStringLiteral("cannot create %1").arg(scratchDir);
+    if (!QDir().mkpath(scratchDir)) return failedWrite(QStringLiteral("cannot create %1").arg(scratchDir), false);
     removeStaleProfiles(scratchDir);
 
     const int n = ++g_counter;
     profileDir_ = QDir(scratchDir).absoluteFilePath(QStringLiteral("profile-%1-%2").arg(getpid()).arg(n));
     QDir(profileDir_).removeRecursively();
-    if (!QDir().mkpath(profileDir_ + "/user")) return QStringLiteral("cannot create %1").arg(profileDir_);
+    if (!QDir().mkpath(profileDir_ + "/user"))
+        return failedWrite(QStringLiteral("cannot create %1").arg(profileDir_), false);
+    const QString seedFailure = QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
     QByteArray registry(kRegistry);
     if (display_.isEmpty()) {
         registry.insert(registry.lastIndexOf("</oor:items>"), kHeadlessRegistry);
     } else {
         const QString icons = profileDir_ + QStringLiteral("/icons");
-        if (!writeIconSet(icons)) return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
+        if (!writeIconSet(icons)) return failedWrite(seedFailure, false);
         const QString url = QUrl::fromLocalFile(icons).toString(QUrl::FullyEncoded).toHtmlEscaped();
         registry.insert(registry.lastIndexOf("</oor:items>"),
                         QString::fromLatin1(kDisplayRegistry).arg(url, QLatin1String(kIconSetName)).toUtf8());
     }
     QFile reg(profileDir_ + "/user/registrymodifications.xcu");
     if (!reg.open(QIODevice::WriteOnly) || reg.write(registry) != registry.size() || !reg.flush())
-        return QStringLiteral("cannot seed the office profile in %1").arg(profileDir_);
+        return failedWrite(seedFailure, reg.error() == QFileDevice::ResourceError);
     reg.close();
     seedBuildId(programDir, profileDir_);
 
@@ -237,6 +243,24 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     // The headless engine goes without LibreOffice's media backend (see servicesWithoutMedia).
     services_ = display_.isEmpty() ? servicesWithoutMedia(programDir, profileDir_ + QStringLiteral("/services")) : QString();
     return spawn();
+}
+
+QString OfficeProcess::failedWrite(const QString& message, bool noRoom) {
+    errorNumber_ = noRoom ? qint32(kErrDiskFull) : startFailureNumber();
+    return message;
+}
+
+qint32 OfficeProcess::startFailureNumber() const {
+    // A fresh profile takes about 250 KB, and the office's first start writes beside it: a volume
+    // with less than this left is too full for a start.
+    constexpr qint64 kStartRoomBytes = 1024 * 1024;
+    if (errorNumber_ != kErrNone || scratchDir_.isEmpty()) return errorNumber_;
+    // The volume the scratch folder is on, or would be on where it could not be made.
+    QString folder = QFileInfo(scratchDir_).absoluteFilePath();
+    while (!QFileInfo(folder).isDir() && QFileInfo(folder).dir().absolutePath() != folder)
+        folder = QFileInfo(folder).dir().absolutePath();
+    return volumeTooFull(folder + QStringLiteral("/profile"), kStartRoomBytes) ? qint32(kErrDiskFull)
+                                                                               : qint32(kErrNone);
 }
 
 QString OfficeProcess::respawn() {
@@ -272,7 +296,7 @@ QString OfficeProcess::spawn() {
     // The environment of the child, prepared before fork. Its scratch files go inside the
     // profile folder, which goes with the process.
     const QString scratchTmp = profileDir_ + QStringLiteral("/tmp");
-    if (!QDir().mkpath(scratchTmp)) return QStringLiteral("cannot create %1").arg(scratchTmp);
+    if (!QDir().mkpath(scratchTmp)) return failedWrite(QStringLiteral("cannot create %1").arg(scratchTmp), false);
     std::vector<QByteArray> envStore;
     for (char** e = environ; e && *e; ++e) {
         const QByteArray entry(*e);

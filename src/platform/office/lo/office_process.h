@@ -2,6 +2,7 @@
 // The private soffice process of the engine: started headless with its own seeded profile and
 // pipe, in its own process group, and never outliving this program. No UNO in here.
 #include <QString>
+#include <QtGlobal>
 
 #include <sys/types.h>
 
@@ -34,6 +35,11 @@ public:
     // it again with respawn() (what LibreOffice's own launcher does).
     static constexpr int kRestartCode = 81;
     QString respawn();
+    // Why the last start failed when the disk is the cause, else 0: kErrDiskFull when the profile
+    // could not be written for want of room, or when the volume of the scratch folder has less
+    // room left than a start takes (an office that ended or went silent during its start on a
+    // nearly full volume failed for room, most likely).
+    qint32 startFailureNumber() const;
     // The exit code of the process once it has ended normally, else -1.
     int exitCode() const { return exitCode_; }
     const QString& pipeName() const { return pipe_; }
@@ -48,6 +54,9 @@ public:
 
 private:
     void removeProfile();
+    // `message`, the error number noted: kErrDiskFull when the write said the volume was full
+    // (`noRoom`) or the volume has too little room left.
+    QString failedWrite(const QString& message, bool noRoom);
     QString spawn();
 
     pid_t pid_ = -1;
@@ -56,6 +65,8 @@ private:
     QString pipe_;
     QString ipcPipe_;  // the office's own single-instance pipe for this profile
     QString profileDir_;
+    QString scratchDir_;
+    qint32 errorNumber_ = 0;
     QString display_;
     QString services_;  // the office's component list, when not its own (-env:URE_MORE_SERVICES)
 };

@@ -147,7 +147,15 @@ public:
         if (e.EventName == "OnPrepareUnload") {
             storeIfChanged(e.Source);
         } else if (e.EventName == "OnUnload") {
+            unloaded_ = true;
             closed_ = true;
+        } else if (e.EventName == "OnModifyChanged") {
+            // Followed as it goes: an office that dies takes its document's state with it.
+            try {
+                Reference<css::util::XModifiable> modifiable(e.Source, UNO_QUERY);
+                if (modifiable.is()) changedSinceStored_ = modifiable->isModified();
+            } catch (const css::uno::Exception&) {
+            }
         }
     }
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
@@ -199,6 +207,10 @@ public:
         storeTried_ = true;
     }
     bool closed() const { return closed_; }
+    // The office said the document went: its window was closed, not lost with its process.
+    bool unloaded() const { return unloaded_; }
+    // The user had changed the document since it was opened or last stored, as last known.
+    bool changedSinceStored() const { return changedSinceStored_; }
     // Which slide each slide of the stored document was as the editor opened it (0: added);
     // nothing when that could not be read.
     std::optional<QList<int>> origins() const {
@@ -250,6 +262,8 @@ private:
     const QString target_;
     const qint64 writerPid_;
     std::atomic<bool> closed_{false};
+    std::atomic<bool> unloaded_{false};
+    std::atomic<bool> changedSinceStored_{false};
     mutable std::mutex mutex_;
     bool storeTried_ = false;
     bool stored_ = false;
@@ -301,9 +315,12 @@ public:
     Result<bool> editorOpen() override;
     Result<> editorSaved() override;
     Result<QList<int>> editorOrigins() override;
+    bool editorChangesLost() override;
 
 private:
     void closeStartCenter();
+    // The editor's office process ended with the editor's window still open (a crash, a kill).
+    bool editorEnded();
     rtl::Reference<EditorWatch> editor_;
     template <class T, class F>
     Result<T> run(F&& body, int timeoutMs = 0);
@@ -441,7 +458,7 @@ Result<> LibreOfficeShowOffice::launch() {
     if (settings_.display.isEmpty()) return Result<>::failure(QStringLiteral("no display to show a slide show on"));
     process_.setDisplay(settings_.display);
     const QString error = process_.start(settings_.programDir, scratchDir());
-    if (!error.isEmpty()) return Result<>::failure(error);
+    if (!error.isEmpty()) return Result<>::failure(error, process_.startFailureNumber());
     group_ = process_.pid();
     return {};
 }
@@ -470,7 +487,7 @@ Result<> LibreOfficeShowOffice::start() {
             process_.kill();
             return Result<>::lostEngine(QStringLiteral("the show's office process was ended"));
         }
-        if (!connected) return Result<>::failure(connected.message());
+        if (!connected) return Result<>::failure(connected.message(), process_.startFailureNumber());
         ctx_ = connected.value();
         watchdog_.arm(process_.pid(), 30000);
         desktop_ = frame::Desktop::create(ctx_);
@@ -588,15 +605,26 @@ Result<bool> LibreOfficeShowOffice::editorOpen() {
     });
 }
 
+bool LibreOfficeShowOffice::editorEnded() {
+    // The window is gone with its process: it never said it closed.
+    return editor_.is() && !editor_->unloaded() && (lost_ || aborted_ || !process_.running());
+}
+
 Result<> LibreOfficeShowOffice::editorSaved() {
     if (!editor_.is()) return Result<>::failure(QStringLiteral("no slide was edited"));
+    if (editorEnded())
+        return Result<>::lostEngine(QStringLiteral("the editor's office process ended with its window open"));
     if (!editor_->closed()) return Result<>::failure(QStringLiteral("the editor is still open"));
     const QString failure = editor_->storeFailure();
     return failure.isEmpty() ? Result<>() : Result<>::failure(failure);
 }
 
+bool LibreOfficeShowOffice::editorChangesLost() { return editorEnded() && editor_->changedSinceStored(); }
+
 Result<QList<int>> LibreOfficeShowOffice::editorOrigins() {
     if (!editor_.is()) return Result<QList<int>>::failure(QStringLiteral("no slide was edited"));
+    if (editorEnded())
+        return Result<QList<int>>::lostEngine(QStringLiteral("the editor's office process ended with its window open"));
     if (!editor_->closed()) return Result<QList<int>>::failure(QStringLiteral("the editor is still open"));
     const std::optional<QList<int>> origins = editor_->origins();
     if (!origins) return Result<QList<int>>::failure(QStringLiteral("the editor's slides could not be read"));

@@ -1,0 +1,109 @@
+// A mail program whose window came onto the screen has taken the mail, whatever status its run
+// ends with afterwards (the mail program's own, as the user closes it); a window of another
+// program that came meanwhile says nothing of the mail. Told apart by the process the window
+// names: one of the run's processes (or none: it cannot be told apart), or another program's.
+#include "platform/mail.h"
+#include "support/scripted_messages.h"
+#include "support/standin_mail.h"
+#include "support/xserver.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <optional>
+// Xlib's macros clash with names in GoogleTest: include it last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace {
+
+class MailWindows : public tvtest::XServerSuite<800, 600> {
+protected:
+    void SetUp() override {
+        XServerSuite::SetUp();
+        if (HasFatalFailure()) return;
+        oldDisplay = qgetenv("DISPLAY");
+        oldWayland = qgetenv("WAYLAND_DISPLAY");
+        qputenv("DISPLAY", server->display().toLocal8Bit());
+        qunsetenv("WAYLAND_DISPLAY");  // every window of this desktop is an X window
+        d = XOpenDisplay(server->display().toLocal8Bit().constData());
+        ASSERT_NE(d, nullptr);
+        tv::setMailProgram(&shortWait);
+    }
+    void TearDown() override {
+        tv::setMailProgram(nullptr);
+        if (d) XCloseDisplay(d);
+        qputenv("DISPLAY", oldDisplay);
+        if (!oldWayland.isEmpty()) qputenv("WAYLAND_DISPLAY", oldWayland);
+    }
+
+    // A window mapped on the screen, naming the process `pid` (_NET_WM_PID) when one is given.
+    Window mapWindow(std::optional<qint64> pid) {
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 10, 10, 200, 100, 0, 0, 0);
+        XStoreName(d, w, "New message");
+        if (pid) {
+            const long value = long(*pid);
+            XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&value), 1);
+        }
+        XMapWindow(d, w);
+        XSync(d, False);
+        return w;
+    }
+
+    QByteArray oldDisplay, oldWayland;
+    Display* d = nullptr;
+    tv::XdgEmail shortWait{300};
+};
+
+// Lets events run until `condition` holds (10 s at most); whether it did.
+template <class Condition>
+bool until(Condition condition) {
+    const QDeadlineTimer deadline(10000);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    return condition();
+}
+
+TEST_F(MailWindows, AWindowOfTheRunIsTheMailAndAnotherProgramsWindowIsNot) {
+    struct Case {
+        const char* what;
+        enum { TheRun, NoProcess, AnotherProgram } names;
+        bool told;
+    };
+    const Case cases[] = {
+        {"a window of the run's mail program", Case::TheRun, false},
+        {"a window that names no process", Case::NoProcess, false},
+        {"a window of another program", Case::AnotherProgram, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The run goes on past the command's wait, the window comes, and then the run ends with
+        // the status of a mail program that failed.
+        tvtest::StandInMail mail;
+        mail.behave(4, 1500);
+        tvtest::ScriptedMessages boxes;
+        if (c.told) boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
+        ASSERT_EQ(tv::sendMail({QStringLiteral("Slide presentation software"), QStringLiteral("Hi,"), {}}),
+                  tv::MailRunState::Running);
+        ASSERT_TRUE(until([&] { return mail.lastProcess() != 0; }));
+        std::optional<qint64> pid;
+        if (c.names == Case::TheRun) pid = mail.lastProcess();
+        if (c.names == Case::AnotherProgram) pid = 1;
+        const Window w = mapWindow(pid);
+        ASSERT_TRUE(until([] { return tv::watchedMailRuns() == 0; }));
+        EXPECT_EQ(boxes.shown().size(), c.told ? 1u : 0u);
+        XDestroyWindow(d, w);
+        XSync(d, False);
+        // The stand-in has ended before the next case uses another.
+        ASSERT_TRUE(until([&] { return mail.ended() == 1; }));
+    }
+}
+
+}  // namespace
