@@ -280,8 +280,8 @@ protected:
     // From the end of the show until the program says it has ended, and 1.5 s more. With `press`
     // (xdotool's arguments), the press that ends the show is made once the screen is watched, and
     // `endedAfterMs` takes the time from it to the program's word.
-    tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid, const QStringList& press = {},
-                                         qint64* endedAfterMs = nullptr) {
+    tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid,
+                                         const QStringList& press = {}, qint64* endedAfterMs = nullptr) {
         QProcess presser;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display());
@@ -643,12 +643,13 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     EXPECT_TRUE(waitForColour(kOnSecond, kWebColour));
     const QList<qint64> showOffice = showOfficeProcesses();
     qint64 endedAfter = -1;
-    ends += watchEnd(*p, kSecond, 0, {"mousemove", QString::number(kOnSecond.x()), QString::number(kOnSecond.y()), "click", "1"},
-                     &endedAfter);
+    const QStringList click{"mousemove", QString::number(kOnSecond.x()), QString::number(kOnSecond.y()), "click", "1"};
+    ends += watchEnd(*p, kSecond, 0, click, &endedAfter);
     expectOnlyTheShow(ends, "from the click past the last slide until the window was back");
     ASSERT_TRUE(waitForLog(*p, "console: closed"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
-    std::cout << "two monitors, past the last slide: the show ended " << endedAfter << " ms after the click" << std::endl;
+    std::cout << "two monitors, past the last slide: the show ended " << endedAfter << " ms after the click"
+              << std::endl;
     EXPECT_GE(endedAfter, 0);
     EXPECT_LE(endedAfter, 2000) << "the show ended " << endedAfter << " ms after the click past its last slide";
     EXPECT_FALSE(windowShown("Slideshow Controller"));

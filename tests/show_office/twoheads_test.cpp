@@ -193,7 +193,8 @@ TEST_F(TwoHeads, PastTheLastSlideEveryRoadEndsTheShowAndTheAudienceSeesOnlyBlack
     {
         const auto p = engine->open(deck);
         ASSERT_TRUE(p);
-        for (const auto& [slide, kind] : {std::pair{1, tv::office::ClickKind::LastSlide}, std::pair{4, tv::office::ClickKind::NextSlide}}) {
+        using tv::office::ClickKind;
+        for (const auto& [slide, kind] : {std::pair{1, ClickKind::LastSlide}, std::pair{4, ClickKind::NextSlide}}) {
             const auto shape = engine->addRectangle(*p, slide, button, Qt::white);
             ASSERT_TRUE(shape);
             ASSERT_TRUE(engine->setClickAction(*p, slide, *shape, tv::office::ClickAction{kind, {}}));
@@ -232,7 +233,8 @@ TEST_F(TwoHeads, PastTheLastSlideEveryRoadEndsTheShowAndTheAudienceSeesOnlyBlack
             // A console still there well after the press, or a show that never got so far, is
             // ended with X, for the checks below to tell.
             if (clock.elapsed() > 60000 || (stage == 4 && sincePress.elapsed() > 5000)) {
-                if (console) QCoreApplication::postEvent(console, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
+                if (console)
+                    QCoreApplication::postEvent(console, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
                 timer.stop();
                 return;
             }
@@ -275,7 +277,8 @@ TEST_F(TwoHeads, PastTheLastSlideEveryRoadEndsTheShowAndTheAudienceSeesOnlyBlack
             case Road::Key: {
                 tv::X11Windows x(server.display());
                 for (const tv::TopWindow& w : x.mappedTopWindows())
-                    if (w.title.startsWith("Presenting: ")) QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(w.id)});
+                    if (w.title.startsWith("Presenting: "))
+                        QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(w.id)});
                 QProcess::execute("xdotool", {"key", "Right"});
                 break;
             }
