@@ -12,7 +12,7 @@ QString ConsoleController::currentAddress() {
     return show_.linkAddress(model.currentSlide());
 }
 
-void ConsoleController::drawShowPreview() {
+ShowFacts ConsoleController::readShow() {
     ShowFacts facts;
     if (const std::optional<int> p = show_.position()) {
         facts.positionRead = true;
@@ -20,7 +20,17 @@ void ConsoleController::drawShowPreview() {
         facts.slideCount = show_.slideCount();
         facts.S = show_.firstSlide();
     }
-    if (!model.beginRedraw(facts)) return;
+    return facts;
+}
+
+void ConsoleController::drawShowPreview() {
+    if (!model.beginRedraw(readShow())) {
+        // Only a step from the last of the user's slides ends the show; a jump past them goes
+        // back to the last of them, where the show's own way to its last slide is meant to go.
+        if (!model.jumpedPastEnd()) return;
+        show_.gotoPosition(model.lastShowPosition);
+        if (!model.beginRedraw(readShow())) return;
+    }
     const int current = model.currentSlide();
     prepareStep_ = 0;
     preparedFor_ = 0;

@@ -73,6 +73,7 @@ public:
     std::function<void()> letEventsRun;
 
 private:
+    ShowFacts readShow();
     QString currentAddress();
     // In a cycle that drew nothing: one picture a step forward or back would need, made ready.
     void prepareAhead();

@@ -52,11 +52,12 @@ bool ConsoleModel::beginRedraw(const ShowFacts& f) {
     stopLoop = true;
     if (!f.positionRead || f.position == 0) return false;
     stopLoop = false;
+    seenBefore_ = showPosition;
     showPosition = f.position;
-    lastShowPosition = f.slideCount - 1;
     S = f.S;
     E = f.slideCount - 1;
-    if (f.position < 1) return false;
+    lastShowPosition = E - S + 1;
+    if (f.position < 1 || f.position > lastShowPosition) return false;
     if (f.position == lastDrawn && !forceRedraw) return false;
     forceRedraw = false;
     lastDrawn = f.position;

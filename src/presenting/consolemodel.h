@@ -94,12 +94,19 @@ public:
     bool forceRedraw = true;
     int lastDrawn = 0;
     int showPosition = 0;
+    // The position of E, the last of the user's slides: the loop ends once the show is past it.
     int lastShowPosition = 0;
 
     // ---- the redraw ------------------------------------------------------------------------
     // Step one of a redraw: from the show's position. Returns true when the slide pictures,
-    // notes and link must be fetched and drawn (the position changed, or a forced redraw).
+    // notes and link must be fetched and drawn (the position changed, or a forced redraw). Past
+    // the last of the user's slides there is nothing to draw.
     bool beginRedraw(const ShowFacts& facts);
+    // The show is past the last of the user's slides, and did not step there from it: it jumped
+    // from an earlier slide. (The player has black closing slides played after the user's, and
+    // the show's own way to its last slide, its End key or a slide's "last slide" action, lands
+    // on them.)
+    bool jumpedPastEnd() const { return showPosition > lastShowPosition && seenBefore_ < lastShowPosition; }
     int S = 1, E = 0;
     int currentSlide() const { return S + showPosition - 1; }
     // Whether a next slide picture is exported (else the end picture is shown).
@@ -122,6 +129,7 @@ public:
 
 private:
     void give(int button, int pictureIndex);
+    int seenBefore_ = 0;  // the position the redraw before the last one read
 };
 
 }  // namespace tv::presenting

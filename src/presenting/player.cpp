@@ -352,6 +352,15 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     settings.lastSlide = prepared.slideCount - 2;
     settings.leadInSlide = prepared.slideCount;
     settings.display = monitor.display;
+    if (monitorCount >= 2) {
+        // The console ends the show once it has passed the last of the user's slides, however it
+        // did (a click or a key on the audience's monitor, a slide's click action, its timings):
+        // past them the show goes on to the black closing slide, and so the audience sees black
+        // until the curtain covers it, never the office's own end page. A second step there before
+        // the console has seen the first still finds black.
+        settings.closingSlide = prepared.slideCount - 1;
+        settings.closingRepeats = 2;
+    }
     if (!step("office connected", [shows] { return shows->start(); }) ||
         !step("copy loaded", [shows, &prepared] { return shows->openShow(prepared.playFile); }) ||
         !step("configured", [shows, &settings] { return shows->configure(settings); }) ||

@@ -5,9 +5,10 @@
 // capture slides' source tags as click links), written to a scratch file, and shown by the
 // display-attached office process over the show's monitor. That process is started at the press
 // and comes up while the copy is prepared; it ends with the show, once the window is back. With
-// two monitors or more the presenter console follows the show on the first monitor; otherwise the
-// show is followed on a timer until it ends. Neither the played file nor the show in the program
-// is changed.
+// two monitors or more the presenter console follows the show on the first monitor, until the
+// show has passed the last of the user's slides (or has ended); otherwise the show is followed on
+// a timer until it ends, past its last slide by the office's own end page ("click to exit").
+// Neither the played file nor the show in the program is changed.
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
 #include "platform/screens.h"

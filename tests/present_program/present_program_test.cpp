@@ -1,9 +1,10 @@
 // Giving the talk, as a user does it in the program: a show of five slides assembled from the
 // library (four slides of a deck, two of them with notes, and a captured web page with its link)
 // by dragging them from the bank, saved, then presented. On two monitors the show covers the
-// second and the presenter console on the first follows and steers it; on one monitor the show
-// runs full screen and is followed until it ends; a show whose office process is killed ends with
-// a message and the show stays. On the last slide the console shows its end picture over the whole
+// second and the presenter console on the first follows and steers it, until a click on the
+// audience's monitor takes the show past its last slide; on one monitor the show runs full
+// screen and is followed until it ends; a show whose office process is killed ends with a message
+// and the show stays. On the last slide the console shows its end picture over the whole
 // Next frame, and its link button opens the captured page in the desktop's browser (a stand-in),
 // whose window, frame included, it fits onto the show's monitor. The console's state is read from the program's show log
 // (the "tessavue.show" logging category), the show from the screen. The X servers run a window
@@ -276,12 +277,33 @@ protected:
         r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1000, {}, page);
         return r;
     }
-    // From the end of the show until the program says it has ended, and 1.5 s more.
-    tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid) {
+    // From the end of the show until the program says it has ended, and 1.5 s more. With `press`
+    // (xdotool's arguments), the press that ends the show is made once the screen is watched, and
+    // `endedAfterMs` takes the time from it to the program's word.
+    tvtest::ScreenWatch::Report watchEnd(QProcess& p, const QRect& area, qint64 programPid,
+                                         const QStringList& press = {}, qint64* endedAfterMs = nullptr) {
+        QProcess presser;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display());
+        presser.setProcessEnvironment(env);
+        QElapsedTimer sincePress;
         tvtest::ScreenWatch::Report r = watchAudience(
-            p, area, programPid, [&](const tvtest::ScreenWatch::Frame&) { return log.indexOf("show: ended", logFrom) >= 0; },
+            p, area, programPid,
+            [&](const tvtest::ScreenWatch::Frame&) {
+                // The screen is held: the press is started, and made once the watch lets it go.
+                if (!press.isEmpty() && !sincePress.isValid()) {
+                    presser.start("xdotool", press);
+                    sincePress.start();
+                }
+                if (log.indexOf("show: ended", logFrom) < 0) return false;
+                if (endedAfterMs) *endedAfterMs = sincePress.isValid() ? sincePress.elapsed() : -1;
+                return true;
+            },
             30000);
         r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1500);
+        if (!press.isEmpty()) {
+            EXPECT_TRUE(presser.waitForFinished(10000) && presser.exitCode() == 0) << "xdotool did not press";
+        }
         return r;
     }
     // Says what a watch saw: nothing but black or the show, read often enough to see a window that
@@ -610,15 +632,28 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         }
     }
     EXPECT_TRUE(tvtest::waitUntil([&] { return browserWindow() == 0; }, 10000)) << "stepping back left the page open";
-    // X ends the show: the console closes, the main window comes back, the file is as it was;
-    // the audience sees black or the show to the end, and the show's office process ends.
+    // Forward to the last slide again, and past it with a click on the audience's slide: the show
+    // ends there. Within 2 s the console closes and the main window comes back; the file is as it
+    // was; from the press until the window is back the audience sees black or the show, never the
+    // office's own end page; and the show's office process ends.
+    for (const char* state : {"\"3 of 5\"", "\"4 of 5\"", "\"5 of 5\" notes-small, next disabled, end picture"}) {
+        ASSERT_TRUE(xdotool({"key", "Right"}));
+        ASSERT_TRUE(waitForLog(*p, QString("console: ") + state));
+    }
+    EXPECT_TRUE(waitForColour(kOnSecond, kWebColour));
     const QList<qint64> showOffice = showOfficeProcesses();
-    ASSERT_TRUE(xdotool({"key", "x"}));
-    ends += watchEnd(*p, kSecond, 0);
-    expectOnlyTheShow(ends, "from the end of the show until the window was back");
+    qint64 endedAfter = -1;
+    const QStringList click{"mousemove", QString::number(kOnSecond.x()), QString::number(kOnSecond.y()), "click", "1"};
+    ends += watchEnd(*p, kSecond, 0, click, &endedAfter);
+    expectOnlyTheShow(ends, "from the click past the last slide until the window was back");
     ASSERT_TRUE(waitForLog(*p, "console: closed"));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, 10000));
+    std::cout << "two monitors, past the last slide: the show ended " << endedAfter << " ms after the click"
+              << std::endl;
+    EXPECT_GE(endedAfter, 0);
+    EXPECT_LE(endedAfter, 2000) << "the show ended " << endedAfter << " ms after the click past its last slide";
+    EXPECT_FALSE(windowShown("Slideshow Controller"));
+    EXPECT_EQ(showWindow(), 0u);
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
     EXPECT_EQ(tvtest::readAll(kvp), saved) << "playing changed the show's file";
     ASSERT_FALSE(showOffice.isEmpty());

@@ -274,6 +274,49 @@ TEST_F(ConsoleTest, AnEndedShowEndsTheLoop) {
     EXPECT_TRUE(console.finished());
 }
 
+// Past the last of the user's slides the show plays black closing slides. A step there from the
+// last slide (a click, a key, a slide's action on the audience's monitor) ends the loop without
+// drawing what lies past it, however far into the deck the show was played from; a jump there
+// from an earlier slide (the show's own way to its last slide) goes back to the last slide.
+TEST_F(ConsoleTest, PastTheLastSlideTheLoopEndsUnlessTheShowJumpedThere) {
+    struct Case {
+        const char* what;
+        int userSlides, S;  // the copy: S the black lead-in, E = userSlides + 1, the last position E - S + 1
+        int from, to;       // show positions
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a step from the last slide", 5, 1, 6, 7, true},
+        {"two quick steps from the last slide", 5, 1, 6, 8, true},
+        {"a step from the last slide of a show played from slide 4", 10, 4, 8, 9, true},
+        {"a jump from slide 2 to the show's last", 5, 1, 3, 8, false},
+        {"a jump from slide 5 of a show played from slide 4", 10, 4, 3, 9, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeShow s(c.userSlides, c.S);
+        s.pos = c.from;
+        ConsoleController console(s, links, QRect());
+        console.firstCycle();
+        const int E = c.userSlides + 1, last = E - c.S + 1;
+        const QString lastCounter = QString("%1 of %1").arg(c.userSlides);
+        s.pos = c.to;
+        const bool running = console.cycle();
+        EXPECT_EQ(running, !c.ends);
+        EXPECT_EQ(console.finished(), c.ends);
+        for (int slide : s.exported) EXPECT_LE(slide, E) << "a slide past the user's was drawn";
+        if (c.ends) {
+            EXPECT_EQ(s.pos, c.to) << "the ended show was moved";
+            EXPECT_FALSE(console.cycle());
+        } else {
+            EXPECT_EQ(s.pos, last);
+            EXPECT_EQ(console.model.counter, lastCounter);
+            EXPECT_FALSE(console.model.enabled[kNext]);
+            EXPECT_TRUE(console.cycle()) << "the loop ended after the jump back";
+        }
+    }
+}
+
 TEST_F(ConsoleTest, ButtonPicturesFollowThePointer) {
     show.notesOf = {{2, "a"}, {3, "b"}, {4, "c"}};
     console.firstCycle();

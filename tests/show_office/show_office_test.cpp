@@ -101,6 +101,15 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     ShowSettings settings;
     settings.firstSlide = 2;
     settings.lastSlide = 4;
+    // A closing slide must lie outside the range, in the deck, and be played at least once.
+    for (const auto& [closing, repeats] : {std::pair{3, 1}, std::pair{5, 1}, std::pair{1, 0}}) {
+        ShowSettings wrong = settings;
+        wrong.closingSlide = closing;
+        wrong.closingRepeats = repeats;
+        EXPECT_FALSE(office->configure(wrong)) << "closing slide " << closing << " played " << repeats << " times";
+    }
+    settings.closingSlide = 1;  // played twice after the range
+    settings.closingRepeats = 2;
     ASSERT_TRUE(office->configure(settings));
     auto started = office->startShow();
     ASSERT_TRUE(started) << started.message().toStdString();
@@ -124,7 +133,15 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     ASSERT_TRUE(office->gotoPosition(3));
     EXPECT_EQ(office->position().valueOr(0), 3);
     EXPECT_TRUE(screenShows(server->display(), kSlideColours[3]));
-    EXPECT_FALSE(office->gotoPosition(4)) << "position past the range";
+    // Past the range the closing slide, twice, and the show still runs.
+    for (int p : {4, 5}) {
+        ASSERT_TRUE(office->next());
+        EXPECT_EQ(office->position().valueOr(0), p);
+        EXPECT_TRUE(screenShows(server->display(), kSlideColours[0])) << "position " << p;
+    }
+    EXPECT_TRUE(office->running().valueOr(false));
+    EXPECT_FALSE(office->gotoPosition(6)) << "position past the closing slides";
+    ASSERT_TRUE(office->gotoPosition(3));
     ASSERT_TRUE(office->previous());
     EXPECT_EQ(office->position().valueOr(0), 2);
 

@@ -9,6 +9,7 @@
 #include "presenting/player.h"
 #include "presenting/x11desktop.h"
 #include "support/scripted_messages.h"
+#include "support/screen_watch.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
 #include "support/window_manager.h"
@@ -23,10 +24,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <iostream>
 #include <memory>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -172,6 +177,141 @@ TEST_F(TwoHeads, TheShowCoversTheSecondMonitorAndTheConsoleSteersIt) {
     (void)engine->quit();
 }
 
+
+// Past the last slide, by each road the audience's monitor offers: a click on the slide, a key in
+// the show's window, the slide's own click action (after a "last slide" action on the first slide,
+// which takes the show to its last slide and no further). Each time the console's loop ends
+// within 2 s of the press, the show's window goes and the show ends as played; from the press to
+// the end the audience's monitor shows nothing but black or the slide: never the office's own end
+// page, whose words stand beside the slide.
+TEST_F(TwoHeads, PastTheLastSlideEveryRoadEndsTheShowAndTheAudienceSeesOnlyBlackOrTheSlide) {
+    const QString deck = dir.filePath("roads.ppt");
+    ASSERT_TRUE(tvtest::makeColouredDeck(*engine, deck));
+    // A white button in the bottom right corner of the first slide (to the last slide) and of the
+    // last (to the next slide).
+    const QRectF button(580, 430, 120, 90);
+    {
+        const auto p = engine->open(deck);
+        ASSERT_TRUE(p);
+        using tv::office::ClickKind;
+        for (const auto& [slide, kind] : {std::pair{1, ClickKind::LastSlide}, std::pair{4, ClickKind::NextSlide}}) {
+            const auto shape = engine->addRectangle(*p, slide, button, Qt::white);
+            ASSERT_TRUE(shape);
+            ASSERT_TRUE(engine->setClickAction(*p, slide, *shape, tv::office::ClickAction{kind, {}}));
+        }
+        ASSERT_TRUE(engine->saveAs(*p, deck));
+        ASSERT_TRUE(engine->close(*p));
+    }
+    // The 4:3 slide in the middle of the second monitor, and the buttons' middle there.
+    const double scale = kRight.height() / 540.0;
+    const QRect slide(kRight.x() + (kRight.width() - int(720 * scale)) / 2, 0, int(720 * scale), kRight.height());
+    const QPoint onButton(slide.x() + int(button.center().x() * scale), int(button.center().y() * scale));
+
+    enum class Road { Click, Key, Action };
+    const struct {
+        Road road;
+        const char* what;
+    } roads[] = {{Road::Click, "a click on the slide"}, {Road::Key, "a key in the show's window"},
+                 {Road::Action, "the slide's click action"}};
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.what);
+        const auto click = [](QPoint at) {
+            QProcess::execute("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        };
+        int stage = 0;
+        bool backToTheLast = false;
+        std::atomic<int> watching{0};  // 1 once the watch reads the screen, -1 when it cannot
+        std::atomic<bool> over{false};
+        tvtest::ScreenWatch::Report seen;
+        std::thread watcher;
+        QElapsedTimer clock, sincePress;
+        clock.start();
+        QTimer timer;
+        timer.setInterval(100);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* console = qobject_cast<tv::presenting::ConsoleWindow*>(QApplication::activeModalWidget());
+            // A console still there well after the press, or a show that never got so far, is
+            // ended with X, for the checks below to tell.
+            if (clock.elapsed() > 60000 || (stage == 4 && sincePress.elapsed() > 5000)) {
+                if (console)
+                    QCoreApplication::postEvent(console, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier));
+                timer.stop();
+                return;
+            }
+            if (!console || stage == 4) return;
+            const QString counter = console->model().counter;
+            const QColor centre = screenPixel(server.display(), kRight.center().x(), kRight.center().y());
+            if (stage < 3 && counter == QString("%1 of 4").arg(stage + 1) && nearColour(centre, kSlideColours[stage])) {
+                if (r.road == Road::Action && stage == 0) {
+                    click(onButton);  // to the last slide
+                    stage = 10;
+                    return;
+                }
+                QKeyEvent next(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+                QCoreApplication::sendEvent(console, &next);
+                ++stage;
+                return;
+            }
+            if (stage == 10 && counter == "4 of 4" && nearColour(centre, kSlideColours[3])) {
+                backToTheLast = true;
+                stage = 3;
+            }
+            if (stage != 3 || counter != "4 of 4" || !nearColour(centre, kSlideColours[3])) return;
+            // The audience's monitor watched from before the press to the end.
+            watcher = std::thread([&] {
+                tvtest::ScreenWatch watch(server.display(), kRight);
+                watch.showSlideIn(slide.adjusted(-3, -3, 3, 3));
+                if (!watch.connected()) {
+                    watching = -1;
+                    return;
+                }
+                seen = watch.watch([&](const tvtest::ScreenWatch::Frame&) {
+                    watching = 1;
+                    return over.load();
+                }, 30000, 5);
+            });
+            while (!watching) QThread::msleep(5);
+            sincePress.start();
+            switch (r.road) {
+            case Road::Click: click(kRight.center()); break;
+            case Road::Key: {
+                tv::X11Windows x(server.display());
+                for (const tv::TopWindow& w : x.mappedTopWindows())
+                    if (w.title.startsWith("Presenting: "))
+                        QProcess::execute("xdotool", {"windowfocus", "--sync", QString::number(w.id)});
+                QProcess::execute("xdotool", {"key", "Right"});
+                break;
+            }
+            case Road::Action: click(onButton); break;
+            }
+            stage = 4;
+        });
+        timer.start();
+        const Player::Outcome outcome = player->playFile(deck, 1);
+        const qint64 ended = sincePress.isValid() ? sincePress.elapsed() : -1;
+        over = true;
+        if (watcher.joinable()) watcher.join();
+        timer.stop();
+        EXPECT_EQ(outcome, Player::Outcome::Played);
+        ASSERT_EQ(stage, 4) << "the show never came to its last slide";
+        std::cout << r.what << ": the show ended " << ended << " ms after the press, " << seen.frames << " frames read"
+                  << std::endl;
+        EXPECT_LE(ended, 2000) << "the show ended " << ended << " ms after the press";
+        EXPECT_GT(player->showPosition(), 5) << "the show ended before it passed its last slide";
+        if (r.road == Road::Action) {
+            EXPECT_TRUE(backToTheLast) << "the first slide's action did not go to the last";
+        }
+        EXPECT_EQ(watching, 1) << "the screen could not be read";
+        EXPECT_GT(seen.frames, 0);
+        EXPECT_EQ(seen.foreignFrames, 0) << "the audience saw " << seen.firstForeign.toStdString();
+        bool showLeft = false;
+        tv::X11Windows x(server.display());
+        for (const tv::TopWindow& w : x.mappedTopWindows()) showLeft = showLeft || w.title.startsWith("Presenting: ");
+        EXPECT_FALSE(showLeft) << "the show's window is left";
+        EXPECT_TRUE(host.controls);
+    }
+    (void)engine->quit();
+}
 
 // A deck as PowerPoint's files come in, whose notes pages list the slide number, header, footer
 // and date placeholders around the notes body (tests/decks): the console shows each slide's body.

@@ -27,6 +27,12 @@ struct ShowSettings {
     // A slide played before the range (0: none), wherever it lies in the presentation. A slide
     // kept out of the range's way keeps the range's slide-number fields at their own numbers.
     int leadInSlide = 0;
+    // A slide played after the range (0: none), wherever it lies in the presentation, played
+    // `closingRepeats` times in a row. Past its last slide a show shows an end page of the
+    // office's own ("click to exit") until the next click or key ends it; a show whose range is
+    // followed by a closing slide comes to that slide first.
+    int closingSlide = 0;
+    int closingRepeats = 1;
     // Slides with timings of their own move on by them; the others wait for a click or a key.
     bool advanceByTimings = true;
     bool fullScreen = true;
@@ -86,7 +92,8 @@ public:
     virtual Result<> startShow() = 0;
     // False once the show has ended (by a call, a key in the show window, or passing its end).
     virtual Result<bool> running() = 0;
-    // The position within the played range: 1 = its first slide. Fails when no show runs.
+    // The position within the played range: 1 = its first slide (the lead-in, when there is
+    // one); the closing slides follow its last. Fails when no show runs.
     virtual Result<int> position() = 0;
     virtual Result<> gotoPosition(int position) = 0;
     virtual Result<> next() = 0;

@@ -17,8 +17,9 @@
 // address in a show): what the engine's records in the file keep of the shapes is set back after
 // the load, as the engine itself does.
 // A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
-// the document first, when there is one), so the controller's slide numbers count within the
-// show while the slides' own number fields keep their places in the document.
+// the document first, and a closing slide last, when there are such), so the controller's slide
+// numbers count within the show while the slides' own number fields keep their places in the
+// document.
 #include "platform/office/show_office.h"
 #include "platform/office/leftovers.h"
 #include "platform/office/lo/editor_window.h"
@@ -736,18 +737,23 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
             showFail(QStringLiteral("the slide range %1 to %2 is outside the presentation (1 to %3)").arg(first).arg(last).arg(count));
         if (s.leadInSlide < 0 || s.leadInSlide > count || (s.leadInSlide >= first && s.leadInSlide <= last))
             showFail(QStringLiteral("the lead-in slide %1 is not a slide outside the range").arg(s.leadInSlide));
+        if (s.closingSlide < 0 || s.closingSlide > count || (s.closingSlide >= first && s.closingSlide <= last) ||
+            (s.closingSlide > 0 && s.closingRepeats < 1))
+            showFail(QStringLiteral("the closing slide %1 is not a slide outside the range").arg(s.closingSlide));
         Reference<beans::XPropertySet> props(presentation(), UNO_QUERY_THROW);
         const OUString rangeName("tessavue-range");
         Reference<container::XNameContainer> shows =
             Reference<pres::XCustomPresentationSupplier>(doc_, UNO_QUERY_THROW)->getCustomPresentations();
         if (shows->hasByName(rangeName)) shows->removeByName(rangeName);
-        if (first == 1 && last == count && s.leadInSlide == 0) {
+        if (first == 1 && last == count && s.leadInSlide == 0 && s.closingSlide == 0) {
             props->setPropertyValue("CustomShow", Any(OUString()));
         } else {
             Reference<container::XIndexContainer> range(newCustomShow(shows), UNO_QUERY_THROW);
             sal_Int32 at = 0;
             if (s.leadInSlide > 0) range->insertByIndex(at++, pages->getByIndex(s.leadInSlide - 1));
             for (int i = first; i <= last; ++i) range->insertByIndex(at++, pages->getByIndex(i - 1));
+            for (int i = 0; s.closingSlide > 0 && i < s.closingRepeats; ++i)
+                range->insertByIndex(at++, pages->getByIndex(s.closingSlide - 1));
             shows->insertByName(rangeName, Any(range));
             props->setPropertyValue("CustomShow", Any(rangeName));
         }
