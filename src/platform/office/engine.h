@@ -241,7 +241,7 @@ enum class ClickKind {
 // copySlides) it goes to the copy of its slide there, whether that copy came with it, came
 // earlier or comes later, and to no slide while there is none (the click then does nothing,
 // in a show too). Where the presentation holds its slide more than once, the click goes to the
-// copy that came in first.
+// copy that came in first, and to none once that copy is deleted.
 struct ClickAction {
     ClickKind kind = ClickKind::None;
     QString address;  // "" for a go-to-slide click
