@@ -67,8 +67,9 @@ TEST(FakeEngineControls, ExportDrawsTheSlide) {
 TEST(SlideRecords, EncodeDecodeRoundTripAndRejectForeignText) {
     DeckRecords r;
     r.slides.append({"Budget.ppt_3", {{"linkpath", "C:\\docs\\a b.doc"}, {"x", "ü€"}}, 4, {2, 4},
-                     {{2, ClickAction{ClickKind::Hyperlink, "https://e.org/?q=\"1\""}}, {3, ClickAction{ClickKind::NextSlide, {}}}}});
-    r.slides.append({"Slide2", {}, 0, {}, {}});
+                     {{2, ClickAction{ClickKind::Hyperlink, "https://e.org/?q=\"1\""}}, {3, ClickAction{ClickKind::NextSlide, {}}}},
+                     {}});
+    r.slides.append({"Slide2", {}, 0, {}, {}, {}});
     r.slides.append({"Slide3", {}, 2, {}, {{1, ClickAction{ClickKind::GotoSlide, "tvslide-none"}},
                                            {2, ClickAction{ClickKind::GotoSlide, "tvslide-9f0c-4"}}}, "tvslide-0a1b-3"});
     const auto back = decodeRecords(encodeRecords(r));
@@ -151,7 +152,7 @@ TEST(SlideRecords, TheEditorsMarksTellWhichSlideEachStoredSlideWas) {
     ASSERT_EQ(after.slides.size(), 3);
     EXPECT_FALSE(after.empty);
     EXPECT_EQ(after.slides[0], before.slides[2]);
-    EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}})) << "a new slide carries another's record";
+    EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}, {}})) << "a new slide carries another's record";
     EXPECT_EQ(after.slides[2], before.slides[0]);
 }
 

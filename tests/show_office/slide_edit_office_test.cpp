@@ -717,8 +717,11 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
             EXPECT_EQ(name, QStringLiteral("Budget.ppt_%1").arg(i)) << "slide " << j;
             EXPECT_EQ(tag, QStringLiteral("/docs/%1.doc").arg(i)) << "slide " << j;
             EXPECT_EQ(textsOf(*p, j).value(0), i == 1 ? QStringLiteral("CHANGED") : QStringLiteral("Slide %1").arg(i));
-            if (i == 1) EXPECT_EQ(jumpOf(*p, j), 0) << "its slide deleted";
-            if (i == 3) EXPECT_EQ(jumpOf(*p, j), origins->indexOf(4) + 1) << "a shape added to the slide";
+            if (i == 1) {
+                EXPECT_EQ(jumpOf(*p, j), 0) << "its slide deleted";
+            } else if (i == 3) {
+                EXPECT_EQ(jumpOf(*p, j), origins->indexOf(4) + 1) << "a shape added to the slide";
+            }
         }
         if (file == deck) {
             ASSERT_TRUE(real_->saveAs(*p, again).ok());
