@@ -922,6 +922,45 @@ TEST_F(EngineContract, TagsAreCaseInsensitiveAndSurviveMoves) {
     EXPECT_TRUE(e().slideTag(p, 7, "linkpath").failed());
 }
 
+// A go-to-slide click names its slide, not a place: it follows the slide when it moves, goes to
+// the copy of its slide in another presentation whether that copy came first or later (and stays
+// with the first of two copies), to no slide while none is there or once it is deleted, and keeps
+// all of it through a .ppt.
+TEST_F(EngineContract, AGoToSlideClickFollowsItsSlide) {
+    const auto jumpOf = [&](PresentationId p, int slide) {
+        for (const ShapeInfo& s : e().shapes(p, slide).valueOr({}))
+            if (s.click.kind == ClickKind::GotoSlide) return s.click.slide;
+        return -1;
+    };
+    const PresentationId p = openDeck("Alpha");  // six slides
+    ASSERT_FALSE(p.isNull());
+    const auto button = e().addRectangle(p, 1, QRectF(20, 400, 80, 40), Qt::gray);
+    ASSERT_TRUE(button.ok());
+    EXPECT_TRUE(e().setClickAction(p, 1, *button, {ClickKind::GotoSlide, {}, 7}).failed()) << "no slide 7";
+    ASSERT_TRUE(e().setClickAction(p, 1, *button, {ClickKind::GotoSlide, {}, 3}).ok());
+    EXPECT_EQ(e().shape(p, 1, *button).value().click, (ClickAction{ClickKind::GotoSlide, {}, 3}));
+    ASSERT_TRUE(e().moveSlides(p, 3, 3, 6).ok());
+    EXPECT_EQ(jumpOf(p, 1), 6);
+
+    const PresentationId show = newShow();
+    ASSERT_TRUE(e().copySlides(p, 1, 1, show, 1).ok());
+    EXPECT_EQ(jumpOf(show, 1), 0) << "its slide is not there";
+    ASSERT_TRUE(e().copySlides(p, 6, 6, show, 1).ok());
+    ASSERT_EQ(titlesOf(e(), show), (QStringList{"Alpha 3", "Alpha 1"}));
+    EXPECT_EQ(jumpOf(show, 2), 1) << "its slide came later";
+    ASSERT_TRUE(e().copySlides(p, 6, 6, show, 3).ok());
+    EXPECT_EQ(jumpOf(show, 2), 1) << "a second copy of its slide";
+    const PresentationId r = savedAndReopened(show, "jumps.ppt");
+    ASSERT_FALSE(r.isNull());
+    EXPECT_EQ(jumpOf(r, 2), 1);
+    ASSERT_TRUE(e().deleteSlide(r, 3).ok());
+    ASSERT_TRUE(e().deleteSlide(r, 1).ok());
+    EXPECT_EQ(jumpOf(r, 1), 0) << "its slide deleted";
+    const PresentationId again = savedAndReopened(r, "jumps again.ppt");
+    ASSERT_FALSE(again.isNull());
+    EXPECT_EQ(jumpOf(again, 1), 0);
+}
+
 TEST_F(EngineContract, ApplyTemplateAndMasterBackgroundChangeTheLook) {
     // The show takes the design of Beta (a yellow master) for all its slides.
     const PresentationId show = newShow();

@@ -67,8 +67,11 @@ TEST(FakeEngineControls, ExportDrawsTheSlide) {
 TEST(SlideRecords, EncodeDecodeRoundTripAndRejectForeignText) {
     DeckRecords r;
     r.slides.append({"Budget.ppt_3", {{"linkpath", "C:\\docs\\a b.doc"}, {"x", "ü€"}}, 4, {2, 4},
-                     {{2, ClickAction{ClickKind::Hyperlink, "https://e.org/?q=\"1\""}}, {3, ClickAction{ClickKind::NextSlide, {}}}}});
-    r.slides.append({"Slide2", {}, 0, {}, {}});
+                     {{2, ClickAction{ClickKind::Hyperlink, "https://e.org/?q=\"1\""}}, {3, ClickAction{ClickKind::NextSlide, {}}}},
+                     {}});
+    r.slides.append({"Slide2", {}, 0, {}, {}, {}});
+    r.slides.append({"Slide3", {}, 2, {}, {{1, ClickAction{ClickKind::GotoSlide, "tvslide-none"}},
+                                           {2, ClickAction{ClickKind::GotoSlide, "tvslide-9f0c-4"}}}, "tvslide-0a1b-3"});
     const auto back = decodeRecords(encodeRecords(r));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, r);
@@ -77,8 +80,24 @@ TEST(SlideRecords, EncodeDecodeRoundTripAndRejectForeignText) {
     EXPECT_EQ(decodeRecords(encodeRecords(empty)), empty);
     for (const char* bad : {"", "hello", "{}", R"({"tessavue":2,"slides":[]})", R"({"tessavue":1,"slides":[{"name":"a"}]})",
                             R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"hidden":[0]}]})",
-                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"clicks":[[1,"teleport",""]]}]})"})
+                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"clicks":[[1,"teleport",""]]}]})",
+                            // A go-to-slide click names a key, never a place; a key is one.
+                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"clicks":[[1,"slide","page3"]]}]})",
+                            R"({"tessavue":1,"slides":[{"name":"a","shapes":1,"key":"Slide 3"}]})"})
         EXPECT_FALSE(decodeRecords(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+// Slide keys: slides of different files or places never share one, and no place or name the
+// office or the slide editor gives a slide is taken for a key.
+TEST(SlideRecords, SlideKeys) {
+    EXPECT_NE(slideKey("0a1b2c3d4e5f6071", 3), slideKey("0a1b2c3d4e5f6072", 3));
+    EXPECT_NE(slideKey("0a1b2c3d4e5f6071", 3), slideKey("0a1b2c3d4e5f6071", 13));
+    for (const QString& key : {slideKey("0a1b2c3d4e5f6071", 3), QString(kNoSlideKey), uniqueSlideKey("tvslide-ab-3", {"tvslide-ab-3"})})
+        EXPECT_TRUE(isSlideKey(key)) << qPrintable(key);
+    for (const char* other : {"", "page3", "Slide 3", "Slide3", "tvslide-", "tvslide-AB-3", "tvslide-a b", "x-tvslide-ab-3"})
+        EXPECT_FALSE(isSlideKey(other)) << other;
+    EXPECT_EQ(uniqueSlideKey("tvslide-ab-3", {"tvslide-ab-2"}), "tvslide-ab-3");
+    EXPECT_EQ(uniqueSlideKey("tvslide-ab-3", {"tvslide-ab-3", "tvslide-ab-3-2"}), "tvslide-ab-3-3");
 }
 
 TEST(SlideRecords, SlideNamesAndTags) {
@@ -133,7 +152,7 @@ TEST(SlideRecords, TheEditorsMarksTellWhichSlideEachStoredSlideWas) {
     ASSERT_EQ(after.slides.size(), 3);
     EXPECT_FALSE(after.empty);
     EXPECT_EQ(after.slides[0], before.slides[2]);
-    EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}})) << "a new slide carries another's record";
+    EXPECT_EQ(after.slides[1], (SlideRecord{QString(), {}, 2, {}, {}, {}})) << "a new slide carries another's record";
     EXPECT_EQ(after.slides[2], before.slides[0]);
 }
 

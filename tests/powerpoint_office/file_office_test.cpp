@@ -6,6 +6,7 @@
 
 #include "document/kvp_file.h"
 #include "powerpoint/showassembler.h"
+#include "powerpoint/showmover.h"
 #include "platform/office/engine_factory.h"
 #include "support/pictures.h"
 #include "support/quiet_assembly_host.h"
@@ -277,6 +278,94 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
     office::PresentationId again{};
     ASSERT_NO_FATAL_FAILURE(openInAFreshEngine(ppt, again));
     EXPECT_EQ(linkOf(again, 1), link) << "in the saved show";
+}
+
+// The same library deck's slide 1 goes to its slide 3 when its other text box is clicked: the
+// office reads that click from the ".ppt" by the slide's number. In the show the click goes to
+// that slide wherever it stands, and to no slide while it is not in the show: dropped after
+// another slide without slide 3, with slide 3 dropped later in front of both, moved in front of
+// slide 3, saved as ".ppt" and as ".kvp" and opened again by a fresh engine, and once more with
+// slide 3 deleted.
+TEST_F(FileOffice, AGoToSlideClickOfALibraryDeckGoesToItsSlideWhereverItStandsInTheShow) {
+    const QString deck = userDir.path() + "/library/Web links.ppt";
+    ASSERT_TRUE(QDir().mkpath(userDir.path() + "/library"));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Web links.ppt", deck));
+    // Where the go-to-slide click of a slide goes (-1: the slide has none).
+    const auto jumpOf = [&](office::PresentationId p, int slide) {
+        for (const office::ShapeInfo& s : engine->shapes(p, slide).valueOr({}))
+            if (s.click.kind == office::ClickKind::GotoSlide) return s.click.slide;
+        return -1;
+    };
+    // The first line of each slide's text, in slide order.
+    const auto titles = [&](office::PresentationId p) {
+        QStringList out;
+        for (const QString& t : slideTexts(*engine, p)) out << t.section('|', 0, 0);
+        return out.join(", ");
+    };
+
+    office::OpenOptions readOnly;
+    readOnly.readOnly = true;
+    const auto opened = engine->open(deck, readOnly);
+    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+    ASSERT_EQ(jumpOf(*opened, 1), 3) << "in the bank";
+    tvtest::fillBankRecords(document, deck, 4);
+    const BankSide bank{*opened, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
+    tvtest::QuietAssemblyHost assembly{{48, 36}};
+    const auto show = engine->add();
+    ASSERT_TRUE(show.ok());
+    ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+    assembly.show = *show;
+    session->setPresentation(*show);
+    QDir().mkpath(appDir.path() + "/thumbnails/custom");
+    ShowAssembler assembler(*engine, document, session->thumbnails(), appDir.path(), assembly);
+    // Bank slide `slide` dropped in front of show slot `slot`.
+    const auto drop = [&](int slide, int slot) {
+        document.bank.selected[std::size_t(slide)] = true;
+        DropState state{"bank", slide, slot};
+        return assembler.addToPresentation(state, bank);
+    };
+
+    ASSERT_EQ(drop(4, 1), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(drop(1, 2), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(titles(*show), "Thanks, Where to read more");
+    EXPECT_EQ(jumpOf(*show, 2), 0) << "slide 3 is not in the show";
+    ASSERT_EQ(drop(3, 1), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(titles(*show), "Sources, Thanks, Where to read more");
+    EXPECT_EQ(jumpOf(*show, 3), 1) << "slide 3 came in later, in front";
+    document.show.selected[3] = true;
+    DropState toFront{"show", 3, 1};
+    ASSERT_EQ(ShowMover(*engine, document, session->thumbnails(), assembly).move(toFront, 0, 0), ShowMover::Outcome::Moved);
+    ASSERT_EQ(titles(*show), "Where to read more, Sources, Thanks");
+    EXPECT_EQ(jumpOf(*show, 1), 2) << "moved";
+    ASSERT_TRUE(engine->close(*opened).ok());
+
+    const QString ppt = userDir.path() + "/jump show.ppt";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(ppt);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+    const QString kvp = userDir.path() + "/jump show.kvp";
+    boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
+    dialogs.answer(kvp);
+    ASSERT_EQ(files->saveCustomPresentation(), Outcome::Done);
+
+    office::PresentationId again{};
+    ASSERT_NO_FATAL_FAILURE(openInAFreshEngine(ppt, again));
+    EXPECT_EQ(jumpOf(again, 1), 2) << "in the saved .ppt";
+    // Slide 3 deleted: the click goes to no slide, in the show and in its saved file.
+    ASSERT_TRUE(engine->deleteSlide(again, 2).ok());
+    EXPECT_EQ(jumpOf(again, 1), 0) << "its slide deleted";
+    const QString without = userDir.path() + "/without its slide.ppt";
+    ASSERT_TRUE(engine->saveAs(again, without).ok());
+    const auto reopened = engine->open(without);
+    ASSERT_TRUE(reopened.ok());
+    EXPECT_EQ(titles(*reopened), "Where to read more, Thanks");
+    EXPECT_EQ(jumpOf(*reopened, 1), 0) << "its slide deleted, in the saved file";
+
+    newSession();
+    session->setPresentation(engine->add().valueOr({}));
+    ASSERT_EQ(files->openFile(kvp), Outcome::Done);
+    EXPECT_EQ(titles(session->presentation()), "Where to read more, Sources, Thanks");
+    EXPECT_EQ(jumpOf(session->presentation(), 1), 2) << "in the saved .kvp";
 }
 
 // Saves over the real engine that fail on a full disk, in a read-only folder or under a name no

@@ -1,6 +1,6 @@
 // Playing a deck on one monitor with the real engine and the real show process: the copy with
-// its black lead-in slide, the range from the slide asked for, the follow loop that ends with the
-// show, and the played file left as it was.
+// its black lead-in slide, the range from the slide asked for, a go-to-slide click that lands on
+// its slide, the follow loop that ends with the show, and the played file left as it was.
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "presenting/player.h"
@@ -68,6 +68,17 @@ protected:
 };
 
 TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
+    // Slide 3 goes back to slide 2 when the square in its top left corner is clicked: the played
+    // copy, with its black lead-in slide, keeps the click going to that slide.
+    {
+        const auto p = engine->open(deck);
+        ASSERT_TRUE(p.ok());
+        const auto square = engine->addRectangle(*p, 3, QRectF(20, 20, 100, 80), Qt::white);
+        ASSERT_TRUE(square.ok());
+        ASSERT_TRUE(engine->setClickAction(*p, 3, *square, {tv::office::ClickKind::GotoSlide, {}, 2}).ok());
+        ASSERT_TRUE(engine->save(*p).ok());
+        ASSERT_TRUE(engine->close(*p).ok());
+    }
     const QByteArray before = tvtest::readAll(deck);
     int stage = 0;
     int settled = 0;
@@ -89,8 +100,17 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
             QProcess::execute("xdotool", {"key", "Right"});
             pressed.start();
         } else if (stage == 1 && tvtest::nearColour(c, kSlideColours[2])) {
-            stage = 2;  // on screen; the follower sees it within its interval
-        } else if (stage == 2 && ++settled >= 3) {
+            // On screen (the follower sees it within its interval): the square clicked, within
+            // the show's picture of slide 3 (the slide fills the screen, 1.42 pixels a point).
+            QProcess::execute("xdotool", {"mousemove", "100", "85", "click", "1"});
+            pressed.start();
+            stage = 2;
+        } else if (stage == 2 && pressed.elapsed() > 5000 && tvtest::nearColour(c, kSlideColours[2])) {
+            QProcess::execute("xdotool", {"mousemove", "100", "85", "click", "1"});
+            pressed.start();
+        } else if (stage == 2 && tvtest::nearColour(c, kSlideColours[1])) {
+            stage = 3;  // back on slide 2
+        } else if (stage == 3 && ++settled >= 3) {
             QProcess::execute("xdotool", {"key", "Escape"});
             return true;
         }
@@ -102,8 +122,8 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     });
     const Player::Outcome outcome = player->playFile(deck, 2);
     EXPECT_EQ(outcome, Player::Outcome::Played);
-    EXPECT_EQ(stage, 2) << "the show did not show the slides asked for";
-    EXPECT_EQ(player->showPosition(), 3);
+    EXPECT_EQ(stage, 3) << "the show did not show the slides asked for";
+    EXPECT_EQ(player->showPosition(), 2);
     EXPECT_EQ(player->lastShowPosition(), 6);
     EXPECT_EQ(host.disables, 1);
     EXPECT_EQ(host.enables, 1);

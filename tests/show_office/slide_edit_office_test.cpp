@@ -50,6 +50,7 @@
 #include <com/sun/star/frame/XLayoutManager.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
@@ -635,6 +636,9 @@ TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
 // a slide deleted, one added and one changed there, the window closed; the editor says which
 // slide each stored slide was, the program's records (slide names and tags, which a .ppt cannot
 // hold) follow their slides into the stored file, and they survive a save as .ppt and a reload.
+// Go-to-slide clicks go through the editor too: slide 1 goes to slide 2, which is deleted there
+// (a slide added in the slides' midst), and slide 3 to slide 4, while slide 3 gets a shape more
+// there (its record no longer fits it: the file keeps the click).
 TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecordsFollowTheSlides) {
     const QString deck = libDir.path() + "/Decks/tagged.ppt";
     makeDeck(deck, 4);
@@ -645,6 +649,11 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
         for (int i = 1; i <= 4; ++i) {
             ASSERT_TRUE(real_->setSlideName(*p, i, QStringLiteral("Budget.ppt_%1").arg(i)).ok());
             ASSERT_TRUE(real_->setSlideTag(*p, i, "LINKPATH", QStringLiteral("/docs/%1.doc").arg(i)).ok());
+        }
+        for (const auto& [from, to] : {std::pair{1, 2}, std::pair{3, 4}}) {
+            const auto button = real_->addRectangle(*p, from, QRectF(40, 300, 100, 60), Qt::white);
+            ASSERT_TRUE(button.ok());
+            ASSERT_TRUE(real_->setClickAction(*p, from, *button, {tv::office::ClickKind::GotoSlide, {}, to}).ok());
         }
         ASSERT_TRUE(real_->save(*p).ok());
         ASSERT_TRUE(real_->close(*p).ok());
@@ -657,7 +666,12 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
                 Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
             Reference<css::text::XTextRange>(pageOf(model, 1)->getByIndex(0), UNO_QUERY_THROW)->setString("CHANGED");
             pages->remove(pageOf(model, 2));
-            pages->insertNewByIndex(1);
+            pages->insertNewByIndex(1);  // after slide 3, which is slide 2 now
+            Reference<css::drawing::XShape> more(
+                Reference<css::lang::XMultiServiceFactory>(model, UNO_QUERY_THROW)
+                    ->createInstance(ou(QStringLiteral("com.sun.star.drawing.RectangleShape"))),
+                UNO_QUERY_THROW);
+            pageOf(model, 2)->add(more);
             Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
         });
     });
@@ -681,7 +695,13 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
     ASSERT_TRUE(office->quit().ok());
 
     // The stored file, opened and then saved as .ppt and opened again: each slide carries its own
-    // name and tag, the added one none of the others'.
+    // name and tag, the added one none of the others'; slide 1's click goes to no slide (not to
+    // the slide that stands in the place of its slide), slide 3's still to slide 4.
+    const auto jumpOf = [&](tv::office::PresentationId p, int slide) {
+        for (const tv::office::ShapeInfo& s : real_->shapes(p, slide).valueOr({}))
+            if (s.click.kind == tv::office::ClickKind::GotoSlide) return s.click.slide;
+        return -1;
+    };
     const QString again = libDir.path() + "/Decks/again.ppt";
     for (const QString& file : {deck, again}) {
         SCOPED_TRACE(qPrintable(file));
@@ -699,7 +719,12 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
             }
             EXPECT_EQ(name, QStringLiteral("Budget.ppt_%1").arg(i)) << "slide " << j;
             EXPECT_EQ(tag, QStringLiteral("/docs/%1.doc").arg(i)) << "slide " << j;
-            EXPECT_EQ(textsOf(*p, j), QStringList{i == 1 ? QStringLiteral("CHANGED") : QStringLiteral("Slide %1").arg(i)});
+            EXPECT_EQ(textsOf(*p, j).value(0), i == 1 ? QStringLiteral("CHANGED") : QStringLiteral("Slide %1").arg(i));
+            if (i == 1) {
+                EXPECT_EQ(jumpOf(*p, j), 0) << "its slide deleted";
+            } else if (i == 3) {
+                EXPECT_EQ(jumpOf(*p, j), origins->indexOf(4) + 1) << "a shape added to the slide";
+            }
         }
         if (file == deck) {
             ASSERT_TRUE(real_->saveAs(*p, again).ok());

@@ -97,6 +97,7 @@ QByteArray deckBytes(const FakeDeck& d) {
         o["tags"] = tags;
         o["background"] = colourText(s.background);
         o["master"] = s.master;
+        o["key"] = s.key;
         QJsonArray shapes;
         for (const FakeShape& sh : s.shapes) shapes.append(shapeJson(sh));
         o["shapes"] = shapes;
@@ -127,6 +128,7 @@ QString parseDeck(const QByteArray& bytes, FakeDeck& d) {
         for (const QJsonValue& t : o["tags"].toArray()) s.tags.append({t.toArray().at(0).toString(), t.toArray().at(1).toString()});
         s.background = colourFrom(o["background"]);
         s.master = std::clamp(o["master"].toInt(), 0, int(d.masters.size()) - 1);
+        s.key = o["key"].toString();
         for (const QJsonValue& sh : o["shapes"].toArray()) s.shapes.append(shapeFrom(sh.toObject()));
         d.slides.append(s);
     }
@@ -559,6 +561,9 @@ Result<> FakeOfficeEngine::copySlides(PresentationId from, int first, int last, 
             mi = int(dst->masters.size()) - 1;
         }
         c.master = mi;
+        // A second copy of a slide in one presentation goes without its key, as in the office.
+        for (const FakeSlide& there : dst->slides)
+            if (!c.key.isEmpty() && there.key == c.key) c.key.clear();
         c.name = uniqueSlideName(c.name, taken);
         taken << c.name;
         inserted << c;
@@ -718,17 +723,31 @@ Result<int> FakeOfficeEngine::shapeCount(PresentationId p, int slide) {
     return int((*s)->shapes.size());
 }
 
+namespace {
+
+// A shape as callers see it: a go-to-slide click tells where its slide stands now.
+ShapeInfo shown(const FakeDeck& d, ShapeInfo info) {
+    if (info.click.kind != ClickKind::GotoSlide) return info;
+    info.click.slide = 0;
+    for (int i = 0; i < d.slides.size() && !info.click.slide; ++i)
+        if (d.slides[i].key == info.click.address) info.click.slide = i + 1;
+    info.click.address.clear();
+    return info;
+}
+
+}  // namespace
+
 Result<ShapeInfo> FakeOfficeEngine::shape(PresentationId p, int slide, int shape) {
     auto sh = shapeFor("shape", p, slide, shape);
     if (!sh) return Result<ShapeInfo>(sh);
-    return (*sh)->info;
+    return shown(*find(p), (*sh)->info);
 }
 
 Result<QList<ShapeInfo>> FakeOfficeEngine::shapes(PresentationId p, int slide) {
     auto s = slideFor("shapes", p, slide);
     if (!s) return Result<QList<ShapeInfo>>(s);
     QList<ShapeInfo> out;
-    for (const FakeShape& sh : (*s)->shapes) out << sh.info;
+    for (const FakeShape& sh : (*s)->shapes) out << shown(*find(p), sh.info);
     return out;
 }
 
@@ -765,8 +784,19 @@ Result<> FakeOfficeEngine::setMediaSource(PresentationId p, int slide, int shape
 
 Result<> FakeOfficeEngine::setClickAction(PresentationId p, int slide, int shape, const ClickAction& action) {
     return changeShape("setClickAction", p, slide, shape, [&](FakeShape& sh) -> Result<> {
-        sh.info.click = action;
-        if (action.kind == ClickKind::None) sh.info.click.address.clear();
+        ClickAction click = action;
+        click.slide = 0;
+        if (action.kind == ClickKind::None) click.address.clear();
+        if (action.kind == ClickKind::GotoSlide) {
+            // The click names its slide by the slide's key, which goes with the slide.
+            FakeDeck& d = *find(p);
+            if (action.slide < 1 || action.slide > d.slides.size())
+                return Result<>::failure(badIndex("slide", action.slide, int(d.slides.size())));
+            FakeSlide& target = d.slides[action.slide - 1];
+            if (target.key.isEmpty()) target.key = QStringLiteral("fake-%1").arg(nextKey_++);
+            click.address = target.key;
+        }
+        sh.info.click = click;
         return {};
     });
 }

@@ -38,6 +38,10 @@ struct FakeSlide {
     QColor background;  // own background (invalid: follows its master)
     int master = 0;     // index into FakeDeck::masters
     QList<FakeShape> shapes;
+    // What the go-to-slide clicks that go to this slide name ("" while none does): it goes with
+    // the slide into its copies, as the office's page name does. A shape's go-to-slide click keeps
+    // its slide's key as its address.
+    QString key;
 };
 
 struct FakeMaster {
@@ -218,6 +222,7 @@ private:
     bool startFails_ = false;
     int nextId_ = 1;
     int nextUntitled_ = 1;
+    int nextKey_ = 1;
     std::map<int, FakeDeck> decks_;
     QMap<QString, int> calls_;
     QList<FakeExport> exports_;

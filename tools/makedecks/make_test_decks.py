@@ -14,7 +14,7 @@
 # document behind a password.
 # "--notes" makes only the deck whose notes pages carry header, footer, date and number
 # placeholders around the notes body, as decks made by PowerPoint do; "--links" only the ".ppt"
-# with a click that opens a web address.
+# with a click that opens a web address and one that goes to another of its slides.
 import os
 import re
 import shutil
@@ -281,8 +281,11 @@ def notes_among_placeholders(office, out, scratch):
 
 
 def web_links(office, out, scratch):
-    """A 16:9 ".ppt" (another size than the show's) whose second slide holds a text box that opens
-    a web address when clicked, saved by LibreOffice (so without the program's own records)."""
+    """A 16:9 ".ppt" (another size than the show's) of four slides, saved by LibreOffice (so
+    without the program's own records): the second slide holds a text box that opens a web address
+    when clicked, the first one a text box that goes to the third slide. The ".ppt" keeps that
+    click by the slide's number, as PowerPoint's files do (LibreOffice writes it only for a slide
+    that has a name, which the file does not keep)."""
     name = "Web links.ppt"
     # Without the preview picture the ".ppt" filter writes by default (nearly 600 KB).
     provider = office.smgr.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider", office.ctx)
@@ -299,6 +302,13 @@ def web_links(office, out, scratch):
     box.String = "Visit the project site"
     box.OnClick = uno.Enum("com.sun.star.presentation.ClickAction", "DOCUMENT")
     box.Bookmark = "https://example.org/tessavue/links"
+    sources = title_and_text(doc, 2, "Sources", "The reading list", layout=1)
+    title_and_text(doc, 3, "Thanks", "Questions welcome", layout=1)
+    sources.Name = "Sources"
+    jump = shape(doc, doc.DrawPages.getByIndex(0), "TextShape", 4 * CM, 12 * CM, 16 * CM, 2 * CM)
+    jump.String = "Straight to the sources"
+    jump.OnClick = uno.Enum("com.sun.star.presentation.ClickAction", "BOOKMARK")
+    jump.Bookmark = "Sources"
     save(doc, os.path.join(out, name))
     return [name]
 

@@ -23,8 +23,9 @@
 // - isSaved() turns false after every change made through this interface, including text, names,
 //   tags and visibility, and true again after a successful save or save-as.
 // - What the .ppt format cannot hold (slide names, slide tags, hidden shapes, the kind of a click
-//   action) is kept by the engine inside the saved file in a form only this program reads, and
-//   set back when the file is opened again, so callers see the same values after a reload.
+//   action, a go-to-slide click whose slide is not there) is kept by the engine inside the saved
+//   file in a form only this program reads, and set back when the file is opened again, so
+//   callers see the same values after a reload.
 // - The engine closes only presentations it opened or created itself; quit() closes them all.
 // - Paths and files: save() and saveAs() never leave a half-written file behind: the new file
 //   is written beside the old one and renamed over it only when complete.
@@ -231,12 +232,22 @@ enum class ClickKind {
     FirstSlide,     // ppActionFirstSlide
     LastSlide,      // ppActionLastSlide
     EndShow,        // ppActionEndShow
+    GotoSlide,      // ppActionHyperlink to a slide of the same presentation: `slide`
     Other,          // any other action; `address` may hold its target
 };
 
+// A go-to-slide click names its slide, not a place: it follows the slide when slides move, are
+// added or deleted, and through every save and reopening. Copied into another presentation (with
+// copySlides) it goes to the copy of its slide there, whether that copy came with it, came
+// earlier or comes later, and to no slide while there is none (the click then does nothing,
+// in a show too). Where the presentation holds its slide more than once, the click goes to the
+// copy that came in first, and to none once that copy is deleted.
 struct ClickAction {
     ClickKind kind = ClickKind::None;
-    QString address;
+    QString address;  // "" for a go-to-slide click
+    // GotoSlide: the slide (from 1) the click goes to, where it stands now; 0 when that slide is
+    // not in the presentation. setClickAction() takes the slide standing there now.
+    int slide = 0;
     friend bool operator==(const ClickAction&, const ClickAction&) = default;
 };
 
@@ -375,6 +386,8 @@ public:
     virtual Result<> setShapeText(PresentationId p, int slide, int shape, const QString& text) = 0;
     // Media shapes only: the linked file. Fails for any other shape.
     virtual Result<> setMediaSource(PresentationId p, int slide, int shape, const QString& path) = 0;
+    // A go-to-slide click goes to the slide standing at `action.slide` now (which must be a slide
+    // of the presentation), and follows it from then on.
     virtual Result<> setClickAction(PresentationId p, int slide, int shape, const ClickAction& action) = 0;
     // Adds an embedded picture as the slide's last shape and returns its number. A width or
     // height below 0 takes the picture's own size (its pixels at its resolution, 96 dpi when the

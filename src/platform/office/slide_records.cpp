@@ -21,6 +21,7 @@ const char* clickName(ClickKind k) {
     case ClickKind::FirstSlide: return "first";
     case ClickKind::LastSlide: return "last";
     case ClickKind::EndShow: return "end";
+    case ClickKind::GotoSlide: return "slide";
     case ClickKind::Other: return "other";
     }
     return "other";
@@ -29,7 +30,7 @@ const char* clickName(ClickKind k) {
 std::optional<ClickKind> clickFromName(const QString& s) {
     for (ClickKind k : {ClickKind::None, ClickKind::Hyperlink, ClickKind::RunProgram, ClickKind::NextSlide,
                         ClickKind::PreviousSlide, ClickKind::FirstSlide, ClickKind::LastSlide,
-                        ClickKind::EndShow, ClickKind::Other})
+                        ClickKind::EndShow, ClickKind::GotoSlide, ClickKind::Other})
         if (s == QLatin1String(clickName(k))) return k;
     return std::nullopt;
 }
@@ -58,6 +59,7 @@ QString encodeRecords(const DeckRecords& records) {
                 clicks.append(QJsonArray{shape, QString::fromLatin1(clickName(action.kind)), action.address});
             o["clicks"] = clicks;
         }
+        if (!r.key.isEmpty()) o["key"] = r.key;
         slides.append(o);
     }
     QJsonObject root;
@@ -96,8 +98,12 @@ std::optional<DeckRecords> decodeRecords(const QString& text) {
             const QJsonArray a = c.toArray();
             const auto kind = a.size() == 3 ? clickFromName(a[1].toString()) : std::nullopt;
             if (!kind || a[0].toInt(0) < 1) return std::nullopt;
+            // A go-to-slide click names a key, never a place.
+            if (*kind == ClickKind::GotoSlide && !isSlideKey(a[2].toString())) return std::nullopt;
             r.clicks.append({a[0].toInt(), ClickAction{*kind, a[2].toString()}});
         }
+        r.key = o.value("key").toString();
+        if (!r.key.isEmpty() && !isSlideKey(r.key)) return std::nullopt;
         out.slides.append(r);
     }
     return out;
@@ -174,6 +180,21 @@ DeckRecords recordsFollowing(const DeckRecords& before, const QList<int>& origin
         after.slides.append(fresh);
     }
     return after;
+}
+
+QString slideKey(const QString& origin, int n) { return QStringLiteral("tvslide-%1-%2").arg(origin).arg(n); }
+
+bool isSlideKey(const QString& name) {
+    static const QRegularExpression key(QStringLiteral("^tvslide-[0-9a-z]+(-[0-9a-z]+)*$"));
+    return key.match(name).hasMatch();
+}
+
+QString uniqueSlideKey(const QString& wanted, const QStringList& taken) {
+    if (!taken.contains(wanted)) return wanted;
+    for (int i = 2;; ++i) {
+        const QString other = QStringLiteral("%1-%2").arg(wanted).arg(i);
+        if (!taken.contains(other)) return other;
+    }
 }
 
 bool looksLikeHyperlinkTarget(const QString& address) {

@@ -32,7 +32,10 @@ struct SlideRecord {
     QList<SlideTag> tags;
     int shapeCount = 0;        // when the record was written, to detect foreign edits
     QList<int> hiddenShapes;   // 1-based shape numbers with visible == false
-    QList<std::pair<int, ClickAction>> clicks;  // shape number -> its click action (not None)
+    // Shape number -> its click action (not None). A go-to-slide click names its slide by the
+    // slide's key in `address` (its `slide` is not kept).
+    QList<std::pair<int, ClickAction>> clicks;
+    QString key;               // the slide's key (see slideKey()) when it has one
     friend bool operator==(const SlideRecord&, const SlideRecord&) = default;
 };
 
@@ -73,6 +76,20 @@ QList<int> slidesByMark(const QStringList& names, const QStringList& marks);
 // with their slides, so names, tags, hidden shapes and click kinds stay with the slide they
 // belong to.
 DeckRecords recordsFollowing(const DeckRecords& before, const QList<int>& origins, const QList<int>& shapeCounts);
+
+// A slide that go-to-slide clicks name carries a key: a name no other slide has, which goes with
+// the slide wherever it moves or is copied, and by which the clicks find it. A slide's key is made
+// from where the slide first came from (`origin`: letters and digits that tell its presentation
+// file from every other) and its place `n` there, so that the slides copied from one file at
+// different times carry the same keys, and their clicks find them whatever came in first.
+QString slideKey(const QString& origin, int n);
+// Whether `name` is a key of slideKey() (or kNoSlideKey).
+bool isSlideKey(const QString& name);
+// `wanted`, or when another slide already has it, `wanted` with a number that no slide has.
+QString uniqueSlideKey(const QString& wanted, const QStringList& taken);
+// The key a go-to-slide click names when the slide it named can never be found again (it named
+// a slide by a place its presentation did not have): no slide carries it.
+inline constexpr const char* kNoSlideKey = "tvslide-none";
 
 // A click action's address names something the object model would open as a hyperlink: a web
 // or mail address, a file URL or a path to a document.

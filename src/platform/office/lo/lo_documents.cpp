@@ -5,6 +5,7 @@
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace tv::office::lo {
@@ -60,7 +61,7 @@ Result<PresentationId> LibreOfficeEngine::open(const QString& rawPath, const Ope
         d.format = s.format;
         d.masterTag = QStringLiteral("tv%1-%2#").arg(session_).arg(d.id);
         try {
-            readRecords(d);
+            readRecords(d, path);
             if (options.slideSize) {
                 const QSize want(hundredthMmFromPoints(options.slideSize->width()),
                                  hundredthMmFromPoints(options.slideSize->height()));
@@ -133,7 +134,7 @@ Result<bool> LibreOfficeEngine::isReadOnly(PresentationId p) {
     });
 }
 
-void LibreOfficeEngine::readRecords(Doc& d) {
+void LibreOfficeEngine::readRecords(Doc& d, const QString& file) {
     const int n = loCount(d);
     d.slides.clear();
     const std::optional<DeckRecords> records = storedRecords(d.comp);
@@ -142,10 +143,13 @@ void LibreOfficeEngine::readRecords(Doc& d) {
         return;
     }
     const bool useRecords = records && records->slides.size() == n;
-    // Every page's name and shape count (and, for a .ppt without records of ours, the shapes
-    // whose click runs a program) in one run inside the office; page by page should it fail.
-    const std::optional<PageFacts> facts = readPagesByScript(d, n, d.format == SaveFormat::Ppt && !useRecords);
+    // Every page's name and shape count and the shapes whose click runs a program or jumps to a
+    // slide, in one run inside the office; page by page should it fail.
+    const std::optional<PageFacts> facts = readPagesByScript(d, n, true);
     QStringList taken;
+    QStringList names;  // as the office calls the pages now
+    QStringList keys;
+    QList<Jump> jumps;
     for (int i = 0; i < n; ++i) {
         SlideMeta m;
         Reference<drawing::XDrawPage> page;  // asked for only when a page needs more than the facts
@@ -154,15 +158,17 @@ void LibreOfficeEngine::readRecords(Doc& d) {
             return page;
         };
         const SlideRecord* r = useRecords ? &records->slides[i] : nullptr;
+        QString own;
+        if (facts) own = facts->names[i];
+        else if (Reference<css::container::XNamed> named{pageAt(), UNO_QUERY}; named.is()) own = qs(named->getName());
+        names << own;
+        keys << (r ? r->key : QString());
         if (r) {
             m.name = r->name;
             m.tags = r->tags;
         } else {
             // A name the document itself holds (an .odp keeps them); LibreOffice's automatic
             // "pageN" names are no names.
-            QString own;
-            if (facts) own = facts->names[i];
-            else if (Reference<css::container::XNamed> named{pageAt(), UNO_QUERY}; named.is()) own = qs(named->getName());
             static const QRegularExpression automatic(QStringLiteral("^page\\d+$"));
             if (!automatic.match(own).hasMatch()) m.name = own;
         }
@@ -171,30 +177,117 @@ void LibreOfficeEngine::readRecords(Doc& d) {
         d.slides.append(m);
 
         const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
+        // The clicks as the file holds them.
+        const QList<PageFacts::Click> clicks =
+            facts && facts->clicksRead ? facts->clicks.value(i + 1) : pageClicks(pageAt());
         if (r && r->shapeCount == shapes) {
             if (!r->hiddenShapes.isEmpty() || !r->clicks.isEmpty()) restoreShapes(pageAt(), *r);
-        } else if (d.format == SaveFormat::Ppt) {
-            // No records of ours: the .ppt filter reads a hyperlink click action back as "run
-            // program", which the next .ppt save drops. Set it back to a hyperlink.
-            if (facts && facts->clicksRead) {
-                for (const auto& [s, target] : facts->programClicks.value(i + 1))
-                    if (s >= 1 && s <= shapes && looksLikeHyperlinkTarget(target))
-                        Reference<beans::XPropertySet>(pageAt()->getByIndex(s - 1), UNO_QUERY_THROW)
-                            ->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
-                continue;
+            // Records written before slides had keys name the slides of go-to-slide clicks by
+            // their places; a click the records do not know (given elsewhere) is the file's.
+            QList<int> known;
+            for (const auto& [s, action] : r->clicks) {
+                known << s;
+                if (action.kind == ClickKind::Other) jumps.append({i, s - 1, action.address});
             }
-            for (int s = 0; s < shapes; ++s) {
-                Reference<beans::XPropertySet> ps(pageAt()->getByIndex(s), UNO_QUERY);
-                if (!ps.is() || !ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) continue;
-                pres::ClickAction a = pres::ClickAction_NONE;
-                ps->getPropertyValue(OUString("OnClick")) >>= a;
-                OUString target;
-                ps->getPropertyValue(OUString("Bookmark")) >>= target;
-                if (a == pres::ClickAction_PROGRAM && looksLikeHyperlinkTarget(qs(target)))
-                    ps->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
+            for (const PageFacts::Click& c : clicks)
+                if (c.kind == pres::ClickAction_BOOKMARK && c.shape >= 1 && c.shape <= shapes && !known.contains(c.shape))
+                    jumps.append({i, c.shape - 1, c.target});
+            continue;
+        }
+        for (const PageFacts::Click& c : clicks) {
+            if (c.shape < 1 || c.shape > shapes) continue;
+            if (c.kind == pres::ClickAction_BOOKMARK) {
+                jumps.append({i, c.shape - 1, c.target});
+            } else if (c.kind == pres::ClickAction_PROGRAM && d.format == SaveFormat::Ppt &&
+                       looksLikeHyperlinkTarget(c.target)) {
+                // No records of ours: the .ppt filter reads a hyperlink click action back as
+                // "run program", which the next .ppt save drops. Set it back to a hyperlink.
+                Reference<beans::XPropertySet>(pageAt()->getByIndex(c.shape - 1), UNO_QUERY_THROW)
+                    ->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_DOCUMENT));
             }
         }
     }
+    settleJumps(d, file, names, keys, jumps);
+}
+
+QList<LibreOfficeEngine::PageFacts::Click> LibreOfficeEngine::pageClicks(const Reference<drawing::XDrawPage>& page) {
+    QList<PageFacts::Click> out;
+    const int shapes = page->getCount();
+    for (int s = 0; s < shapes; ++s) {
+        Reference<beans::XPropertySet> ps(page->getByIndex(s), UNO_QUERY);
+        if (!ps.is() || !ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) continue;
+        pres::ClickAction a = pres::ClickAction_NONE;
+        ps->getPropertyValue(OUString("OnClick")) >>= a;
+        if (a != pres::ClickAction_PROGRAM && a != pres::ClickAction_BOOKMARK) continue;
+        OUString target;
+        ps->getPropertyValue(OUString("Bookmark")) >>= target;
+        out.append({s + 1, a, qs(target)});
+    }
+    return out;
+}
+
+// What tells the slides of one file from those of every other: the first 16 hexadecimal digits
+// of the SHA-1 of its bytes. The same file read again, or a copy of it, gives the same.
+static QString fileOrigin(const QString& file) {
+    QFile f(file);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (file.isEmpty() || !f.open(QIODevice::ReadOnly) || !hash.addData(&f)) return QString();
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+void LibreOfficeEngine::settleJumps(Doc& d, const QString& file, const QStringList& names, QStringList keys,
+                                    const QList<Jump>& jumps) {
+    const int n = int(names.size());
+    QString origin;  // made when a slide first needs a key
+    QList<int> targets;
+    for (const Jump& j : jumps) {
+        if (isSlideKey(j.target)) {
+            targets << -2;  // a key already: nothing to change
+            continue;
+        }
+        const int t = slideNamed(names, j.target);
+        targets << t;
+        if (t < 0 || !keys[t].isEmpty()) continue;
+        if (origin.isEmpty()) origin = fileOrigin(file);
+        if (origin.isEmpty()) origin = keyOrigin_ + QStringLiteral("x") + QString::number(nextKey_++);
+        keys[t] = uniqueSlideKey(slideKey(origin, t + 1), keys);
+    }
+    // The slides by their keys first: the clicks are set to them once every target is known.
+    for (int i = 0; i < n; ++i)
+        if (!keys[i].isEmpty() && names[i] != keys[i])
+            Reference<css::container::XNamed>(loPage(d, i), UNO_QUERY_THROW)->setName(ou(keys[i]));
+    for (int k = 0; k < jumps.size(); ++k) {
+        const Jump& j = jumps[k];
+        QString target;
+        if (targets[k] >= 0) target = keys[targets[k]];
+        else if (targets[k] == -1 && namesAPlace(j.target)) target = QString::fromLatin1(kNoSlideKey);
+        if (target.isEmpty()) continue;  // a key already, or a shape's name: as it is
+        Reference<beans::XPropertySet> ps(loPage(d, j.slide)->getByIndex(j.shape), UNO_QUERY_THROW);
+        ps->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_BOOKMARK));
+        ps->setPropertyValue(OUString("Bookmark"), Any(ou(target)));
+    }
+}
+
+int LibreOfficeEngine::slideOfKey(Doc& d, const QString& key) {
+    if (key.isEmpty() || d.empty) return 0;
+    Reference<drawing::XDrawPages> all = pages(d);
+    const int n = all->getCount();
+    for (int i = 0; i < n; ++i)
+        if (qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName()) == key) return i + 1;
+    return 0;
+}
+
+QString LibreOfficeEngine::keyOf(Doc& d, int index) {
+    Reference<css::container::XNamed> named(slide(d, index), UNO_QUERY_THROW);
+    const QString name = qs(named->getName());
+    if (isSlideKey(name)) return name;
+    QStringList taken;
+    Reference<drawing::XDrawPages> all = pages(d);
+    for (int i = 0; i < all->getCount(); ++i)
+        taken << qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName());
+    const QString key = uniqueSlideKey(slideKey(keyOrigin_, nextKey_++), taken);
+    named->setName(ou(key));
+    return key;
 }
 
 void LibreOfficeEngine::writeRecords(Doc& d) {
@@ -217,6 +310,8 @@ void LibreOfficeEngine::writeRecords(Doc& d) {
             r.name = d.slides.value(i).name;
             r.tags = d.slides.value(i).tags;
             r.shapeCount = page->getCount();
+            if (const QString name = qs(Reference<css::container::XNamed>(page, UNO_QUERY_THROW)->getName()); isSlideKey(name))
+                r.key = name;
             for (int s = 0; s < r.shapeCount; ++s) {
                 Reference<beans::XPropertySet> ps(page->getByIndex(s), UNO_QUERY);
                 if (!ps.is()) continue;

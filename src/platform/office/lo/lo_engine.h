@@ -8,6 +8,10 @@
 //   with every structural change made here, and are written into the saved file as one
 //   user-defined document property (see slide_records.h) together with hidden shapes and click
 //   actions, which the .ppt filter loses or changes.
+// - A slide that go-to-slide clicks go to carries its key (slide_records.h) as its LibreOffice page
+//   name, and the clicks name the key (uno_documents.h): the name goes with the slide through
+//   moves and copies, where a place would be taken by another slide. A file's clicks that name a
+//   place or a name of the file's own are turned to keys as it is opened (settleJumps()).
 // - Copying slides between documents goes through the slide sorter's clipboard: the source's
 //   master pages get names unique to it first (masters are matched by name on paste), the page
 //   sizes are made equal first (a size mismatch makes the paste ask a question, which headless
@@ -258,6 +262,7 @@ public:
     explicit LibreOfficeEngine(LibreOfficeSettings s) : settings_(std::move(s)) {
         if (settings_.appPath.isEmpty()) settings_.appPath = QDir::currentPath();
         session_ = QStringLiteral("%1").arg(QRandomGenerator::global()->generate() & 0xFFFFF, 5, 16, QLatin1Char('0'));
+        keyOrigin_ = QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
     }
     ~LibreOfficeEngine() override { shutdown(5000); }
 
@@ -363,8 +368,25 @@ private:
     // loadFile for a presentation: anything else is closed again and fails.
     Reference<css::lang::XComponent> load(const QString& path, const char* filter, bool hidden, bool readOnly,
                                           bool asTemplate);
-    void readRecords(Doc& d);
+    // Sets back what the records in a document just loaded from `file` keep, and has its
+    // go-to-slide clicks name their slides by keys (settleJumps()).
+    void readRecords(Doc& d, const QString& file);
     void writeRecords(Doc& d);
+    // A click that jumps to a slide (slide and shape from 0, its target as the office reads it).
+    struct Jump {
+        int slide = 0;
+        int shape = 0;
+        QString target;
+    };
+    // Has the clicks `jumps` of a document just loaded from `file` go to their slides by the
+    // slides' keys: a slide named by its place or its own name gets a key (`keys`: each slide's
+    // key so far, "" for none; `names`: the slides' names as the office reads them now), and a
+    // click that names a place no slide has names no slide, now and later.
+    void settleJumps(Doc& d, const QString& file, const QStringList& names, QStringList keys, const QList<Jump>& jumps);
+    // The slide (from 1) that carries `key`, or 0.
+    int slideOfKey(Doc& d, const QString& key);
+    // The key of slide `index` (from 1), given one now when it has none.
+    QString keyOf(Doc& d, int index);
     void store(Doc& d, const QString& path, SaveFormat format);
 
     void dispatch(Doc& d, const char* command, const Sequence<beans::PropertyValue>& args = {});
@@ -416,11 +438,19 @@ private:
         QStringList names;
         QList<int> shapeCounts;
         bool clicksRead = false;
-        QHash<int, QList<std::pair<int, QString>>> programClicks;  // slide -> (shape, target)
+        // The shapes whose click runs a program or jumps to a slide: slide -> (shape, kind, target).
+        struct Click {
+            int shape = 0;
+            pres::ClickAction kind = pres::ClickAction_NONE;
+            QString target;
+        };
+        QHash<int, QList<Click>> clicks;
     };
+    // The clicks of a page that run a program or jump to a slide, as PageFacts tells them.
+    static QList<PageFacts::Click> pageClicks(const Reference<drawing::XDrawPage>& page);
     std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
-    // What ReadShapes tells, for writeRecords(): each slide's shape count, hidden shapes and
-    // click actions (names and tags left empty).
+    // What ReadShapes tells, for writeRecords(): each slide's shape count, hidden shapes, click
+    // actions and key (names and tags left empty).
     std::optional<QList<SlideRecord>> readShapesByScript(Doc& d, int count);
     // The slide script's reading of the document, run again only after a change; null when the
     // office cannot run it or its answer does not fit.
@@ -429,6 +459,10 @@ private:
     int nextId_ = 1;
     int nextUntitled_ = 1;
     int nextPaste_ = 1;
+    // What the keys this engine gives slides are made of (slide_records.h): its own origin, and
+    // a number for each.
+    QString keyOrigin_;
+    int nextKey_ = 1;
 };
 
 // ---- call plumbing --------------------------------------------------------------------------

@@ -10,10 +10,11 @@ namespace {
 // triples, in the page's order (the engine picks the notes among them, notes_page.h), and the
 // slides' media shapes as (slide, shape, link) triples; slides and shapes numbered from 1.
 // ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
-// runs a program as (slide, shape, target) triples.
-// ReadShapes: each page's shape count, and the shapes that are hidden or have a click action as
-// (slide, shape, state, target) quadruples; the state is the click action's number, after a "-"
-// when the shape is hidden.
+// runs a program or jumps to a bookmark as (slide, shape, action, target) quadruples, the action
+// as its number.
+// ReadShapes: each page's shape count, the shapes that are hidden or have a click action as
+// (slide, shape, state, target) quadruples, and each page's own name; the state is the click
+// action's number, after a "-" when the shape is hidden.
 const char* const kSlideScript = R"(
 ' Appends (slide, shape, text) to a(), slide and shape counted from 0 here and from 1 in a();
 ' m is the count of strings a() holds.
@@ -66,7 +67,7 @@ End Function
 
 Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
     Dim oPages As Object, oPage As Object, oShape As Object
-    Dim n As Long, i As Long, k As Long, m As Long, nShapes As Long
+    Dim n As Long, i As Long, k As Long, m As Long, nShapes As Long, nClick As Long
     oPages = oDoc.getDrawPages()
     n = oPages.getCount()
     Dim aNames() As String
@@ -86,8 +87,12 @@ Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
             For k = 0 To nShapes - 1
                 oShape = oPage.getByIndex(k)
                 If oShape.getPropertySetInfo().hasPropertyByName("OnClick") Then
-                    If oShape.OnClick = com.sun.star.presentation.ClickAction.PROGRAM Then
-                        AddTriple(aClicks, m, i, k, oShape.Bookmark)
+                    nClick = oShape.OnClick
+                    If nClick = com.sun.star.presentation.ClickAction.PROGRAM Or nClick = com.sun.star.presentation.ClickAction.BOOKMARK Then
+                        AddTriple(aClicks, m, i, k, CStr(nClick))
+                        ReDim Preserve aClicks(m) As String
+                        aClicks(m) = oShape.Bookmark
+                        m = m + 1
                     End If
                 End If
             Next k
@@ -105,12 +110,15 @@ Function ReadShapes(oDoc As Object) As Variant
     n = oPages.getCount()
     Dim aCounts() As String
     Dim aShapes() As String
+    Dim aNames() As String
     If n > 0 Then
         ReDim aCounts(n - 1) As String
+        ReDim aNames(n - 1) As String
     End If
     m = 0
     For i = 0 To n - 1
         oPage = oPages.getByIndex(i)
+        aNames(i) = oPage.getName()
         nShapes = oPage.getCount()
         aCounts(i) = CStr(nShapes)
         For k = 0 To nShapes - 1
@@ -134,7 +142,7 @@ Function ReadShapes(oDoc As Object) As Variant
             End If
         Next k
     Next i
-    ReadShapes = Array(aCounts, aShapes)
+    ReadShapes = Array(aCounts, aShapes, aNames)
 End Function
 )";
 
@@ -270,9 +278,10 @@ std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript
         if (!ok) return std::nullopt;
     }
     const QStringList& found = (*parts)[2];
-    if (out.names.size() != count || out.shapeCounts.size() != count || found.size() % 3 != 0) return std::nullopt;
+    if (out.names.size() != count || out.shapeCounts.size() != count || found.size() % 4 != 0) return std::nullopt;
     out.clicksRead = clicks;
-    for (int i = 0; i + 2 < found.size(); i += 3) out.programClicks[found[i].toInt()].append({found[i + 1].toInt(), found[i + 2]});
+    for (int i = 0; i + 3 < found.size(); i += 4)
+        out.clicks[found[i].toInt()].append({found[i + 1].toInt(), pres::ClickAction(found[i + 2].toInt()), found[i + 3]});
     return out;
 }
 
@@ -280,12 +289,15 @@ std::optional<QList<SlideRecord>> LibreOfficeEngine::readShapesByScript(Doc& d, 
     slideScript();
     const Any document(d.comp);
     const std::optional<QList<QStringList>> parts = runScript(shapesScript_, Sequence<Any>(&document, 1));
-    if (!parts || parts->size() != 2 || (*parts)[0].size() != count || (*parts)[1].size() % 4 != 0) return std::nullopt;
+    if (!parts || parts->size() != 3 || (*parts)[0].size() != count || (*parts)[1].size() % 4 != 0 ||
+        (*parts)[2].size() != count)
+        return std::nullopt;
     QList<SlideRecord> out(count);
     for (int i = 0; i < count; ++i) {
         bool ok = false;
         out[i].shapeCount = (*parts)[0][i].toInt(&ok);
         if (!ok) return std::nullopt;
+        if (isSlideKey((*parts)[2][i])) out[i].key = (*parts)[2][i];
     }
     const QStringList& shapes = (*parts)[1];
     for (int i = 0; i + 3 < shapes.size(); i += 4) {
@@ -481,16 +493,31 @@ Result<int> LibreOfficeEngine::shapeCount(PresentationId p, int slideIndex) {
     return run<int>([&]() -> Result<int> { return int(slide(doc(p), slideIndex)->getCount()); });
 }
 
+// A go-to-slide click as callers see it: the slide it goes to where it stands now, not its key.
+static void placeJump(ShapeInfo& shape, const std::function<int(const QString&)>& slideOfKey) {
+    if (shape.click.kind != ClickKind::GotoSlide) return;
+    shape.click.slide = slideOfKey(shape.click.address);
+    shape.click.address.clear();
+}
+
 Result<ShapeInfo> LibreOfficeEngine::shape(PresentationId p, int slideIndex, int shapeIndex) {
-    return run<ShapeInfo>([&]() -> Result<ShapeInfo> { return info(shapeOf(doc(p), slideIndex, shapeIndex)); });
+    return run<ShapeInfo>([&]() -> Result<ShapeInfo> {
+        Doc& d = doc(p);
+        ShapeInfo out = info(shapeOf(d, slideIndex, shapeIndex));
+        placeJump(out, [&](const QString& key) { return slideOfKey(d, key); });
+        return out;
+    });
 }
 
 Result<QList<ShapeInfo>> LibreOfficeEngine::shapes(PresentationId p, int slideIndex) {
     return run<QList<ShapeInfo>>([&]() -> Result<QList<ShapeInfo>> {
-        Reference<drawing::XDrawPage> page = slide(doc(p), slideIndex);
+        Doc& d = doc(p);
+        Reference<drawing::XDrawPage> page = slide(d, slideIndex);
         QList<ShapeInfo> out;
-        for (int i = 0; i < page->getCount(); ++i)
+        for (int i = 0; i < page->getCount(); ++i) {
             out.append(info(Reference<drawing::XShape>(page->getByIndex(i), UNO_QUERY_THROW)));
+            placeJump(out.last(), [&](const QString& key) { return slideOfKey(d, key); });
+        }
         return out;
     });
 }
@@ -543,7 +570,14 @@ Result<> LibreOfficeEngine::setClickAction(PresentationId p, int slideIndex, int
         Doc& d = doc(p);
         Reference<beans::XPropertySet> ps(shapeOf(d, slideIndex, shapeIndex), UNO_QUERY_THROW);
         if (!ps->getPropertySetInfo()->hasPropertyByName(OUString("OnClick"))) fail(QStringLiteral("the shape takes no click action"));
-        setClick(ps, action);
+        if (action.kind == ClickKind::GotoSlide) {
+            // The click names its slide by the slide's key, which goes with the slide.
+            if (action.slide < 1 || action.slide > count(d))
+                fail(QStringLiteral("slide %1 is out of range (1 to %2)").arg(action.slide).arg(count(d)));
+            setClick(ps, ClickAction{ClickKind::GotoSlide, keyOf(d, action.slide)});
+        } else {
+            setClick(ps, action);
+        }
         changed(d);
         return {};
     });

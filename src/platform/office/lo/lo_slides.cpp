@@ -128,7 +128,7 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     // clicks read as "run program", its hidden shapes): the copy is set back the same way.
     if (fromFile) {
         copy->doc.format = src.format;
-        readRecords(copy->doc);
+        readRecords(copy->doc, copy->file);
     }
     resizePages(copy->doc, size100, true);
     return copy;

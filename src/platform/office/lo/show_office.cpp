@@ -15,7 +15,7 @@
 //   pause and shows nothing of the office on the way out.
 // A .ppt file gives its hyperlink click actions back as "run a program" (which opens no web
 // address in a show): what the engine's records in the file keep of the shapes is set back after
-// the load, as the engine itself does.
+// the load, as the engine itself does, its go-to-slide clicks too.
 // A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
 // the document first, and a closing slide last, when there are such), so the controller's slide
 // numbers count within the show while the slides' own number fields keep their places in the
@@ -162,12 +162,14 @@ public:
     void SAL_CALL disposing(const css::lang::EventObject&) override { closed_ = true; }
 
     // The document as the editor opened it: its slides' own names, the marks they were given in
-    // their place (editorMarks) and the program's records in it when they were its own.
-    void follow(QStringList ownNames, QStringList marks, std::optional<DeckRecords> records) {
+    // their place (editorMarks), the program's records in it when they were its own, and whether
+    // its file keeps slide names.
+    void follow(QStringList ownNames, QStringList marks, std::optional<DeckRecords> records, bool fileKeepsNames) {
         std::lock_guard<std::mutex> lock(mutex_);
         ownNames_ = std::move(ownNames);
         marks_ = std::move(marks);
         deckRecords_ = std::move(records);
+        fileKeepsNames_ = fileKeepsNames;
         origins_.clear();
         for (int i = 1; i <= marks_.size(); ++i) origins_ << i;
         originsKnown_ = true;
@@ -229,6 +231,11 @@ private:
     // Reads which slide each slide is by its mark, gives the slides their own names back (the
     // marks are the editor's, not the file's), and has the program's records in the document
     // follow the slides.
+    //
+    // A slide that go-to-slide clicks go to keeps a name all the same: the office writes such a
+    // click into a .ppt only for a slide with a name, and it names the slide by its place there.
+    // Its key when its record has one (its mark already: the program finds the slide by its key
+    // in the file again), else, in a file that keeps no names, its mark.
     void unmark(const Reference<css::uno::XInterface>& document) {
         std::lock_guard<std::mutex> lock(mutex_);
         originsKnown_ = false;
@@ -249,8 +256,11 @@ private:
             const int i = origins_[j];
             if (i < 1) continue;
             const QString own = ownNames_.value(i - 1);
-            Reference<container::XNamed>(pages->getByIndex(j), UNO_QUERY_THROW)
-                ->setName(ou(automatic.match(own).hasMatch() ? QString() : own));
+            QString name = automatic.match(own).hasMatch() ? QString() : own;
+            const QString key = deckRecords_ ? deckRecords_->slides.value(i - 1).key : QString();
+            if (!key.isEmpty()) name = key;
+            else if (name.isEmpty() && !fileKeepsNames_) continue;  // the mark stays
+            Reference<container::XNamed>(pages->getByIndex(j), UNO_QUERY_THROW)->setName(ou(name));
         }
         if (deckRecords_) setStoredRecords(Reference<css::lang::XComponent>(document, UNO_QUERY_THROW),
                                            recordsFollowing(*deckRecords_, origins_, shapeCounts));
@@ -272,6 +282,7 @@ private:
     QStringList ownNames_;
     QStringList marks_;
     std::optional<DeckRecords> deckRecords_;
+    bool fileKeepsNames_ = true;
     QList<int> origins_;
     bool originsKnown_ = false;
 };
@@ -541,9 +552,17 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
         Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(c, UNO_QUERY_THROW)->getDrawPages();
         // Every slide marked in its place, so that the slides the user adds, moves or deletes are
         // told apart from the others when the document is stored; marking is no change of the user's.
+        // A slide with a key (slide_records.h) is marked with it: the go-to-slide clicks that go to
+        // it then name it by its key here (the office renames them with the slide), which the
+        // office leaves as it is when slides are added or deleted, where it garbles a click that
+        // names "Slide<N>".
         {
             const int n = pages->getCount();
-            const QStringList marks = editorMarks(n);
+            std::optional<DeckRecords> records = storedRecords(c);
+            if (records && (records->empty || records->slides.size() != n)) records.reset();
+            QStringList marks = editorMarks(n);
+            for (int i = 0; records && i < n; ++i)
+                if (!records->slides[i].key.isEmpty()) marks[i] = records->slides[i].key;
             QStringList own;
             for (int i = 0; i < n; ++i) {
                 Reference<container::XNamed> named(pages->getByIndex(i), UNO_QUERY_THROW);
@@ -551,9 +570,7 @@ Result<> LibreOfficeShowOffice::openEditor(const QString& path, int slide, const
                 named->setName(ou(marks[i]));
             }
             Reference<css::util::XModifiable>(c, UNO_QUERY_THROW)->setModified(false);
-            std::optional<DeckRecords> records = storedRecords(c);
-            if (records && (records->empty || records->slides.size() != n)) records.reset();
-            watch->follow(own, marks, records);
+            watch->follow(own, marks, records, kind.format != SaveFormat::Ppt);
         }
         if (slide >= 1 && slide <= pages->getCount()) {
             Reference<drawing::XDrawPage> page(pages->getByIndex(slide - 1), UNO_QUERY_THROW);
@@ -704,11 +721,19 @@ void LibreOfficeShowOffice::restoreRecords() {
     if (!records || records->empty) return;
     Reference<drawing::XDrawPages> pages = Reference<drawing::XDrawPagesSupplier>(doc_, UNO_QUERY_THROW)->getDrawPages();
     if (records->slides.size() != pages->getCount()) return;  // changed elsewhere: the records are not its own
+    // A go-to-slide click names its slide by the slide's key; nothing moves the slides of a show's
+    // copy, so here it names the slide by its place, as the file does (the one slide it can name
+    // without a key of its own). A key no slide carries stays: it names nothing.
+    const auto place = [&](const QString& key) {
+        for (int j = 0; j < records->slides.size(); ++j)
+            if (records->slides[j].key == key) return QStringLiteral("page%1").arg(j + 1);
+        return key;
+    };
     for (int i = 0; i < records->slides.size(); ++i) {
         const SlideRecord& r = records->slides[i];
         if (r.hiddenShapes.isEmpty() && r.clicks.isEmpty()) continue;
         Reference<drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
-        if (page->getCount() == r.shapeCount) restoreShapes(page, r);
+        if (page->getCount() == r.shapeCount) restoreShapes(page, r, place);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/office/lo/uno_documents.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
@@ -136,6 +137,9 @@ ClickAction clickAction(pres::ClickAction a, const OUString& bookmark) {
     case pres::ClickAction_FIRSTPAGE: return {ClickKind::FirstSlide, {}};
     case pres::ClickAction_LASTPAGE: return {ClickKind::LastSlide, {}};
     case pres::ClickAction_STOPPRESENTATION: return {ClickKind::EndShow, {}};
+    case pres::ClickAction_BOOKMARK:
+        if (isSlideKey(target)) return {ClickKind::GotoSlide, target};
+        return {ClickKind::Other, target};
     default: return {ClickKind::Other, target};
     }
 }
@@ -152,6 +156,7 @@ void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a) {
     case ClickKind::FirstSlide: kind = pres::ClickAction_FIRSTPAGE; break;
     case ClickKind::LastSlide: kind = pres::ClickAction_LASTPAGE; break;
     case ClickKind::EndShow: kind = pres::ClickAction_STOPPRESENTATION; break;
+    case ClickKind::GotoSlide: kind = pres::ClickAction_BOOKMARK; break;
     case ClickKind::Other: kind = pres::ClickAction_BOOKMARK; break;
     }
     // Local paths travel as file URLs inside LibreOffice.
@@ -160,6 +165,22 @@ void setClick(const Reference<beans::XPropertySet>& ps, const ClickAction& a) {
         target = fileUrl(QString(target).replace('\\', '/'));
     ps->setPropertyValue(OUString("OnClick"), Any(kind));
     ps->setPropertyValue(OUString("Bookmark"), Any(ou(kind == pres::ClickAction_NONE ? QString() : target)));
+}
+
+int slideNamed(const QStringList& names, const QString& target) {
+    if (target.isEmpty()) return -1;
+    const int i = int(names.indexOf(target));
+    if (i >= 0) return i;
+    // "Slide <N>" is the office's word for the place "page<N>"; it reads back so where no slide
+    // answers to it.
+    static const QRegularExpression place(QStringLiteral("^Slide (\\d{1,5})$"));
+    const QRegularExpressionMatch m = place.match(target);
+    return m.hasMatch() ? int(names.indexOf(QStringLiteral("page") + m.captured(1))) : -1;
+}
+
+bool namesAPlace(const QString& target) {
+    static const QRegularExpression place(QStringLiteral("^(page\\d+|Slide \\d+)$"));
+    return place.match(target).hasMatch();
 }
 
 std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>& doc) {
@@ -185,12 +206,16 @@ void setStoredRecords(const Reference<css::lang::XComponent>& doc, const DeckRec
         container->addProperty(key, beans::PropertyAttribute::REMOVABLE, value);
 }
 
-void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record) {
+void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record,
+                   const std::function<QString(const QString& key)>& jump) {
     for (int h : record.hiddenShapes)
         if (h <= record.shapeCount)
             Reference<beans::XPropertySet>(page->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
-    for (const auto& [s, action] : record.clicks)
-        if (s <= record.shapeCount) setClick(Reference<beans::XPropertySet>(page->getByIndex(s - 1), UNO_QUERY_THROW), action);
+    for (auto [s, action] : record.clicks) {
+        if (s > record.shapeCount) continue;
+        if (action.kind == ClickKind::GotoSlide && jump) action.address = jump(action.address);
+        setClick(Reference<beans::XPropertySet>(page->getByIndex(s - 1), UNO_QUERY_THROW), action);
+    }
 }
 
 }  // namespace tv::office::lo

@@ -14,6 +14,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -45,10 +46,23 @@ bool asksForPassword(const Reference<frame::XDesktop2>& desktop, const QString& 
 void closeComponent(const Reference<css::lang::XComponent>& c);
 
 // The mouse-click action of a shape (one with an "OnClick" property), and setting it.
+//
+// The office keeps a go-to-slide click as a click of kind "bookmark" whose target names a slide:
+// by the slide's own name, or, for a slide without one, by its place ("page<N>", "Slide <N>"),
+// which another slide takes as soon as slides move. A .ppt file names the slide by its place, and
+// the office writes such a click into a .ppt only when its slide has a name. So the program gives
+// the slides its clicks go to keys as their names (slide_records.h), and its clicks name the keys:
+// here a go-to-slide click is one whose target is a key, and its action carries the key as its
+// address (its `slide` is the engine's to find).
 ClickAction clickOf(const Reference<beans::XPropertySet>& shape);
 // The action the office's click kind and target ("Bookmark") make.
 ClickAction clickAction(pres::ClickAction kind, const OUString& bookmark);
 void setClick(const Reference<beans::XPropertySet>& shape, const ClickAction& action);
+// The slide (from 0) that a go-to-slide click's target names in a document whose slides the
+// office calls `names` (their own names, "page<N>" for one without), or -1.
+int slideNamed(const QStringList& names, const QString& target);
+// Whether a click's target names a slide by its place.
+bool namesAPlace(const QString& target);
 
 // The program's records kept in a document the engine saved (slide_records.h); none when the
 // document holds no readable records.
@@ -56,7 +70,10 @@ std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>&
 // Writes the program's records into the document, for its next store to keep.
 void setStoredRecords(const Reference<css::lang::XComponent>& doc, const DeckRecords& records);
 // Sets back on a slide what a .ppt file loses and the slide's record keeps: its hidden shapes and
-// the kind of each click action. The caller has checked that the slide holds the record's shapes.
-void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record);
+// the kind of each click action. A go-to-slide click gets the target `jump` makes of its key (the
+// key itself when none is given). The caller has checked that the slide holds the record's
+// shapes.
+void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record,
+                   const std::function<QString(const QString& key)>& jump = {});
 
 }  // namespace tv::office::lo
