@@ -104,7 +104,7 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
             60000))
             << "the second user's program did not come up";
         ASSERT_NE(guestMain, 0u);
-        QThread::msleep(1000);
+        QThread::msleep(300);
         ASSERT_TRUE(closeWindow(guestMain));
         ASSERT_TRUE(guest->waitForFinished(30000)) << "the second user's program did not end";
         EXPECT_EQ(guest->exitCode(), 0);

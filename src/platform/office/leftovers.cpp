@@ -12,6 +12,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -85,13 +88,17 @@ constexpr qint64 kClockSlackMs = 1000;
 }  // namespace
 
 bool processRuns(qint64 pid) {
-    if (pid <= 0) return false;
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const qsizetype close = line.lastIndexOf(')');
+        return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+    }
+    // A /proc mounted to hide other users' processes (hidepid) shows nothing of a second user's
+    // program in the same folder: the kernel still says whether the id is taken.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 QByteArray serializeStoreRecord(const StoreRecord& r) {
