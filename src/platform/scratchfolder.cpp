@@ -13,8 +13,8 @@
 namespace tv {
 namespace {
 
-// The lock file of the hold, and the one QLockFile takes beside it while it clears a lock whose
-// owner has ended.
+// The lock file of the hold. QLockFile takes "<name>.rmlock" beside it while it clears a lock
+// whose owner has ended: both belong to the hold, neither is scratch.
 const QString kLockName = QStringLiteral("running.lock");
 
 // "<kind>-<pid>-<rest>": an office profile folder, or a private copy of a run.
