@@ -93,7 +93,9 @@ int main(int argc, char** argv) {
     tv::AppSettings settings;
     settings.paths.presentationFolder = dir.path();
     QuietHost host;
-    tv::ShowSession session(*engine, document, appPath, host);
+    tv::ScratchFolder scratch(appPath);
+    (void)scratch.take();
+    tv::ShowSession session(*engine, document, appPath, scratch, host);
     const auto show = engine->add();
     if (!show.ok()) return 1;
     (void)engine->setSlideSize(*show, tv::office::kSlideSizeOnScreen);

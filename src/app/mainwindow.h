@@ -13,6 +13,7 @@
 #include "library/librarytreehost.h"
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 #include "powerpoint/bankopener.h"
 #include "powerpoint/linkprompt.h"
 #include "powerpoint/emailcommand.h"
@@ -31,7 +32,6 @@
 #include "workspace/workspace.h"
 
 #include <QHash>
-#include <QLockFile>
 #include <QMainWindow>
 #include <array>
 #include <functional>
@@ -388,7 +388,6 @@ private:
     void chooseLibraryRoot();
     void formResize();
     void setAvailable(const QString& name, bool available);
-    void deleteScratchFiles();
     void toggleIntro();
     // Writes the settings the user changed (the library root, the options, the remembered folders)
     // at once, so a crash loses none; silent: the shut-down writes them all again and says so when
@@ -402,6 +401,9 @@ private:
                            const QKeySequence& shortcut = {});
 
     AppContext& ctx_;
+    // Held while the program runs in its folder: a second program started in the same folder
+    // (by another user) finds it held and deletes nothing of the first's scratch files.
+    ScratchFolder scratch_{ctx_.appPath};
     EngineFactory engineFactory_;
     std::unique_ptr<office::OfficeEngine> engine_;
     std::unique_ptr<BankOpener> bank_;
@@ -444,9 +446,6 @@ private:
     // Why the last start of the engine failed, when it says (kErrDiskFull), else 0.
     qint32 engineStartError_ = 0;
     bool endAsked_ = false;  // endRequested was emitted
-    // Held while the program runs in its folder: a second program started in the same folder
-    // (by another user) finds it held and leaves the scratch files there to the first.
-    std::unique_ptr<QLockFile> folderLock_;
     bool closeHeld_ = false;  // a close arrived during an engine wait and waits for its end
     bool loaded_ = false;
     SettingsKeeper settingsKeeper_;

@@ -8,7 +8,6 @@
 #include "core/numeric.h"
 #include "library/librarytreewidget.h"
 #include "powerpoint/showrebuilder.h"
-#include "platform/office/leftovers.h"
 #include "platform/office/threaded_engine.h"
 #include "ui/errorreport.h"
 
@@ -27,9 +26,6 @@
 namespace tv {
 namespace {
 
-// The scratch files of the program's own naming in "temp"; nothing else there is deleted but what
-// office saves cut short left there (platform/office/leftovers.h).
-const char* const kScratchFiles[] = {"tmpa7.bmp", "tmpa6.bmp", "tmpb7.bmp", "tmp.kvg", "edit.kvg", "tmp01.dat"};
 // How often a close held back during an engine wait looks whether the wait has ended.
 constexpr int kHeldCloseRetryMs = 20;
 
@@ -96,12 +92,11 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
 }
 
 bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
-    folderLock_ = std::make_unique<QLockFile>(ctx_.file("temp/running.lock"));
-    folderLock_->setStaleLockTime(0);  // only an owner that no longer runs lets it go
-    if (!folderLock_->tryLock(0)) folderLock_.reset();
-    // What a run cut short (a crash, a kill) left in "temp" and the show's thumbnails it made:
-    // nothing uses them before the engine starts.
-    deleteScratchFiles();
+    // The folder is this program's unless another one runs in it. What a run cut short (a crash,
+    // a kill) left in "temp" and the show's thumbnails it made go: nothing uses them before the
+    // engine starts.
+    scratch_.take();
+    scratch_.clearAtStart();
     // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
     workspace_.firstActivation = true;
     loadToolbarPictures();
@@ -209,7 +204,7 @@ QString MainWindow::openPowerpoint() {
 }
 
 QString MainWindow::startEngine() {
-    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, *this);
+    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, scratch_, *this);
     if (!files_)
         files_ = std::make_unique<FileCommands>(*engine_, doc_, *show_, ctx_.settings, ctx_.appPath, ctx_.productName,
                                                 *this, passwordDialogs_, *this);
@@ -363,7 +358,8 @@ void MainWindow::closeUpPPT() {
     // window goes: an operation that let this close in may still be on its way out through them.
     if (engine_) (void)engine_->quit();
     if (show_) show_->setPresentation({});
-    deleteScratchFiles();
+    // Every file directly in "temp" goes, and the hold of the folder with its lock file.
+    scratch_.clearAtClose();
     letEventsRun(true);
 }
 
@@ -379,18 +375,6 @@ void MainWindow::deliverHeldClose() {
     }
     closeHeld_ = false;
     close();
-}
-
-void MainWindow::deleteScratchFiles() {
-    if (!folderLock_) return;  // another program works in this folder: they are its files
-    for (const char* name : kScratchFiles) QFile::remove(ctx_.file(QString("temp/") + name));
-    deleteShowThumbnailFiles(ctx_.appPath);
-    // The bank's export scratch files, left behind when a close cut an opening short.
-    if (bank_)
-        for (const QString& f : bank_->exportScratchPaths()) QFile::remove(f);
-    // What saves cut short by a lost engine left there, and the pictures of a document's pages
-    // left by a companion cut short.
-    office::removeScratchLeftovers(ctx_.file("temp"));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,16 +5,14 @@
 #include "powerpoint/showmover.h"
 #include "powerpoint/showthumbnail.h"
 
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 
 namespace tv {
 
-ShowSession::ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, ShowUi& ui)
-    : engine_(engine), document_(document), appPath_(std::move(appPath)), ui_(ui) {}
+ShowSession::ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath,
+                         const ScratchFolder& scratch, ShowUi& ui)
+    : engine_(engine), document_(document), appPath_(std::move(appPath)), scratch_(scratch), ui_(ui) {}
 
 ShowAssembler::Outcome ShowSession::drop(DropState& drop, int x, int y) {
     if (!bank_) return ShowAssembler::Outcome::Ignored;
@@ -93,14 +91,7 @@ bool ShowSession::isUnsaved(const QString& scratchPath) {
     return fileBehind_ || !saved.valueOr(true) || name.valueOr(QString()).compare(scratchPath, Qt::CaseInsensitive) == 0;
 }
 
-void deleteShowThumbnailFiles(const QString& appPath) {
-    static const QRegularExpression showThumbnail(QStringLiteral("^thumbnail\\d+i?\\.jpg$"));
-    const QDir custom(appPath + "/thumbnails/custom");
-    for (const QString& f : custom.entryList(QDir::Files))
-        if (showThumbnail.match(f).hasMatch()) QFile::remove(custom.filePath(f));
-}
-
-void ShowSession::deleteThumbnailFiles() const { deleteShowThumbnailFiles(appPath_); }
+void ShowSession::deleteThumbnailFiles() const { scratch_.deleteShowThumbnails(); }
 
 ShowRemover::Outcome ShowSession::clearPresentation() {
     ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);

@@ -5,6 +5,7 @@
 // events here through the workspace and draws what this holds.
 #include "document/model.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 #include "powerpoint/showassembler.h"
 #include "powerpoint/showremover.h"
 
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace tv {
-
-// Deletes the show thumbnail files of the program in `appPath` by the names the program gives
-// them ("thumbnails/custom/thumbnail<n>.jpg"); nothing else.
-void deleteShowThumbnailFiles(const QString& appPath);
 
 class BankOpener;
 
@@ -56,7 +53,9 @@ struct ShowEngineState {
 
 class ShowSession : private AssemblyHost, private RemovalHost {
 public:
-    ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, ShowUi& ui);
+    // `scratch`: the program's scratch folder, through which the show's thumbnail files go.
+    ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, const ScratchFolder& scratch,
+                ShowUi& ui);
 
     office::PresentationId presentation() const { return presentation_; }
     void setPresentation(office::PresentationId p) { presentation_ = p; }
@@ -85,7 +84,9 @@ public:
     ShowEngineState engineState();
     // The show holds changes that were never saved, or lives in the scratch file `scratchPath`.
     bool isUnsaved(const QString& scratchPath);
-    // Deletes the show's thumbnail files by the names the program gives them; nothing else.
+    // Deletes the show's thumbnail files by the names the program gives them ("thumbnail<n>.jpg"),
+    // nothing else, and only while this program holds its folder: a second program in the same
+    // folder leaves the first's alone (platform/scratchfolder.h).
     void deleteThumbnailFiles() const;
     // Empties the show into a new, empty presentation (the records, pictures and groups go).
     ShowRemover::Outcome clearPresentation();
@@ -126,6 +127,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     QString appPath_;
+    const ScratchFolder& scratch_;
     ShowUi& ui_;
     BankOpener* bank_ = nullptr;
     office::PresentationId presentation_;

@@ -46,29 +46,6 @@ const Name kBesideTalk[] = {
     {"notes.tmp", false},
 };
 
-// In the program's scratch folder: the save-beside files of any target, and LibreOffice's own.
-const Name kInScratch[] = {
-    {".tmpa7.bmp.0a1b2c3d.tmp", true},
-    {".tmpa6.bmp.99999999.tmp", true},
-    {".talk.ppt.0a1b2c3d.tmp", true},
-    {"lu1042xikv.tmp", true},
-    {"lu2173112345.tmp", true},
-    {"lu9a.tmp", true},
-    {"lu1042xikvabc.tmp", false},  // more than six letters after the process number
-    {"lu.tmp", false},
-    {"luxikv.tmp", false},  // no process number
-    {"lu1042XIKV.tmp", false},
-    {"lu1042xikv.tmp.bak", false},
-    {"alu1042xikv.tmp", false},
-    {"tmpa7.bmp", false},  // the working copy itself (the shut-down deletes it by name)
-    {"tmp01.dat", false},
-    {".tmpa7.bmp.0A1B2C3D.tmp", false},
-    {".tmpa7.bmp.tmp", false},
-    {".0a1b2c3d.tmp", false},  // no name before the digits
-    {"keep.txt", false},
-    {".hidden", false},
-};
-
 TEST(Leftovers, OnlyTheEnginesOwnNamesBesideATargetAreItsUnfinishedSaves) {
     for (const Name& n : kBesideTalk)
         EXPECT_EQ(isTemporaryBeside(n.file, "talk.ppt"), n.leftover) << n.file;
@@ -79,33 +56,7 @@ TEST(Leftovers, OnlyTheEnginesOwnNamesBesideATargetAreItsUnfinishedSaves) {
         EXPECT_LE(QFile::encodeName(written).size(), 255) << written.size();
         EXPECT_TRUE(isTemporaryBeside(written, target)) << written.toStdString();
         EXPECT_FALSE(isTemporaryBeside(written, "other.ppt"));
-        EXPECT_TRUE(isScratchLeftover(written));
     }
-}
-
-TEST(Leftovers, TheScratchFolderLosesOnlyWhatSavesLeft) {
-    for (const Name& n : kInScratch) EXPECT_EQ(isScratchLeftover(n.file), n.leftover) << n.file;
-
-    // On disk: the files of both tables in one folder, and a folder named like a leftover.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QStringList all;
-    for (const Name& n : kInScratch) all << n.file;
-    for (const Name& n : kBesideTalk) all << n.file;
-    all.removeDuplicates();
-    for (const QString& f : all) ASSERT_TRUE(tvtest::writeAll(dir.filePath(f), "x")) << f.toStdString();
-    ASSERT_TRUE(QDir(dir.path()).mkdir("lu77abc.tmp"));
-
-    const auto expectLeft = [&](const std::function<bool(const QString&)>& removed) {
-        for (const QString& f : all) EXPECT_EQ(QFileInfo::exists(dir.filePath(f)), !removed(f)) << f.toStdString();
-        EXPECT_TRUE(QFileInfo(dir.filePath("lu77abc.tmp")).isDir());
-    };
-    // A save of talk.ppt takes its own unfinished saves away, nothing else.
-    EXPECT_EQ(removeTemporariesBeside(QFileInfo(dir.filePath("talk.ppt"))), 3);
-    expectLeft([](const QString& f) { return isTemporaryBeside(f, "talk.ppt"); });
-    // The scratch folder's sweep takes the rest of the leftovers.
-    EXPECT_EQ(removeScratchLeftovers(dir.path()), 9);
-    expectLeft([](const QString& f) { return isScratchLeftover(f); });
 }
 
 // LibreOffice's safe-save file of a recorded store: "lu", the office's process id, one to six
@@ -275,27 +226,4 @@ TEST(Leftovers, ARecordOfAnEndedProgramsWriteTakesItsTemporaryFileAway) {
     expected.sort();
     EXPECT_EQ(QDir(talks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_TRUE(QDir(records).entryList(QDir::Files).isEmpty());
-}
-
-// The pictures of a document's pages, made while its companion is made, in the companion folder
-// of the program's scratch folder: only those names go.
-TEST(Leftovers, TheCompanionFolderLosesOnlyThePicturesOfPages) {
-    const Name names[] = {
-        {"pages.pdf", true},      {"rendered-01.jpg", true}, {"rendered-7.jpg", true}, {"page1.jpg", true},
-        {"page12.jpg", true},     {"slide3.jpg", true},      {"pages.pdf.bak", false}, {"page.jpg", false},
-        {"page1.png", false},     {"Page1.jpg", false},      {"slide3.jpeg", false},   {"my page1.jpg", false},
-        {"rendered-.jpg", false}, {"notes.pdf", false},
-    };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString companion = companionScratchFolder(dir.path());
-    ASSERT_TRUE(QDir().mkpath(companion));
-    int leftovers = 0;
-    for (const Name& n : names) {
-        EXPECT_EQ(isCompanionScratch(n.file), n.leftover) << n.file;
-        ASSERT_TRUE(tvtest::writeAll(companion + "/" + n.file, "x"));
-        leftovers += n.leftover;
-    }
-    EXPECT_EQ(removeScratchLeftovers(dir.path()), leftovers);
-    for (const Name& n : names) EXPECT_EQ(QFileInfo::exists(companion + "/" + n.file), !n.leftover) << n.file;
 }

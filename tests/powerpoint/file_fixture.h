@@ -116,7 +116,8 @@ protected:
         ASSERT_TRUE(engine.start().ok());
         tv::allocateModel(document);
         settings.paths.presentationFolder = userDir.path();
-        session = std::make_unique<tv::ShowSession>(engine, document, appDir.path(), host);
+        ASSERT_TRUE(scratch.take());
+        session = std::make_unique<tv::ShowSession>(engine, document, appDir.path(), scratch, host);
         files = std::make_unique<tv::FileCommands>(engine, document, *session, settings, appDir.path(),
                                                    QStringLiteral("Tessavue"), host, host, host);
     }
@@ -168,6 +169,7 @@ protected:
 
 public:
     QTemporaryDir appDir, userDir;
+    tv::ScratchFolder scratch{appDir.path()};  // held: the program's own folder
     tvtest::FakeOfficeEngine engine;
     tv::DocumentState document;
     tv::AppSettings settings;

@@ -206,8 +206,11 @@ TEST_F(FileTest, FailingSavesLeaveThePreviousFileWholeAndTheShowAsItWas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // A fresh application folder, held as the program holds its own.
+        scratch.release();
         appDir.remove();
         ASSERT_TRUE(QDir().mkpath(app("temp")));
+        ASSERT_TRUE(scratch.take());
         if (!engine.isAlive()) {
             ASSERT_TRUE(engine.start().ok());
         }

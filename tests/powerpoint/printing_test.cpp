@@ -102,7 +102,7 @@ protected:
             ASSERT_TRUE(engine.setNotesText(show, i, QStringLiteral("Speaker%1 notes").arg(i)).ok());
             ASSERT_TRUE(engine.setSlideBackground(show, i, slideColour(i)).ok());
         }
-        session = std::make_unique<ShowSession>(engine, document, dir.path(), ui);
+        session = std::make_unique<ShowSession>(engine, document, dir.path(), scratch, ui);
         session->setPresentation(show);
         document.show.pane.count = 7;
         command = std::make_unique<PrintCommand>(engine, document, *session, dir.path(), host);
@@ -119,6 +119,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    ScratchFolder scratch{dir.path()};
     tvtest::FakeOfficeEngine engine;
     office::PresentationId show;
     DocumentState document;

@@ -50,7 +50,8 @@ protected:
         document = DocumentState{};
         allocateModel(document);
         settings.paths.presentationFolder = userDir.path();
-        session = std::make_unique<ShowSession>(*engine, document, appDir.path(), host);
+        ASSERT_TRUE(scratch.take());
+        session = std::make_unique<ShowSession>(*engine, document, appDir.path(), scratch, host);
         files = std::make_unique<FileCommands>(*engine, document, *session, settings, appDir.path(),
                                                QStringLiteral("Tessavue"), host, host, host);
     }
@@ -109,6 +110,7 @@ protected:
     const QStringList expectedTexts{"Alpha slide 2", "Beta slide 1", "Alpha slide 1", "Beta slide 3", "Alpha slide 3"};
 
     QTemporaryDir appDir, userDir, engineDir;
+    tv::ScratchFolder scratch{appDir.path()};
     std::unique_ptr<office::OfficeEngine> engine;
     DocumentState document;
     AppSettings settings;

@@ -508,6 +508,7 @@ using PresentOnOneMonitor = PresentOn<tvtest::XServer>;
 const QRect kFirst(0, 0, 1280, 800), kSecond(1280, 0, 1280, 800);
 const QPoint kOnSecond(1920, 400);
 const QPoint kPresentItem(700, 45);  // on the toolbar, left of Present Show
+const QPoint kFirstBankSlot(433, 188);
 
 // On the last slide, the web page with its link: the end picture fills the Next picture's frame,
 // and the link button opens the page in the browser, whose window the console puts over the
@@ -723,7 +724,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
 // Item on the deck in the bank, and X in the console once the show is up. From each press to a
 // second after the first slide, every pixel of the monitor is black or the show's slide: the
 // office draws nothing of its own beside the slide or over it (it drew its "pause" sign in the
-// corner for a frame in some starts).
+// corner for a frame in some starts). File > Exit after them leaves no file in the scratch folder.
 TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     auto p = startLogging();
     const std::uint64_t main = settledMainWindow();
@@ -751,7 +752,22 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     report("two monitors, from the press of Present to a second after the first slide", kStarts, starts);
     expectOnlyTheShow(starts, "from the press of Present to a second after the first slide");
 
-    closeProgram(main, p);
+    // A quick preview of the bank's first slide from its pop-up menu, then File > Exit: the
+    // console's pictures, the preview's and every other scratch file directly in "temp" go.
+    ASSERT_TRUE(clickAt(main, kFirstBankSlot, "3"));
+    QThread::msleep(600);
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Down", "Down", "Return"}));  // Quick Slide Preview
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/temp/preview.jpg"); }, 15000))
+        << "no quick preview was made";
+    shot("program-quick-preview");
+    for (const char* f : {"currentslide.jpg", "nextslidepreview.jpg"})
+        EXPECT_TRUE(QFileInfo::exists(appDir + "/temp/" + f)) << "the console made no " << f;
+    ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
+    QThread::msleep(400);
+    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(p->waitForFinished(30000)) << "File > Exit did not end the program";
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_EQ(QDir(appDir + "/temp").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 // A Word document's pages in a show, as a user meets them: Import > Word Document puts the

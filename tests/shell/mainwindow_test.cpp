@@ -714,14 +714,21 @@ TEST_F(MainWindowTest, TheDragHasLeftTheWindowBeforeTheDropAsksOrShowsItsProgres
     EXPECT_EQ(w->document().show.pane.count, 3);
 }
 
-TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsScratchFiles) {
+// The close empties the scratch folder: every file directly in "temp" goes (the lock with the
+// hold), and of the folders below it and of the thumbnails only the names the program gives.
+TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndEmptiesTheScratchFolder) {
     auto w = makeWindow();
     ASSERT_TRUE(w->load());
     w->firstActivationSetUp();
-    for (const char* f : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/keep.txt", "temp/.tmpa7.bmp.0a1b2c3d.tmp",
-                          "temp/lu2231xikv.tmp", "thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail12.jpg",
-                          "thumbnails/custom/thumbnail3i.jpg", "thumbnails/custom/notes.txt"})
-        ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
+    ASSERT_TRUE(QDir().mkpath(appPath + "/temp/companion"));
+    const char* gone[] = {"temp/tmpa7.bmp",       "temp/tmpbank.jpg",       "temp/tmpbank2.jpg",
+                          "temp/keep.txt",        "temp/.tmpa7.bmp.0a1b2c3d.tmp", "temp/lu2231xikv.tmp",
+                          "temp/preview.jpg",     "temp/currentslide.jpg",  "temp/companion/page1.jpg",
+                          "thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail12.jpg",
+                          "thumbnails/custom/thumbnail3i.jpg"};
+    const char* kept[] = {"temp/companion/notes.txt", "thumbnails/custom/notes.txt"};
+    for (const char* f : gone) ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
+    for (const char* f : kept) ASSERT_TRUE(tvtest::writeAll(appPath + "/" + f, "x")) << f;
     const std::vector<int>& ended = endings(*w);
     EXPECT_TRUE(w->close());
     EXPECT_TRUE(w->shutDownDone());
@@ -733,21 +740,21 @@ TEST_F(MainWindowTest, ShutDownWritesTheSettingsQuitsTheEngineAndDeletesOnlyItsS
     EXPECT_TRUE(QFileInfo::exists(appPath + "/paths3.0.dat"));
     EXPECT_TRUE(QFileInfo::exists(appPath + "/mediabank.dat"));
     EXPECT_EQ(tv::readPathsFile(appPath + "/paths3.0.dat").treeRoot, appPath + "/library");
-    for (const char* gone : {"temp/tmpa7.bmp", "temp/tmpbank.jpg", "temp/tmpbank2.jpg", "temp/.tmpa7.bmp.0a1b2c3d.tmp",
-                             "temp/lu2231xikv.tmp", "thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail12.jpg",
-                             "thumbnails/custom/thumbnail3i.jpg"})
-        EXPECT_FALSE(QFileInfo::exists(appPath + "/" + gone)) << gone;
-    for (const char* kept : {"temp/keep.txt", "thumbnails/custom/notes.txt"})
-        EXPECT_TRUE(QFileInfo::exists(appPath + "/" + kept)) << kept;
+    for (const char* f : gone) EXPECT_FALSE(QFileInfo::exists(appPath + "/" + f)) << f;
+    for (const char* f : kept) EXPECT_TRUE(QFileInfo::exists(appPath + "/" + f)) << f;
+    EXPECT_EQ(QDir(appPath + "/temp").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     w.reset();
     EXPECT_TRUE(watch.destroyed) << "the engine goes with the window";
 }
 
 // A run cut short (a crash, a kill) leaves its scratch files and what its saves left in "temp":
-// the next start takes them away before the engine starts, and nothing else there.
+// the next start takes every file there away before the engine starts, and of the folders below
+// only the names the program gives.
 TEST_F(MainWindowTest, TheLoadRemovesWhatARunCutShortLeftInTemp) {
-    const char* gone[] = {"tmpa7.bmp", "tmpb7.bmp", "tmp01.dat", ".tmpa7.bmp.0a1b2c3d.tmp", "lu2231xikv.tmp"};
-    const char* kept[] = {"keep.txt", "lu.tmp", ".tmpa7.bmp.tmp", "talk.ppt"};
+    ASSERT_TRUE(QDir().mkpath(appPath + "/temp/companion"));
+    const char* gone[] = {"tmpa7.bmp", "tmpb7.bmp",  "tmp01.dat", ".tmpa7.bmp.0a1b2c3d.tmp", "lu2231xikv.tmp",
+                          "keep.txt",  "playcopy.ppt", "nextslidepreview.jpg", "companion/pages.pdf"};
+    const char* kept[] = {"companion/notes.txt"};
     for (const char* f : gone) ASSERT_TRUE(tvtest::writeAll(appPath + "/temp/" + f, "x")) << f;
     for (const char* f : kept) ASSERT_TRUE(tvtest::writeAll(appPath + "/temp/" + f, "x")) << f;
     auto w = makeWindow();

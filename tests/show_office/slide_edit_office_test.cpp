@@ -247,7 +247,8 @@ protected:
         tv::setBusyHost(&bankHost);
         opener = std::make_unique<tv::BankOpener>(*real_, document, settings, appDir.path(), bankHost);
         bankHost.opener = opener.get();
-        session = std::make_unique<tv::ShowSession>(*real_, document, appDir.path(), fileHost);
+        ASSERT_TRUE(scratch.take());
+        session = std::make_unique<tv::ShowSession>(*real_, document, appDir.path(), scratch, fileHost);
         session->setPresentation(*show);
         files = std::make_unique<tv::FileCommands>(*real_, document, *session, settings, appDir.path(),
                                                    QStringLiteral("Tessavue"), fileHost, fileHost, fileHost);
@@ -380,6 +381,7 @@ protected:
     static inline QString startError_;
 
     QTemporaryDir appDir, libDir;
+    tv::ScratchFolder scratch{appDir.path()};
     tv::DocumentState document;
     tv::AppSettings settings;
     banktest::RecordingHost bankHost;

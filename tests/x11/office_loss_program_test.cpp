@@ -141,14 +141,15 @@ TEST_F(OfficeLossProgram, AnOfficeLostDuringASaveGivesOneQuestionAndNothingBefor
 }
 
 // A run cut short left its scratch files and what its saves were writing in "temp", and a
-// deck's unfinished save beside the deck: the start takes the first away, the deck's next save
-// the second, and files of other names stay.
+// deck's unfinished save beside the deck: the start takes every file in "temp" away (the program's
+// own scratch folder), the deck's next save the deck's own unfinished save, and beside the deck
+// files of other names stay.
 TEST_F(OfficeLossProgram, WhatSavesCutShortLeftGoesAtTheStartAndWithTheNextSaveOfTheDeck) {
     const QString temp = appDir + "/temp/";
     ASSERT_TRUE(QDir().mkpath(temp));
-    const QStringList tempLeftovers = {"tmpa7.bmp", ".tmpa7.bmp.0a1b2c3d.tmp", "lu1042xikv.tmp", "lu1187b2qz.tmp"};
-    const QStringList tempOthers = {"keep.txt", "lu.tmp", ".tmpa7.bmp.tmp"};
-    for (const QString& f : tempLeftovers + tempOthers) ASSERT_TRUE(tvtest::writeAll(temp + f, QByteArray(651, 'x')));
+    const QStringList tempLeftovers = {"tmpa7.bmp", ".tmpa7.bmp.0a1b2c3d.tmp", "lu1042xikv.tmp", "lu1187b2qz.tmp",
+                                       "keep.txt",  "lu.tmp",                  ".tmpa7.bmp.tmp"};
+    for (const QString& f : tempLeftovers) ASSERT_TRUE(tvtest::writeAll(temp + f, QByteArray(651, 'x')));
     const QString deck = appDir + "/library/plain.ppt";
     const QString unfinished = appDir + "/library/.plain.ppt.0a1b2c3d.tmp";
     const QStringList besideOthers = {appDir + "/library/.other.ppt.0a1b2c3d.tmp", appDir + "/library/lu1042xikv.tmp"};
@@ -159,7 +160,6 @@ TEST_F(OfficeLossProgram, WhatSavesCutShortLeftGoesAtTheStartAndWithTheNextSaveO
     startWithAShow(p, main);
     if (HasFatalFailure()) return;
     for (const QString& f : tempLeftovers) EXPECT_FALSE(QFileInfo::exists(temp + f)) << f.toStdString();
-    for (const QString& f : tempOthers) EXPECT_TRUE(QFileInfo::exists(temp + f)) << f.toStdString();
 
     // Saved as a plain deck under the name whose unfinished save lies beside it.
     ASSERT_TRUE(chooseSaveAs(main));

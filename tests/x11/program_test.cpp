@@ -2,13 +2,16 @@
 // windows found by their titles, closed the way a window manager closes them.
 #include "core/settings.h"
 #include "platform/office/leftovers.h"
+#include "platform/x11windows.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,6 +19,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The toolbar's Present Item button.
+constexpr QPoint kPresentItem(700, 45);
 
 class ProgramTest : public tvtest::ProgramSuite {
 protected:
@@ -75,6 +81,38 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     if (already) closeWindow(already);
     EXPECT_TRUE(second->waitForFinished(15000));
 
+    // Another user starts the program in the same folder (the one-program lock is each user's):
+    // it runs, and neither its start nor its close deletes anything of the first program's, whose
+    // show thumbnails and scratch files these stand for.
+    const QStringList firsts = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail40.jpg",
+                                "temp/tmpa7.bmp",                   "temp/currentslide.jpg",
+                                "temp/preview.jpg",                 "temp/companion/pages.pdf"};
+    ASSERT_TRUE(QDir().mkpath(appDir + "/temp/companion"));
+    for (const QString& f : firsts) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, "x")) << f.toStdString();
+    {
+        tvtest::ProgramStart otherUser;
+        otherUser.env = {"TESSAVUE_INSTANCE_LOCK=" + folder.path() + "/other-user.lock"};
+        auto guest = start(otherUser);
+        std::uint64_t guestMain = 0;
+        EXPECT_TRUE(tvtest::waitUntil(
+            [&] {
+                const tv::X11Windows x(display());
+                for (const tv::TopWindow& w : x.topLevelWindows())
+                    if (w.title == tvtest::kMainWindowTitle && x.processOf(w.id) == guest->processId()) guestMain = w.id;
+                return guestMain != 0;
+            },
+            60000))
+            << "the second user's program did not come up";
+        ASSERT_NE(guestMain, 0u);
+        QThread::msleep(300);
+        ASSERT_TRUE(closeWindow(guestMain));
+        ASSERT_TRUE(guest->waitForFinished(30000)) << "the second user's program did not end";
+        EXPECT_EQ(guest->exitCode(), 0);
+    }
+    for (const QString& f : firsts) EXPECT_TRUE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(appDir + "/temp/running.lock")) << "the first program's hold of its folder went";
+
+    // The first program's close empties its scratch folder: no file is left directly in "temp".
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end after its window was closed";
     EXPECT_EQ(p->exitCode(), 0);
@@ -82,7 +120,8 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     EXPECT_TRUE(QFileInfo::exists(appDir + "/mediabank.dat"));
     const tv::PathsRecord paths = tv::readPathsFile(appDir + "/paths3.0.dat");
     EXPECT_EQ(paths.treeRoot, appDir + "/library");
-    EXPECT_FALSE(QFileInfo::exists(appDir + "/temp/tmpa7.bmp"));
+    EXPECT_EQ(QDir(appDir + "/temp").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+    for (const QString& f : firsts) EXPECT_FALSE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
     EXPECT_FALSE(officeRunsUnder(appDir)) << "an office process outlived the program";
 }
 
@@ -119,23 +158,49 @@ TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
     EXPECT_EQ(tv::readPathsFile(appDir + "/paths3.0.dat").treeRoot, appDir + "/library");
 }
 
-// What a run killed mid-way left, as it left it: the show's thumbnails, the pictures of a
-// document's pages, and beside a user's file the temporary file of a custom presentation's save
-// with its record. The next start takes them away, and nothing else: not the user's files that
-// merely look alike, nor the temporary file of a write another running program has under way.
+// What a run killed mid-way left, as it left it: a run killed while its show starts (the copy it
+// plays, the show office's copy and profile, the engine's profile), the show's thumbnails, the
+// pictures of a document's pages, and beside a user's file the temporary file of a custom
+// presentation's save with its record. The next start takes them away, and nothing else: not the
+// user's files that merely look alike, nor the temporary file of a write another running program
+// has under way.
 TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
-    const QString library = appDir + "/library", talks = library + "/Talks", busy = library + "/Busy";
-    ASSERT_TRUE(QDir().mkpath(talks) && QDir().mkpath(busy) && QDir().mkpath(appDir + "/thumbnails/custom") &&
-                QDir().mkpath(appDir + "/temp/companion"));
+    const QString library = appDir + "/library", decks = library + "/Decks", talks = library + "/Talks",
+                  busy = library + "/Busy";
+    ASSERT_TRUE(QDir().mkpath(decks));
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Web links.ppt", decks + "/links.ppt"));
     ASSERT_TRUE(useLibraryRoot(library));
-    // The run is killed: nothing of its own ending runs, and what it holds in its folder stays.
+    // The run is killed while its show starts, once the show's office has its copy to play:
+    // nothing of its own ending runs, and what it holds in its folder stays.
+    QStringList leftByTheKill;
+    qint64 killedPid = 0;
     {
         auto killedRun = start();
-        ASSERT_NE(waitForWindow(tvtest::kMainWindowTitle), 0u);
+        const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+        ASSERT_NE(main, 0u);
+        ASSERT_TRUE(openFirstTreeItem(main));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/links.ppt.kvg"); }, 60000))
+            << "the deck was not opened into the bank";
+        QThread::msleep(500);
+        ASSERT_TRUE(clickAt(main, kPresentItem));
+        const QDir showOffice(appDir + "/temp/showoffice");
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !showOffice.entryList({"play-*"}, QDir::Files).isEmpty(); }, 60000))
+            << "the show's office got no copy to play";
+        killedPid = killedRun->processId();
         killedRun->kill();
         ASSERT_TRUE(killedRun->waitForFinished(10000));
         ASSERT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000));
+        for (QDirIterator it(appDir + "/temp", QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString f = it.next();
+            if (QFileInfo(f).fileName() != "running.lock") leftByTheKill << f;
+        }
+        EXPECT_TRUE(leftByTheKill.contains(appDir + "/temp/playcopy.ppt")) << leftByTheKill.join("\n").toStdString();
+        EXPECT_FALSE(showOffice.entryList({QStringLiteral("profile-%1-*").arg(killedPid)}, QDir::Dirs).isEmpty())
+            << "the show's office left no profile";
     }
+    ASSERT_TRUE(QDir().mkpath(talks) && QDir().mkpath(busy) && QDir().mkpath(appDir + "/thumbnails/custom") &&
+                QDir().mkpath(appDir + "/temp/companion"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     // A program process id no process has (past the kernel's largest), and one that runs: this test's.
     const qint64 killed = 99'999'999, running = QCoreApplication::applicationPid();
@@ -145,12 +210,14 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
     ASSERT_FALSE(
         tv::office::beginStoreRecord(appDir + "/temp/stores", {busy + "/live.kvp", running, now - 1000, 3'600'000})
             .isEmpty());
-    const QStringList gone = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail2.jpg",
-                              "temp/companion/pages.pdf",        "temp/companion/rendered-1.jpg",
-                              "temp/companion/page1.jpg",        "library/Talks/show.kvp.Ab3xYz"};
+    QStringList gone = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail2.jpg",
+                        "temp/companion/pages.pdf",        "temp/companion/rendered-1.jpg",
+                        "temp/companion/page1.jpg",        "library/Talks/show.kvp.Ab3xYz"};
     const QStringList kept = {"thumbnails/custom/holiday.jpg", "temp/companion/notes.txt", "library/Talks/show.kvp.bak",
                               "library/Talks/show.kvp",        "library/Busy/live.kvp.Zx8Cv7"};
     for (const QString& f : gone + kept) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, "x")) << f.toStdString();
+    for (QString& f : gone) f = appDir + "/" + f;
+    gone += leftByTheKill;
 
     auto p = start();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
@@ -158,13 +225,18 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
     EXPECT_TRUE(tvtest::waitUntil(
         [&] {
             for (const QString& f : gone)
-                if (QFileInfo::exists(appDir + "/" + f)) return false;
+                if (QFileInfo::exists(f)) return false;
             return true;
         },
         30000))
         << "a leftover of the killed run is still there";
-    for (const QString& f : gone) EXPECT_FALSE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    for (const QString& f : gone) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    // Nor the killed run's office profiles, which are folders.
+    for (const char* folder : {"temp/office", "temp/showoffice"})
+        EXPECT_EQ(QDir(appDir + "/" + folder).entryList({QStringLiteral("*-%1-*").arg(killedPid)}, QDir::AllEntries),
+                  QStringList())
+            << folder;
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000));
     EXPECT_EQ(p->exitCode(), 0);

@@ -3,12 +3,18 @@
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -37,11 +43,6 @@ const QRegularExpression& anySaveBeside() {
     return re;
 }
 
-const QRegularExpression& officeSafeSave() {
-    static const QRegularExpression re(QStringLiteral("^lu[0-9]+[0-9a-z]{1,6}\\.tmp$"));
-    return re;
-}
-
 int removeFilesIn(const QDir& folder, const std::function<bool(const QString&)>& matches) {
     int removed = 0;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
@@ -66,10 +67,6 @@ bool isTemporaryBeside(const QString& fileName, const QString& targetName) {
     return fileName.startsWith(QLatin1Char('.') + stem) && anySaveBeside().match(fileName).hasMatch();
 }
 
-bool isScratchLeftover(const QString& fileName) {
-    return anySaveBeside().match(fileName).hasMatch() || officeSafeSave().match(fileName).hasMatch();
-}
-
 bool isCompanionScratch(const QString& fileName) {
     static const QRegularExpression re(QStringLiteral("^(pages\\.pdf|(rendered-|page|slide)[0-9]+\\.jpg)$"));
     return re.match(fileName).hasMatch();
@@ -80,11 +77,6 @@ int removeTemporariesBeside(const QFileInfo& target) {
     return removeFilesIn(target.dir(), [&name](const QString& f) { return isTemporaryBeside(f, name); });
 }
 
-int removeScratchLeftovers(const QString& folder) {
-    return removeFilesIn(QDir(folder), isScratchLeftover) +
-           removeFilesIn(QDir(companionScratchFolder(folder)), isCompanionScratch);
-}
-
 // ---- store records ----------------------------------------------------------------------------
 
 namespace {
@@ -93,18 +85,21 @@ const QByteArray kRecordHeading = "tessavue office store";
 // Beyond the store's own span, for the volume's time stamps (whole seconds on some).
 constexpr qint64 kClockSlackMs = 1000;
 
-// Whether process `pid` still runs: it exists and is not a zombie waiting to be reaped.
-bool processRuns(qint64 pid) {
-    if (pid <= 0) return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray line = stat.readAll();
-    // "pid (name) S ...": the state follows the name's closing parenthesis.
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
-}
-
 }  // namespace
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        // "pid (name) S ...": the state follows the name's closing parenthesis.
+        const qsizetype close = line.lastIndexOf(')');
+        return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
+    }
+    // A /proc mounted to hide other users' processes (hidepid) shows nothing of a second user's
+    // program in the same folder: the kernel still says whether the id is taken.
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 
 QByteArray serializeStoreRecord(const StoreRecord& r) {
     return kRecordHeading + "\ntarget=" + r.target.toUtf8().toPercentEncoding() + "\npid=" +
@@ -210,6 +205,59 @@ int removeUnfinishedStores(const QString& records) {
             });
         }
         if (!waits) QFile::remove(ended.path);
+    }
+    return removed;
+}
+
+// ---- office profiles ---------------------------------------------------------------------------
+
+namespace {
+
+// The folders where LibreOffice puts the socket of a named pipe, "OSL_PIPE_<user>_<name>": it
+// does not follow TMPDIR, and a killed process leaves the socket behind.
+const char* const kPipeFolders[] = {"/tmp", "/var/tmp"};
+
+}  // namespace
+
+void removePipeSockets(const QString& nameFilter) {
+    if (nameFilter.isEmpty()) return;
+    for (const char* folder : kPipeFolders) {
+        QDir dir(QString::fromLatin1(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("OSL_PIPE_*_") + nameFilter}, QDir::System | QDir::Files))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+// LibreOffice's single-instance pipe of a profile: "SingleOfficeIPC_" and the MD5 of the
+// profile's URL (its UTF-16 code units, little-endian), each byte in hex without leading zeros.
+QString singleInstancePipe(const QString& profileUrl) {
+    QByteArray units;
+    for (QChar c : profileUrl) {
+        units.append(char(c.unicode() & 0xFF));
+        units.append(char(c.unicode() >> 8));
+    }
+    QString name = QStringLiteral("SingleOfficeIPC_");
+    for (unsigned char b : QCryptographicHash::hash(units, QCryptographicHash::Md5)) name += QString::number(b, 16);
+    return name;
+}
+
+void removeOfficeProfile(const QString& profileFolder) {
+    const QString absolute = QFileInfo(profileFolder).absoluteFilePath();
+    QDir(absolute).removeRecursively();
+    removePipeSockets(singleInstancePipe(QUrl::fromLocalFile(absolute).toString(QUrl::FullyEncoded)));
+}
+
+int removeEndedPipeSockets() {
+    int removed = 0;
+    const qint64 own = QCoreApplication::applicationPid();
+    for (const char* folder : kPipeFolders) {
+        const QDir dir(QString::fromLatin1(folder));
+        for (const QString& name : dir.entryList({QStringLiteral("OSL_PIPE_*_tessavue-*")}, QDir::System | QDir::Files)) {
+            const QString pipe = name.mid(name.indexOf(QLatin1String("_tessavue-")) + 1);
+            bool ok = false;
+            const qint64 owner = pipe.section('-', 1, 1).toLongLong(&ok);
+            if (ok && owner != own && !processRuns(owner) && QFile::remove(dir.filePath(name))) ++removed;
+        }
     }
     return removed;
 }

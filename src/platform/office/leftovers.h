@@ -5,9 +5,10 @@
 //   target and renames it over the target once it is complete (the name cut short where the
 //   whole would pass the 255 bytes a file name may have);
 // - LibreOffice's own "lu<process number><up to 6 letters or digits>.tmp", which its safe save
-//   writes in the target's folder. Removed by name alone from the program's scratch folder only:
-//   beside a user's file it may belong to the user's own office, at work there (see below).
-// Nothing else is ever removed, and only files directly in the folder named.
+//   writes in the target's folder. Beside a user's file it may belong to the user's own office,
+//   at work there: it goes only when it is known to be the program's own (see below).
+// Nothing else is ever removed, and only files directly in the folder named. The program's
+// scratch folder follows its own rules (platform/scratchfolder.h).
 //
 // Beside a user's file, LibreOffice's safe-save file goes only when it is known to be the program's
 // own: every store records, before it begins, its target, the process id of the office that
@@ -34,9 +35,6 @@ QString temporaryNameBeside(const QFileInfo& target);
 
 // Whether `fileName` (a bare name) is a save-beside file of a target named `targetName`.
 bool isTemporaryBeside(const QString& fileName, const QString& targetName);
-// Whether `fileName` (a bare name) in the program's scratch folder is left of a save cut short:
-// a save-beside file of any target, or LibreOffice's own safe-save file.
-bool isScratchLeftover(const QString& fileName);
 
 // The folder in the program's scratch folder `scratch` where a document's pages are turned into
 // pictures while its companion is made.
@@ -47,9 +45,6 @@ bool isCompanionScratch(const QString& fileName);
 
 // Removes the save-beside files of `target` that earlier saves left; the number removed.
 int removeTemporariesBeside(const QFileInfo& target);
-// Removes the files directly in the scratch folder `folder` that isScratchLeftover() names, and
-// those in its companion folder that isCompanionScratch() names; the number removed.
-int removeScratchLeftovers(const QString& folder);
 
 // One store: its target file, the process that writes it (an office, or the program itself for a
 // file it writes through writeFileAtomically), when it began and how long it may run at most
@@ -93,5 +88,22 @@ void endStoreRecord(const QString& recordPath);
 // be writing as well stays, and with it the record, for a later pass. The number of files
 // removed beside targets.
 int removeUnfinishedStores(const QString& records);
+
+// Whether process `pid` runs: it exists and is not a zombie waiting to be reaped.
+bool processRuns(qint64 pid);
+
+// LibreOffice's single-instance pipe of the profile at `profileUrl`: "SingleOfficeIPC_" and the MD5
+// of the URL (its UTF-16 code units, little-endian), each byte in hex without leading zeros.
+QString singleInstancePipe(const QString& profileUrl);
+// Removes the sockets of the pipe named `pipeName` ("OSL_PIPE_<user>_<name>"), which LibreOffice
+// puts in the system's temporary folders (not following TMPDIR) and a killed office leaves there.
+void removePipeSockets(const QString& pipeName);
+
+// An office profile folder of a run that has ended, with the socket of its single-instance pipe,
+// which a killed office leaves in the system's temporary folders.
+void removeOfficeProfile(const QString& profileFolder);
+// The sockets of the program's offices' connection pipes ("tessavue-<pid>-<n>-<random>") of
+// runs other than this one that have ended; the number removed.
+int removeEndedPipeSockets();
 
 }  // namespace tv::office

@@ -138,8 +138,8 @@ Result<> LibreOfficeEngine::start() {
 // start, where the user waits for the office anyway, and not on the first deck opened. Both
 // files and both documents go at once; a failed warm-up changes nothing but that timing.
 void LibreOfficeEngine::warmExport(const QString& folder) {
-    const QString deck = QDir(folder).filePath(QStringLiteral("warm-%1.ppt").arg(session_));
-    const QString picture = QDir(folder).filePath(QStringLiteral("warm-%1.jpg").arg(session_));
+    const QString deck = QDir(folder).filePath(runScratchName(QStringLiteral("warm"), session_ + QStringLiteral(".ppt")));
+    const QString picture = QDir(folder).filePath(runScratchName(QStringLiteral("warm"), session_ + QStringLiteral(".jpg")));
     const auto closeQuietly = [](Reference<css::lang::XComponent>& c) {
         try {
             if (c.is()) closeComponent(c);

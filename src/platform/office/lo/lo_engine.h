@@ -32,6 +32,7 @@
 #include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/slide_records.h"
+#include "platform/scratchfolder.h"
 
 #include <QDir>
 #include <QFile>

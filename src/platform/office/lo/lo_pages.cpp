@@ -4,6 +4,7 @@
 // document: the office's own graphic export gives one page a call.
 #include "platform/office/lo/lo_engine.h"
 
+#include <QDateTime>
 #include <QProcess>
 
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -135,18 +136,27 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
                 if (stop.stop_requested()) fail(QStringLiteral("stopped"));
                 // The document was read: a store that fails is one that cannot write into the
                 // folder, not a document the office cannot read.
+                // The store is recorded as every store is (lo_documents.cpp): the office writes
+                // its safe-save file beside the PDF, and when it dies in the middle the record
+                // has the next start or store remove that file.
+                removeUnfinishedStores(storeRecords());
+                const QString record = beginStoreRecord(
+                    storeRecords(), StoreRecord{pdf, qint64(process_.pid()), QDateTime::currentMSecsSinceEpoch(), timeout});
                 try {
                     const Any pdfFilter(OUString::createFromAscii(filter));
                     Reference<frame::XStorable>(doc, UNO_QUERY_THROW)
                         ->storeToURL(ou(fileUrl(pdf)), seq({prop("FilterName", pdfFilter)}));
                 } catch (const css::task::ErrorCodeIOException& e) {
+                    endStoreRecord(record);
                     fail(QStringLiteral("cannot write %1: %2").arg(pdf, messageOf(e)),
                          isOutOfSpace(quint32(e.ErrCode)) ? qint32(kErrDiskFull) : qint32(kErrPathFileAccess));
                 } catch (const css::io::IOException& e) {
+                    endStoreRecord(record);
                     const std::optional<quint32> code = storeErrorCode(qs(e.Message));
                     fail(QStringLiteral("cannot write %1: %2").arg(pdf, messageOf(e)),
                          code && isOutOfSpace(*code) ? qint32(kErrDiskFull) : qint32(kErrPathFileAccess));
                 }
+                endStoreRecord(record);
             } catch (...) {
                 closeComponent(doc);
                 throw;

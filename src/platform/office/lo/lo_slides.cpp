@@ -101,7 +101,8 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     const QString folder = officeScratch();
     if (!QDir().mkpath(folder)) fail(QStringLiteral("cannot create the folder %1 for the paste").arg(folder));
     auto copy = std::make_unique<PrivateCopy>();
-    const QString base = QStringLiteral("%1/paste-%2-%3").arg(folder, session_).arg(nextPaste_++);
+    const QString base =
+        folder + QLatin1Char('/') + runScratchName(QStringLiteral("paste"), QStringLiteral("%1-%2").arg(session_).arg(nextPaste_++));
     const char* filter = nullptr;
     const bool fromFile = !src.path.isEmpty() && !src.modified;
     if (fromFile) {

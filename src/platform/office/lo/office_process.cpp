@@ -3,10 +3,11 @@
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
 #include "core/storedzip.h"
+#include "platform/office/leftovers.h"
+#include "platform/scratchfolder.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,57 +115,6 @@ void seedBuildId(const QString& programDir, const QString& profileDir) {
     if (out.open(QIODevice::WriteOnly)) out.write(id);
 }
 
-// The folders where LibreOffice puts the socket of a named pipe, "OSL_PIPE_<user>_<name>": it
-// does not follow TMPDIR, and a killed process leaves the socket behind.
-const char* const kPipeFolders[] = {"/tmp", "/var/tmp"};
-
-void removePipeSockets(const QString& nameFilter) {
-    if (nameFilter.isEmpty()) return;
-    for (const char* folder : kPipeFolders) {
-        QDir dir(QString::fromLatin1(folder));
-        for (const QString& name : dir.entryList({QStringLiteral("OSL_PIPE_*_") + nameFilter}, QDir::System | QDir::Files))
-            QFile::remove(dir.filePath(name));
-    }
-}
-
-// LibreOffice's single-instance pipe of a profile: "SingleOfficeIPC_" and the MD5 of the
-// profile's URL (its UTF-16 code units, little-endian), each byte in hex without leading zeros.
-QString singleInstancePipe(const QString& profileUrl) {
-    QByteArray units;
-    for (QChar c : profileUrl) {
-        units.append(char(c.unicode() & 0xFF));
-        units.append(char(c.unicode() >> 8));
-    }
-    QString name = QStringLiteral("SingleOfficeIPC_");
-    for (unsigned char b : QCryptographicHash::hash(units, QCryptographicHash::Md5)) name += QString::number(b, 16);
-    return name;
-}
-
-bool ownerRuns(pid_t owner) { return ::kill(owner, 0) == 0 || errno == EPERM; }
-
-// Profiles of earlier runs whose process is gone (a crash or a kill): "profile-<pid>-<n>".
-void removeStaleProfiles(const QString& scratchDir) {
-    QDir dir(scratchDir);
-    for (const QString& name : dir.entryList({QStringLiteral("profile-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QStringList parts = name.split('-');
-        bool ok = false;
-        const pid_t owner = parts.size() >= 2 ? pid_t(parts[1].toInt(&ok)) : 0;
-        if (!ok || owner == getpid()) continue;
-        if (ownerRuns(owner)) continue;
-        QDir(dir.filePath(name)).removeRecursively();
-        removePipeSockets(singleInstancePipe(QUrl::fromLocalFile(dir.absoluteFilePath(name)).toString(QUrl::FullyEncoded)));
-    }
-    // The pipe sockets of those runs: "tessavue-<pid>-<n>-<random>".
-    for (const char* folder : kPipeFolders) {
-        for (const QString& name : QDir(QString::fromLatin1(folder)).entryList({QStringLiteral("OSL_PIPE_*_tessavue-*")}, QDir::System | QDir::Files)) {
-            const QString pipe = name.mid(name.indexOf(QLatin1String("_tessavue-")) + 1);
-            bool ok = false;
-            const pid_t owner = pid_t(pipe.section('-', 1, 1).toInt(&ok));
-            if (ok && owner != getpid() && !ownerRuns(owner)) QFile::remove(QString::fromLatin1(folder) + '/' + name);
-        }
-    }
-}
-
 // LibreOffice's component lists without its GStreamer media backend, written into `folder`, and
 // the bootstrap setting that makes the office read them instead of its own (and no extensions':
 // the engine's fresh profile has none it needs). Empty when the lists cannot be made (the office
@@ -210,10 +160,12 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     const QString binary = programDir + QStringLiteral("/soffice.bin");
     if (!QFileInfo(binary).isExecutable()) return QStringLiteral("LibreOffice is not installed (%1 missing)").arg(binary);
     if (!QDir().mkpath(scratchDir)) return failedWrite(QStringLiteral("cannot create %1").arg(scratchDir), false);
-    removeStaleProfiles(scratchDir);
+    // What the offices of runs that ended (a crash, a kill) left: their profiles and pipes.
+    removeEndedRuns(scratchDir);
+    removeEndedPipeSockets();
 
     const int n = ++g_counter;
-    profileDir_ = QDir(scratchDir).absoluteFilePath(QStringLiteral("profile-%1-%2").arg(getpid()).arg(n));
+    profileDir_ = QDir(scratchDir).absoluteFilePath(runScratchName(QStringLiteral("profile"), QString::number(n)));
     QDir(profileDir_).removeRecursively();
     if (!QDir().mkpath(profileDir_ + "/user"))
         return failedWrite(QStringLiteral("cannot create %1").arg(profileDir_), false);

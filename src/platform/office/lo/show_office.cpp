@@ -28,6 +28,7 @@
 #include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_documents.h"
 #include "platform/office/lo/uno_util.h"
+#include "platform/scratchfolder.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -682,11 +683,11 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
         const SniffedFile kind = sniffPresentation(path);
         if (!kind.filter) showFail(QStringLiteral("%1 cannot be opened: it is no presentation file").arg(path));
         if (!QDir().mkpath(scratchDir())) showFail(QStringLiteral("cannot create %1").arg(scratchDir()));
-        const QString copy = QStringLiteral("%1/play-%2-%3.%4")
-                                 .arg(scratchDir())
-                                 .arg(getpid())
-                                 .arg(++g_copyCounter)
-                                 .arg(QLatin1String(kind.extension));
+        // Named for this run: a copy a killed run left goes at the next start (scratchfolder.h).
+        const QString copy = scratchDir() + QLatin1Char('/') +
+                             runScratchName(QStringLiteral("play"), QStringLiteral("%1.%2")
+                                                                        .arg(++g_copyCounter)
+                                                                        .arg(QLatin1String(kind.extension)));
         QFile::remove(copy);
         if (!QFile::copy(path, copy)) showFail(QStringLiteral("%1 cannot be copied for the show").arg(path));
         copyPath_ = copy;
