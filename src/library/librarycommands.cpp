@@ -608,9 +608,24 @@ void LibraryCommands::importDocuments(const QString& docType) {
                                        QStringLiteral(".kv4");
         if (!pictureImport_) return;
         host_.enableControls(false);
-        imported = pictureImport_(target, chosen);
+        const PictureImportResult r = pictureImport_(target, chosen);
         host_.enableControls(true);
-        if (imported.isEmpty()) return;
+        if (r.engineLost) {
+            host_.engineLost();
+            return;
+        }
+        if (r.placed > 0 && !r.saved) {
+            QString text = unsavedPicturesText(target);
+            showError(text, r.saveError > 0 ? r.saveError : qint32(kErrPathFileAccess));
+            return;
+        }
+        // One message after the import names every picture it passed over.
+        const QString leftOut = leftOutPicturesText(target, r);
+        if (!leftOut.isEmpty())
+            showMessage(leftOut, QStringLiteral("PICTURES LEFT OUT"), MsgIcon::Warning, MsgButtons::Ok);
+        // Nothing placed in a new presentation: it was not made, and the tree has nothing to show.
+        if (!r.saved && !r.existed) return;
+        imported = target;
     } else {
         host_.enableControls(false);
         AddOutcome outcome;

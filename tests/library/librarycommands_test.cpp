@@ -3,9 +3,11 @@
 // document imports; the bank, the dialogs and the message boxes are scripted.
 #include "library/librarycommands.h"
 
+#include "core/errortext.h"
 #include "core/file_size_limit.h"
 #include "library/librarydialogs.h"
 #include "library/librarytreewidget.h"
+#include "library/pictureimport.h"
 #include "library_fixture.h"
 #include "support/fake_engine.h"
 #include "support/ordinary_user.h"
@@ -853,6 +855,83 @@ TEST_F(Commands, DecksImportedBesideTheBanksItemAllGoIntoItsFolder) {
     EXPECT_EQ(files("L"), QStringList({"A"}));
     EXPECT_EQ(host.calls.front(), "clear " + lib.at("L/A/x.ppt"));
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Two.ppt"));
+}
+
+// Pictures the office cannot place are passed over and named in one message after the import;
+// with none placed, a new picture presentation is not made (no file, nothing in the tree) and one
+// that exists is left as it was and shown again. A presentation that cannot be written is named.
+TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
+    put("pics/notes.bmp", "a text file under a picture's name");
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(lib.at("pics/good.png")));
+    put("L/A/x.ppt");
+    put("L/B/y.ppt");
+    build();
+    QString goneBeforeTheSave;  // a folder taken away while the pictures are placed
+    commands->setPictureImport([&](const QString& target, const QStringList& pictures) {
+        if (!goneBeforeTheSave.isEmpty()) EXPECT_TRUE(QDir(goneBeforeTheSave).removeRecursively());
+        return tv::importPictures(engine, target, pictures, false, {});
+    });
+    const QString notes = QDir::toNativeSeparators(lib.at("pics/notes.bmp"));
+    const QString gone = QDir::toNativeSeparators(lib.at("pics/gone.jpg"));
+    const auto listed = [](const tv::MessageRequest& m, const QString& picture) {
+        return m.text.split('\r').contains(picture);
+    };
+
+    // A good picture among them: the presentation is made with it, then the message.
+    select("L/A");
+    tvtest::ScriptedMessages messages;
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    dialogs.destinations = {QString("Holiday")};
+    dialogs.files = {{lib.at("pics/notes.bmp"), lib.at("pics/good.png"), lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone)) << qPrintable(messages.shown()[0].text);
+    EXPECT_FALSE(listed(messages.shown()[0], QDir::toNativeSeparators(lib.at("pics/good.png"))));
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
+
+    // Only pictures it cannot place: no presentation, nothing new in the tree, nothing opened.
+    messages.clear();
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    select("L/A");
+    const auto callsBefore = host.calls.size();
+    dialogs.destinations = {QString("Nothing")};
+    dialogs.files = {{lib.at("pics/notes.bmp"), lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("\"Nothing\" was not made")) << qPrintable(messages.shown()[0].text);
+    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone));
+    EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
+    EXPECT_FALSE(tree.selectTag(lib.at("L/A/Nothing.kv4")));
+    for (auto i = callsBefore; i < host.calls.size(); ++i) EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
+    EXPECT_TRUE(host.controls);
+
+    // The same added to the presentation made above: it keeps its bytes and is shown again.
+    const QByteArray holiday = tvtest::readAll(lib.at("L/A/Holiday.kv4"));
+    messages.clear();
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    select("L/A/Holiday.kv4");
+    dialogs.files = {{lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("\"Holiday\" was left as it was"));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Holiday.kv4")), holiday);
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
+
+    // Every picture placed but the presentation not written: the message names it, with the
+    // cause.
+    messages.clear();
+    messages.expect("ERROR: 76", MsgAnswer::Ok);
+    select("L/B");
+    goneBeforeTheSave = lib.at("L/B");
+    dialogs.destinations = {QString("Lost")};
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to save the picture presentation \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/B/Lost.kv4")) + "\""))
+        << qPrintable(messages.shown()[0].text);
+    EXPECT_TRUE(messages.shown()[0].text.endsWith(tv::errorReasonLine(76)));
+    EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
 }
 
 }  // namespace
