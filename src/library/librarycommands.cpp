@@ -360,7 +360,8 @@ void LibraryCommands::drop(const QString& draggedKey, const QString& targetKey) 
     if (r.ok()) repointLinks(r.path);
     if (busyShown()) hidePleaseWait();
     if (!r.ok() && r.status != FileOpStatus::SameFile) {
-        QString text = QStringLiteral("Unable to move this file");
+        QString text = QStringLiteral("Unable to move this file: \"%1\" could not be moved to \"%2\"")
+                           .arg(QDir::toNativeSeparators(itemPath), QDir::toNativeSeparators(destFolder));
         showError(text, r.error == 0 ? kErrPathFileAccess : r.error);
     }
     tree_.rebuildKeepingView(r.ok() ? r.path : itemPath);
@@ -423,7 +424,8 @@ AddOutcome LibraryCommands::addFile(const QString& folderIn, const QString& file
         }
         if (busyShown()) hidePleaseWait();
         if (!r.ok() && r.status != FileOpStatus::SameFile) {
-            QString text = QStringLiteral("Unable to add this file");
+            QString text = QStringLiteral("Unable to add this file: \"%1\" could not be copied to \"%2\"")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destFolder));
             showError(text, r.error == 0 ? kErrPathFileAccess : r.error);
             return out;
         }

@@ -482,6 +482,27 @@ TEST_F(Commands, ADropOnANameThatExistsAsks) {
     EXPECT_EQ(tvtest::readAll(lib.at("L/B/t.ppt")), "new");
 }
 
+// A move that cannot be done names the item and the folder, with the cause; the item stays.
+TEST_F(Commands, AFailedDropNamesTheItemAndTheFolder) {
+    put("L/A/big.ppt", QByteArray(64 * 1024, 'b'));
+    ASSERT_TRUE(QDir().mkpath(lib.at("L/Full")));
+    tvtest::SmallVolume volume(16, lib.at("L/Full"));
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    build();
+    tvtest::ScriptedMessages messages;
+    messages.expect("ERROR: 61", MsgAnswer::Ok);
+    commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/big.ppt")),
+                   tree.libraryModel().keyForTag(lib.at("L/Full")));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to move this file: \"" +
+                                            QDir::toNativeSeparators(lib.at("L/A/big.ppt")) +
+                                            "\" could not be moved to \"" +
+                                            QDir::toNativeSeparators(lib.at("L/Full")) + "\"\r\r" +
+                                            tv::errorReasonLine(61));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/big.ppt")), QByteArray(64 * 1024, 'b'));
+    EXPECT_EQ(files("L/Full"), QStringList());
+}
+
 // ---- adding files ----------------------------------------------------------------------------
 
 struct BusyWatch : tv::BusyHost {
@@ -568,7 +589,11 @@ TEST_F(Commands, AFailedAddReportsAndLosesNothing) {
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "big.ppt", true).added);
     }
-    EXPECT_TRUE(messages.shown()[1].text.startsWith("Unable to add this file"));
+    EXPECT_TRUE(messages.shown()[1].text.startsWith("Unable to add this file: \"" +
+                                                    QDir::toNativeSeparators(lib.at("src/big.ppt")) +
+                                                    "\" could not be copied to \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/A")) + "\""))
+        << qPrintable(messages.shown()[1].text);
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/big.ppt")), "the old one");
     EXPECT_EQ(tvtest::readAll(lib.at("src/big.ppt")), QByteArray(8192, 'b'));
     EXPECT_EQ(files("L/A"), QStringList({"big.ppt"}));
@@ -885,7 +910,8 @@ TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
     dialogs.files = {{lib.at("pics/notes.bmp"), lib.at("pics/good.png"), lib.at("pics/gone.jpg")}};
     commands->importDocuments("pic");
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone)) << qPrintable(messages.shown()[0].text);
+    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone))
+        << qPrintable(messages.shown()[0].text);
     EXPECT_FALSE(listed(messages.shown()[0], QDir::toNativeSeparators(lib.at("pics/good.png"))));
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
 
@@ -902,7 +928,8 @@ TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
     EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone));
     EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
     EXPECT_FALSE(tree.selectTag(lib.at("L/A/Nothing.kv4")));
-    for (auto i = callsBefore; i < host.calls.size(); ++i) EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
+    for (auto i = callsBefore; i < host.calls.size(); ++i)
+        EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
     EXPECT_TRUE(host.controls);
 
     // The same added to the presentation made above: it keeps its bytes and is shown again.
@@ -932,6 +959,26 @@ TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
         << qPrintable(messages.shown()[0].text);
     EXPECT_TRUE(messages.shown()[0].text.endsWith(tv::errorReasonLine(76)));
     EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
+
+    // A read-only folder: access denied, the presentation named.
+    goneBeforeTheSave.clear();
+    put("L/C/z.ppt");
+    ASSERT_TRUE(QFile::remove(lib.at("L/C/z.ppt")));
+    build();
+    tvtest::SmallVolume volume(64, lib.at("L/C"));
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    ASSERT_TRUE(volume.makeReadOnly());
+    messages.clear();
+    messages.expect("ERROR: 70", MsgAnswer::Ok);
+    select("L/C");
+    dialogs.destinations = {QString("Holiday")};
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to save the picture presentation \"" +
+                                            QDir::toNativeSeparators(lib.at("L/C/Holiday.kv4")) + "\"\r\r" +
+                                            tv::errorReasonLine(70));
+    EXPECT_EQ(files("L/C"), QStringList());
 }
 
 }  // namespace
