@@ -616,6 +616,12 @@ void LibraryCommands::importDocuments(const QString& docType) {
             host_.engineLost();
             return;
         }
+        if (r.unopened) {
+            QString text = unopenedPicturesText(target, r);
+            if (r.openError != kErrNone) showError(text, r.openError);
+            else showMessage(text, QStringLiteral("PICTURES NOT ADDED"), MsgIcon::Critical, MsgButtons::Ok);
+            return;
+        }
         if (r.placed > 0 && !r.saved) {
             QString text = unsavedPicturesText(target);
             showError(text, r.saveError > 0 ? r.saveError : qint32(kErrPathFileAccess));

@@ -1,5 +1,6 @@
 #include "library/pictureimport.h"
 
+#include "core/errornumbers.h"
 #include "core/fileutil.h"
 
 #include "powerpoint/pictureslides.h"
@@ -25,6 +26,9 @@ PictureImportResult importPictures(office::OfficeEngine& engine, const QString& 
         const auto opened = engine.open(target);
         if (!opened.ok()) {
             out.engineLost = opened.lost();
+            out.unopened = !out.engineLost;
+            out.openError = readFailureOf(target);
+            out.openMessage = opened.message();
             if (busyShown()) hidePleaseWait();
             return out;
         }
@@ -33,6 +37,8 @@ PictureImportResult importPictures(office::OfficeEngine& engine, const QString& 
         const auto added = engine.add();
         if (!added.ok()) {
             out.engineLost = added.lost();
+            out.unopened = !out.engineLost;
+            out.openMessage = added.message();
             if (busyShown()) hidePleaseWait();
             return out;
         }
@@ -102,6 +108,17 @@ QString leftOutPicturesText(const QString& target, const PictureImportResult& re
 
 QString unsavedPicturesText(const QString& target) {
     return QStringLiteral("Unable to save the picture presentation \"%1\"").arg(QDir::toNativeSeparators(target));
+}
+
+QString unopenedPicturesText(const QString& target, const PictureImportResult& result) {
+    QString text = result.existed ? QStringLiteral("Unable to open the picture presentation \"%1\", so no picture "
+                                                   "was added to it")
+                                  : QStringLiteral("Unable to make the picture presentation \"%1\"");
+    text = text.arg(QDir::toNativeSeparators(target));
+    // A file that can be read but not opened as a presentation has no cause line of its own.
+    if (result.openError == kErrNone && !result.openMessage.isEmpty())
+        text += QStringLiteral("\r\r") + result.openMessage;
+    return text;
 }
 
 }  // namespace tv

@@ -17,6 +17,12 @@ struct PictureImportResult {
     QStringList leftOut;    // the pictures that could not be placed (passed over), in the order chosen
     bool stopped = false;   // Esc stopped the walk before a picture
     bool engineLost = false;
+    // The presentation could not be opened (or, a new one, made), so nothing was placed: why, as
+    // the file's own error number (core/fileutil.h readFailureOf) when it has one, and the engine's
+    // words.
+    bool unopened = false;
+    qint32 openError = 0;
+    QString openMessage;
 };
 
 // Places each picture on a new slide of `target` under the please-wait window, in order. Before
@@ -35,5 +41,9 @@ QString leftOutPicturesText(const QString& target, const PictureImportResult& re
 // The message of a picture presentation that could not be written, naming it; the error report
 // adds the cause line for the result's saveError.
 QString unsavedPicturesText(const QString& target);
+
+// The message of a picture presentation that could not be opened or made, naming it and saying
+// that no picture went in; the error report adds the cause line for the result's openError.
+QString unopenedPicturesText(const QString& target, const PictureImportResult& result);
 
 }  // namespace tv

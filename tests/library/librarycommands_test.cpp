@@ -944,6 +944,26 @@ TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/Holiday.kv4")), holiday);
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
 
+    // A picture presentation that cannot be opened: named, nothing added, nothing opened.
+    put("L/A/Damaged.kv4", "not a presentation");
+    build();
+    messages.clear();
+    messages.expect("PICTURES NOT ADDED", MsgAnswer::Ok);
+    select("L/A/Damaged.kv4");
+    const auto callsBeforeDamaged = host.calls.size();
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to open the picture presentation \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/A/Damaged.kv4")) +
+                                                    "\", so no picture was added to it"))
+        << qPrintable(messages.shown()[0].text);
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Damaged.kv4")), "not a presentation");
+    for (auto i = callsBeforeDamaged; i < host.calls.size(); ++i)
+        EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
+    ASSERT_TRUE(QFile::remove(lib.at("L/A/Damaged.kv4")));
+    build();
+
     // Every picture placed but the presentation not written: the message names it, with the
     // cause.
     messages.clear();
