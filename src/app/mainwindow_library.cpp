@@ -6,9 +6,6 @@
 #include "library/librarytreewidget.h"
 #include "library/pictureimport.h"
 
-#include "core/errornumbers.h"
-#include "ui/errorreport.h"
-
 #include <QMenu>
 
 namespace tv {
@@ -25,20 +22,14 @@ void MainWindow::setUpLibrary() {
     services.importCancelled = &shell_.importCancelled;
     library_ = std::make_unique<LibraryCommands>(*tree_, *this, *libraryDialogs_, services);
 
-    library_->setPictureImport([this](const QString& target, const QStringList& pictures) -> QString {
-        if (!engine_ || shutDown_) return QString();
+    library_->setPictureImport([this](const QString& target, const QStringList& pictures) -> PictureImportResult {
+        if (!engine_ || shutDown_) return {};
         clearBank();
         shell_.importCancelled = false;
         const PictureImportResult r = importPictures(*engine_, target, pictures, ctx_.settings.prefs.embedFonts,
                                                      [this] { return shell_.importCancelled; });
         shell_.importCancelled = false;
-        if (r.engineLost) rebuild();
-        if (!r.saved) {
-            QString text = QStringLiteral("Unable to save the picture presentation");
-            showError(text, r.saveError > 0 ? r.saveError : qint32(kErrPathFileAccess));
-            return QString();
-        }
-        return target;
+        return r;
     });
     tree_->setPopupHandler([this](const QString& key, const QPoint& globalPos) {
         if (QMenu* menu = library_->popupMenu(key, this)) menu->popup(globalPos);

@@ -78,16 +78,18 @@ bool bitmapWhole(const QByteArray& plain) {
     // A palette of more colours than the depth can index is a damaged header: the decoder would
     // write colours past the picture's own table.
     if (bits <= 8 && colours > (1u << bits)) return false;
-    // Where the rows begin: at the offset the header gives, but never inside what the decoder
-    // reads first: the whole header, then the colour masks of a header too short to hold them
-    // (every kind below Windows 4, whatever its size), or the palette.
+    // What the decoder reads before the rows: the whole header, then the colour masks of a header
+    // too short to hold them (every kind below Windows 4, whatever its size), or the palette.
     quint64 headerEnd = kFileHeader + quint64(infoSize);
     if (compression == kBitFields && infoSize < kWithMasks) headerEnd += 12;
     if (bits <= 8) headerEnd += quint64(colours != 0 ? colours : 1u << bits) * (infoSize == kOldest ? 3 : 4);
-    const quint64 rowsStart = std::max<quint64>(offset, headerEnd);
+    // Rows that the offset puts inside all that are damaged: the decoder takes whatever follows
+    // the header for them (a bitfields bitmap written without its masks has its first pixels read
+    // as masks), so the picture would not be the one the file was made from.
+    if (offset < headerEnd) return false;
     const quint64 stride = (quint64(width) * bits + 31) / 32 * 4;
     const quint64 size = quint64(plain.size());
-    return rowsStart <= size && (size - rowsStart) / stride >= quint64(height);
+    return offset <= size && (size - offset) / stride >= quint64(height);
 }
 
 qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {

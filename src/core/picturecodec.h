@@ -25,9 +25,10 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
 qint32 decodeWholePicture(const QByteArray& plain, QImage& target);
 
 // Whether a plain bitmap file is whole: its header sound (a palette of no more colours than its
-// depth can index) and its bytes covering the picture the header claims, every pixel row after
-// the header, colour masks and palette, whatever the file size field says. The masks of a
-// bitfields bitmap follow every header kind too short to hold them (Windows 3 and OS/2 2 alike).
+// depth can index, and pixel rows that start after the header, colour masks and palette, where
+// the file's offset field puts them) and its bytes covering every row the header claims, whatever
+// the file size field says. The masks of a bitfields bitmap follow every header kind too short to
+// hold them (Windows 3 and OS/2 2 alike).
 // Run-length bitmaps and header kinds the decoder does not read as such are never whole.
 bool bitmapWhole(const QByteArray& plain);
 

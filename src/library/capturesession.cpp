@@ -1,6 +1,7 @@
 #include "library/capturesession.h"
 
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "core/fileutil.h"
 #include "library/capturewriter.h"
 #include "library/librarytree.h"
@@ -25,10 +26,12 @@ std::optional<CaptureOutcome> writePictures(const QImage& page, const QString& f
                                             CapturePictures (*names)(const QString&, int), CapturePictures& out) {
     if (page.isNull()) return failed(kErrInvalidPicture, QStringLiteral("The page could not be pictured."));
     if (!QDir().mkpath(folder))
-        return failed(kErrPathNotFound, QStringLiteral("The folder %1 could not be made.").arg(folder));
+        return failed(kErrPathNotFound,
+                      QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(folder)));
     out = names(folder, nextPictureNumber(folder));
     if (const qint32 e = saveCapturePictures(page, out); e != 0)
-        return failed(e, QStringLiteral("The capture pictures could not be written in %1.").arg(folder));
+        return failed(e, QStringLiteral("The capture pictures could not be written in %1.")
+                             .arg(QDir::toNativeSeparators(folder)));
     return std::nullopt;
 }
 
@@ -64,6 +67,20 @@ qint32 saveCapturePictures(const QImage& page, const CapturePictures& to) {
     return 0;
 }
 
+QString captureFailureText(const QString& lead, const CaptureOutcome& outcome, const QString& kind) {
+    QString text = lead;
+    const QString what =
+        outcome.target.isEmpty()
+            ? outcome.reason
+            : QStringLiteral("Unable to save the %1 \"%2\"").arg(kind, QDir::toNativeSeparators(outcome.target));
+    if (!what.isEmpty()) text += QStringLiteral("\r\r") + what;
+    // The cause line where the number has one; else the failure's own words, when not said yet.
+    QString cause = errorReasonLine(outcome.errorNumber);
+    if (cause.isEmpty() && !outcome.target.isEmpty()) cause = outcome.reason;
+    if (!cause.isEmpty()) text += QStringLiteral("\r\r") + cause;
+    return text;
+}
+
 QString selectionFolder(const CaptureSelection& selection) {
     if (selection.path.isEmpty() || isFolderImage(selection.image)) return selection.path;
     return QFileInfo(selection.path).path();
@@ -89,7 +106,8 @@ CaptureOutcome WebCaptureSession::capture(const QImage& page, const QString& loc
         return failed(kErrPathNotFound, QStringLiteral("There is no library folder to capture into."));
     }
     if (!QFileInfo(QFileInfo(target).path()).isDir())
-        return failed(kErrPathNotFound, QStringLiteral("The folder of %1 does not exist.").arg(target), target);
+        return failed(kErrPathNotFound,
+                      QStringLiteral("The folder of %1 does not exist.").arg(QDir::toNativeSeparators(target)), target);
     if (selection.image != kTreeImageWeb || !chosen_.isEmpty()) chosen_ = withCaptureExtension(chosen_);
 
     CapturePictures pictures;
@@ -107,7 +125,8 @@ CaptureOutcome captureSpreadsheet(const QString& appPath, const QString& workboo
     if (workbookPath.isEmpty()) return failed(kErrFileNotFound, QStringLiteral("No spreadsheet is being captured."));
     const QString target = spreadsheetCompanion(workbookPath);
     if (!QFileInfo(QFileInfo(target).path()).isDir())
-        return failed(kErrPathNotFound, QStringLiteral("The folder of %1 does not exist.").arg(target), target);
+        return failed(kErrPathNotFound,
+                      QStringLiteral("The folder of %1 does not exist.").arg(QDir::toNativeSeparators(target)), target);
     CapturePictures pictures;
     if (auto failure = writePictures(page, appFile(appPath, QStringLiteral("office")), &spreadsheetCapturePictures,
                                      pictures))

@@ -85,4 +85,10 @@ CaptureOutcome captureSpreadsheet(const QString& appPath, const QString& workboo
 // The folder a selection stands for: the folder itself, or the folder of a selected item.
 QString selectionFolder(const CaptureSelection& selection);
 
+// The message of a failed capture: `lead`, then what could not be written, named (the
+// presentation `kind` at the outcome's target, else the failure's own reason, which names the
+// pictures' folder), then the cause line for the outcome's error number (the failure's own
+// reason when the number has none).
+QString captureFailureText(const QString& lead, const CaptureOutcome& outcome, const QString& kind);
+
 }  // namespace tv::capture

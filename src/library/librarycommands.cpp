@@ -361,7 +361,8 @@ void LibraryCommands::drop(const QString& draggedKey, const QString& targetKey) 
     if (r.ok()) repointLinks(r.path);
     if (busyShown()) hidePleaseWait();
     if (!r.ok() && r.status != FileOpStatus::SameFile) {
-        QString text = QStringLiteral("Unable to move this file");
+        QString text = QStringLiteral("Unable to move this file: \"%1\" could not be moved to \"%2\"")
+                           .arg(QDir::toNativeSeparators(itemPath), QDir::toNativeSeparators(destFolder));
         showError(text, r.error == 0 ? kErrPathFileAccess : r.error);
     }
     tree_.rebuildKeepingView(r.ok() ? r.path : itemPath);
@@ -424,7 +425,8 @@ AddOutcome LibraryCommands::addFile(const QString& folderIn, const QString& file
         }
         if (busyShown()) hidePleaseWait();
         if (!r.ok() && r.status != FileOpStatus::SameFile) {
-            QString text = QStringLiteral("Unable to add this file");
+            QString text = QStringLiteral("Unable to add this file: \"%1\" could not be copied to \"%2\"")
+                               .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(destFolder));
             showError(text, r.error == 0 ? kErrPathFileAccess : r.error);
             return out;
         }
@@ -612,9 +614,30 @@ void LibraryCommands::importDocuments(const QString& docType) {
                                        QStringLiteral(".kv4");
         if (!pictureImport_) return;
         host_.enableControls(false);
-        imported = pictureImport_(target, chosen);
+        const PictureImportResult r = pictureImport_(target, chosen);
         host_.enableControls(true);
-        if (imported.isEmpty()) return;
+        if (r.engineLost) {
+            host_.engineLost();
+            return;
+        }
+        if (r.unopened) {
+            QString text = unopenedPicturesText(target, r);
+            if (r.openError != kErrNone) showError(text, r.openError);
+            else showMessage(text, QStringLiteral("PICTURES NOT ADDED"), MsgIcon::Critical, MsgButtons::Ok);
+            return;
+        }
+        if (r.placed > 0 && !r.saved) {
+            QString text = unsavedPicturesText(target);
+            showError(text, r.saveError > 0 ? r.saveError : qint32(kErrPathFileAccess));
+            return;
+        }
+        // One message after the import names every picture it passed over.
+        const QString leftOut = leftOutPicturesText(target, r);
+        if (!leftOut.isEmpty())
+            showMessage(leftOut, QStringLiteral("PICTURES LEFT OUT"), MsgIcon::Warning, MsgButtons::Ok);
+        // Nothing placed in a new presentation: it was not made, and the tree has nothing to show.
+        if (!r.saved && !r.existed) return;
+        imported = target;
     } else {
         host_.enableControls(false);
         AddOutcome outcome;

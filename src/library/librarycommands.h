@@ -6,6 +6,7 @@
 // through LibraryCommandsHost. Every command acts on tree nodes (their paths), never on captions.
 #include "core/settings.h"
 #include "library/librarydialogs.h"
+#include "library/pictureimport.h"
 #include "platform/office/engine.h"
 
 #include <QString>
@@ -122,8 +123,9 @@ public:
     // After an import or a capture: rebuild the tree, select the item at `path` and open it.
     void showImported(const QString& path);
 
-    // The pictures of a picture import go into this presentation; set by the picture import.
-    using PictureImport = std::function<QString(const QString& target, const QStringList& pictures)>;
+    // Places the pictures of a picture import in the presentation `target` (pictureimport.h) and
+    // tells how it went; the import reports it. Set by the main window, which lends the engine.
+    using PictureImport = std::function<PictureImportResult(const QString& target, const QStringList& pictures)>;
     void setPictureImport(PictureImport import) { pictureImport_ = std::move(import); }
 
     bool adding() const { return adding_; }

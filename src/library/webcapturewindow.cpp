@@ -204,7 +204,8 @@ void WebCaptureWindow::captureClicked() {
         showMessage(kPageCapturedText, kPageCapturedTitle, MsgIcon::Information, MsgButtons::Ok);
         return;
     case CaptureStatus::Failed:
-        showMessage(kPageCaptureErrorText, pageCaptureErrorTitle(o.errorNumber), MsgIcon::Information, MsgButtons::Ok);
+        showMessage(captureFailureText(kPageCaptureErrorText, o, QStringLiteral("web capture presentation")),
+                    pageCaptureErrorTitle(o.errorNumber), MsgIcon::Information, MsgButtons::Ok);
         return;
     }
 }
@@ -268,9 +269,8 @@ void SpreadsheetCaptureWindow::captureClicked() {
     if (o.status == CaptureStatus::Captured) {
         showMessage(kSpreadsheetCapturedText, kSpreadsheetCapturedTitle, MsgIcon::Information, MsgButtons::Ok);
     } else {
-        showMessage(QStringLiteral("The spreadsheet could not be captured (error %1).\n%2")
-                        .arg(o.errorNumber)
-                        .arg(o.reason),
+        const QString lead = QStringLiteral("The spreadsheet could not be captured (error %1).").arg(o.errorNumber);
+        showMessage(captureFailureText(lead, o, QStringLiteral("slides of the spreadsheet")),
                     kSpreadsheetCaptureFailedTitle, MsgIcon::Critical, MsgButtons::Ok);
     }
 }

@@ -195,8 +195,8 @@ QRgb cornerColour(int i) { return qRgb(i & 1 ? 255 : 0, i & 2 ? 255 : 0, i & 4 ?
 // A bitmap of 5 x 3 pixels with an info header of `infoSize` bytes (12 the oldest, 40 Windows 3,
 // 64 OS/2 2, 108 and 124 Windows 4 and 5), of `bits` bits, with colour masks when `bitFields`
 // (inside a header of 108 bytes and more, after it otherwise) and a palette of the eight colours
-// at 8 bits. Its file size field claims no more than the info header and its offset points into
-// the header: only the header's own kind tells where the rows begin. Sets `drawn` to the picture.
+// at 8 bits. Its file size field claims no more than the info header: only its offset tells where
+// the rows begin. Sets `drawn` to the picture.
 QByteArray headerKindBitmap(quint32 infoSize, int bits, bool bitFields, QImage& drawn) {
     const int w = 5, h = 3;
     drawn = QImage(w, h, QImage::Format_RGB32);
@@ -209,7 +209,8 @@ QByteArray headerKindBitmap(quint32 infoSize, int bits, bool bitFields, QImage& 
     b.append("BM");
     u32(14 + infoSize);  // the file size field: short of the truth
     u32(0);
-    u32(14);  // the offset: inside the header
+    const qsizetype offsetField = b.size();
+    u32(0);  // the offset, set once the rows' start is known
     u32(infoSize);
     if (infoSize == 12) {
         u16(w), u16(h), u16(1), u16(quint32(bits));
@@ -233,6 +234,7 @@ QByteArray headerKindBitmap(quint32 infoSize, int bits, bool bitFields, QImage& 
             b.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c)));
             if (infoSize != 12) b.append('\0');
         }
+    qToLittleEndian<quint32>(quint32(b.size()), b.data() + offsetField);
     for (int y = h - 1; y >= 0; --y) {  // bottom row first
         const qsizetype rowStart = b.size();
         for (int x = 0; x < w; ++x) {
@@ -294,6 +296,55 @@ TEST(PictureCodec, ABitmapCutShortIsRefusedWhateverItsHeaderKind) {
                 << "cut by " << cut;
             ASSERT_EQ(target, kept) << "cut by " << cut;
         }
+    }
+}
+
+// A bitmap whose offset puts its rows inside its header, its colour masks or its palette is
+// damaged: the decoder would read its rows from wherever the header ends (the first pixels of a
+// bitfields bitmap written without its masks become the masks). Every decoder refuses it, however
+// many bytes follow, and keeps the target; at the offset where the rows truly begin it decodes.
+TEST(PictureCodec, ABitmapWhoseRowsStartInsideItsHeaderIsRefused) {
+    const struct {
+        quint32 infoSize;
+        int bits;
+        bool bitFields;
+        quint32 offset;  // 0: one byte short of the rows' start
+    } cases[] = {
+        {64, 32, true, 51},  // an OS/2 header with masks after it, the offset inside the header
+        {64, 32, true, 54},
+        {64, 32, true, 0},   // in the masks
+        {40, 16, true, 54},  // where the masks would begin, as a writer that leaves them out has it
+        {40, 32, true, 0},
+        {108, 32, true, 0},  // masks inside the header
+        {40, 8, false, 54},  // in the palette
+        {40, 8, false, 0},
+        {12, 8, false, 0},
+        {12, 24, false, 14},
+        {40, 24, false, 0},
+    };
+    QImage target(3, 3, QImage::Format_RGB32);
+    target.fill(Qt::red);
+    const QImage kept = target;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.infoSize) + "-byte header, " + std::to_string(c.bits) + " bits" +
+                     (c.bitFields ? ", colour masks" : "") + ", offset " + std::to_string(c.offset));
+        QImage drawn;
+        const QByteArray good = headerKindBitmap(c.infoSize, c.bits, c.bitFields, drawn);
+        const quint32 rowsStart = qFromLittleEndian<quint32>(good.constData() + 10);
+        ASSERT_TRUE(tv::bitmapWhole(good));
+        // Longer than the rows need from any of these offsets, so only where they begin counts.
+        QByteArray damaged = good + QByteArray(qsizetype(rowsStart), '\x7f');
+        qToLittleEndian<quint32>(c.offset != 0 ? c.offset : rowsStart - 1, damaged.data() + 10);
+        ASSERT_LT(qFromLittleEndian<quint32>(damaged.constData() + 10), rowsStart);
+        EXPECT_FALSE(tv::bitmapWhole(damaged));
+        EXPECT_EQ(tv::decodeWholePicture(damaged, target), tv::kErrInvalidPicture);
+        EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(damaged), target), tv::kErrInvalidPicture);
+        ASSERT_EQ(target, kept);
+
+        qToLittleEndian<quint32>(rowsStart, damaged.data() + 10);
+        QImage decoded;
+        ASSERT_EQ(tv::decodeWholePicture(damaged, decoded), tv::kErrNone);
+        EXPECT_TRUE(showsCorners(decoded, drawn));
     }
 }
 

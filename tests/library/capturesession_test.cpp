@@ -1,6 +1,7 @@
 // Captures from a page picture to a saved slide: the destination question asked once, the
 // pictures numbered, the bank closed, the target chosen from the tree's selection, and failures
 // reported as failures.
+#include "core/errortext.h"
 #include "library/capturesession.h"
 #include "library/librarytree.h"
 #include "library_fixture.h"
@@ -9,6 +10,7 @@
 #include "support/small_volume.h"
 #include "support/test_util.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -128,6 +130,10 @@ TEST_F(Capture, PicturesThatCannotBeWrittenStopTheCaptureBeforeTheBankCloses) {
     const CaptureOutcome o = s.capture(page, "http://h/a", false);
     EXPECT_EQ(o.status, CaptureStatus::Failed);
     EXPECT_NE(o.errorNumber, 0);
+    // Its message names the folder the pictures could not be written in.
+    EXPECT_EQ(captureFailureText("Error capturing page", o, "web capture presentation"),
+              "Error capturing page\r\rThe folder " + app.at("app/html") + " could not be made.\r\r" +
+                  errorReasonLine(o.errorNumber));
     EXPECT_EQ(host.bankClosed, 0);
     EXPECT_FALSE(app.exists("lib/Web Slides/trip.kv3"));
 }
@@ -176,6 +182,9 @@ TEST_F(Capture, APresentationThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
         const CaptureOutcome o = s.capture(page, "http://h/a", false);
         EXPECT_EQ(o.status, CaptureStatus::Failed);
         EXPECT_EQ(o.errorNumber, c.error) << o.reason.toStdString();
+        EXPECT_EQ(captureFailureText("Error capturing page", o, "web capture presentation"),
+                  "Error capturing page\r\rUnable to save the web capture presentation \"" +
+                      QDir::toNativeSeparators(volume.filePath("trip.kv3")) + "\"\r\r" + errorReasonLine(c.error));
         EXPECT_FALSE(QFileInfo::exists(volume.filePath("trip.kv3")));
         EXPECT_TRUE(s.importedItemPath().isEmpty());
     }

@@ -2,6 +2,7 @@
 // progress bar, the buttons, the capture's messages, the destination dialog, and the import of
 // web pages that opens the captured presentation from the tree.
 #include "core/errornumbers.h"
+#include "core/errortext.h"
 #include "library/capturedestination.h"
 #include "library/librarydialogs.h"
 #include "library/librarytree.h"
@@ -15,6 +16,7 @@
 #include "support/test_util.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -211,7 +213,10 @@ TEST_F(CaptureWindows, CaptureButtonRefusesLocalPathsAndReportsFailures) {
     engine.failNext("addSlide");
     w->toolbarAction("capture")->trigger();
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.shown()[1].text, kPageCaptureErrorText);
+    // The message names the presentation that could not be written, with the cause.
+    EXPECT_EQ(boxes.shown()[1].text, kPageCaptureErrorText + "\r\rUnable to save the web capture presentation \"" +
+                                         QDir::toNativeSeparators(dir.at("lib/Web Slides/news.kv3")) + "\"\r\r" +
+                                         errorReasonLine(kErrPathFileAccess));
 
     // A cancelled destination: nothing is said and nothing written.
     answer.reset();

@@ -3,9 +3,11 @@
 // document imports; the bank, the dialogs and the message boxes are scripted.
 #include "library/librarycommands.h"
 
+#include "core/errortext.h"
 #include "core/file_size_limit.h"
 #include "library/librarydialogs.h"
 #include "library/librarytreewidget.h"
+#include "library/pictureimport.h"
 #include "library_fixture.h"
 #include "support/fake_engine.h"
 #include "support/ordinary_user.h"
@@ -480,6 +482,27 @@ TEST_F(Commands, ADropOnANameThatExistsAsks) {
     EXPECT_EQ(tvtest::readAll(lib.at("L/B/t.ppt")), "new");
 }
 
+// A move that cannot be done names the item and the folder, with the cause; the item stays.
+TEST_F(Commands, AFailedDropNamesTheItemAndTheFolder) {
+    put("L/A/big.ppt", QByteArray(64 * 1024, 'b'));
+    ASSERT_TRUE(QDir().mkpath(lib.at("L/Full")));
+    tvtest::SmallVolume volume(16, lib.at("L/Full"));
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    build();
+    tvtest::ScriptedMessages messages;
+    messages.expect("ERROR: 61", MsgAnswer::Ok);
+    commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/big.ppt")),
+                   tree.libraryModel().keyForTag(lib.at("L/Full")));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to move this file: \"" +
+                                            QDir::toNativeSeparators(lib.at("L/A/big.ppt")) +
+                                            "\" could not be moved to \"" +
+                                            QDir::toNativeSeparators(lib.at("L/Full")) + "\"\r\r" +
+                                            tv::errorReasonLine(61));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/big.ppt")), QByteArray(64 * 1024, 'b'));
+    EXPECT_EQ(files("L/Full"), QStringList());
+}
+
 // ---- adding files ----------------------------------------------------------------------------
 
 struct BusyWatch : tv::BusyHost {
@@ -566,7 +589,11 @@ TEST_F(Commands, AFailedAddReportsAndLosesNothing) {
         ASSERT_TRUE(limit.active());
         EXPECT_FALSE(commands->addFileToLibrary(lib.at("src"), "big.ppt", true).added);
     }
-    EXPECT_TRUE(messages.shown()[1].text.startsWith("Unable to add this file"));
+    EXPECT_TRUE(messages.shown()[1].text.startsWith("Unable to add this file: \"" +
+                                                    QDir::toNativeSeparators(lib.at("src/big.ppt")) +
+                                                    "\" could not be copied to \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/A")) + "\""))
+        << qPrintable(messages.shown()[1].text);
     EXPECT_EQ(tvtest::readAll(lib.at("L/A/big.ppt")), "the old one");
     EXPECT_EQ(tvtest::readAll(lib.at("src/big.ppt")), QByteArray(8192, 'b'));
     EXPECT_EQ(files("L/A"), QStringList({"big.ppt"}));
@@ -880,6 +907,125 @@ TEST_F(Commands, DecksImportedBesideTheBanksItemAllGoIntoItsFolder) {
     EXPECT_EQ(files("L"), QStringList({"A"}));
     EXPECT_EQ(host.calls.front(), "clear " + lib.at("L/A/x.ppt"));
     EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Two.ppt"));
+}
+
+// Pictures the office cannot place are passed over and named in one message after the import;
+// with none placed, a new picture presentation is not made (no file, nothing in the tree) and one
+// that exists is left as it was and shown again. A presentation that cannot be written is named.
+TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
+    put("pics/notes.bmp", "a text file under a picture's name");
+    ASSERT_TRUE(QImage(40, 30, QImage::Format_RGB32).save(lib.at("pics/good.png")));
+    put("L/A/x.ppt");
+    put("L/B/y.ppt");
+    build();
+    QString goneBeforeTheSave;  // a folder taken away while the pictures are placed
+    commands->setPictureImport([&](const QString& target, const QStringList& pictures) {
+        if (!goneBeforeTheSave.isEmpty()) EXPECT_TRUE(QDir(goneBeforeTheSave).removeRecursively());
+        return tv::importPictures(engine, target, pictures, false, {});
+    });
+    const QString notes = QDir::toNativeSeparators(lib.at("pics/notes.bmp"));
+    const QString gone = QDir::toNativeSeparators(lib.at("pics/gone.jpg"));
+    const auto listed = [](const tv::MessageRequest& m, const QString& picture) {
+        return m.text.split('\r').contains(picture);
+    };
+
+    // A good picture among them: the presentation is made with it, then the message.
+    select("L/A");
+    tvtest::ScriptedMessages messages;
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    dialogs.destinations = {QString("Holiday")};
+    dialogs.files = {{lib.at("pics/notes.bmp"), lib.at("pics/good.png"), lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone))
+        << qPrintable(messages.shown()[0].text);
+    EXPECT_FALSE(listed(messages.shown()[0], QDir::toNativeSeparators(lib.at("pics/good.png"))));
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
+
+    // Only pictures it cannot place: no presentation, nothing new in the tree, nothing opened.
+    messages.clear();
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    select("L/A");
+    const auto callsBefore = host.calls.size();
+    dialogs.destinations = {QString("Nothing")};
+    dialogs.files = {{lib.at("pics/notes.bmp"), lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("\"Nothing\" was not made")) << qPrintable(messages.shown()[0].text);
+    EXPECT_TRUE(listed(messages.shown()[0], notes) && listed(messages.shown()[0], gone));
+    EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
+    EXPECT_FALSE(tree.selectTag(lib.at("L/A/Nothing.kv4")));
+    for (auto i = callsBefore; i < host.calls.size(); ++i)
+        EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
+    EXPECT_TRUE(host.controls);
+
+    // The same added to the presentation made above: it keeps its bytes and is shown again.
+    const QByteArray holiday = tvtest::readAll(lib.at("L/A/Holiday.kv4"));
+    messages.clear();
+    messages.expect("PICTURES LEFT OUT", MsgAnswer::Ok);
+    select("L/A/Holiday.kv4");
+    dialogs.files = {{lib.at("pics/gone.jpg")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.contains("\"Holiday\" was left as it was"));
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Holiday.kv4")), holiday);
+    EXPECT_EQ(host.calls.back(), "open " + lib.at("L/A/Holiday.kv4"));
+
+    // A picture presentation that cannot be opened: named, nothing added, nothing opened.
+    put("L/A/Damaged.kv4", "not a presentation");
+    build();
+    messages.clear();
+    messages.expect("PICTURES NOT ADDED", MsgAnswer::Ok);
+    select("L/A/Damaged.kv4");
+    const auto callsBeforeDamaged = host.calls.size();
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to open the picture presentation \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/A/Damaged.kv4")) +
+                                                    "\", so no picture was added to it"))
+        << qPrintable(messages.shown()[0].text);
+    EXPECT_EQ(tvtest::readAll(lib.at("L/A/Damaged.kv4")), "not a presentation");
+    for (auto i = callsBeforeDamaged; i < host.calls.size(); ++i)
+        EXPECT_FALSE(host.calls[i].startsWith("open")) << qPrintable(host.calls[i]);
+    ASSERT_TRUE(QFile::remove(lib.at("L/A/Damaged.kv4")));
+    build();
+
+    // Every picture placed but the presentation not written: the message names it, with the
+    // cause.
+    messages.clear();
+    messages.expect("ERROR: 76", MsgAnswer::Ok);
+    select("L/B");
+    goneBeforeTheSave = lib.at("L/B");
+    dialogs.destinations = {QString("Lost")};
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to save the picture presentation \"" +
+                                                    QDir::toNativeSeparators(lib.at("L/B/Lost.kv4")) + "\""))
+        << qPrintable(messages.shown()[0].text);
+    EXPECT_TRUE(messages.shown()[0].text.endsWith(tv::errorReasonLine(76)));
+    EXPECT_EQ(files("L/A"), QStringList({"Holiday.kv4", "x.ppt"}));
+
+    // A read-only folder: access denied, the presentation named.
+    goneBeforeTheSave.clear();
+    put("L/C/z.ppt");
+    ASSERT_TRUE(QFile::remove(lib.at("L/C/z.ppt")));
+    build();
+    tvtest::SmallVolume volume(64, lib.at("L/C"));
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    ASSERT_TRUE(volume.makeReadOnly());
+    messages.clear();
+    messages.expect("ERROR: 70", MsgAnswer::Ok);
+    select("L/C");
+    dialogs.destinations = {QString("Holiday")};
+    dialogs.files = {{lib.at("pics/good.png")}};
+    commands->importDocuments("pic");
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, "Unable to save the picture presentation \"" +
+                                            QDir::toNativeSeparators(lib.at("L/C/Holiday.kv4")) + "\"\r\r" +
+                                            tv::errorReasonLine(70));
+    EXPECT_EQ(files("L/C"), QStringList());
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
 // Pictures become slides of a picture presentation: fitted by the smaller scale factor and
 // centred on black, appended to an existing one, stopped by Esc, and saved whatever became of
-// the last picture.
+// the last picture; the pictures passed over are named, and with none placed nothing is written.
 #include "library/pictureimport.h"
 
 #include "powerpoint/pictureslides.h"
 #include "support/fake_engine.h"
+#include "support/test_util.h"
 #include "ui/pleasewait.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -77,7 +82,8 @@ TEST_F(Pictures, ANewPresentationThenMorePictures) {
     // placed, the last one too, is passed over and the rest is saved.
     r = tv::importPictures(engine, target, {at("tall.png"), at("missing.png")}, false, {});
     EXPECT_TRUE(r.saved);
-    EXPECT_EQ(r.failed, 1);
+    EXPECT_TRUE(r.existed);
+    EXPECT_EQ(r.leftOut, QStringList({at("missing.png")}));
     const QList<QRectF> after = geometries(target);
     ASSERT_EQ(after.size(), 4);
     EXPECT_EQ(after.mid(0, 3), placed);
@@ -95,6 +101,59 @@ TEST_F(Pictures, EscStopsBeforeTheNextPictureAndKeepsWhatWasPlaced) {
     EXPECT_EQ(r.placed, 1);
     EXPECT_TRUE(r.saved);
     EXPECT_EQ(geometries(target).size(), 1);
+}
+
+// Only pictures that cannot be placed: a new presentation is not made at all (no empty item for
+// the library), and one that exists keeps its bytes.
+TEST_F(Pictures, NothingPlacedMakesNoPresentationAndLeavesAnOldOneAsItWas) {
+    const QStringList unreadable{at("missing.png"), at("gone.bmp")};
+    auto r = tv::importPictures(engine, at("Empty.kv4"), unreadable, false, {});
+    EXPECT_FALSE(r.saved);
+    EXPECT_FALSE(r.existed);
+    EXPECT_EQ(r.saveError, 0);
+    EXPECT_EQ(r.placed, 0);
+    EXPECT_EQ(r.leftOut, unreadable);
+    EXPECT_FALSE(QFileInfo::exists(at("Empty.kv4")));
+
+    const QString old = at("Old.kv4");
+    ASSERT_TRUE(tv::importPictures(engine, old, {at("square.png")}, false, {}).saved);
+    const QByteArray before = tvtest::readAll(old);
+    r = tv::importPictures(engine, old, unreadable, false, {});
+    EXPECT_FALSE(r.saved);
+    EXPECT_TRUE(r.existed);
+    EXPECT_EQ(r.leftOut, unreadable);
+    EXPECT_EQ(tvtest::readAll(old), before);
+    EXPECT_EQ(geometries(old).size(), 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_TRUE(engine.presentations().isEmpty());
+}
+
+// The message after an import names each picture left out, says what became of the
+// presentation, and counts those past the list's end; an import that left none out has none.
+TEST(PictureImportReport, NamesThePicturesLeftOut) {
+    const QString target = "/lib/Trip/Holiday.kv4";
+    tv::PictureImportResult r;
+    r.leftOut = QStringList{"/pics/a.bmp", "/pics/b.tif", "/pics/c.bmp"};
+    const struct { int placed; bool existed; int listed; const char* says; const char* last; } cases[] = {
+        {2, true, 15, "were left out of the picture presentation \"Holiday\"", "/pics/c.bmp"},
+        {0, false, 15, "so the picture presentation \"Holiday\" was not made", "/pics/c.bmp"},
+        {0, true, 15, "so the picture presentation \"Holiday\" was left as it was", "/pics/c.bmp"},
+        {1, false, 2, "were left out of the picture presentation \"Holiday\"", "and 1 more"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        r.placed = c.placed;
+        r.existed = c.existed;
+        const QString text = tv::leftOutPicturesText(target, r, c.listed);
+        EXPECT_TRUE(text.contains(c.says)) << qPrintable(text);
+        const QStringList lines = text.split('\r');
+        for (int i = 0; i < std::min(c.listed, 3); ++i)
+            EXPECT_TRUE(lines.contains(QDir::toNativeSeparators(r.leftOut[i]))) << qPrintable(text);
+        EXPECT_EQ(lines.contains(QDir::toNativeSeparators("/pics/c.bmp")), c.listed >= 3);
+        EXPECT_TRUE(lines.contains(c.last)) << qPrintable(text);
+    }
+    r.leftOut.clear();
+    EXPECT_EQ(tv::leftOutPicturesText(target, r), QString());
 }
 
 }  // namespace

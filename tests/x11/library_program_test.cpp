@@ -54,6 +54,11 @@ protected:
             image.fill(p.colour);
             ASSERT_TRUE(image.save(from + "/" + p.name));
         }
+        // A bitmap cut short, which the office cannot read.
+        QImage cut(200, 100, QImage::Format_RGB32);
+        cut.fill(Qt::gray);
+        ASSERT_TRUE(cut.save(from + "/cut.bmp"));
+        ASSERT_TRUE(tvtest::writeAll(from + "/cut.bmp", tvtest::readAll(from + "/cut.bmp").left(4000)));
     }
 
     bool keys(const QStringList& names) const {
@@ -163,7 +168,8 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
 
     // Pictures, from the folder's pop-up menu (Add New Picture Presentation, five entries up from
     // its end): the destination dialog names the new picture presentation, then the file dialog
-    // takes three pictures; the new presentation is selected and opened.
+    // takes three pictures and one cut short; the import names the one it left out, and the new
+    // presentation is selected and opened.
     const int inboxRow = rowOf("Inbox");
     ASSERT_GT(inboxRow, 0);
     ASSERT_TRUE(clickAt(main, {windowSize(main).width() * 10 / 100, inboxRow}, "3"));
@@ -183,7 +189,11 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     ASSERT_TRUE(xdotool({"type", "--delay", "20", from + "/"}));
     ASSERT_TRUE(keys({"Return"}));
     QThread::msleep(600);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "\"square.png\" \"wide.png\" \"tall.png\""}));
+    ASSERT_TRUE(xdotool({"type", "--delay", "20", "\"square.png\" \"cut.bmp\" \"wide.png\" \"tall.png\""}));
+    ASSERT_TRUE(keys({"Return"}));
+    const std::uint64_t leftOut = waitForWindow("PICTURES LEFT OUT", 60000);
+    ASSERT_NE(leftOut, 0u) << "the picture left out was not named";
+    ASSERT_TRUE(waitForFocus(leftOut));
     ASSERT_TRUE(keys({"Return"}));
     EXPECT_TRUE(opened(inbox + "/Holiday.kv4.kvg")) << "the picture presentation was not opened";
 

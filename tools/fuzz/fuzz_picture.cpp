@@ -3,8 +3,9 @@
 //
 // The contract: the encoded decoder gives exactly what the plain picture decodes to, or fails and
 // leaves the target as it was, from bytes and from the file alike; the whole-picture decoder takes
-// a picture only when its bytes are all there (cut by one byte it is refused or unchanged); and a
-// picture decoded, encoded again and decoded once more is the same picture.
+// a picture only when its bytes are all there (cut by one byte it is refused or unchanged); neither
+// takes a bitmap whose rows would start inside its own header; and a picture decoded, encoded
+// again and decoded once more is the same picture.
 #include "fuzz_support.h"
 
 #include "core/errornumbers.h"
@@ -12,6 +13,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QtEndian>
 
 namespace {
 
@@ -43,6 +45,14 @@ void nineBySeven(const QByteArray& encoded) {
     const QRgb firstRow[] = {0xff9d5ca8, 0xff618a0f, 0xffa319ed, 0xff797648};
     for (int x = 0; x < 4; ++x) tvfuzz::require(p.pixel(x, 0) == firstRow[x], "the picture has its colours");
     tvfuzz::require(p.pixel(0, 1) == 0xff0ead07 && p.pixel(0, 2) == 0xff4ecada, "the picture has its colours");
+}
+
+// Whether a bitmap's offset puts its rows inside its own file and info headers.
+bool rowsInsideHeader(const QByteArray& plain) {
+    if (plain.size() < 18 || !plain.startsWith("BM")) return false;
+    const quint32 offset = qFromLittleEndian<quint32>(plain.constData() + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(plain.constData() + 14);
+    return quint64(offset) < 14 + quint64(infoSize);
 }
 
 // The same picture as a JPEG, whose colours its compression changes.
@@ -81,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tvfuzz::require(!target.isNull() && same(target, expected()), "a picture decodes as its plain bytes do");
         const qint64 rowsEnd = tvfuzz::bitmapRowsEnd(plain);
         tvfuzz::require(rowsEnd < 0 || plain.size() >= rowsEnd, "a bitmap decodes only when its bytes cover its rows");
+        tvfuzz::require(!rowsInsideHeader(plain), "a bitmap whose rows start inside its header is refused");
     } else {
         tvfuzz::require(same(target, kept), "a failed decode leaves the target");
     }
@@ -94,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage whole = kept;
     if (tv::decodeWholePicture(plain, whole) == tv::kErrNone) {
         tvfuzz::require(same(whole, expected()), "a whole picture decodes as the plain decoder has it");
+        tvfuzz::require(!rowsInsideHeader(plain), "a bitmap whose rows start inside its header is refused");
         QImage cut = kept;
         if (tv::decodeWholePicture(plain.chopped(1), cut) == tv::kErrNone)
             tvfuzz::require(same(cut, whole), "a picture cut short is refused");
