@@ -1,6 +1,7 @@
 // Playing a deck on one monitor with the real engine and the real show process: the copy with
 // its black lead-in slide, the range from the slide asked for, a go-to-slide click that lands on
-// its slide, the follow loop that ends with the show, and the played file left as it was.
+// its slide and one whose slide is not in the show, the follow loop that ends with the show, and
+// the played file left as it was.
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "presenting/player.h"
@@ -69,19 +70,29 @@ protected:
 
 TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     // Slide 3 goes back to slide 2 when the square in its top left corner is clicked: the played
-    // copy, with its black lead-in slide, keeps the click going to that slide.
+    // copy, with its black lead-in slide, keeps the click going to that slide. The square beside
+    // it on slide 2 goes to a slide that was deleted, which is in no show: its click does nothing.
     {
         const auto p = engine->open(deck);
         ASSERT_TRUE(p.ok());
         const auto square = engine->addRectangle(*p, 3, QRectF(20, 20, 100, 80), Qt::white);
         ASSERT_TRUE(square.ok());
         ASSERT_TRUE(engine->setClickAction(*p, 3, *square, {tv::office::ClickKind::GotoSlide, {}, 2}).ok());
+        const auto nowhere = engine->addRectangle(*p, 2, QRectF(160, 20, 100, 80), Qt::white);
+        ASSERT_TRUE(nowhere.ok());
+        ASSERT_TRUE(engine->addSlide(*p, 5).ok());
+        ASSERT_TRUE(engine->setClickAction(*p, 2, *nowhere, {tv::office::ClickKind::GotoSlide, {}, 5}).ok());
+        ASSERT_TRUE(engine->deleteSlide(*p, 5).ok());
+        const auto gone = engine->shape(*p, 2, *nowhere);
+        ASSERT_TRUE(gone.ok());
+        ASSERT_EQ(gone->click, (tv::office::ClickAction{tv::office::ClickKind::GotoSlide, {}, 0}));
         ASSERT_TRUE(engine->save(*p).ok());
         ASSERT_TRUE(engine->close(*p).ok());
     }
     const QByteArray before = tvtest::readAll(deck);
     int stage = 0;
     int settled = 0;
+    QString strayed;  // where the show went after the click that goes nowhere
     QElapsedTimer clock, pressed;
     clock.start();
     qint64 showPid = 0;
@@ -109,12 +120,27 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
             QProcess::execute("xdotool", {"mousemove", "100", "85", "click", "1"});
             pressed.start();
         } else if (stage == 2 && tvtest::nearColour(c, kSlideColours[1])) {
-            stage = 3;  // back on slide 2
+            stage = 3;  // back on slide 2, where the show has just taken a click
         } else if (stage == 3 && ++settled >= 3) {
-            QProcess::execute("xdotool", {"key", "Escape"});
-            return true;
+            // The square that goes nowhere: the show stays on slide 2, the follower with it. (When
+            // the show passed the click on, it was on slide 3 within a tenth of a second.)
+            QProcess::execute("xdotool", {"mousemove", "300", "85", "click", "1"});
+            pressed.start();
+            stage = 4;
+        } else if (stage == 4) {
+            const auto running = showOffice->running();  // a call turned away (busy) is no answer
+            const bool ended = running.lost() || (running.ok() && !*running);
+            if (ended || !tvtest::nearColour(c, kSlideColours[1]) || player->showPosition() != 2) {
+                strayed = QStringLiteral("position %1, %2, centre %3")
+                              .arg(player->showPosition())
+                              .arg(ended ? "ended" : "running")
+                              .arg(c.name());
+                stage = 5;
+            } else if (pressed.elapsed() > 600) {
+                stage = 5;
+            }
         }
-        if (clock.elapsed() > 60000) {
+        if (stage == 5 || clock.elapsed() > 60000) {
             QProcess::execute("xdotool", {"key", "Escape"});
             return true;
         }
@@ -122,7 +148,8 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     });
     const Player::Outcome outcome = player->playFile(deck, 2);
     EXPECT_EQ(outcome, Player::Outcome::Played);
-    EXPECT_EQ(stage, 3) << "the show did not show the slides asked for";
+    EXPECT_EQ(stage, 5) << "the show did not show the slides asked for";
+    EXPECT_EQ(strayed, QString()) << "the click that goes nowhere moved the show";
     EXPECT_EQ(player->showPosition(), 2);
     EXPECT_EQ(player->lastShowPosition(), 6);
     EXPECT_EQ(host.disables, 1);

@@ -78,8 +78,9 @@ public:
     // a visible document, whose window is hidden as soon as the load returns: only the show is
     // ever seen of it, and when the show ends nothing of the office comes back on screen. The
     // file at `path` is never opened, changed or locked. What a .ppt file loses and the engine's
-    // records in it keep (the kind of each click action, hidden shapes) is set back. One document
-    // at a time: a document already open is closed first.
+    // records in it keep (the kind of each click action, hidden shapes) is set back; a go-to-slide
+    // click whose slide the file does not hold does nothing in the show (it stays on its slide).
+    // One document at a time: a document already open is closed first.
     virtual Result<> openShow(const QString& path) = 0;
     // The title the show window carries ("Presenting: " followed by it, see windowsearch.h):
     // the scratch copy's name without its extension, different for every document opened.

@@ -724,11 +724,12 @@ void LibreOfficeShowOffice::restoreRecords() {
     if (records->slides.size() != pages->getCount()) return;  // changed elsewhere: the records are not its own
     // A go-to-slide click names its slide by the slide's key; nothing moves the slides of a show's
     // copy, so here it names the slide by its place, as the file does (the one slide it can name
-    // without a key of its own). A key no slide carries stays: it names nothing.
+    // without a key of its own). A click whose key no slide of the copy carries goes nowhere: the
+    // show stays where it is.
     const auto place = [&](const QString& key) {
         for (int j = 0; j < records->slides.size(); ++j)
             if (records->slides[j].key == key) return QStringLiteral("page%1").arg(j + 1);
-        return key;
+        return QString();
     };
     for (int i = 0; i < records->slides.size(); ++i) {
         const SlideRecord& r = records->slides[i];

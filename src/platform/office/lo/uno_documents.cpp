@@ -213,9 +213,27 @@ void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord&
             Reference<beans::XPropertySet>(page->getByIndex(h - 1), UNO_QUERY_THROW)->setPropertyValue(OUString("Visible"), Any(false));
     for (auto [s, action] : record.clicks) {
         if (s > record.shapeCount) continue;
-        if (action.kind == ClickKind::GotoSlide && jump) action.address = jump(action.address);
-        setClick(Reference<beans::XPropertySet>(page->getByIndex(s - 1), UNO_QUERY_THROW), action);
+        const Reference<beans::XPropertySet> shape(page->getByIndex(s - 1), UNO_QUERY_THROW);
+        if (action.kind == ClickKind::GotoSlide && jump) {
+            action.address = jump(action.address);
+            if (action.address.isEmpty()) {
+                setClickToNowhere(shape);
+                continue;
+            }
+        }
+        setClick(shape, action);
     }
+}
+
+void setClickToNowhere(const Reference<beans::XPropertySet>& shape) {
+    // LibreOffice's show (7.4) takes a click on a shape only when the shape's action is one it can
+    // carry out: a jump to a slide it cannot find is not, and such a click goes on to the show,
+    // which moves on. Measured on a drawn shape and on a table: a jump to the shape's own slide is
+    // taken but shows the slide again, its transition too; the shape's own verb is not taken on a
+    // table (and would open an embedded object); a program to run is taken on both, and the show
+    // runs only a program file, so an address that is no file runs nothing.
+    shape->setPropertyValue(OUString("OnClick"), Any(pres::ClickAction_PROGRAM));
+    shape->setPropertyValue(OUString("Bookmark"), Any(OUString("tessavue:nowhere")));
 }
 
 }  // namespace tv::office::lo

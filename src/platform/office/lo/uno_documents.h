@@ -71,9 +71,13 @@ std::optional<DeckRecords> storedRecords(const Reference<css::lang::XComponent>&
 void setStoredRecords(const Reference<css::lang::XComponent>& doc, const DeckRecords& records);
 // Sets back on a slide what a .ppt file loses and the slide's record keeps: its hidden shapes and
 // the kind of each click action. A go-to-slide click gets the target `jump` makes of its key (the
-// key itself when none is given). The caller has checked that the slide holds the record's
-// shapes.
+// key itself when none is given); where `jump` gives none, the click is made one that goes nowhere
+// (setClickToNowhere). The caller has checked that the slide holds the record's shapes.
 void restoreShapes(const Reference<drawing::XDrawPage>& page, const SlideRecord& record,
                    const std::function<QString(const QString& key)>& jump = {});
+// Makes the shape's click one that a running show takes and does nothing with: the show stays on
+// its slide, which is not shown again. For a document that is only played: a click that names
+// nothing the show can find is passed on to the show, which moves on to the next slide.
+void setClickToNowhere(const Reference<beans::XPropertySet>& shape);
 
 }  // namespace tv::office::lo
