@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     tv::DocumentState document;
     tv::allocateModel(document);
     tv::AppSettings settings;
-    tv::BankOpener opener(engine, document, settings, appDir.path(), host);
+    tv::BankOpener opener(engine, document, settings, tv::scratchPathsFor(appDir.path(), true, 0), host);
 
     std::printf("engine: %s, deck: %d slides, thumbnails %dx%d\n", fake ? "fake" : "LibreOffice", slides,
                 opener.thumbnailSize().width(), opener.thumbnailSize().height());

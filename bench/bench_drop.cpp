@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
             host.show = *show;
             doc.show.pane.count = 1;
             doc.show.slides[1] = doc.bank.slides[1];
-            doc.show.slides[1].thumbnailPath = tv::getThumbnailPath(appDir.path(), 1, QStringLiteral("show"));
+            doc.show.slides[1].thumbnailPath = tv::scratchPathsFor(appDir.path(), true, 0).showThumbnail(1);
             pictures.assign(2, QImage(kShowThumb, QImage::Format_RGB32));
             for (int i = 1; i <= kDeckSlides; ++i) doc.bank.selected[std::size_t(i)] = i <= n;
 
-            tv::ShowAssembler assembler(*engine, doc, pictures, appDir.path(), host);
+            tv::ShowAssembler assembler(*engine, doc, pictures, tv::scratchPathsFor(appDir.path(), true, 0), host);
             tv::DropState drop{QStringLiteral("bank"), 1, 2};
             repaintedAt = -1;
             clock.start();

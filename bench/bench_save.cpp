@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     QuietHost host;
     tv::ScratchFolder scratch(appPath);
     (void)scratch.take();
-    tv::ShowSession session(*engine, document, appPath, scratch, host);
+    tv::ShowSession session(*engine, document, scratch, host);
     const auto show = engine->add();
     if (!show.ok()) return 1;
     (void)engine->setSlideSize(*show, tv::office::kSlideSizeOnScreen);

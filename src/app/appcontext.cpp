@@ -13,8 +13,6 @@ AppContext makeAppContext(const QString& currentDirectory) {
     c.appPath = app;
     c.libraryFolder = c.file("library");
     c.specialFolder = c.file("special");
-    c.tempBitmapA = c.file("temp/tmpa7.bmp");
-    c.tempBitmapB = c.file("temp/tmpb7.bmp");
     QDir().mkpath(c.file("temp"));
     return c;
 }

@@ -21,8 +21,6 @@ struct AppContext {
     QString libraryFolder;  // appPath + "/library"
     QString specialFolder;  // appPath + "/special"
     QString customFolder;   // treeRootParent + "Powerpoint Presentations"
-    QString tempBitmapA;    // the show's working copy, appPath + "/temp/tmpa7.bmp"
-    QString tempBitmapB;    // the bank's working copy, appPath + "/temp/tmpb7.bmp"
     AppSettings settings;
     std::vector<MonitorInfo> monitors;  // from index 1, primary first
     int monitorCount() const { return int(monitors.size()) - 1; }
@@ -32,8 +30,8 @@ struct AppContext {
 };
 
 // What the program's entry point sets before any window: the application folder from the current
-// directory, the default library root, the "temp" folder (created when missing) and the names of
-// the two working copies.
+// directory, the default library root and the "temp" folder (created when missing). Where this
+// program's scratch files go is the main window's scratch folder's word (platform/scratchfolder.h).
 AppContext makeAppContext(const QString& currentDirectory);
 
 // What the process sets before anything else: a file size limit fails the write that meets it

@@ -20,6 +20,9 @@ namespace tv {
 
 MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     : ctx_(context), engineFactory_(std::move(engineFactory)), workspace_(this) {
+    // The folder is this program's unless another one runs in it: that decides where its scratch
+    // files go, for every part made below and later.
+    scratch_.take();
     setWindowTitle(versionCaption(ctx_.productName));
     picMain_ = new MainPicture(this);
     setCentralWidget(picMain_);

@@ -331,6 +331,8 @@ public:
 
     // State shared with the subsystems.
     AppContext& context() { return ctx_; }
+    // Where this program keeps its scratch files and its show's thumbnails.
+    const ScratchPaths& scratchPaths() const { return scratch_.paths(); }
     DocumentState& document() { return doc_; }
     ShellState& shell() { return shell_; }
     LibraryRoot& libraryRoot() { return root_; }
@@ -402,7 +404,8 @@ private:
 
     AppContext& ctx_;
     // Held while the program runs in its folder: a second program started in the same folder
-    // (by another user) finds it held and deletes nothing of the first's scratch files.
+    // (by another user) finds it held and works in scratch folders of its own. Taken before
+    // anything that keeps a scratch path is made.
     ScratchFolder scratch_{ctx_.appPath};
     EngineFactory engineFactory_;
     std::unique_ptr<office::OfficeEngine> engine_;

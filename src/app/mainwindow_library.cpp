@@ -15,7 +15,7 @@ void MainWindow::setUpLibrary() {
     LibraryServices services;
     services.appPath = ctx_.appPath;
     services.productName = ctx_.productName;
-    services.scratchPath = ctx_.tempBitmapB;
+    services.scratch = scratch_.paths();
     services.paths = &ctx_.settings.paths;
     services.thumbnailIndex = &ctx_.settings.thumbnailIndex;
     services.embedFonts = &ctx_.settings.prefs.embedFonts;

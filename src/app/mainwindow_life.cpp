@@ -92,16 +92,14 @@ bool MainWindow::load(const std::function<void()>& closeSplash) {
 }
 
 bool MainWindow::loadSteps(const std::function<void()>& closeSplash) {
-    // The folder is this program's unless another one runs in it. What a run cut short (a crash,
-    // a kill) left in "temp" and the show's thumbnails it made go: nothing uses them before the
-    // engine starts.
-    scratch_.take();
+    // What a run cut short (a crash, a kill) left in this program's scratch places and the show's
+    // thumbnails it made go: nothing uses them before the engine starts.
     scratch_.clearAtStart();
     // The toolbar's pictures (its import buttons stay off until a folder of the library is chosen).
     workspace_.firstActivation = true;
     loadToolbarPictures();
 
-    QDir().mkpath(ctx_.file("thumbnails/custom"));
+    QDir().mkpath(scratch_.paths().showThumbnails);
     listSkinTypes();
 
     ctx_.settings = loadSettings(ctx_.appPath);
@@ -204,15 +202,15 @@ QString MainWindow::openPowerpoint() {
 }
 
 QString MainWindow::startEngine() {
-    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, ctx_.appPath, scratch_, *this);
+    if (!show_) show_ = std::make_unique<ShowSession>(*engine_, doc_, scratch_, *this);
     if (!files_)
         files_ = std::make_unique<FileCommands>(*engine_, doc_, *show_, ctx_.settings, ctx_.appPath, ctx_.productName,
                                                 *this, passwordDialogs_, *this);
     if (!email_)
         email_ = std::make_unique<EmailCommand>(*engine_, doc_, *show_, *files_, ctx_.appPath, ctx_.productName,
                                                 *this, *this);
-    if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, ctx_.appPath, *this);
-    if (!editor_) editor_ = std::make_unique<SlideEditor>(*engine_, doc_, *files_, ctx_.appPath, *this);
+    if (!print_) print_ = std::make_unique<PrintCommand>(*engine_, doc_, *show_, *this);
+    if (!editor_) editor_ = std::make_unique<SlideEditor>(*engine_, doc_, *files_, scratch_.paths(), *this);
     show_->setPresentation({});
     engineStartError_ = kErrNone;
     if (const office::Result<> started = engine_->start(); !started) {
@@ -233,7 +231,7 @@ QString MainWindow::startEngine() {
         if (engine_->setSlideSize(show.value(), office::kSlideSizeOnScreen).lost()) return engineMissing();
     }
     // The bank's opener lives as long as the engine object: a restart keeps it.
-    if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, ctx_.appPath, *this);
+    if (!bank_) bank_ = std::make_unique<BankOpener>(*engine_, doc_, ctx_.settings, scratch_.paths(), *this);
     show_->setBank(bank_.get());
     return {};
 }
@@ -298,7 +296,7 @@ void MainWindow::rebuildShow(bool whileSaving) {
         if (!recover) {
             files_->showEmptied();
         } else {
-            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), ctx_.appPath, showThumbnailSize(), *this);
+            ShowRebuilder rebuilder(*engine_, doc_, show_->thumbnails(), scratch_.paths(), showThumbnailSize(), *this);
             ShowRebuilder::Result result = rebuilder.rebuild(show_->presentation());
             if (result.lost) {
                 // Lost again on the way: an empty show in an engine started once more.
@@ -358,7 +356,8 @@ void MainWindow::closeUpPPT() {
     // window goes: an operation that let this close in may still be on its way out through them.
     if (engine_) (void)engine_->quit();
     if (show_) show_->setPresentation({});
-    // Every file directly in "temp" goes, and the hold of the folder with its lock file.
+    // Every file directly in "temp" goes, and the hold of the folder with its lock file; a
+    // program without the hold takes its own scratch folders away.
     scratch_.clearAtClose();
     letEventsRun(true);
 }

@@ -143,7 +143,7 @@ bool MainWindow::quickPreview() {
     if (r.isEmpty()) return false;
     const office::PresentationId p = bank ? bankPresentation() : show_->presentation();
     const office::Result<QImage> picture =
-        slidePreviewPicture(*engine_, p, m.pane.offset + slot, r.size(), ctx_.appPath + "/temp/preview.jpg");
+        slidePreviewPicture(*engine_, p, m.pane.offset + slot, r.size(), scratch_.paths().file("preview.jpg"));
     if (!picture.ok()) {
         // Nothing half drawn stays: the bank panel as it was, and the reason in a few words.
         ws.quickPreviewShown = false;

@@ -19,7 +19,7 @@ public:
     explicit PresentingGlue(MainWindow& w)
         : w_(w),
           player_(*w.engine(), [this] { return makeShowOffice(); }, desktop_, desktop_, *this, w.context().appPath,
-                  w.context().productName) {}
+                  w.scratchPaths(), w.context().productName) {}
     presenting::Player& player() { return player_; }
     // The played copy runs in its slide show window on a second monitor, the console on the
     // first: from the hatching of the main window at the show's start to the repaint at its end.

@@ -168,10 +168,8 @@ std::optional<FileStamp> getFileTimeLocal(const QString& path) {
     return FileStamp::fromValue(quint64(qint64(kUnixEpochIn100ns) + ticks));
 }
 
-QString getThumbnailPath(const QString& appPath, int slide, const QString& pane, const QString& prefix,
-                         const QString& docType, const BankSlideNames& bankSlide) {
-    if (pane == QLatin1String("show"))
-        return appFile(appPath, QStringLiteral("thumbnails/custom/thumbnail%1.jpg").arg(slide));
+QString getThumbnailPath(const QString& appPath, const QString& pane, const QString& prefix, const QString& docType,
+                         const BankSlideNames& bankSlide) {
     if (pane == QLatin1String("bank"))
         return appFile(appPath, QStringLiteral("thumbnails/") + docType + u'/' +
                                     getFileTitle(removeExtension(bankSlide.sourcePath)) + u'/' + prefix +

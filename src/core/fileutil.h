@@ -101,13 +101,12 @@ struct BankSlideNames {
 };
 
 // The thumbnail file of a slide:
-//  "show": appPath/thumbnails/custom/thumbnail<slide>.jpg
 //  "bank": appPath/thumbnails/<docType>/<title of the source without extension>/<prefix><thumbnail
 //          field without colons>, the slide's fields given in `bankSlide`
-//  any other pane word: "".
-QString getThumbnailPath(const QString& appPath, int slide, const QString& pane,
-                         const QString& prefix = QString(), const QString& docType = QString(),
-                         const BankSlideNames& bankSlide = {});
+//  any other pane word: "". The show's thumbnails are the running program's own: their files come
+//  from its scratch places (platform/scratchfolder.h).
+QString getThumbnailPath(const QString& appPath, const QString& pane, const QString& prefix = QString(),
+                         const QString& docType = QString(), const BankSlideNames& bankSlide = {});
 
 // Reads a whole file, at most `maxBytes` of it when that is not negative. On failure returns
 // nothing and sets `error` (kErrFileNotFound for a missing file, kErrPathFileAccess otherwise).

@@ -101,12 +101,12 @@ int pointEveryShowSlideAt(PaneModel& show, const QString& file, const std::optio
     return pointRecordsAt(show, file, stamp, [](const SlideRecord&) { return true; });
 }
 
-QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro) {
+QString freeShowThumbnailPath(const PaneModel& show, const ScratchPaths& scratch, int position, bool intro) {
     std::set<QString> used;
     const int n = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
     for (int i = 1; i <= n; ++i) used.insert(QDir::cleanPath(show.slides[std::size_t(i)].thumbnailPath));
     for (int candidate = std::max(1, position);; ++candidate) {
-        QString path = getThumbnailPath(appPath, candidate, QStringLiteral("show"));
+        QString path = scratch.showThumbnail(candidate);
         if (intro) path = removeExtension(path) + QStringLiteral("i.jpg");
         if (!used.count(QDir::cleanPath(path))) return path;
     }

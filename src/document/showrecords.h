@@ -2,6 +2,7 @@
 // Bringing the show's records into step with the slides its presentation really holds.
 #include "core/fileutil.h"
 #include "document/model.h"
+#include "platform/scratchfolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,8 +41,9 @@ int pointShowSlidesAt(PaneModel& show, const QStringList& written, const QString
 // how many records were pointed at `file`.
 int pointEveryShowSlideAt(PaneModel& show, const QString& file, const std::optional<FileStamp>& stamp);
 
-// A show thumbnail file for a slide at `position` that no record of the show uses yet:
-// thumbnail<N>.jpg (thumbnail<N>i.jpg for an intro slide) with N from `position` up.
-QString freeShowThumbnailPath(const PaneModel& show, const QString& appPath, int position, bool intro = false);
+// A show thumbnail file in the program's place `scratch` for a slide at `position` that no record
+// of the show uses yet: thumbnail<N>.jpg (thumbnail<N>i.jpg for an intro slide) with N from
+// `position` up.
+QString freeShowThumbnailPath(const PaneModel& show, const ScratchPaths& scratch, int position, bool intro = false);
 
 }  // namespace tv

@@ -14,7 +14,7 @@ struct SlideRecord {
     QString reserved;           // always ""
     int slideIndex = 0;         // 1-based position in that presentation
     int slideNumber = 0;        // informational number from the slide's name
-    QString thumbnailPath;      // show records: appPath/thumbnails/custom/thumbnail<N>.jpg
+    QString thumbnailPath;      // show records: thumbnail<N>.jpg in the program's show thumbnail folder
     QString slideName;
     QString notes;
     QString ownerName;          // owner of the protected source, "blank" when none

@@ -436,7 +436,7 @@ AddOutcome LibraryCommands::addFile(const QString& folderIn, const QString& file
     // the file went into: a user's folder keeps whatever presentations it holds.
     SweepContext sweep;
     sweep.engine = host_.officeEngine();
-    sweep.scratchPath = services_.scratchPath;
+    sweep.scratchPath = services_.scratch.file(QStringLiteral("tmpb7.bmp"));
     sweep.mediaStore = services_.appPath + QStringLiteral("/library/ppt");
     sweep.thumbnailIndex = services_.thumbnailIndex;
     sweep.adminAccess = host_.adminAccess();
@@ -462,7 +462,7 @@ bool LibraryCommands::makeDocumentCompanion(const QString& documentPath) {
     capture::CompanionJob job;
     job.document = documentPath;
     job.companion = companion;
-    job.scratch = appFile(services_.appPath, QStringLiteral("temp/companion"));
+    job.scratch = services_.scratch.companion();
     job.linkIcon = appFile(services_.appPath, QStringLiteral("dat/l02.kvg"));
     job.embedFonts = services_.embedFonts && *services_.embedFonts;
 

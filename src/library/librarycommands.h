@@ -8,6 +8,7 @@
 #include "library/librarydialogs.h"
 #include "library/pictureimport.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +58,8 @@ public:
 struct LibraryServices {
     QString appPath;
     QString productName = QStringLiteral("Tessavue");
-    QString scratchPath;                       // the bank's working copy, for the sweep
+    ScratchPaths scratch;                      // the program's scratch places (the bank's working copy, for
+                                               // the sweep; a companion's page pictures)
     PathsRecord* paths = nullptr;              // the remembered import folders
     ThumbnailIndex* thumbnailIndex = nullptr;  // entries of removed presentations are emptied
     bool* embedFonts = nullptr;                // the preference passed to every save

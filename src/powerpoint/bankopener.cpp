@@ -64,8 +64,8 @@ void resetRecord(SlideRecord& r, const QString& flag) {
 }  // namespace
 
 BankOpener::BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings,
-                       QString appPath, BankHost& host)
-    : engine_(engine), document_(document), settings_(settings), appPath_(std::move(appPath)), host_(host) {}
+                       ScratchPaths scratch, BankHost& host)
+    : engine_(engine), document_(document), settings_(settings), scratch_(std::move(scratch)), host_(host) {}
 
 QSize BankOpener::thumbnailSize() const {
     // Clamped before the conversion: a preference far beyond any picture would not fit an int,
@@ -77,10 +77,10 @@ QSize BankOpener::thumbnailSize() const {
     return {side(settings_.prefs.bankThumbWidth), side(settings_.prefs.bankThumbHeight)};
 }
 
-QString BankOpener::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpb7.bmp")); }
+QString BankOpener::tempBitmapB() const { return scratch_.file(QStringLiteral("tmpb7.bmp")); }
 QStringList BankOpener::exportScratchPaths() const {
-    QStringList paths{appFile(appPath_, QStringLiteral("temp/tmpbank.jpg"))};
-    for (int i = 2; i <= 2 * kExportRun; ++i) paths << appFile(appPath_, QStringLiteral("temp/tmpbank%1.jpg").arg(i));
+    QStringList paths{scratch_.file(QStringLiteral("tmpbank.jpg"))};
+    for (int i = 2; i <= 2 * kExportRun; ++i) paths << scratch_.file(QStringLiteral("tmpbank%1.jpg").arg(i));
     return paths;
 }
 

@@ -26,6 +26,7 @@
 #include "document/model.h"
 #include "document/passwords.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 #include "powerpoint/bankitem.h"
 #include "powerpoint/libraryitemopener.h"
 #include "powerpoint/sheetreader.h"
@@ -102,7 +103,8 @@ public:
     // slow disk or share): a sheet read from a local disk is on screen sooner than the window.
     static constexpr qint64 kSlowSheetReadMs = 250;
 
-    BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings, QString appPath,
+    // `scratch`: the program's scratch places, where the bank's working copy and export files go.
+    BankOpener(office::OfficeEngine& engine, DocumentState& document, AppSettings& settings, ScratchPaths scratch,
                BankHost& host);
 
     // Opens the library tree's selected item.
@@ -187,7 +189,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     AppSettings& settings_;
-    QString appPath_;
+    ScratchPaths scratch_;
     BankHost& host_;
     office::PresentationId bankPresentation_;
     bool opening_ = false;

@@ -58,9 +58,9 @@ FileCommands::FileCommands(office::OfficeEngine& engine, DocumentState& document
       host_(host),
       today_([] { return QDate::currentDate(); }) {}
 
-QString FileCommands::tempBitmapA() const { return appFile(appPath_, QStringLiteral("temp/tmpa7.bmp")); }
-QString FileCommands::tempBitmapB() const { return appFile(appPath_, QStringLiteral("temp/tmpa6.bmp")); }
-QString FileCommands::scratchShowName() const { return appFile(appPath_, QStringLiteral("temp/tmp01.dat")); }
+QString FileCommands::tempBitmapA() const { return show_.scratchPaths().file(QStringLiteral("tmpa7.bmp")); }
+QString FileCommands::tempBitmapB() const { return show_.scratchPaths().file(QStringLiteral("tmpa6.bmp")); }
+QString FileCommands::scratchShowName() const { return show_.scratchPaths().file(QStringLiteral("tmp01.dat")); }
 
 // ---- busy and failure --------------------------------------------------------------------------
 
@@ -675,7 +675,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
         record.sourcePath = path;
         record.slideIndex = i;
         record.slideNumber = i;
-        record.thumbnailPath = getThumbnailPath(appPath_, i, QStringLiteral("show"));
+        record.thumbnailPath = show_.scratchPaths().showThumbnail(i);
         record.slideName = engine_.slideName(fresh, i).valueOr(QString());
         record.notes = engine_.notesText(fresh, i).valueOr(QString());
         if (stamp) {
@@ -712,7 +712,7 @@ FileCommands::Outcome FileCommands::openFile(const QString& path) {
 }
 
 FileCommands::Thumbs FileCommands::makeShowThumbnails(office::PresentationId presentation, int count) {
-    QDir().mkpath(appFile(appPath_, QStringLiteral("thumbnails/custom")));
+    QDir().mkpath(show_.scratchPaths().showThumbnails);
     const QSize showSize = host_.showThumbnailSize();
     std::vector<QImage>& pictures = show_.thumbnails();
     for (int i = 1; i <= count; ++i) {

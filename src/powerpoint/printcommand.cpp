@@ -1,6 +1,5 @@
 #include "powerpoint/printcommand.h"
 
-#include "core/fileutil.h"
 #include "platform/messagebox.h"
 #include "powerpoint/printdialog.h"
 #include "powerpoint/showsession.h"
@@ -9,9 +8,8 @@
 
 namespace tv {
 
-PrintCommand::PrintCommand(office::OfficeEngine& engine, DocumentState& document, ShowSession& show,
-                           QString appPath, PrintHost& host)
-    : engine_(engine), document_(document), show_(show), appPath_(std::move(appPath)), host_(host) {}
+PrintCommand::PrintCommand(office::OfficeEngine& engine, DocumentState& document, ShowSession& show, PrintHost& host)
+    : engine_(engine), document_(document), show_(show), host_(host) {}
 
 PrintCommand::~PrintCommand() = default;
 
@@ -65,7 +63,7 @@ void PrintCommand::showPrintDialog(QWidget* parent) {
 
 office::Result<> PrintCommand::print(const PrintRequest& request) {
     host_.enableControls(false);
-    ShowPrinter composer(engine_, show_.presentation(), appFile(appPath_, QStringLiteral("temp")));
+    ShowPrinter composer(engine_, show_.presentation(), show_.scratchPaths().temp);
     const office::Result<> printed = composer.print(request, printer());
     if (!printed.ok()) printerSpent_ = true;
     host_.enableControls(true);

@@ -28,8 +28,8 @@ public:
 
 class PrintCommand {
 public:
-    PrintCommand(office::OfficeEngine& engine, DocumentState& document, ShowSession& show, QString appPath,
-                 PrintHost& host);
+    // The slide pictures of a print go through the show's scratch folder.
+    PrintCommand(office::OfficeEngine& engine, DocumentState& document, ShowSession& show, PrintHost& host);
     ~PrintCommand();
 
     // Opens the dialog, modal and topmost, when the show has slides, the controls are on and the
@@ -50,7 +50,6 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     ShowSession& show_;
-    QString appPath_;
     PrintHost& host_;
     std::unique_ptr<QPrinter> printer_;
     bool printerSpent_ = false;  // the last print failed: the printer is renewed before its next use

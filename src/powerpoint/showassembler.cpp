@@ -43,8 +43,8 @@ BankSide BankSide::fromOpener(const BankOpener& opener) {
 }
 
 ShowAssembler::ShowAssembler(office::OfficeEngine& engine, DocumentState& document,
-                             std::vector<QImage>& showPictures, QString appPath, AssemblyHost& host)
-    : engine_(engine), document_(document), pictures_(showPictures), appPath_(std::move(appPath)), host_(host) {}
+                             std::vector<QImage>& showPictures, ScratchPaths scratch, AssemblyHost& host)
+    : engine_(engine), document_(document), pictures_(showPictures), scratch_(std::move(scratch)), host_(host) {}
 
 int ShowAssembler::insertPosition(const DocumentState& document, int showSlot) {
     const PaneState& pane = document.show.pane;
@@ -216,7 +216,7 @@ ShowAssembler::Outcome ShowAssembler::addFromBank(DropState& drop, const BankSid
     // Insert position.
     const int pos = std::clamp(drop.position > 0 ? drop.position : insertPosition(document_, drop.showSlot), 1,
                                document_.show.pane.count + 1);
-    QDir().mkpath(appPath_ + QStringLiteral("/thumbnails/custom"));
+    QDir().mkpath(scratch_.showThumbnails);
 
     Outcome outcome = Outcome::Added;
     int lastBankGroup = 0;
@@ -359,7 +359,7 @@ ShowAssembler::Step ShowAssembler::insertSlide(int bankIndex, int dest, bool int
 
     // The record.
     SlideRecord record = document_.bank.slides[at(bankIndex)];
-    record.thumbnailPath = freeShowThumbnailPath(document_.show, appPath_, dest, intro);
+    record.thumbnailPath = freeShowThumbnailPath(document_.show, scratch_, dest, intro);
     ensureSlideCapacity(show, count + 1);
     for (int i = count; i >= dest; --i) {
         show.slides[at(i + 1)] = show.slides[at(i)];

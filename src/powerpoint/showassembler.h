@@ -18,7 +18,8 @@
 // copies left are taken in after all and the refusal is reported). A chunk whose copy fails is
 // not taken at all.
 //
-// Thumbnail files: a new slide's file is "thumbnail<N>.jpg" in appPath/thumbnails/custom, where N
+// Thumbnail files: a new slide's file is "thumbnail<N>.jpg" in the program's show thumbnail
+// folder (platform/scratchfolder.h), where N
 // is the slide's position when no live show record uses that name, else the next number that no
 // live show record uses. Files are never renamed when slides move; a record keeps its own file,
 // and no two live records share one. Intro slides carried along from the bank get the same kind
@@ -27,6 +28,7 @@
 // Only a lost engine goes to the host's rebuild; an ordinary failure is reported in a message.
 #include "document/model.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -115,7 +117,7 @@ public:
 
     // `showPictures`: the show's thumbnail pictures, slide i in element i (element 0 unused).
     ShowAssembler(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& showPictures,
-                  QString appPath, AssemblyHost& host);
+                  ScratchPaths scratch, AssemblyHost& host);
 
     // At most this many bank slides go into one engine copy.
     static constexpr int kCopyChunk = 8;
@@ -161,7 +163,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     std::vector<QImage>& pictures_;
-    QString appPath_;
+    ScratchPaths scratch_;
     AssemblyHost& host_;
     office::PresentationId show_;
     QString failure_;        // the ordinary failure that stopped the adding

@@ -15,11 +15,11 @@
 namespace tv {
 
 ShowRebuilder::ShowRebuilder(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& pictures,
-                             QString appPath, QSize showSize, DocumentUi& ui)
+                             ScratchPaths scratch, QSize showSize, DocumentUi& ui)
     : engine_(engine),
       document_(document),
       pictures_(pictures),
-      appPath_(std::move(appPath)),
+      scratch_(std::move(scratch)),
       showSize_(showSize),
       ui_(ui) {}
 
@@ -32,7 +32,7 @@ office::PresentationId ShowRebuilder::openSource(const QString& path, bool& lost
         if (error) return {};
         const auto block = parseRecordBlock(bytes);
         if (!block) return {};
-        file = appFile(appPath_, QStringLiteral("temp/tmprebuild.bmp"));
+        file = scratch_.file(QStringLiteral("tmprebuild.bmp"));
         if (writeFileAtomically(file, unscramblePresentation(bytes, block->blockLength)) != 0) return {};
     }
     office::OpenOptions options;
@@ -116,7 +116,7 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
         ++copied;
     }
     if (source && !result.lost) (void)engine_.close(source);
-    QFile::remove(appFile(appPath_, QStringLiteral("temp/tmprebuild.bmp")));
+    QFile::remove(scratch_.file(QStringLiteral("tmprebuild.bmp")));
 
     if (result.lost) {
         kept.assign(kept.size(), false);
@@ -140,7 +140,7 @@ ShowRebuilder::Result ShowRebuilder::rebuild(office::PresentationId show) {
                                  QStringLiteral("Slide %1 of %2").arg(i).arg(result.rebuilt), i, result.rebuilt))
             break;
         SlideRecord& r = pane.slides[std::size_t(i)];
-        r.thumbnailPath = getThumbnailPath(appPath_, i, QStringLiteral("show"));
+        r.thumbnailPath = scratch_.showThumbnail(i);
         const ShowThumbnail thumbnail = makeShowThumbnail(engine_, show, i, r.thumbnailPath, showSize_);
         if (thumbnail.exported.lost()) {
             result.lost = true;

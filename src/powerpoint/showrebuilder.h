@@ -11,6 +11,7 @@
 #include "document/document_ui.h"
 #include "document/model.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 
 #include <QImage>
 #include <QSize>
@@ -43,7 +44,7 @@ public:
     };
 
     ShowRebuilder(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& pictures,
-                  QString appPath, QSize showSize, DocumentUi& ui);
+                  ScratchPaths scratch, QSize showSize, DocumentUi& ui);
 
     // `show` is the new, empty show presentation.
     Result rebuild(office::PresentationId show);
@@ -81,7 +82,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     std::vector<QImage>& pictures_;
-    QString appPath_;
+    ScratchPaths scratch_;
     QSize showSize_;
     DocumentUi& ui_;
 };

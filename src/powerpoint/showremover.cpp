@@ -23,8 +23,8 @@ int liveCount(const PaneModel& show) {
 }  // namespace
 
 ShowRemover::ShowRemover(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& showPictures,
-                         QString appPath, RemovalHost& host)
-    : engine_(engine), document_(document), pictures_(showPictures), appPath_(std::move(appPath)), host_(host) {}
+                         ScratchPaths scratch, RemovalHost& host)
+    : engine_(engine), document_(document), pictures_(showPictures), scratch_(std::move(scratch)), host_(host) {}
 
 ShowRemover::Outcome ShowRemover::removeSlides(const QString& popupSource, int popupSlideOffset) {
     if (popupSource != QLatin1String("show")) return Outcome::Ignored;
@@ -162,7 +162,7 @@ bool ShowRemover::isOwnThumbnail(const QString& path) const {
     if (path.isEmpty()) return false;
     QString p = path;
     p.replace(u'\\', u'/');
-    const QString folder = QDir::cleanPath(QString(appPath_).replace(u'\\', u'/') + QStringLiteral("/thumbnails/custom"));
+    const QString folder = QDir::cleanPath(QString(scratch_.showThumbnails).replace(u'\\', u'/'));
     return QDir::cleanPath(QFileInfo(p).absolutePath()) == folder;
 }
 

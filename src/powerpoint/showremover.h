@@ -16,8 +16,9 @@
 // intro slide; the ending marker follows its first slide, and goes to 0 when no slide of the
 // ending group is left.
 //
-// Thumbnail files: a removed record's file is deleted when it lies in appPath/thumbnails/custom
-// and no remaining show record names it; no other file is touched or renamed.
+// Thumbnail files: a removed record's file is deleted when it lies in the program's own show
+// thumbnail folder (platform/scratchfolder.h) and no remaining show record names it; no other file
+// is touched or renamed.
 //
 // Clearing: a new, empty, on-screen-sized presentation is made first and becomes the show's; only
 // then are the records, pictures and groups emptied, the files the cleared records named deleted
@@ -27,6 +28,7 @@
 // Only a lost engine goes to the host's rebuild; an ordinary failure is reported in a message.
 #include "document/model.h"
 #include "platform/office/engine.h"
+#include "platform/scratchfolder.h"
 
 #include <QImage>
 #include <QString>
@@ -74,7 +76,7 @@ public:
 
     // `showPictures`: the show's thumbnail pictures, slide i in element i (element 0 unused).
     ShowRemover(office::OfficeEngine& engine, DocumentState& document, std::vector<QImage>& showPictures,
-                QString appPath, RemovalHost& host);
+                ScratchPaths scratch, RemovalHost& host);
 
     // removeSlides: `popupSource` is the pane word of the removal ("show" to remove anything);
     // `popupSlideOffset` the visible show slot the pop-up was opened on (1 = first visible slot),
@@ -95,7 +97,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     std::vector<QImage>& pictures_;
-    QString appPath_;
+    ScratchPaths scratch_;
     RemovalHost& host_;
     office::PresentationId show_;
     QString failure_;

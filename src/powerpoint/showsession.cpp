@@ -10,13 +10,13 @@
 
 namespace tv {
 
-ShowSession::ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath,
-                         const ScratchFolder& scratch, ShowUi& ui)
-    : engine_(engine), document_(document), appPath_(std::move(appPath)), scratch_(scratch), ui_(ui) {}
+ShowSession::ShowSession(office::OfficeEngine& engine, DocumentState& document, const ScratchFolder& scratch,
+                         ShowUi& ui)
+    : engine_(engine), document_(document), scratch_(scratch), ui_(ui) {}
 
 ShowAssembler::Outcome ShowSession::drop(DropState& drop, int x, int y) {
     if (!bank_) return ShowAssembler::Outcome::Ignored;
-    ShowAssembler assembler(engine_, document_, thumbnails_, appPath_, *this);
+    ShowAssembler assembler(engine_, document_, thumbnails_, scratch_.paths(), *this);
     return assembler.addToPresentation(drop, BankSide::fromOpener(*bank_), x, y);
 }
 
@@ -26,12 +26,12 @@ void ShowSession::moveWithinShow(DropState& drop, int x, int y) {
 }
 
 ShowRemover::Outcome ShowSession::removeSelection() {
-    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    ShowRemover remover(engine_, document_, thumbnails_, scratch_.paths(), *this);
     return remover.removeSlides("show", 0);
 }
 
 ShowRemover::Outcome ShowSession::removeFromPopup(int slot) {
-    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    ShowRemover remover(engine_, document_, thumbnails_, scratch_.paths(), *this);
     return remover.removeSlides("show", slot);
 }
 
@@ -94,7 +94,7 @@ bool ShowSession::isUnsaved(const QString& scratchPath) {
 void ShowSession::deleteThumbnailFiles() const { scratch_.deleteShowThumbnails(); }
 
 ShowRemover::Outcome ShowSession::clearPresentation() {
-    ShowRemover remover(engine_, document_, thumbnails_, appPath_, *this);
+    ShowRemover remover(engine_, document_, thumbnails_, scratch_.paths(), *this);
     const ShowRemover::Outcome outcome = remover.clearPresentation();
     if (outcome == ShowRemover::Outcome::Cleared) fileBehind_ = false;
     return outcome;

@@ -53,12 +53,14 @@ struct ShowEngineState {
 
 class ShowSession : private AssemblyHost, private RemovalHost {
 public:
-    // `scratch`: the program's scratch folder, through which the show's thumbnail files go.
-    ShowSession(office::OfficeEngine& engine, DocumentState& document, QString appPath, const ScratchFolder& scratch,
-                ShowUi& ui);
+    // `scratch`: the program's scratch folder, whose places hold the show's thumbnail files and
+    // the working copies.
+    ShowSession(office::OfficeEngine& engine, DocumentState& document, const ScratchFolder& scratch, ShowUi& ui);
 
     office::PresentationId presentation() const { return presentation_; }
     void setPresentation(office::PresentationId p) { presentation_ = p; }
+    // This program's scratch places (platform/scratchfolder.h).
+    const ScratchPaths& scratchPaths() const { return scratch_.paths(); }
     // The bank the drops come from; none while no engine runs.
     void setBank(BankOpener* bank) { bank_ = bank; }
 
@@ -84,9 +86,9 @@ public:
     ShowEngineState engineState();
     // The show holds changes that were never saved, or lives in the scratch file `scratchPath`.
     bool isUnsaved(const QString& scratchPath);
-    // Deletes the show's thumbnail files by the names the program gives them ("thumbnail<n>.jpg"),
-    // nothing else, and only while this program holds its folder: a second program in the same
-    // folder leaves the first's alone (platform/scratchfolder.h).
+    // Deletes the show's thumbnail files by the names the program gives them ("thumbnail<n>.jpg")
+    // in this program's own place, nothing else: a second program in the same folder leaves the
+    // first's alone (platform/scratchfolder.h).
     void deleteThumbnailFiles() const;
     // Empties the show into a new, empty presentation (the records, pictures and groups go).
     ShowRemover::Outcome clearPresentation();
@@ -126,7 +128,6 @@ private:
 
     office::OfficeEngine& engine_;
     DocumentState& document_;
-    QString appPath_;
     const ScratchFolder& scratch_;
     ShowUi& ui_;
     BankOpener* bank_ = nullptr;

@@ -46,8 +46,8 @@ void reportEditorEnded(bool stored, bool lost) {
 }  // namespace
 
 SlideEditor::SlideEditor(office::OfficeEngine& engine, DocumentState& document, FileCommands& files,
-                         QString appPath, SlideEditHost& host)
-    : engine_(engine), document_(document), files_(files), appPath_(std::move(appPath)), host_(host) {}
+                         ScratchPaths scratch, SlideEditHost& host)
+    : engine_(engine), document_(document), files_(files), scratch_(std::move(scratch)), host_(host) {}
 
 bool SlideEditor::showReadyForEditing() {
     const office::PresentationId show = host_.panePresentation(Pane::Show);
@@ -209,7 +209,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
         return Outcome::Edited;
     }
 
-    const QString target = appFile(appPath_, QStringLiteral("temp/edit.kvg"));
+    const QString target = scratch_.file(QStringLiteral("edit.kvg"));
     const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
     if (exported.lost()) {
         host_.rebuild();
@@ -276,7 +276,7 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
             r.slideIndex = r.slideNumber = j;
             r.ownerName = r.ownerUserPassword = r.ownerAdminPassword = r.ownerText = kBlank;
             r.slideFlag = QStringLiteral("1");
-            r.thumbnailPath = freeShowThumbnailPath(show, appPath_, j);
+            r.thumbnailPath = freeShowThumbnailPath(show, scratch_, j);
         }
         if (texts.ok() && j <= texts->size()) {
             r.slideName = (*texts)[j - 1].name;

@@ -8,6 +8,7 @@
 #include "document/model.h"
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
+#include "platform/scratchfolder.h"
 
 #include <QImage>
 #include <QRect>
@@ -62,7 +63,8 @@ public:
         EngineLost,   // handed over to the rebuild
     };
 
-    SlideEditor(office::OfficeEngine& engine, DocumentState& document, FileCommands& files, QString appPath,
+    // `scratch`: the program's scratch places (a changed slide's picture, the show's thumbnails).
+    SlideEditor(office::OfficeEngine& engine, DocumentState& document, FileCommands& files, ScratchPaths scratch,
                 SlideEditHost& host);
 
     // Edits slide `index` (1-based, in the whole pane) of the bank or the show.
@@ -92,7 +94,7 @@ private:
     office::OfficeEngine& engine_;
     DocumentState& document_;
     FileCommands& files_;
-    QString appPath_;
+    ScratchPaths scratch_;
     SlideEditHost& host_;
     int pollMs_ = 200;
 };

@@ -56,9 +56,9 @@ struct Player::Prepared {
 };
 
 Player::Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
-               PlayerHost& host, QString appPath, QString productName)
+               PlayerHost& host, QString appPath, ScratchPaths scratch, QString productName)
     : engine_(engine), showOfficeFactory_(std::move(showOffice)), windows_(windows), desktop_(desktop), host_(host),
-      appPath_(std::move(appPath)), productName_(std::move(productName)) {
+      appPath_(std::move(appPath)), scratch_(std::move(scratch)), productName_(std::move(productName)) {
     startThread_ = new QThread;
     startThread_->setObjectName(QStringLiteral("show start"));
     onStartThread_ = new QObject;
@@ -108,8 +108,8 @@ void Player::startShow(int startSlide) {
         host_.rebuild();
         return;
     }
-    const SaveQuestion question =
-        saveQuestionFor(host_.showSavedUnderName(), name.valueOr(QString()), appPath_ + QStringLiteral("/temp/tmp01.dat"));
+    const SaveQuestion question = saveQuestionFor(host_.showSavedUnderName(), name.valueOr(QString()),
+                                                  scratch_.file(QStringLiteral("tmp01.dat")));
     if (question != SaveQuestion::None) {
         host_.setWaitPointer(false);
         const QString text =
@@ -207,11 +207,11 @@ Player::Outcome Player::prepareCopy(const QString& path, int S, Prepared& out) {
         if (lost(set)) return Outcome::EngineLost;
     }
     host_.updatePleaseWait(QStringLiteral("Starting presentation..."), QString(), 0, 0);
-    QDir().mkpath(appPath_ + QStringLiteral("/temp"));
+    QDir().mkpath(scratch_.temp);
     // A .ppt: the show's office loads it in half the time of an .odp and draws its first slide
     // sooner after the load (measured); the engine's records in it give back the kinds of click
     // links the format changes.
-    out.playFile = appPath_ + QStringLiteral("/temp/playcopy.ppt");
+    out.playFile = scratch_.file(QStringLiteral("playcopy.ppt"));
     const office::Result<> written = engine_.saveCopyAs(out.copy, out.playFile);
     if (lost(written)) return Outcome::EngineLost;
     if (!written.ok()) {
@@ -399,8 +399,8 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
     SourceLinks links(desktop_);
     links.watchFromNow();
     if (monitorCount >= 2) {
-        PlayedShow show(engine_, *shows, prepared.S, prepared.slideCount, prepared.copy,
-                        appPath_ + QStringLiteral("/temp"), prepared.lost, prepared.engineLost);
+        PlayedShow show(engine_, *shows, prepared.S, prepared.slideCount, prepared.copy, scratch_.temp, prepared.lost,
+                        prepared.engineLost);
         ConsoleController controller(show, links, target);
         ConsoleWindow console(controller, appPath_, productName_, host_.consoleParent());
         console.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -432,8 +432,8 @@ Player::Outcome Player::runShow(Prepared& prepared, const ShowMonitor& monitor) 
 
 void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
     office::ShowOffice& shows = *showOffice();
-    PlayedShow show(engine_, shows, prepared.S, prepared.slideCount, prepared.copy, appPath_ + QStringLiteral("/temp"),
-                    prepared.lost, prepared.engineLost);
+    PlayedShow show(engine_, shows, prepared.S, prepared.slideCount, prepared.copy, scratch_.temp, prepared.lost,
+                    prepared.engineLost);
     SourceLinks links(desktop_);
     links.watchFromNow();
     lastShowPosition_ = prepared.slideCount;

@@ -11,6 +11,7 @@
 // Neither the played file nor the show in the program is changed.
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
+#include "platform/scratchfolder.h"
 #include "platform/screens.h"
 
 #include <QString>
@@ -99,7 +100,7 @@ class Player {
 public:
     using ShowOfficeFactory = std::function<std::unique_ptr<office::ShowOffice>()>;
     Player(office::OfficeEngine& engine, ShowOfficeFactory showOffice, ShowWindows& windows, SourceDesktop& desktop,
-           PlayerHost& host, QString appPath, QString productName);
+           PlayerHost& host, QString appPath, ScratchPaths scratch, QString productName);
     ~Player();
 
     // The start commands. `startSlide`: the show slide the show starts at (1 or less: the first).
@@ -143,6 +144,7 @@ private:
     SourceDesktop& desktop_;
     PlayerHost& host_;
     QString appPath_;
+    ScratchPaths scratch_;  // the played copy and the console's pictures
     QString productName_;
     int showPosition_ = 0;
     int lastShowPosition_ = 0;

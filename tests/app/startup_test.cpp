@@ -20,10 +20,7 @@ TEST(AppContext, EverythingLivesUnderTheCurrentDirectory) {
     const tv::AppContext c = tv::makeAppContext(dir.path() + "/");
     EXPECT_EQ(c.appPath, dir.path());
     EXPECT_TRUE(QFileInfo(dir.path() + "/temp").isDir());
-    EXPECT_EQ(c.tempBitmapA, dir.path() + "/temp/tmpa7.bmp");
-    EXPECT_EQ(c.tempBitmapB, dir.path() + "/temp/tmpb7.bmp");
     EXPECT_EQ(c.libraryFolder, dir.path() + "/library");
-    EXPECT_FALSE(QFileInfo::exists(c.tempBitmapA));
     EXPECT_EQ(tv::versionCaption("Tessavue"), "Tessavue v.4.0.3");
 
     // Started at the file system's root, the folder names take no second "/".

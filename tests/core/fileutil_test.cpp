@@ -75,13 +75,12 @@ TEST(FileUtil, FileNameAndFolderPath) {
 }
 
 TEST(FileUtil, ThumbnailPaths) {
-    EXPECT_EQ(tv::getThumbnailPath("/app", 12, "show"), "/app/thumbnails/custom/thumbnail12.jpg");
-    EXPECT_EQ(tv::getThumbnailPath("/app/", 1, "show", "ignored"), "/app/thumbnails/custom/thumbnail1.jpg");
     const tv::BankSlideNames slide{"/lib/Talks/deck.ppt", "slide:3.jpg"};
-    EXPECT_EQ(tv::getThumbnailPath("/app", 3, "bank", "x_", "ppt", slide), "/app/thumbnails/ppt/deck/x_slide3.jpg");
-    EXPECT_EQ(tv::getThumbnailPath("/app", 3, "bank", "", "doc", {"C:\\lib\\report.ppw", "t.jpg"}),
+    EXPECT_EQ(tv::getThumbnailPath("/app", "bank", "x_", "ppt", slide), "/app/thumbnails/ppt/deck/x_slide3.jpg");
+    EXPECT_EQ(tv::getThumbnailPath("/app", "bank", "", "doc", {"C:\\lib\\report.ppw", "t.jpg"}),
               "/app/thumbnails/doc/report/t.jpg");
-    EXPECT_EQ(tv::getThumbnailPath("/app", 3, "Bank", "", "ppt", slide), "");
+    EXPECT_EQ(tv::getThumbnailPath("/app", "Bank", "", "ppt", slide), "");
+    EXPECT_EQ(tv::getThumbnailPath("/app", "show", "", "ppt", slide), "");  // the running program's own
     EXPECT_EQ(tv::appFile("/app//", "/temp/tmp.kvg"), "/app/temp/tmp.kvg");
 }
 

@@ -135,7 +135,7 @@ protected:
         tree.setHost(&host);
         tree.setToday([] { return QDate(2024, 3, 15); });
         services.appPath = lib.at("app");
-        services.scratchPath = lib.at("app/temp/tmpb7.bmp");
+        services.scratch = tv::scratchPathsFor(lib.at("app"), true, 0);
         services.paths = &paths;
         services.thumbnailIndex = &index;
         commands = std::make_unique<tv::LibraryCommands>(tree, host, dialogs, services);

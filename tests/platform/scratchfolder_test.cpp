@@ -1,7 +1,8 @@
-// What in the program's scratch folders is whose, and who deletes it: the program holding the
-// folder deletes its own names (every file directly in "temp" but the lock); any program deletes
-// what a run that has ended left under its process id; a second program in the same folder
-// deletes nothing of the first's.
+// Where a program keeps its scratch files, what in the scratch folders is whose, and who deletes
+// it: the program holding the folder works in its own places and deletes its own names there
+// (every file directly in "temp" but the lock); a second program in the same folder works in
+// folders of its own under its process id and takes them away at its close; any program deletes
+// what a run that has ended left under its process id; neither deletes anything of the other's.
 #include "platform/office/leftovers.h"
 #include "platform/scratchfolder.h"
 #include "support/test_util.h"
@@ -60,6 +61,15 @@ const Entry kEntries[] = {
     {T, "stores", true, Nobody, 0},
     {T, "companion", true, Nobody, 0},
     {T, "tmpa7.bmp", true, Nobody, 0},
+    // A second program's own folder, by the process id in its name.
+    {T, "run-4242", true, OfRun, 4242},
+    {T, "run-4242", false, Holder, 0},  // a file: directly in "temp" it is scratch like any other
+    {T, "run-0", true, Nobody, 0},
+    {T, "run-04242", true, Nobody, 0},
+    {T, "run-99999999999", true, Nobody, 0},  // no process id
+    {T, "run-4242-1", true, Nobody, 0},
+    {T, "Run-4242", true, Nobody, 0},
+    {T, "run-", true, Nobody, 0},
     // The office folders: a run's profiles and copies by the process id in their names.
     {O, "profile-4242-1", true, OfRun, 4242},
     {O, "profile-4242-12", true, OfRun, 4242},
@@ -75,6 +85,7 @@ const Entry kEntries[] = {
     {O, "profile--1-1", true, Nobody, 0},
     {O, "warm-0a1b2.ppt", false, Nobody, 0},  // an earlier run's, without its process id
     {O, "notes.txt", false, Nobody, 0},
+    {O, "run-4242", true, Nobody, 0},  // a run's own folders stand for "temp" and the thumbnails only
     {S, "profile-31177-2", true, OfRun, 31177},
     {S, "play-31177-1.ppt", false, OfRun, 31177},
     {S, "play-31177-14.odp", false, OfRun, 31177},
@@ -100,6 +111,7 @@ const Entry kEntries[] = {
     {C, "notes.txt", false, Nobody, 0},
     {C, "lu1042xikv.tmp", false, Nobody, 0},  // an office's: its store's record says whose
     {C, "pages.pdf", true, Nobody, 0},
+    {C, "run-4242", true, Nobody, 0},
     // The show's thumbnails.
     {N, "thumbnail1.jpg", false, Holder, 0},
     {N, "thumbnail40.jpg", false, Holder, 0},
@@ -110,6 +122,9 @@ const Entry kEntries[] = {
     {N, "thumbnail1.jpg.bak", false, Nobody, 0},
     {N, "holiday.jpg", false, Nobody, 0},
     {N, "thumbnail1.jpg", true, Nobody, 0},
+    {N, "run-4242", true, OfRun, 4242},
+    {N, "run-4242", false, Nobody, 0},
+    {N, "run-4242x", true, Nobody, 0},
 };
 
 TEST(ScratchFolder, WhoseAnEntryIsFollowsItsPlaceAndItsName) {
@@ -120,6 +135,47 @@ TEST(ScratchFolder, WhoseAnEntryIsFollowsItsPlaceAndItsName) {
             EXPECT_EQ(n.pid, e.pid) << e.name;
         }
     }
+}
+
+// The holder works in the folder's own places, with the names stored files and earlier runs know;
+// a program without the hold in folders named with its process id below them.
+TEST(ScratchFolder, TheHolderWorksInTheFoldersOwnPlacesASecondProgramInFoldersOfItsOwn) {
+    struct Case {
+        const char* app;
+        bool holds;
+        qint64 pid;
+        const char* temp;
+        const char* thumbnails;
+    };
+    const Case cases[] = {
+        {"/srv/tv", true, 4242, "/srv/tv/temp", "/srv/tv/thumbnails/custom"},
+        {"/srv/tv/", true, 4242, "/srv/tv/temp", "/srv/tv/thumbnails/custom"},
+        {"/", true, 4242, "/temp", "/thumbnails/custom"},
+        {"/srv/tv", false, 4242, "/srv/tv/temp/run-4242", "/srv/tv/thumbnails/custom/run-4242"},
+        {"/srv/tv/", false, 31177, "/srv/tv/temp/run-31177", "/srv/tv/thumbnails/custom/run-31177"},
+        {"/", false, 7, "/temp/run-7", "/thumbnails/custom/run-7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.app) + (c.holds ? " held" : " not held"));
+        const tv::ScratchPaths p = tv::scratchPathsFor(c.app, c.holds, c.pid);
+        const QString temp = c.temp, thumbnails = c.thumbnails;
+        EXPECT_EQ(p.temp, temp);
+        EXPECT_EQ(p.showThumbnails, thumbnails);
+        EXPECT_EQ(p.file("tmpa7.bmp"), temp + "/tmpa7.bmp");
+        EXPECT_EQ(p.companion(), temp + "/companion");
+        EXPECT_EQ(p.showThumbnail(12), thumbnails + "/thumbnail12.jpg");
+        // What a second program's places are named is what the sweep takes for a run's own folder.
+        if (!c.holds) {
+            EXPECT_EQ(tv::scratchOwnerOf(ScratchPlace::Temp, QFileInfo(p.temp).fileName(), true).pid, c.pid);
+            EXPECT_EQ(tv::scratchOwnerOf(ScratchPlace::ShowThumbnails, QFileInfo(p.showThumbnails).fileName(), true).pid,
+                      c.pid);
+        }
+    }
+    // No place, no path: nothing lands at the file system's top.
+    const tv::ScratchPaths none;
+    EXPECT_EQ(none.file("tmpb7.bmp"), "");
+    EXPECT_EQ(none.companion(), "");
+    EXPECT_EQ(none.showThumbnail(1), "");
 }
 
 TEST(ScratchFolder, TheHoldersNamesGoWithTheHoldARunsOnceItHasEnded) {
@@ -172,19 +228,30 @@ protected:
                                  "temp/playcopy.ppt",        "temp/.tmpa7.bmp.0a1b2c3d.tmp", "temp/left by someone.txt",
                                  "temp/companion/pages.pdf", "temp/companion/page1.jpg",  "thumbnails/custom/thumbnail1.jpg",
                                  "thumbnails/custom/thumbnail41.jpg"};
-    // A killed run's.
+    // A killed run's, a second program's own folders among them.
     const QStringList ended = {QStringLiteral("temp/showoffice/play-%1-1.ppt").arg(kEnded),
-                               QStringLiteral("temp/office/paste-%1-0a1b2-1.odp").arg(kEnded)};
+                               QStringLiteral("temp/office/paste-%1-0a1b2-1.odp").arg(kEnded),
+                               QStringLiteral("temp/run-%1/tmpa7.bmp").arg(kEnded),
+                               QStringLiteral("temp/run-%1/.~lock.tmpa7.bmp#").arg(kEnded),
+                               QStringLiteral("temp/run-%1/companion/pages.pdf").arg(kEnded),
+                               QStringLiteral("thumbnails/custom/run-%1/thumbnail1.jpg").arg(kEnded),
+                               QStringLiteral("thumbnails/custom/run-%1/thumbnail1.jpg").arg(kEnded + 1)};
+    const QStringList endedFolders = {QStringLiteral("temp/run-%1").arg(kEnded),
+                                      QStringLiteral("thumbnails/custom/run-%1").arg(kEnded)};
     const QStringList endedProfiles = {QStringLiteral("temp/showoffice/profile-%1-1").arg(kEnded),
                                        QStringLiteral("temp/office/profile-%1-3").arg(kEnded)};
     // Of a program that runs, and this one's own.
     const QStringList running = {QStringLiteral("temp/showoffice/play-%1-1.ppt").arg(kRunning),
-                                 QStringLiteral("temp/showoffice/play-%1-2.ppt").arg(QCoreApplication::applicationPid())};
+                                 QStringLiteral("temp/showoffice/play-%1-2.ppt").arg(QCoreApplication::applicationPid()),
+                                 QStringLiteral("temp/run-%1/tmpa7.bmp").arg(kRunning),
+                                 QStringLiteral("temp/run-%1/companion/page1.jpg").arg(kRunning),
+                                 QStringLiteral("thumbnails/custom/run-%1/thumbnail1.jpg").arg(kRunning)};
     const QStringList runningProfiles = {QStringLiteral("temp/office/profile-%1-1").arg(kRunning),
                                          QStringLiteral("temp/office/profile-%1-1").arg(QCoreApplication::applicationPid())};
-    // Nobody's scratch.
+    // Nobody's scratch: also in the folder of a run that ended, which stays with it.
     const QStringList others = {"temp/companion/notes.txt", "temp/office/notes.txt", "thumbnails/custom/holiday.jpg",
-                                "temp/stores/store-5-damaged.rec"};
+                                "temp/stores/store-5-damaged.rec",
+                                QStringLiteral("thumbnails/custom/run-%1/holiday.jpg").arg(kEnded + 1)};
 };
 
 // The holder's start takes what the killed run left, its own names and the entries under the
@@ -193,7 +260,7 @@ TEST_F(ScratchOnDisk, TheHoldersStartTakesWhatAKilledRunLeft) {
     ScratchFolder holder(app);
     ASSERT_TRUE(holder.take());
     holder.clearAtStart();
-    for (const QString& f : holders + ended + endedProfiles) EXPECT_FALSE(there(f)) << f.toStdString();
+    for (const QString& f : holders + ended + endedProfiles + endedFolders) EXPECT_FALSE(there(f)) << f.toStdString();
     for (const QString& f : running + runningProfiles + others) EXPECT_TRUE(there(f)) << f.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pipeSocket)) << "the ended office's pipe is left";
     EXPECT_EQ(inTemp(), QStringList{"running.lock"});
@@ -216,7 +283,7 @@ TEST_F(ScratchOnDisk, ASecondProgramDeletesNothingOfTheHolders) {
     second.deleteShowThumbnails();
     second.clearAtClose();
     for (const QString& f : holders + running + runningProfiles + others) EXPECT_TRUE(there(f)) << f.toStdString();
-    for (const QString& f : ended + endedProfiles) EXPECT_FALSE(there(f)) << f.toStdString();
+    for (const QString& f : ended + endedProfiles + endedFolders) EXPECT_FALSE(there(f)) << f.toStdString();
     EXPECT_TRUE(holder.held());
     EXPECT_TRUE(there("temp/running.lock"));
 
@@ -229,6 +296,55 @@ TEST_F(ScratchOnDisk, ASecondProgramDeletesNothingOfTheHolders) {
     // Once the holder has let go, the next program holds the folder.
     holder.release();
     EXPECT_TRUE(second.take());
+}
+
+// A second program works in folders of its own, made when it finds the folder held: what an earlier
+// process of its id left there goes at its start, it empties its show there, and its close takes
+// the folders away. Nothing of the holder's is touched on the way (the holder passing a running
+// second's folders by is the running program's folders above).
+TEST_F(ScratchOnDisk, ASecondProgramWorksInFoldersOfItsOwnAndTakesThemAwayAtItsClose) {
+    ScratchFolder holder(app);
+    ASSERT_TRUE(holder.take());
+    EXPECT_EQ(holder.paths(), tv::scratchPathsFor(app, true, 0));
+    ScratchFolder second(app);
+    ASSERT_FALSE(second.take());
+    const tv::ScratchPaths own = second.paths();
+    EXPECT_EQ(own, tv::scratchPathsFor(app, false, QCoreApplication::applicationPid()));
+    EXPECT_NE(own.temp, holder.paths().temp);
+    EXPECT_TRUE(QFileInfo(own.temp).isDir());
+    EXPECT_TRUE(QFileInfo(own.showThumbnails).isDir());
+
+    // Left by an earlier process of the same id: its names go at the start, a stranger's file stays.
+    const QString stale = own.showThumbnail(7);
+    ASSERT_TRUE(tvtest::writeAll(stale, "old") && tvtest::writeAll(own.showThumbnails + "/holiday.jpg", "x"));
+    second.clearAtStart();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(own.showThumbnails + "/holiday.jpg"));
+    ASSERT_TRUE(QFile::remove(own.showThumbnails + "/holiday.jpg"));
+
+    // Its working copy, console picture, page pictures and show thumbnails, by the holder's names.
+    ASSERT_TRUE(QDir().mkpath(own.companion()));
+    const QStringList mine = {own.file("tmpa7.bmp"), own.file("currentslide.jpg"), own.file(".~lock.tmpa7.bmp#"),
+                              own.companion() + "/pages.pdf", own.showThumbnail(1), own.showThumbnail(2)};
+    for (const QString& f : mine) ASSERT_TRUE(tvtest::writeAll(f, "second")) << f.toStdString();
+    second.deleteShowThumbnails();
+    EXPECT_FALSE(QFileInfo::exists(own.showThumbnail(1)));
+    EXPECT_FALSE(QFileInfo::exists(own.showThumbnail(2)));
+    EXPECT_TRUE(QFileInfo::exists(own.file("tmpa7.bmp")));
+
+    second.clearAtClose();
+    EXPECT_FALSE(QFileInfo::exists(own.temp));
+    EXPECT_FALSE(QFileInfo::exists(own.showThumbnails));
+    // One whose start failed, ending without its close, leaves no folder either.
+    {
+        ScratchFolder failedStart(app);
+        ASSERT_FALSE(failedStart.take());
+        ASSERT_TRUE(tvtest::writeAll(failedStart.paths().file("tmpbank.jpg"), "x"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(own.temp));
+    EXPECT_FALSE(QFileInfo::exists(own.showThumbnails));
+    for (const QString& f : holders + running + runningProfiles + others) EXPECT_TRUE(there(f)) << f.toStdString();
+    EXPECT_TRUE(holder.held());
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(BankTest, TheIndexSurvivesSavingAndLoadingTheSettings) {
     ASSERT_TRUE(engine2.start().ok());
     tv::DocumentState document2;
     tv::allocateModel(document2);
-    tv::BankOpener opener2(engine2, document2, reloaded, appDir.path(), host);
+    tv::BankOpener opener2(engine2, document2, reloaded, tv::scratchPathsFor(appDir.path(), true, 0), host);
     ASSERT_EQ(opener2.open(deck), Outcome::Opened);
     EXPECT_EQ(engine2.exportCount(), 0);
     EXPECT_EQ(document2.bank.pane.count, 6);
@@ -924,7 +924,7 @@ namespace {
 // its own; the host is the busy host while the rig lives.
 struct OpenerRig {
     OpenerRig(tv::office::OfficeEngine& engine, tv::office::PresentationId show, const QString& appPath)
-        : opener(engine, document, settings, appPath, host) {
+        : opener(engine, document, settings, tv::scratchPathsFor(appPath, true, 0), host) {
         tv::allocateModel(document);
         host.show = show;
         host.opener = &opener;

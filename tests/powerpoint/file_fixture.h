@@ -117,7 +117,7 @@ protected:
         tv::allocateModel(document);
         settings.paths.presentationFolder = userDir.path();
         ASSERT_TRUE(scratch.take());
-        session = std::make_unique<tv::ShowSession>(engine, document, appDir.path(), scratch, host);
+        session = std::make_unique<tv::ShowSession>(engine, document, scratch, host);
         files = std::make_unique<tv::FileCommands>(engine, document, *session, settings, appDir.path(),
                                                    QStringLiteral("Tessavue"), host, host, host);
     }
@@ -132,7 +132,7 @@ protected:
         const auto fresh = engine.add();
         ASSERT_TRUE(fresh.ok());
         session->setPresentation(*fresh);
-        tv::ShowRebuilder rebuilder(engine, document, session->thumbnails(), appDir.path(), {32, 24}, host);
+        tv::ShowRebuilder rebuilder(engine, document, session->thumbnails(), session->scratchPaths(), {32, 24}, host);
         result = rebuilder.rebuild(*fresh);
     }
 

@@ -88,7 +88,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir().mkpath(dir.filePath("temp")));
+        ASSERT_TRUE(scratch.take());  // the program's own folder
         ASSERT_TRUE(engine.start().ok());
         allocateModel(document);
         const auto p = engine.add();
@@ -102,10 +102,10 @@ protected:
             ASSERT_TRUE(engine.setNotesText(show, i, QStringLiteral("Speaker%1 notes").arg(i)).ok());
             ASSERT_TRUE(engine.setSlideBackground(show, i, slideColour(i)).ok());
         }
-        session = std::make_unique<ShowSession>(engine, document, dir.path(), scratch, ui);
+        session = std::make_unique<ShowSession>(engine, document, scratch, ui);
         session->setPresentation(show);
         document.show.pane.count = 7;
-        command = std::make_unique<PrintCommand>(engine, document, *session, dir.path(), host);
+        command = std::make_unique<PrintCommand>(engine, document, *session, host);
     }
 
     // Prints a request to a fresh PDF file and gives its path.
@@ -141,8 +141,8 @@ TEST_F(PrintTest, EachKindGivesItsPagesForASevenSlideShow) {
     // Notes pages carry each slide's notes, in order.
     const QString notes = printToPdf({PrintWhat::NotesPages, 1, 7, 1});
     for (int page = 1; page <= 7; ++page) EXPECT_TRUE(pdfText(notes, page).contains(QStringLiteral("Speaker%1 notes").arg(page)));
-    // The scratch picture is gone.
-    EXPECT_EQ(QDir(dir.filePath("temp")).entryList(QDir::Files), QStringList{});
+    // The scratch picture is gone: the hold's lock is all there is.
+    EXPECT_EQ(QDir(dir.filePath("temp")).entryList(QDir::Files), QStringList{"running.lock"});
     EXPECT_TRUE(host.controls);
 }
 

@@ -68,6 +68,7 @@ class AssemblerTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString app;
+    tv::ScratchPaths scratch;  // the program's own, holding its folder
     tvtest::FakeOfficeEngine engine;
     tv::DocumentState doc;
     std::vector<QImage> pictures;
@@ -77,6 +78,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         app = dir.path() + "/app";
+        scratch = tv::scratchPathsFor(app, true, 0);
         QDir().mkpath(app + "/thumbnails/custom");
         ASSERT_TRUE(engine.start().ok());
         tv::allocateModel(doc);
@@ -120,7 +122,7 @@ protected:
             r.sourcePath = path;
             r.slideIndex = i;
             r.notes = QString("Show %1").arg(i);
-            r.thumbnailPath = tv::getThumbnailPath(app, i, "show");
+            r.thumbnailPath = scratch.showThumbnail(i);
             QImage file(kBankThumb, QImage::Format_RGB32);
             file.fill(slideColour(kShowHue, i));
             ASSERT_TRUE(file.save(r.thumbnailPath, "JPG", 100));
@@ -171,7 +173,7 @@ protected:
     }
 
     Outcome drop(int dragSlot, int showSlot, DropState* state = nullptr) {
-        ShowAssembler assembler(engine, doc, pictures, app, host);
+        ShowAssembler assembler(engine, doc, pictures, scratch, host);
         DropState local{"bank", dragSlot, showSlot};
         DropState& d = state ? *state : local;
         if (state) d = local;
@@ -488,7 +490,7 @@ TEST_F(AssemblerTest, FirstDropIntoAnEmptyShowBringsTheTemplateWithoutAsking) {
 TEST_F(AssemblerTest, ShowDragsAndNoDragAreNotAddedHere) {
     openBank(4);
     openShow(3);
-    ShowAssembler assembler(engine, doc, pictures, app, host);
+    ShowAssembler assembler(engine, doc, pictures, scratch, host);
     const tv::DocumentState before = doc;
     DropState none{"", 1, 2};
     EXPECT_EQ(assembler.addToPresentation(none, bank), Outcome::Ignored);
@@ -591,7 +593,7 @@ TEST_F(AssemblerTest, ThePleaseWaitWindowRepaintsAndCancelsADropDuringAnEngineCa
     tv::office::ThreadedEngine threaded(std::move(passing));
 
     tvtest::CancelAfterRepaint canceller([&] { return held.copies >= 3; }, [&] { held.released = true; });
-    ShowAssembler assembler(threaded, doc, pictures, app, host);
+    ShowAssembler assembler(threaded, doc, pictures, scratch, host);
     DropState state{"bank", 1, 1};
     EXPECT_EQ(assembler.addToPresentation(state, bank), Outcome::Cancelled);
     held.released = true;
@@ -662,7 +664,7 @@ protected:
 
     Outcome dropThrough(tv::office::OfficeEngine& through, const std::vector<int>& selection) {
         for (int s : selection) doc.bank.selected[s] = true;
-        ShowAssembler assembler(through, doc, pictures, app, host);
+        ShowAssembler assembler(through, doc, pictures, scratch, host);
         DropState state{"bank", selection.front(), 2};
         return assembler.addToPresentation(state, bank);
     }

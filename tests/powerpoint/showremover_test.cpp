@@ -62,6 +62,7 @@ class RemoverTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     QString app;
+    tv::ScratchPaths scratch;  // the program's own, holding its folder
     CountingEngine engine;
     tv::DocumentState doc;
     std::vector<QImage> pictures;
@@ -70,6 +71,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         app = dir.path() + "/app";
+        scratch = tv::scratchPathsFor(app, true, 0);
         QDir().mkpath(app + "/thumbnails/custom");
         ASSERT_TRUE(engine.start().ok());
         tv::allocateModel(doc);
@@ -90,7 +92,7 @@ protected:
             r.sourcePath = path;
             r.slideIndex = i;
             r.notes = QString("Notes %1").arg(i);
-            r.thumbnailPath = tv::getThumbnailPath(app, i, "show");
+            r.thumbnailPath = scratch.showThumbnail(i);
             QImage picture(4, 3, QImage::Format_RGB32);
             picture.fill(qRgb(i, 0, 0));
             ASSERT_TRUE(picture.save(r.thumbnailPath, "JPG"));
@@ -105,7 +107,7 @@ protected:
     void group(int first, int last) { tv::appendGroup(doc.show, first, last); }
 
     Outcome remove(const QString& source, int slot) {
-        ShowRemover remover(engine, doc, pictures, app, host);
+        ShowRemover remover(engine, doc, pictures, scratch, host);
         return remover.removeSlides(source, slot);
     }
 
@@ -135,7 +137,7 @@ protected:
     QList<int> thumbnailFilesLeft(int originalCount) {
         QList<int> out;
         for (int i = 1; i <= originalCount; ++i)
-            if (QFile::exists(tv::getThumbnailPath(app, i, "show"))) out << i;
+            if (QFile::exists(scratch.showThumbnail(i))) out << i;
         return out;
     }
     QList<GroupRecord> groups() {
@@ -184,7 +186,7 @@ TEST_P(RemoveWhich, EngineRecordsPicturesFilesAndGroupsAgree) {
     EXPECT_EQ(pictureSlides(), c.left);
     EXPECT_EQ(thumbnailFilesLeft(c.count), c.left);
     for (int i = 1; i <= doc.show.pane.count; ++i)  // each record keeps its own file
-        EXPECT_EQ(doc.show.slides[i].thumbnailPath, tv::getThumbnailPath(app, c.left[i - 1], "show"));
+        EXPECT_EQ(doc.show.slides[i].thumbnailPath, scratch.showThumbnail(c.left[i - 1]));
     EXPECT_EQ(selectedSlides(), QList<int>{});
     EXPECT_EQ(groups(), c.groupsAfter);
     EXPECT_FALSE(host.log.contains("rebuild"));
@@ -336,16 +338,16 @@ TEST_F(RemoverTest, OnlyFilesNoOneElseNamesInTheThumbnailFolderAreDeleted) {
     // Slide 2 shares slide 4's file; slide 3 names a file outside the show's thumbnail folder.
     doc.show.slides[2].thumbnailPath = doc.show.slides[4].thumbnailPath;
     const QString outside = dir.path() + "/keep.jpg";
-    ASSERT_TRUE(QFile(tv::getThumbnailPath(app, 3, "show")).copy(outside));
+    ASSERT_TRUE(QFile(scratch.showThumbnail(3)).copy(outside));
     doc.show.slides[3].thumbnailPath = outside;
     select({2, 3});
     tvtest::ScriptedMessages messages;
     messages.expect("REMOVE SLIDES", tv::MsgAnswer::Yes);
 
     EXPECT_EQ(remove("show", 0), Outcome::Removed);
-    EXPECT_TRUE(QFile::exists(tv::getThumbnailPath(app, 4, "show")));
+    EXPECT_TRUE(QFile::exists(scratch.showThumbnail(4)));
     EXPECT_TRUE(QFile::exists(outside));
-    EXPECT_TRUE(QFile::exists(tv::getThumbnailPath(app, 2, "show")));  // named by no record: left alone
+    EXPECT_TRUE(QFile::exists(scratch.showThumbnail(2)));  // named by no record: left alone
 }
 
 // ---- failures -------------------------------------------------------------------------------------
@@ -444,7 +446,7 @@ TEST_F(RemoverTest, ClearingEmptiesTheShowAndReplacesThePresentation) {
         if (count > 0) select({3});
         const tv::office::PresentationId old = host.show;
 
-        ShowRemover remover(engine, doc, pictures, app, host);
+        ShowRemover remover(engine, doc, pictures, scratch, host);
         tvtest::ScriptedMessages messages;
         EXPECT_EQ(remover.clearPresentation(), Outcome::Cleared);
 
@@ -494,7 +496,7 @@ TEST_P(ClearFailure, BeforeTheNewPresentationChangesNothing) {
     tvtest::ScriptedMessages messages;
     if (!c.lose) messages.expect("ERROR", tv::MsgAnswer::Ok);
 
-    ShowRemover remover(engine, doc, pictures, app, host);
+    ShowRemover remover(engine, doc, pictures, scratch, host);
     EXPECT_EQ(remover.clearPresentation(), c.outcome);
     EXPECT_EQ(doc, before);
     EXPECT_EQ(host.show, old);
@@ -519,7 +521,7 @@ TEST_F(RemoverTest, ClearingWhenTheOldPresentationWillNotCloseStillClears) {
     engine.failNext("close");
     tvtest::ScriptedMessages messages;
     messages.expect("WARNING", tv::MsgAnswer::Ok);
-    ShowRemover remover(engine, doc, pictures, app, host);
+    ShowRemover remover(engine, doc, pictures, scratch, host);
     EXPECT_EQ(remover.clearPresentation(), Outcome::Cleared);
     EXPECT_EQ(doc.show.pane.count, 0);
     EXPECT_EQ(engine.slideCount(host.show).valueOr(-1), 0);

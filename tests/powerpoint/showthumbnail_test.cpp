@@ -86,7 +86,7 @@ TEST_F(ShowThumbnailTest, EveryRoadIntoTheShowMakesItsPicturesAtTheShowsSize) {
              tvtest::QuietAssemblyHost quiet(t.host.showThumbnailSize());
              quiet.show = *fresh;
              t.session->thumbnails().assign(1, QImage());
-             ShowAssembler assembler(t.engine, t.document, t.session->thumbnails(), t.appDir.path(), quiet);
+             ShowAssembler assembler(t.engine, t.document, t.session->thumbnails(), t.session->scratchPaths(), quiet);
              DropState drop{"bank", 1, 1};
              EXPECT_EQ(assembler.addToPresentation(drop, side), ShowAssembler::Outcome::Added);
          }},
@@ -104,7 +104,7 @@ TEST_F(ShowThumbnailTest, EveryRoadIntoTheShowMakesItsPicturesAtTheShowsSize) {
              const auto fresh = t.engine.add();
              ASSERT_TRUE(fresh.ok());
              t.session->setPresentation(*fresh);
-             ShowRebuilder rebuilder(t.engine, t.document, t.session->thumbnails(), t.appDir.path(),
+             ShowRebuilder rebuilder(t.engine, t.document, t.session->thumbnails(), t.session->scratchPaths(),
                                      t.host.showThumbnailSize(), t.host);
              EXPECT_EQ(rebuilder.rebuild(*fresh).rebuilt, 3);
          }},

@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         FileTest::SetUp();
         editHost = std::make_unique<EditHost>(host, *session, office);
-        editor = std::make_unique<SlideEditor>(engine, document, *files, appDir.path(), *editHost);
+        editor = std::make_unique<SlideEditor>(engine, document, *files, session->scratchPaths(), *editHost);
         editor->setPollInterval(1);
     }
 
@@ -467,7 +467,7 @@ TEST_F(SlideEditTest, ASlideAddedInTheEditorComesBackAsItselfFromARebuild) {
         // A fresh program: its file commands remember no file.
         files = std::make_unique<FileCommands>(engine, document, *session, settings, appDir.path(),
                                                QStringLiteral("Tessavue"), host, host, host);
-        editor = std::make_unique<SlideEditor>(engine, document, *files, appDir.path(), *editHost);
+        editor = std::make_unique<SlideEditor>(engine, document, *files, session->scratchPaths(), *editHost);
         editor->setPollInterval(1);
         makeShow(8);
         saveAs(user(prefix + "show8.kvp"));

@@ -60,7 +60,8 @@ protected:
         host.show = *show;
         tv::allocateModel(document);
         tv::setBusyHost(&host);
-        opener = std::make_unique<tv::BankOpener>(*engine, document, settings, appDir.path(), host);
+        opener = std::make_unique<tv::BankOpener>(*engine, document, settings,
+                                                  tv::scratchPathsFor(appDir.path(), true, 0), host);
         host.opener = opener.get();
     }
     void TearDown() override {

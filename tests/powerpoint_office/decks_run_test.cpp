@@ -156,7 +156,7 @@ bool DecksRun::runDeck(const QString& source, Row& row) {
     }
     bankHost.show = *show;
     bankHost.rebuildCalls = 0;
-    tv::BankOpener opener(*engine, document, settings, appDir.path(), bankHost);
+    tv::BankOpener opener(*engine, document, settings, tv::scratchPathsFor(appDir.path(), true, 0), bankHost);
     bankHost.opener = &opener;
     const auto finish = [&] {
         (void)opener.closeBankPresentation();
@@ -212,7 +212,7 @@ bool DecksRun::runDeck(const QString& source, Row& row) {
     tvtest::QuietAssemblyHost showHost{QSize(90, 68)};
     showHost.show = *show;
     std::vector<QImage> showPictures(1);
-    tv::ShowAssembler assembler(*engine, document, showPictures, appDir.path(), showHost);
+    tv::ShowAssembler assembler(*engine, document, showPictures, tv::scratchPathsFor(appDir.path(), true, 0), showHost);
     document.bank.selected[1] = true;
     document.bank.selected[std::size_t(n)] = true;
     tv::DropState drop{QStringLiteral("bank"), 1, 1};

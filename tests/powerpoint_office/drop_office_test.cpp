@@ -65,7 +65,7 @@ protected:
         pictures.assign(1, QImage());
         for (int i = 1; i <= 2; ++i) {
             doc.show.slides[std::size_t(i)] = doc.bank.slides[std::size_t(18 + i)];
-            doc.show.slides[std::size_t(i)].thumbnailPath = tv::getThumbnailPath(app, i, "show");
+            doc.show.slides[std::size_t(i)].thumbnailPath = tv::scratchPathsFor(app, true, 0).showThumbnail(i);
             QImage picture(kShowThumb, QImage::Format_RGB32);
             picture.fill(slideColour(0, 18 + i));
             ASSERT_TRUE(picture.save(doc.show.slides[std::size_t(i)].thumbnailPath, "JPG"));
@@ -83,7 +83,7 @@ protected:
 
     Outcome dropAt(int showSlot, const std::vector<int>& selection) {
         for (int s : selection) doc.bank.selected[std::size_t(s)] = true;
-        tv::ShowAssembler assembler(*engine, doc, pictures, app, host);
+        tv::ShowAssembler assembler(*engine, doc, pictures, tv::scratchPathsFor(app, true, 0), host);
         tv::DropState state{"bank", selection.front(), showSlot};
         return assembler.addToPresentation(state, bank);
     }

@@ -51,7 +51,7 @@ protected:
         allocateModel(document);
         settings.paths.presentationFolder = userDir.path();
         ASSERT_TRUE(scratch.take());
-        session = std::make_unique<ShowSession>(*engine, document, appDir.path(), scratch, host);
+        session = std::make_unique<ShowSession>(*engine, document, scratch, host);
         files = std::make_unique<FileCommands>(*engine, document, *session, settings, appDir.path(),
                                                QStringLiteral("Tessavue"), host, host, host);
     }
@@ -266,7 +266,7 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
     session->setPresentation(*show);
     QDir().mkpath(appDir.path() + "/thumbnails/custom");
     document.bank.selected[2] = true;
-    ShowAssembler assembler(*engine, document, session->thumbnails(), appDir.path(), assembly);
+    ShowAssembler assembler(*engine, document, session->thumbnails(), session->scratchPaths(), assembly);
     DropState drop{"bank", 2, 1};
     ASSERT_EQ(assembler.addToPresentation(drop, bank), ShowAssembler::Outcome::Added);
     ASSERT_EQ(document.show.pane.count, 1);
@@ -319,7 +319,7 @@ TEST_F(FileOffice, AGoToSlideClickOfALibraryDeckGoesToItsSlideWhereverItStandsIn
     assembly.show = *show;
     session->setPresentation(*show);
     QDir().mkpath(appDir.path() + "/thumbnails/custom");
-    ShowAssembler assembler(*engine, document, session->thumbnails(), appDir.path(), assembly);
+    ShowAssembler assembler(*engine, document, session->thumbnails(), session->scratchPaths(), assembly);
     // Bank slide `slide` dropped in front of show slot `slot`.
     const auto drop = [&](int slide, int slot) {
         document.bank.selected[std::size_t(slide)] = true;

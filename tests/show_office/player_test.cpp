@@ -42,7 +42,8 @@ protected:
         host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{QRect(0, 0, 1024, 768), QRect(0, 0, 1024, 768), true}};
         desktop = std::make_unique<tv::presenting::X11Desktop>(server->display());
         player = std::make_unique<Player>(*engine, tvtest::showOfficeMaker(dir.path(), server->display(), showOffice),
-                                          *desktop, *desktop, host, dir.path(), "Tessavue");
+                                          *desktop, *desktop, host, dir.path(), tv::scratchPathsFor(dir.path(), true, 0),
+                                          "Tessavue");
     }
     void TearDown() override {
         player.reset();

@@ -245,10 +245,11 @@ protected:
         ASSERT_TRUE(show.ok());
         bankHost.show = *show;
         tv::setBusyHost(&bankHost);
-        opener = std::make_unique<tv::BankOpener>(*real_, document, settings, appDir.path(), bankHost);
+        opener = std::make_unique<tv::BankOpener>(*real_, document, settings,
+                                                  tv::scratchPathsFor(appDir.path(), true, 0), bankHost);
         bankHost.opener = opener.get();
         ASSERT_TRUE(scratch.take());
-        session = std::make_unique<tv::ShowSession>(*real_, document, appDir.path(), scratch, fileHost);
+        session = std::make_unique<tv::ShowSession>(*real_, document, scratch, fileHost);
         session->setPresentation(*show);
         files = std::make_unique<tv::FileCommands>(*real_, document, *session, settings, appDir.path(),
                                                    QStringLiteral("Tessavue"), fileHost, fileHost, fileHost);
@@ -257,7 +258,7 @@ protected:
         s.display = server->display();
         office = tv::office::createLibreOfficeShowOffice(s);
         editHost = std::make_unique<PaneEditHost>(*opener, *session, *office);
-        editor = std::make_unique<tv::SlideEditor>(*real_, document, *files, appDir.path(), *editHost);
+        editor = std::make_unique<tv::SlideEditor>(*real_, document, *files, session->scratchPaths(), *editHost);
         editor->setPollInterval(50);
     }
     void TearDown() override {
@@ -613,7 +614,7 @@ TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
     // The bank's third slide dragged to the show's end adds "Slide 4".
     tvtest::QuietAssemblyHost quiet(fileHost.showThumbnailSize());
     quiet.show = session->presentation();
-    tv::ShowAssembler assembler(*real_, document, session->thumbnails(), appDir.path(), quiet);
+    tv::ShowAssembler assembler(*real_, document, session->thumbnails(), session->scratchPaths(), quiet);
     tv::DropState drop{"bank", 3, 4};
     ASSERT_EQ(assembler.addToPresentation(drop, tv::BankSide::fromOpener(*opener)), tv::ShowAssembler::Outcome::Added);
     ASSERT_EQ(document.show.pane.count, 4);

@@ -59,7 +59,8 @@ protected:
         desktop = std::make_unique<tv::presenting::X11Desktop>(server.display());
         host.monitorList = {tv::MonitorInfo{}, tv::MonitorInfo{kLeft, kLeft, true}, tv::MonitorInfo{kRight, kRight, false}};
         player = std::make_unique<Player>(*engine, tvtest::showOfficeMaker(dir.path(), server.display(), shows), *desktop,
-                                          *desktop, host, dir.path(), "Tessavue");
+                                          *desktop, host, dir.path(), tv::scratchPathsFor(dir.path(), true, 0),
+                                          "Tessavue");
     }
 
     tvtest::TwoHeadServer server;

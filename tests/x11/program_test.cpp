@@ -2,6 +2,7 @@
 // windows found by their titles, closed the way a window manager closes them.
 #include "core/settings.h"
 #include "platform/office/leftovers.h"
+#include "platform/scratchfolder.h"
 #include "platform/x11windows.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
@@ -82,13 +83,25 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
     EXPECT_TRUE(second->waitForFinished(15000));
 
     // Another user starts the program in the same folder (the one-program lock is each user's):
-    // it runs, and neither its start nor its close deletes anything of the first program's, whose
-    // show thumbnails and scratch files these stand for.
-    const QStringList firsts = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail40.jpg",
-                                "temp/tmpa7.bmp",                   "temp/currentslide.jpg",
-                                "temp/preview.jpg",                 "temp/companion/pages.pdf"};
+    // it runs in scratch folders of its own. It opens a deck and drags its slides into its show,
+    // which makes show thumbnails and bank pictures under the names the first program's have, and
+    // neither that, its start nor its close writes or deletes anything of the first program's,
+    // whose show thumbnails and scratch files these stand for (each holding its own name).
+    const QStringList firsts = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail2.jpg",
+                                "thumbnails/custom/thumbnail40.jpg", "temp/tmpa7.bmp",
+                                "temp/tmpbank.jpg",                 "temp/tmpbank2.jpg",
+                                "temp/currentslide.jpg",            "temp/preview.jpg",
+                                "temp/companion/pages.pdf"};
     ASSERT_TRUE(QDir().mkpath(appDir + "/temp/companion"));
-    for (const QString& f : firsts) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, "x")) << f.toStdString();
+    for (const QString& f : firsts) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, f.toUtf8())) << f.toStdString();
+    const auto firstsUntouched = [&](const char* when) {
+        for (const QString& f : firsts) {
+            const QByteArray now = tvtest::readAll(appDir + "/" + f);
+            EXPECT_TRUE(now == f.toUtf8()) << f.toStdString() << (now.isEmpty() ? " went " : " was written ") << when;
+        }
+    };
+    ASSERT_TRUE(QDir().mkpath(appDir + "/library/Decks"));  // the first folder of the tree
+    ASSERT_TRUE(QFile::copy(tvtest::sourceDir() + "/tests/decks/Web links.ppt", appDir + "/library/Decks/links.ppt"));
     {
         tvtest::ProgramStart otherUser;
         otherUser.env = {"TESSAVUE_INSTANCE_LOCK=" + folder.path() + "/other-user.lock"};
@@ -104,12 +117,39 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
             60000))
             << "the second user's program did not come up";
         ASSERT_NE(guestMain, 0u);
+        const tv::ScratchPaths guests = tv::scratchPathsFor(appDir, false, guest->processId());
+        EXPECT_TRUE(QFileInfo(guests.temp).isDir()) << "the second program has no scratch folder of its own";
         QThread::msleep(300);
+        ASSERT_TRUE(openFirstTreeItem(guestMain));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/links.ppt.kvg"); }, 60000))
+            << "the second program did not open the deck into its bank";
+        QThread::msleep(500);
+        // All its slides dragged into its show: its show thumbnails are made in its own folder.
+        const QPoint firstBankSlot(433, 188);
+        ASSERT_TRUE(clickAt(guestMain, firstBankSlot));
+        QThread::msleep(300);
+        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+        QThread::msleep(300);
+        ASSERT_TRUE(drag(guestMain, firstBankSlot, tvtest::showSlot(1).center(), 120));
+        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(guests.showThumbnail(4)); }, 60000))
+            << "the second program's show got no thumbnails in its own folder";
+        QThread::msleep(300);
+        keepScreen("second_program_show");
+        firstsUntouched("while the second program runs");
+
         ASSERT_TRUE(closeWindow(guestMain));
+        const std::uint64_t question = waitForWindow("Save Current Presentation", 30000);
+        ASSERT_NE(question, 0u) << "the second program's unsaved show was not asked about";
+        ASSERT_TRUE(waitForFocus(question) && xdotool({"key", "n"}));
         ASSERT_TRUE(guest->waitForFinished(30000)) << "the second user's program did not end";
         EXPECT_EQ(guest->exitCode(), 0);
+        // It leaves no folder behind.
+        EXPECT_FALSE(QFileInfo::exists(guests.temp));
+        EXPECT_FALSE(QFileInfo::exists(guests.showThumbnails));
     }
-    for (const QString& f : firsts) EXPECT_TRUE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    firstsUntouched("after the second program closed");
+    EXPECT_EQ(QDir(appDir + "/temp").entryList({"run-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(QDir(appDir + "/thumbnails/custom").entryList({"run-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
     EXPECT_TRUE(QFileInfo::exists(appDir + "/temp/running.lock")) << "the first program's hold of its folder went";
 
     // The first program's close empties its scratch folder: no file is left directly in "temp".
@@ -161,9 +201,10 @@ TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
 // What a run killed mid-way left, as it left it: a run killed while its show starts (the copy it
 // plays, the show office's copy and profile, the engine's profile), the show's thumbnails, the
 // pictures of a document's pages, and beside a user's file the temporary file of a custom
-// presentation's save with its record. The next start takes them away, and nothing else: not the
-// user's files that merely look alike, nor the temporary file of a write another running program
-// has under way.
+// presentation's save with its record, and the scratch folders of a second program in the same
+// folder that was killed. The next start takes them away, and nothing else: not the user's files
+// that merely look alike, nor the temporary file of a write or the scratch folder another running
+// program has.
 TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
     const QString library = appDir + "/library", decks = library + "/Decks", talks = library + "/Talks",
                   busy = library + "/Busy";
@@ -210,6 +251,11 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
     ASSERT_FALSE(
         tv::office::beginStoreRecord(appDir + "/temp/stores", {busy + "/live.kvp", running, now - 1000, 3'600'000})
             .isEmpty());
+    // A killed second program's own folders go too, a running one's stay.
+    const tv::ScratchPaths killedSecond = tv::scratchPathsFor(appDir, false, killed),
+                           runningSecond = tv::scratchPathsFor(appDir, false, running);
+    ASSERT_TRUE(QDir().mkpath(killedSecond.companion()) && QDir().mkpath(killedSecond.showThumbnails) &&
+                QDir().mkpath(runningSecond.showThumbnails));
     QStringList gone = {"thumbnails/custom/thumbnail1.jpg", "thumbnails/custom/thumbnail2.jpg",
                         "temp/companion/pages.pdf",        "temp/companion/rendered-1.jpg",
                         "temp/companion/page1.jpg",        "library/Talks/show.kvp.Ab3xYz"};
@@ -217,6 +263,10 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
                               "library/Talks/show.kvp",        "library/Busy/live.kvp.Zx8Cv7"};
     for (const QString& f : gone + kept) ASSERT_TRUE(tvtest::writeAll(appDir + "/" + f, "x")) << f.toStdString();
     for (QString& f : gone) f = appDir + "/" + f;
+    for (const QString& f : {killedSecond.file("tmpa7.bmp"), killedSecond.companion() + "/pages.pdf",
+                             killedSecond.showThumbnail(1), runningSecond.showThumbnail(1)})
+        ASSERT_TRUE(tvtest::writeAll(f, "x")) << f.toStdString();
+    gone << killedSecond.temp << killedSecond.showThumbnails;
     gone += leftByTheKill;
 
     auto p = start();
@@ -232,6 +282,7 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
         << "a leftover of the killed run is still there";
     for (const QString& f : gone) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
     for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(appDir + "/" + f)) << f.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(runningSecond.showThumbnail(1))) << "a running program's show thumbnail went";
     // Nor the killed run's office profiles, which are folders.
     for (const char* folder : {"temp/office", "temp/showoffice"})
         EXPECT_EQ(QDir(appDir + "/" + folder).entryList({QStringLiteral("*-%1-*").arg(killedPid)}, QDir::AllEntries),
