@@ -283,13 +283,20 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     if (cached.usable) cached.usable = showCachedSheet(item, cached, stamp);
     cached.reader.reset();  // the sheet file is closed before a miss writes it again
     hideBusy();
-    if (!previousClosed && !closePrevious()) return engineLost();
 
-    // The engine's open and the reading of a large file take a while.
+    // The engine's open takes a while: for a large file always, and for any file on a busy
+    // machine or of many pictures. The please-wait window comes up at once for a large file, and
+    // for any other once the engine has taken kSlowOpenMs over closing the previous item and
+    // opening this one, unless the cached bank is on screen already.
+    const QString importing = QStringLiteral("Please wait... importing presentation");
+    std::optional<PleaseWaitAfter> slowOpen;
     if (QFileInfo(item.filePath).size() > kLargeItemBytes) {
         showPleaseWait();
-        updatePleaseWait(QStringLiteral("Please wait... importing presentation"), QString(), 0, 0);
+        updatePleaseWait(importing, QString(), 0, 0);
+    } else if (!cached.usable) {
+        slowOpen.emplace(slowOpenMs_, importing);
     }
+    if (!previousClosed && !closePrevious()) return engineLost();
     // Read-only: the bank never writes the item, and libraries are often shares or archives the
     // user cannot write to (or full disks), where an opening for writing is refused.
     office::OpenOptions readOnly;
@@ -303,11 +310,13 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     if (counted.lost()) return engineLost();
     if (!counted) return cannotOpen(item, item.filePath, false);
     const int slideCount = *counted;
-    hideBusy();
+    slowOpen.reset();
 
     // The sheet holds what the presentation has now: the cached road ends here. Anything else
-    // is a miss and the thumbnails are made.
+    // is a miss and the thumbnails are made, under the please-wait window the open may have up
+    // already: it stays, so the main window takes no click between the two.
     if (cached.usable && cached.slideCount == slideCount) {
+        hideBusy();
         if (!cached.slides && !completeRecords(item, slideCount, stamp)) return engineLost();
     } else {
         bank.pane.count = 0;
