@@ -90,6 +90,7 @@ Result<> LibreOfficeEngine::start() {
     // What stores cut short by an office that ended (a crash, a kill) left beside their targets.
     removeUnfinishedStores(storeRecords());
     const QString scratch = officeScratch();
+    process_.setGiveMemoryBack(settings_.giveMemoryBack);
     error = process_.start(settings_.programDir, scratch);
     if (!error.isEmpty()) return Result<>::failure(error);
 
