@@ -9,11 +9,12 @@
 // titles, text and shapes instead), unless a deck is named. Two engines of the program's own kind
 // (LibreOffice on its worker thread) run side by side: the program's, whose office gives the
 // memory of freed blocks back, and one whose office keeps it, as an office does by itself. R
-// times (3 by default), each engine in turn opens the deck into the bank as a first opening does
-// (every thumbnail made through the engine), the bank lets it go, and the deck is opened again
-// from its sheet and let go again. The resident memory of each office process
-// (VmRSS, and its peak VmHWM) is printed after each step, and after S seconds of idling (0 by
-// default); then the first openings' times of the two engines, measured in the same run.
+// times (3 by default), each engine in turn (first in every other round) opens the deck into the
+// bank as a first opening does (every thumbnail made through the engine), the bank lets it go,
+// and the deck is opened again from its sheet and let go again. The resident memory of each
+// office process (VmRSS, and its peak VmHWM) is printed after each step, and after S seconds of
+// idling (0 by default); then the first openings' times of the two engines, measured in the
+// same run.
 #include "bench_decks.h"
 
 #include "core/settings.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -237,7 +239,9 @@ int main(int argc, char** argv) {
 
     for (int r = 1; r <= rounds; ++r) {
         std::printf("round %d\n", r);
-        for (Rig* rig : {&giving, &keeping}) {
+        // Each goes first in every other round: the one that follows finds the deck read already.
+        const std::array<Rig*, 2> order = r % 2 ? std::array<Rig*, 2>{&giving, &keeping} : std::array<Rig*, 2>{&keeping, &giving};
+        for (Rig* rig : order) {
             tv::BankOpener& opener = *rig->opener;
             rig->settings.thumbnailIndex.clear();
             QFile::remove(tv::thumbnailSheetPath(deck));

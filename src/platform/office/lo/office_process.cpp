@@ -104,7 +104,9 @@ bool writeIconSet(const QString& folder) {
 // is never raised: at 1 MB every picture gets its mapping and gives it back at its close (150 MB
 // after each round, as before the first), while the smaller blocks of the office's everyday work
 // stay on the heap, where they are reused at once (at 128 KB those cost a plain deck's first
-// opening 5 %; at 1 MB nothing measurable).
+// opening 5 %; at 1 MB nothing measurable). The memory of each picture now comes fresh from the
+// system: a deck of 68 photographs opens 3 to 5 % slower than in an office that serves them from
+// what the decks before left it.
 const char* const kGiveMemoryBack[] = {"MALLOC_MMAP_THRESHOLD_=1048576"};
 
 std::atomic<int> g_counter{0};
