@@ -9,7 +9,9 @@
 
 #include "platform/office/threaded_engine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -841,6 +843,24 @@ TEST_F(BankTest, AnItemThatCannotBeOpenedIsReportedAndTheShowIsUntouched) {
         EXPECT_FALSE(host.waitPointer);
         EXPECT_EQ(settings.thumbnailIndex.count(), 1);
     }
+}
+
+// An open that fails before the please-wait window came up: the window does not come up later,
+// while the failure is reported and events run, over the message; the main window stays enabled.
+TEST_F(BankTest, AnOpenThatFailsBringsNoPleaseWaitWindowUpAfterwards) {
+    tvtest::writeAll(lib("broken.ppt"), "this is no presentation");
+    opener->setSlowOpenMs(0);
+    host.onRedraw = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    messages.expect("INVALID PRESENTATION", tv::MsgAnswer::Ok);
+    EXPECT_EQ(opener->open(lib("broken.ppt")), Outcome::Failed);
+    host.onRedraw = nullptr;
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(host.pleaseWaitShown, 0);
+    EXPECT_FALSE(tv::busyShown());
 }
 
 TEST_F(BankTest, OnlyALostEngineGoesToTheRebuild) {
