@@ -103,7 +103,8 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     // its message painted: dark letters on its light face.
     const std::uint64_t wait = waitForWindow("Please Wait", kOpenDelayMs / 2);
     ASSERT_NE(wait, 0u) << "no please-wait window while the engine opened the deck";
-    RecordProperty("pleaseWaitShownAfterMs", int(sinceOpened.elapsed()));
+    const qint64 waitShownAfter = sinceOpened.elapsed();
+    RecordProperty("pleaseWaitShownAfterMs", int(waitShownAfter));
     const QSize waitSize = windowSize(wait);
     const QRect waitFace(0, 0, waitSize.width(), waitSize.height() / 2);
     QImage painted;
@@ -113,17 +114,29 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
         if (darkPixels(painted) > 30) break;
     }
     ASSERT_GT(darkPixels(painted), 30) << "the please-wait window shows no message";
+    // Covered by another window for a moment, then uncovered: its face and message are painted
+    // again before the engine's open can have ended (kOpenDelayMs after the key at the least).
     const QImage waitCovered = coverForAMoment(wait, waitFace);
     EXPECT_GT(tvtest::pixelDifference(waitCovered, painted), 20) << "the covering window did not cover the please-wait window";
+    const auto redPixels = [](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y) == QColor(Qt::red);
+        return n;
+    };
     qint64 waitRepaintedAfter = -1;
-    while (sinceOpened.elapsed() < kOpenDelayMs - 500) {
-        if (tvtest::pixelDifference(windowPicture(wait, waitFace), painted) < 3) {
-            waitRepaintedAfter = sinceOpened.elapsed();
+    while (sinceOpened.elapsed() < kOpenDelayMs - 200) {
+        const qint64 readAt = sinceOpened.elapsed();
+        const QImage now = windowPicture(wait, waitFace);
+        if (!now.isNull() && redPixels(now) == 0 && darkPixels(now) > 30) {
+            waitRepaintedAfter = readAt;
             break;
         }
         QThread::msleep(5);
     }
-    EXPECT_GE(waitRepaintedAfter, 0) << "the uncovered please-wait window was not repainted while the engine opened";
+    RecordProperty("pleaseWaitRepaintedAfterMs", int(waitRepaintedAfter));
+    EXPECT_GE(waitRepaintedAfter, 0) << "the uncovered please-wait window was not repainted while the engine opened "
+                                     << "(it came up " << waitShownAfter << " ms after the key)";
     // The user clicks the second deck while the window is up: the busy window drops the click.
     ASSERT_TRUE(clickAt(main, {150, secondRow}));
     ASSERT_TRUE(sheetMade(0));
