@@ -283,31 +283,46 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
     if (cached.usable) cached.usable = showCachedSheet(item, cached, stamp);
     cached.reader.reset();  // the sheet file is closed before a miss writes it again
     hideBusy();
-    if (!previousClosed && !closePrevious()) return engineLost();
 
-    // The engine's open and the reading of a large file take a while.
-    if (QFileInfo(item.filePath).size() > kLargeItemBytes) {
-        showPleaseWait();
-        updatePleaseWait(QStringLiteral("Please wait... importing presentation"), QString(), 0, 0);
+    // The engine's open takes a while: for a large file always, and for any file on a busy
+    // machine or of many pictures. The please-wait window comes up at once for a large file, and
+    // for any other once the engine has taken kSlowOpenMs over closing the previous item and
+    // opening this one, unless the cached bank is on screen already.
+    const QString importing = QStringLiteral("Please wait... importing presentation");
+    bool previousLost = false;
+    Result<office::PresentationId> opened = Result<office::PresentationId>::failure(QString());
+    Result<int> counted = Result<int>::failure(QString());
+    {
+        std::optional<PleaseWaitAfter> slowOpen;
+        if (QFileInfo(item.filePath).size() > kLargeItemBytes) {
+            showPleaseWait();
+            updatePleaseWait(importing, QString(), 0, 0);
+        } else if (!cached.usable) {
+            slowOpen.emplace(slowOpenMs_, importing);
+        }
+        previousLost = !previousClosed && !closePrevious();
+        // Read-only: the bank never writes the item, and libraries are often shares or archives
+        // the user cannot write to (or full disks), where an opening for writing is refused.
+        office::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        if (!previousLost) opened = engine_.open(openPath, readOnly);
+        if (opened.ok()) {
+            bankPresentation_ = *opened;
+            counted = engine_.slideCount(bankPresentation_);
+        }
     }
-    // Read-only: the bank never writes the item, and libraries are often shares or archives the
-    // user cannot write to (or full disks), where an opening for writing is refused.
-    office::OpenOptions readOnly;
-    readOnly.readOnly = true;
-    const Result<office::PresentationId> opened = engine_.open(openPath, readOnly);
-    if (opened.lost()) return engineLost();
+    // The window that did not come up during the open no longer does (over the message of a
+    // failure, or the rebuild's question).
+    if (previousLost || opened.lost() || counted.lost()) return engineLost();
     if (!opened) return cannotOpen(item, item.filePath, false, opened.errorNumber());
-    bankPresentation_ = *opened;
-
-    const Result<int> counted = engine_.slideCount(bankPresentation_);
-    if (counted.lost()) return engineLost();
     if (!counted) return cannotOpen(item, item.filePath, false);
     const int slideCount = *counted;
-    hideBusy();
 
     // The sheet holds what the presentation has now: the cached road ends here. Anything else
-    // is a miss and the thumbnails are made.
+    // is a miss and the thumbnails are made, under the please-wait window the open may have up
+    // already: it stays, so the main window takes no click between the two.
     if (cached.usable && cached.slideCount == slideCount) {
+        hideBusy();
         if (!cached.slides && !completeRecords(item, slideCount, stamp)) return engineLost();
     } else {
         bank.pane.count = 0;

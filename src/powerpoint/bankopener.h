@@ -99,6 +99,10 @@ public:
 
     // Files larger than this show the please-wait window while they are opened.
     static constexpr qint64 kLargeItemBytes = 2000000;
+    // Any other file shows it once the engine has been this long at closing the previous item
+    // and opening it, when no cached bank is on screen: a small deck of large pictures, or any
+    // deck on a busy machine, can take the engine seconds.
+    static constexpr int kSlowOpenMs = 300;
     // Reading a cached sheet shows the please-wait window only once it has taken this long (a
     // slow disk or share): a sheet read from a local disk is on screen sooner than the window.
     static constexpr qint64 kSlowSheetReadMs = 250;
@@ -152,6 +156,8 @@ public:
     QStringList exportScratchPaths() const;
     // How long reading a sheet may take before the please-wait window shows (kSlowSheetReadMs).
     void setSlowSheetReadMs(qint64 ms) { slowSheetReadMs_ = ms; }
+    // How long the engine may take to open an item before the please-wait window shows (kSlowOpenMs).
+    void setSlowOpenMs(int ms) { slowOpenMs_ = ms; }
 
 private:
     // Resets the bank's records, counts, groups, markers and thumbnails.
@@ -198,6 +204,7 @@ private:
     QString addedFrom_;
     int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count
     qint64 slowSheetReadMs_ = kSlowSheetReadMs;
+    int slowOpenMs_ = kSlowOpenMs;
     BankView view_;
 };
 

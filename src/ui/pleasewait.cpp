@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 namespace tv {
@@ -168,6 +170,20 @@ StopOnCancel::StopOnCancel(std::stop_source stop) : stop_(std::move(stop)) {
 }
 
 StopOnCancel::~StopOnCancel() { std::erase(g_stopOnCancel, &stop_); }
+PleaseWaitAfter::PleaseWaitAfter(int afterMs, QString message)
+    : timer_(std::make_unique<QTimer>()), message_(std::move(message)) {
+    timer_->setSingleShot(true);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
+        if (busyShown()) return;
+        shown_ = true;
+        showPleaseWait();
+        updatePleaseWait(message_, QString(), 0, 0);
+    });
+    timer_->start(std::max(0, afterMs));
+}
+
+PleaseWaitAfter::~PleaseWaitAfter() = default;
+
 PleaseWaitWindow* pleaseWaitWindow() { return g_window; }
 
 void letEventsRun(bool force) {

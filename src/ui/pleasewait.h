@@ -5,11 +5,13 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
 #include <stop_token>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace tv {
 
@@ -75,6 +77,24 @@ public:
 
 private:
     std::stop_source stop_;
+};
+// While it lives, the please-wait window comes up with `message` once `afterMs` have passed,
+// unless it is up already: for a step that is quick as a rule but may take long, such as an
+// engine call the window waits for in an event loop (the time is only looked at while events
+// run). The window stays up when the guard goes; the operation hides it as it hides any.
+class PleaseWaitAfter {
+public:
+    PleaseWaitAfter(int afterMs, QString message);
+    ~PleaseWaitAfter();
+    PleaseWaitAfter(const PleaseWaitAfter&) = delete;
+    PleaseWaitAfter& operator=(const PleaseWaitAfter&) = delete;
+    // The guard brought the window up.
+    bool shown() const { return shown_; }
+
+private:
+    std::unique_ptr<QTimer> timer_;
+    QString message_;
+    bool shown_ = false;
 };
 PleaseWaitWindow* pleaseWaitWindow();  // the window while it is loaded, else nullptr
 

@@ -226,6 +226,39 @@ TEST(ThreadedEngine, ACallFromInsideAWaitQueuesBehindTheRunningOne) {
     EXPECT_EQ(s.probe->mostInFlight, 1);
 }
 
+// A wait asks its input policy again when told that the answer may have changed (the please-wait
+// window came up, or went), and goes on waiting for its call under the new answer, with the
+// GUI thread's events running; outside a wait the news changes nothing.
+TEST(ThreadedEngine, AWaitAsksItsInputPolicyAgainWhenItMayHaveChanged) {
+    Stack s = makeStack();
+    bool letIn = false;
+    std::vector<bool> answers;
+    s.engine->setInputPolicy([&] {
+        answers.push_back(letIn);
+        return letIn;
+    });
+    s.engine->inputPolicyChanged();
+    s.probe->gated = true;
+    QTimer::singleShot(0, [&] {
+        letIn = true;
+        s.engine->inputPolicyChanged();
+        QTimer::singleShot(20, [&] {
+            letIn = false;
+            s.engine->inputPolicyChanged();
+            QTimer::singleShot(20, [&] { s.probe->gate.release(); });
+        });
+    });
+    const Result<> started = s.engine->start();
+    s.probe->gated = false;
+
+    EXPECT_TRUE(started.ok());
+    EXPECT_FALSE(s.probe->gateTimedOut) << "the wait ended before its call had run";
+    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(s.engine->guiWaiting());
+    s.engine->inputPolicyChanged();
+    EXPECT_TRUE(s.engine->add().ok());
+}
+
 // A started export returns while the worker still runs it; taking it waits with the GUI
 // thread's events running, and a call made meanwhile runs after it.
 TEST(ThreadedEngine, AStartedExportRunsOnTheWorkerWhileTheCallerGoesOn) {

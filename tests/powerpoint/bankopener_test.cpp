@@ -9,7 +9,9 @@
 
 #include "platform/office/threaded_engine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -700,17 +702,17 @@ TEST_F(BankTest, ALargeItemGrowsTheBankCapacityByFifty) {
 TEST_F(BankTest, ThePleaseWaitWindowShowsForLargeFilesAndSlowSheets) {
     // On the cached road it shows for a file over 2,000,000 bytes while the engine opens it, and
     // for a sheet whose reading takes long (a slow disk or share; here any reading counts as
-    // slow), however many slides it holds. Making the thumbnails always shows it; a large file
-    // shows it while it is opened as well.
+    // slow), however many slides it holds. Making the thumbnails always shows it; the window a
+    // large file brought up for its open stays up for them, so it comes up once.
     struct Case {
         int slides;
         qint64 bytes;
         bool slowSheet;
         int shownMaking;
         int shownReusing;
-    } cases[] = {{10, 2000000, false, 1, 0}, {10, 2000001, false, 2, 1}, {50, 0, false, 1, 0},
+    } cases[] = {{10, 2000000, false, 1, 0}, {10, 2000001, false, 1, 1}, {50, 0, false, 1, 0},
                  {51, 0, false, 1, 0},       {120, 0, false, 1, 0},      {10, 0, true, 1, 1},
-                 {120, 0, true, 1, 1},       {10, 2000001, true, 2, 2}};
+                 {120, 0, true, 1, 1},       {10, 2000001, true, 1, 2}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slides);
@@ -841,6 +843,24 @@ TEST_F(BankTest, AnItemThatCannotBeOpenedIsReportedAndTheShowIsUntouched) {
         EXPECT_FALSE(host.waitPointer);
         EXPECT_EQ(settings.thumbnailIndex.count(), 1);
     }
+}
+
+// An open that fails before the please-wait window came up: the window does not come up later,
+// while the failure is reported and events run, over the message; the main window stays enabled.
+TEST_F(BankTest, AnOpenThatFailsBringsNoPleaseWaitWindowUpAfterwards) {
+    tvtest::writeAll(lib("broken.ppt"), "this is no presentation");
+    opener->setSlowOpenMs(0);
+    host.onRedraw = [] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    messages.expect("INVALID PRESENTATION", tv::MsgAnswer::Ok);
+    EXPECT_EQ(opener->open(lib("broken.ppt")), Outcome::Failed);
+    host.onRedraw = nullptr;
+    EXPECT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(host.pleaseWaitShown, 0);
+    EXPECT_FALSE(tv::busyShown());
 }
 
 TEST_F(BankTest, OnlyALostEngineGoesToTheRebuild) {
@@ -1071,6 +1091,78 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
     EXPECT_EQ(rig.settings.thumbnailIndex.count(), 0);
     EXPECT_FALSE(QFileInfo::exists(deck + ".kvg"));
     EXPECT_FALSE(tv::busyShown());
+}
+
+namespace {
+
+// A fake engine whose open() waits (on the engine's own thread) until `release` says so or
+// 10 s have passed.
+class HeldOpenEngine : public tvtest::FakeOfficeEngine {
+public:
+    tv::office::Result<tv::office::PresentationId> open(const QString& path,
+                                                        const tv::office::OpenOptions& options = {}) override {
+        opening = true;
+        QElapsedTimer t;
+        t.start();
+        while (!release() && t.elapsed() < 10000) QThread::msleep(1);
+        opening = false;
+        return FakeOfficeEngine::open(path, options);
+    }
+    std::atomic<bool> opening{false};
+    std::function<bool()> release = [] { return true; };
+};
+
+}  // namespace
+
+// An engine that is long at opening a small deck (a busy machine, a deck of large pictures): the
+// first opening brings the please-wait window up while the engine still opens, and that window
+// stays for the thumbnails (it comes up once). The opening of a cached deck, whose bank is on
+// screen already, brings none up over it however long the open takes.
+TEST(BankThreadedTest, ASlowOpenShowsThePleaseWaitWindowUnlessTheCachedBankIsOnScreen) {
+    QTemporaryDir appDir, libDir;
+    ASSERT_TRUE(QDir().mkpath(appDir.path() + "/temp"));
+    const QString deck = libDir.path() + "/small.ppt";
+    writeDeck(deck, 3);
+    ASSERT_LT(QFileInfo(deck).size(), tv::BankOpener::kLargeItemBytes);
+    auto fake = std::make_unique<HeldOpenEngine>();
+    HeldOpenEngine& held = *fake;
+    tv::office::ThreadedEngine engine(std::move(fake));
+    ASSERT_TRUE(engine.start().ok());
+    const auto show = engine.add();
+    ASSERT_TRUE(show.ok());
+    OpenerRig rig(engine, *show, appDir.path());
+    tvtest::ScriptedMessages messages;  // none expected
+    rig.opener.setSlowOpenMs(50);
+
+    // What the window said while the engine opened ("" while it was not up).
+    QString shownDuringOpen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const tv::PleaseWaitWindow* w = tv::pleaseWaitWindow();
+        if (held.opening && w && w->isVisible() && shownDuringOpen.isEmpty())
+            shownDuringOpen = w->messageLabel()->text();
+    });
+    watch.start(1);
+
+    // The first opening: the open lasts until the window was seen.
+    held.release = [&] { return !shownDuringOpen.isEmpty(); };
+    EXPECT_EQ(rig.opener.open(deck), Outcome::Opened);
+    EXPECT_EQ(shownDuringOpen, QStringLiteral("Please wait... importing presentation"));
+    EXPECT_EQ(rig.host.pleaseWaitShown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(rig.document.bank.pane.count, 3);
+
+    // The cached opening: an open of 600 ms, twelve times the wait before the window comes up.
+    shownDuringOpen.clear();
+    rig.host.pleaseWaitShown = 0;
+    QElapsedTimer since;
+    held.release = [&] { return since.elapsed() >= 600; };
+    since.start();
+    EXPECT_EQ(rig.opener.open(deck), Outcome::Opened);
+    EXPECT_TRUE(rig.opener.view().fromCache);
+    EXPECT_EQ(shownDuringOpen, QString());
+    EXPECT_EQ(rig.host.pleaseWaitShown, 0);
+    EXPECT_EQ(rig.document.bank.pane.count, 3);
 }
 
 // The editor hands back a picture larger than a thumbnail. Lines one pixel wide (a slide's small

@@ -6,9 +6,12 @@
 
 #include "core/picturecodec.h"
 #include "core/storedzip.h"
+#include "support/office_memory.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
 #include "platform/office/engine_factory.h"
+
+#include <QPainter>
 
 #include <memory>
 
@@ -142,6 +145,54 @@ TEST_F(BankOffice, ADeckMadeThroughTheEngineOpensWithRealThumbnailsAndIsCachedAf
 
     // The show was never touched.
     EXPECT_TRUE(engine->presentations().contains(host.show));
+}
+
+// A first opening of a deck of large pictures has the office hold every picture while it makes
+// the thumbnails. Once the bank lets the deck go, the office gives that memory back, as an office
+// would not by itself: it kept little of the first such deck but most of those after it, and
+// grew with each.
+TEST_F(BankOffice, TheOfficeGivesTheMemoryOfADeckOfLargePicturesBackOnceTheBankLetsItGo) {
+    constexpr int kSlides = 12;
+    const QSize pixels(2000, 1500);  // 12 MB a picture, decoded
+    const qint64 decodedKb = qint64(kSlides) * pixels.width() * pixels.height() * 4 / 1024;
+    const QString deck = libDir.path() + "/scans.ppt";
+    {
+        tv::office::OfficeEngine& e = *engine;
+        const auto p = e.add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(e.setSlideSize(*p, tv::office::kSlideSizeOnScreen).ok());
+        for (int i = 1; i <= kSlides; ++i) {
+            QImage page(pixels, QImage::Format_RGB32);
+            page.fill(slideColour(0, i));
+            QPainter(&page).fillRect(QRect(QPoint(0, 0), pixels / 2), kBox);
+            const QString file = appDir.path() + QStringLiteral("/temp/page%1.png").arg(i);
+            ASSERT_TRUE(page.save(file));
+            ASSERT_TRUE(e.addSlide(*p, i).ok());
+            ASSERT_TRUE(e.addPicture(*p, i, file, QRectF(0, 0, 720, 540)).ok());
+            QFile::remove(file);
+        }
+        ASSERT_TRUE(e.saveAs(*p, deck).ok());
+        ASSERT_TRUE(e.close(*p).ok());
+    }
+    const QString officeFolder = office_->dir.path();
+    const std::optional<qint64> before = tvtest::officeResidentKb(officeFolder);
+    ASSERT_TRUE(before.has_value()) << "the suite's office process was not found";
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        settings.thumbnailIndex.clear();
+        QFile::remove(deck + ".kvg");
+        ASSERT_EQ(exportsOf(deck), kSlides);
+        for (int i = 1; i <= kSlides; ++i)
+            expectColourAt(opener->view().pictures[std::size_t(i)], {110, 80}, slideColour(0, i), "thumbnail");
+        // The measure sees the pictures: at least half of them, decoded.
+        const qint64 held = tvtest::officeResidentKb(officeFolder).value_or(0) - *before;
+        ASSERT_GT(held, decodedKb / 2);
+        ASSERT_TRUE(opener->clearBank().ok());
+        const qint64 kept = tvtest::officeResidentKb(officeFolder).value_or(0) - *before;
+        EXPECT_LT(kept, decodedKb / 10) << "the office kept " << kept / 1024 << " MB of the " << held / 1024
+                                        << " MB the deck took";
+    }
 }
 
 // A deck as PowerPoint's files come in: its notes pages list the slide number, header, footer

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 // Xlib's macros clash with names in GoogleTest: include it last.
 #include <X11/Xlib.h>
 
@@ -21,6 +22,14 @@ protected:
     // Into the library tree (its empty part), then these keys.
     bool treeKeys(std::uint64_t main, const QStringList& keys) {
         return clickAt(main, {150, 420}) && xdotool(QStringList{"key", "--delay", "150"} + keys);
+    }
+
+    // Pixels of the picture darker than mid-grey: the letters of a window's text.
+    static int darkPixels(const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += qGray(picture.pixel(x, y)) < 100;
+        return n;
     }
 
     // Covers `area` of the window with a red window of another client for a moment, then takes it
@@ -49,10 +58,13 @@ protected:
     }
 };
 
-// A deck whose thumbnails are cached is on screen at once (bank and caption) although the
-// engine takes seconds to open it, and the window repaints what another window uncovered while
-// the engine is still busy with that open.
-TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhileTheEngineOpensIt) {
+// A small deck opened for the first time while the engine takes seconds to open it: the
+// please-wait window comes up while the engine still opens, painted, and paints again what
+// another window uncovered; a click on another deck of the tree meanwhile is not taken up once
+// the opening is done. A deck whose thumbnails are cached is on screen at once (bank and
+// caption) although the engine takes seconds to open it, and the window repaints what another
+// window uncovered while the engine is still busy with that open.
+TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeckIsOnScreenAtOnce) {
     const QString folder = appDir + "/library/Powerpoint Presentations";
     ASSERT_TRUE(makeDecks(folder));
     const QStringList decks = QDir(folder).entryList({"*.ppt"}, QDir::Files, QDir::Name);
@@ -78,9 +90,59 @@ TEST_F(SlowEngineProgramTest, ACachedDeckIsOnScreenAtOnceAndTheWindowRepaintsWhi
                         size.height() * 3 / 100);
 
     // The first two decks, each opened for the first time (slowly); then the first again.
-    ASSERT_TRUE(treeKeys(main, {"Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(treeKeys(main, {"Home", "Down", "Right"}));
+    const std::optional<int> folderRow = selectedTreeRow(main);
+    ASSERT_TRUE(xdotool({"key", "Down"}));
+    const std::optional<int> firstRow = selectedTreeRow(main);
+    ASSERT_TRUE(folderRow && firstRow && *firstRow > *folderRow);
+    const int secondRow = *firstRow + (*firstRow - *folderRow);  // the second deck's row
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    QElapsedTimer sinceOpened;
+    sinceOpened.start();
+    // The window is up long before the engine's open ends (the thumbnails only follow it), with
+    // its message painted: dark letters on its light face.
+    const std::uint64_t wait = waitForWindow("Please Wait", kOpenDelayMs / 2);
+    ASSERT_NE(wait, 0u) << "no please-wait window while the engine opened the deck";
+    const qint64 waitShownAfter = sinceOpened.elapsed();
+    RecordProperty("pleaseWaitShownAfterMs", int(waitShownAfter));
+    const QSize waitSize = windowSize(wait);
+    const QRect waitFace(0, 0, waitSize.width(), waitSize.height() / 2);
+    QImage painted;
+    for (QElapsedTimer t; !t.isValid() || t.elapsed() < 1000; QThread::msleep(20)) {
+        if (!t.isValid()) t.start();
+        painted = windowPicture(wait, waitFace);
+        if (darkPixels(painted) > 30) break;
+    }
+    ASSERT_GT(darkPixels(painted), 30) << "the please-wait window shows no message";
+    // Covered by another window for a moment, then uncovered: its face and message are painted
+    // again before the engine's open can have ended (kOpenDelayMs after the key at the least).
+    const QImage waitCovered = coverForAMoment(wait, waitFace);
+    EXPECT_GT(tvtest::pixelDifference(waitCovered, painted), 20) << "the covering window did not cover the please-wait window";
+    const auto redPixels = [](const QImage& picture) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) n += picture.pixelColor(x, y) == QColor(Qt::red);
+        return n;
+    };
+    qint64 waitRepaintedAfter = -1;
+    while (sinceOpened.elapsed() < kOpenDelayMs - 200) {
+        const qint64 readAt = sinceOpened.elapsed();
+        const QImage now = windowPicture(wait, waitFace);
+        if (!now.isNull() && redPixels(now) == 0 && darkPixels(now) > 30) {
+            waitRepaintedAfter = readAt;
+            break;
+        }
+        QThread::msleep(5);
+    }
+    RecordProperty("pleaseWaitRepaintedAfterMs", int(waitRepaintedAfter));
+    EXPECT_GE(waitRepaintedAfter, 0) << "the uncovered please-wait window was not repainted while the engine opened "
+                                     << "(it came up " << waitShownAfter << " ms after the key)";
+    // The user clicks the second deck while the window is up: the busy window drops the click.
+    ASSERT_TRUE(clickAt(main, {150, secondRow}));
     ASSERT_TRUE(sheetMade(0));
     QThread::msleep(800);
+    EXPECT_FALSE(windowShown("Please Wait"));
+    EXPECT_EQ(selectedTreeRow(main), firstRow) << "a click made during the opening was taken up after it";
     const QImage firstBank = windowPicture(main, bank), firstCaption = windowPicture(main, caption);
     ASSERT_FALSE(firstBank.isNull());
     ASSERT_TRUE(treeKeys(main, {"Down", "Return"}));

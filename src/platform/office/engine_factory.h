@@ -20,6 +20,10 @@ struct LibreOfficeSettings {
     // A single call that takes longer than this is taken for a hung engine: the process is
     // killed and the call (and every later one) reports a lost engine.
     int callTimeoutMs = 120000;
+    // The office process gives the memory of large blocks back to the system as soon as they
+    // are freed, so that a deck of large pictures leaves nothing behind once it is closed
+    // (OfficeProcess::setGiveMemoryBack). Off only to measure what it costs.
+    bool giveMemoryBack = true;
     // Every open() takes this much longer (0: no delay). Only for trying the program with a slow
     // engine; see slowed_engine.h.
     int openDelayMs = 0;

@@ -88,6 +88,12 @@ void ThreadedEngine::invoke(const std::function<void()>& call) {
     await(*job, true);
 }
 
+void ThreadedEngine::inputPolicyChanged() {
+    if (!guiLoop_ || askPolicyAgain_) return;
+    askPolicyAgain_ = true;
+    guiLoop_->quit();
+}
+
 Pending<QList<bool>> ThreadedEngine::exportSlidesLater(PresentationId p, int first, const QStringList& jpegPaths,
                                                        QSize pixels, std::stop_token stop) {
     // The inner engine's exports, run on the worker in the queue's order. It is taken by
@@ -120,9 +126,18 @@ void ThreadedEngine::await(Job& job, bool letEventsRun) {
         }
         if (wait) {
             ++guiWaits_;
-            const bool input = letInputIn_ && letInputIn_();
-            // Returns early only when the application is quitting; the wait below covers it.
-            loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            guiLoop_ = &loop;
+            for (;;) {
+                askPolicyAgain_ = false;
+                const bool input = letInputIn_ && letInputIn_();
+                // Returns when the call has run, when the policy is to be asked again, and early
+                // when the application is quitting (the wait below covers that).
+                loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+                if (!askPolicyAgain_) break;
+                std::lock_guard lock(job.mutex);
+                if (job.finished) break;
+            }
+            guiLoop_ = nullptr;
             --guiWaits_;
             std::lock_guard lock(job.mutex);
             job.loop = nullptr;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 
+class QEventLoop;
 class QThread;
 
 namespace tv::office {
@@ -38,8 +39,13 @@ public:
     ThreadedEngine& operator=(const ThreadedEngine&) = delete;
 
     // Whether mouse and key input reaches the windows while the GUI thread waits for a call;
-    // asked at the start of each wait. Without a policy input is held back.
+    // asked at the start of each wait, and again at inputPolicyChanged(). Without a policy input
+    // is held back.
     void setInputPolicy(std::function<bool()> letInputIn) { letInputIn_ = std::move(letInputIn); }
+    // The policy may answer otherwise now (the please-wait window came up or went during a
+    // wait): a wait under way asks it again and goes on under its new answer. Input it held back
+    // so far is delivered then, when the answer lets input in. GUI thread only.
+    void inputPolicyChanged();
 
     // The GUI thread is waiting for a call now (it runs events inside that wait).
     bool guiWaiting() const { return guiWaits_ > 0; }
@@ -67,6 +73,8 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     int guiWaits_ = 0;  // local event loops of the GUI thread now waiting for a call
+    QEventLoop* guiLoop_ = nullptr;  // the one running now
+    bool askPolicyAgain_ = false;    // inputPolicyChanged() ended guiLoop_ to be run again
     std::function<bool()> letInputIn_;
 };
 

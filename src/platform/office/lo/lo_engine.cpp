@@ -90,6 +90,7 @@ Result<> LibreOfficeEngine::start() {
     // What stores cut short by an office that ended (a crash, a kill) left beside their targets.
     removeUnfinishedStores(storeRecords());
     const QString scratch = officeScratch();
+    process_.setGiveMemoryBack(settings_.giveMemoryBack);
     // A start that fails names the disk when it is the cause (a full volume).
     error = process_.start(settings_.programDir, scratch);
     if (!error.isEmpty()) return Result<>::failure(error, process_.startFailureNumber());

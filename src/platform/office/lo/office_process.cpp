@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -94,6 +95,22 @@ bool writeIconSet(const QString& folder) {
            writeStoredZip(folder + QStringLiteral("/images_%1.zip").arg(QLatin1String(kIconSetName)),
                           {{QStringLiteral("sd/res/waiticon.png"), png}});
 }
+
+// The setting of glibc's allocator that makes the office give memory back (setGiveMemoryBack).
+// The allocator serves a block of 128 KB or more from a mapping of its own, which goes back to
+// the system when the block is freed; but each such free raises that bound to the block's size
+// (up to 32 MB), and from then on blocks below it come from the heap, whose freed memory is kept
+// for reuse and rarely returns. A decoded picture of a slide is such a block of megabytes: after
+// the bank let a deck of large pictures go, the office kept hundreds of megabytes it no longer
+// used, and grew with each such deck (bench_memory, 68 slides of 2000 x 1500 pixels: 730 MB
+// while open, then 600 MB kept after the close, 900 MB after another round). A bound set by hand
+// is never raised: at 1 MB every picture gets its mapping and gives it back at its close (150 MB
+// after each round, as before the first), while the smaller blocks of the office's everyday work
+// stay on the heap, where they are reused at once (at 128 KB those cost a plain deck's first
+// opening 5 %; at 1 MB nothing measurable). The memory of each picture now comes fresh from the
+// system: a deck of 68 photographs opens 3 to 5 % slower than in an office that serves them from
+// what the decks before left it.
+const char* const kGiveMemoryBack[] = {"MALLOC_MMAP_THRESHOLD_=1048576"};
 
 std::atomic<int> g_counter{0};
 
@@ -262,6 +279,14 @@ QString OfficeProcess::spawn() {
         envStore.push_back("SAL_USE_VCLPLUGIN=gen");
     }
     envStore.push_back("TMPDIR=" + QFile::encodeName(scratchTmp));
+    if (giveMemoryBack_) {
+        for (const char* setting : kGiveMemoryBack) {
+            const QByteArray name = QByteArray(setting).left(QByteArray(setting).indexOf('=') + 1);
+            const bool set = std::any_of(envStore.begin(), envStore.end(),
+                                         [&](const QByteArray& e) { return e.startsWith(name); });
+            if (!set) envStore.push_back(setting);
+        }
+    }
     std::vector<char*> envp;
     for (QByteArray& e : envStore) envp.push_back(e.data());
     envp.push_back(nullptr);

@@ -30,6 +30,11 @@ public:
     // Before start(): run attached to this X display (e.g. ":1") instead of headless, with the
     // plain X11 toolkit, so that documents can be shown and slide shows run.
     void setDisplay(const QString& display) { display_ = display; }
+    // Before start(): the office's allocator gives the memory of large blocks back to the system
+    // as soon as they are freed (kGiveMemoryBack in office_process.cpp), so a closed document of
+    // large pictures leaves no hundreds of megabytes behind. A setting of the program's own
+    // environment for the same allocator is kept as it is.
+    void setGiveMemoryBack(bool on) { giveMemoryBack_ = on; }
     // A fresh profile without the installation's build id makes soffice.bin end once with
     // kRestartCode after setting it up (start() seeds the id, so this is rare); the caller starts
     // it again with respawn() (what LibreOffice's own launcher does).
@@ -69,6 +74,7 @@ private:
     qint32 errorNumber_ = 0;
     QString display_;
     QString services_;  // the office's component list, when not its own (-env:URE_MORE_SERVICES)
+    bool giveMemoryBack_ = false;
 };
 
 // Kills the process group when a call runs past its deadline, so that the call blocked on the
