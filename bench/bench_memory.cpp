@@ -20,6 +20,7 @@
 #include "core/settings.h"
 #include "document/model.h"
 #include "platform/office/engine_factory.h"
+#include "platform/scratchfolder.h"
 #include "powerpoint/bankitem.h"
 #include "powerpoint/bankopener.h"
 #include "ui/pleasewait.h"
@@ -160,7 +161,7 @@ struct Rig {
         if (now.size() == 1) pid = *now.begin();
         host.show = engine->add().valueOr({});
         tv::allocateModel(document);
-        opener = std::make_unique<tv::BankOpener>(*engine, document, settings, appPath, host);
+        opener = std::make_unique<tv::BankOpener>(*engine, document, settings, tv::scratchPathsFor(appPath, true, 0), host);
     }
     void report(const char* step) const {
         std::printf("  %-12s %-28s resident %7.1f MB (peak %7.1f MB)\n", name, step, statusMb(pid, "VmRSS"),
