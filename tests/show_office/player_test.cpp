@@ -1,7 +1,7 @@
 // Playing a deck on one monitor with the real engine and the real show process: the copy with
 // its black lead-in slide, the range from the slide asked for, a go-to-slide click that lands on
-// its slide and one whose slide is not in the show, the follow loop that ends with the show, and
-// the played file left as it was.
+// its slide and those whose slide is not in the show or before the range played, the follow loop
+// that ends with the show, and the played file left as it was.
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
 #include "presenting/player.h"
@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,8 +72,9 @@ protected:
 
 TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     // Slide 3 goes back to slide 2 when the square in its top left corner is clicked: the played
-    // copy, with its black lead-in slide, keeps the click going to that slide. The square beside
-    // it on slide 2 goes to a slide that was deleted, which is in no show: its click does nothing.
+    // copy, with its black lead-in slide, keeps the click going to that slide. The squares beside
+    // it on slide 2 go to a slide that was deleted, which is in no show, and to slide 1, before
+    // the range played from slide 2: their clicks do nothing.
     {
         const auto p = engine->open(deck);
         ASSERT_TRUE(p.ok());
@@ -87,13 +89,23 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
         const auto gone = engine->shape(*p, 2, *nowhere);
         ASSERT_TRUE(gone.ok());
         ASSERT_EQ(gone->click, (tv::office::ClickAction{tv::office::ClickKind::GotoSlide, {}, 0}));
+        const auto early = engine->addRectangle(*p, 2, QRectF(300, 20, 100, 80), Qt::white);
+        ASSERT_TRUE(early.ok());
+        ASSERT_TRUE(engine->setClickAction(*p, 2, *early, {tv::office::ClickKind::GotoSlide, {}, 1}).ok());
         ASSERT_TRUE(engine->save(*p).ok());
         ASSERT_TRUE(engine->close(*p).ok());
     }
     const QByteArray before = tvtest::readAll(deck);
+    // The squares on slide 2 whose clicks do nothing, where they are on screen (the slide fills
+    // the screen, 1.42 pixels a point).
+    const struct {
+        int x, y;
+        const char* target;
+    } stays[] = {{300, 85, "a deleted slide"}, {497, 85, "slide 1, before the range played"}};
     int stage = 0;
     int settled = 0;
-    QString strayed;  // where the show went after the click that goes nowhere
+    std::size_t clicked = 0;  // of `stays`
+    QString strayed;  // where the show went after a click that goes nowhere
     QElapsedTimer clock, pressed;
     clock.start();
     qint64 showPid = 0;
@@ -123,22 +135,25 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
         } else if (stage == 2 && tvtest::nearColour(c, kSlideColours[1])) {
             stage = 3;  // back on slide 2, where the show has just taken a click
         } else if (stage == 3 && ++settled >= 3) {
-            // The square that goes nowhere: the show stays on slide 2, the follower with it. (When
-            // the show passed the click on, it was on slide 3 within a tenth of a second.)
-            QProcess::execute("xdotool", {"mousemove", "300", "85", "click", "1"});
+            // A square that goes nowhere: the show stays on slide 2, the follower with it. (When
+            // the show passed the click on, it was on slide 3 within a tenth of a second; when it
+            // went to slide 1, outside the show, the follower took the show for ended.)
+            const auto& square = stays[clicked];
+            QProcess::execute("xdotool", {"mousemove", QString::number(square.x), QString::number(square.y), "click", "1"});
             pressed.start();
             stage = 4;
         } else if (stage == 4) {
             const auto running = showOffice->running();  // a call turned away (busy) is no answer
             const bool ended = running.lost() || (running.ok() && !*running);
             if (ended || !tvtest::nearColour(c, kSlideColours[1]) || player->showPosition() != 2) {
-                strayed = QStringLiteral("position %1, %2, centre %3")
+                strayed = QStringLiteral("the click to %1: position %2, %3, centre %4")
+                              .arg(stays[clicked].target)
                               .arg(player->showPosition())
                               .arg(ended ? "ended" : "running")
                               .arg(c.name());
                 stage = 5;
             } else if (pressed.elapsed() > 600) {
-                stage = 5;
+                stage = ++clicked < std::size(stays) ? 3 : 5;
             }
         }
         if (stage == 5 || clock.elapsed() > 60000) {
@@ -150,7 +165,8 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     const Player::Outcome outcome = player->playFile(deck, 2);
     EXPECT_EQ(outcome, Player::Outcome::Played);
     EXPECT_EQ(stage, 5) << "the show did not show the slides asked for";
-    EXPECT_EQ(strayed, QString()) << "the click that goes nowhere moved the show";
+    EXPECT_EQ(strayed, QString()) << "a click that goes nowhere moved the show";
+    EXPECT_EQ(clicked, std::size(stays));
     EXPECT_EQ(player->showPosition(), 2);
     EXPECT_EQ(player->lastShowPosition(), 6);
     EXPECT_EQ(host.disables, 1);

@@ -86,6 +86,9 @@ public:
     // the scratch copy's name without its extension, different for every document opened.
     virtual Result<QString> documentTitle() = 0;
     virtual Result<int> slideCount() = 0;
+    // Sets how the next show plays. A go-to-slide click whose slide lies outside the played range
+    // (firstSlide..lastSlide; the lead-in and closing slides are outside it) does nothing in the
+    // show: it stays on its slide, as for a slide the file does not hold.
     virtual Result<> configure(const ShowSettings& settings) = 0;
     // Starts the show and returns once it runs and has drawn its first slide, which may take the
     // office a while right after a load. A start that the office reports running but that draws

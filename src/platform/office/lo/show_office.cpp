@@ -19,7 +19,7 @@
 // A range of slides is played as a custom show of those slides (a lead-in slide from elsewhere in
 // the document first, and a closing slide last, when there are such), so the controller's slide
 // numbers count within the show while the slides' own number fields keep their places in the
-// document.
+// document. A go-to-slide click leads only into the range: one to a slide outside it does nothing.
 #include "platform/office/show_office.h"
 #include "platform/office/leftovers.h"
 #include "platform/office/lo/editor_window.h"
@@ -348,7 +348,12 @@ private:
     void waitSettled(const QElapsedTimer& since);
     void hideDocumentWindow();
     void restoreRecords();
+    // Lets the go-to-slide clicks into the range of slides first..last (1-based) go to their
+    // slides and makes the others go nowhere.
+    void aimJumps(const Reference<drawing::XDrawPages>& pages, int first, int last);
     void closeDocument();
+    // The name by which a go-to-slide click finds the copy's slide `index` (0-based): its place.
+    static QString pageName(int index) { return QStringLiteral("page%1").arg(index + 1); }
 
     ShowOfficeSettings settings_;
     OfficeProcess process_;
@@ -359,6 +364,13 @@ private:
     Reference<frame::XDesktop2> desktop_;
     Reference<css::lang::XComponent> doc_;
     QString copyPath_;
+    // The go-to-slide clicks of the open copy, as its records give them back.
+    struct Jump {
+        int slide;   // the slide of the clicked shape (0-based)
+        int shape;   // the shape (0-based)
+        int target;  // the slide it goes to (0-based); -1: none of the copy
+    };
+    QList<Jump> jumps_;
     QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
     bool showStarted_ = false;
     bool busy_ = false;
@@ -518,6 +530,7 @@ Result<> LibreOfficeShowOffice::start() {
 void LibreOfficeShowOffice::closeDocument() {
     Reference<css::lang::XComponent> c = doc_;
     doc_.clear();
+    jumps_.clear();
     showStarted_ = false;
     closeComponent(c);
     if (!copyPath_.isEmpty()) QFile::remove(copyPath_);
@@ -699,6 +712,7 @@ Result<> LibreOfficeShowOffice::openShow(const QString& rawPath) {
         }
         doc_ = c;
         hideDocumentWindow();
+        jumps_.clear();
         if (kind.format == SaveFormat::Ppt) restoreRecords();
         endedAt_.invalidate();
         showStarted_ = false;
@@ -725,17 +739,41 @@ void LibreOfficeShowOffice::restoreRecords() {
     // A go-to-slide click names its slide by the slide's key; nothing moves the slides of a show's
     // copy, so here it names the slide by its place, as the file does (the one slide it can name
     // without a key of its own). A click whose key no slide of the copy carries goes nowhere: the
-    // show stays where it is.
-    const auto place = [&](const QString& key) {
+    // show stays where it is. Each click is noted with its slide for configure(), which lets only
+    // those into the played range go.
+    const auto slideOfKey = [&](const QString& key) {
         for (int j = 0; j < records->slides.size(); ++j)
-            if (records->slides[j].key == key) return QStringLiteral("page%1").arg(j + 1);
-        return QString();
+            if (records->slides[j].key == key) return j;
+        return -1;
+    };
+    const auto place = [&](const QString& key) {
+        const int j = slideOfKey(key);
+        return j < 0 ? QString() : pageName(j);
     };
     for (int i = 0; i < records->slides.size(); ++i) {
         const SlideRecord& r = records->slides[i];
         if (r.hiddenShapes.isEmpty() && r.clicks.isEmpty()) continue;
         Reference<drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
-        if (page->getCount() == r.shapeCount) restoreShapes(page, r, place);
+        if (page->getCount() != r.shapeCount) continue;
+        restoreShapes(page, r, place);
+        for (const auto& [s, action] : r.clicks)
+            if (action.kind == ClickKind::GotoSlide && s <= r.shapeCount) jumps_ << Jump{i, s - 1, slideOfKey(action.address)};
+    }
+}
+
+void LibreOfficeShowOffice::aimJumps(const Reference<drawing::XDrawPages>& pages, int first, int last) {
+    // The office follows a click to a slide outside the custom show that plays the range: it shows
+    // that slide, outside the show, and from then on reports no current slide, which the caller
+    // can only take for the show's end. Such a click goes nowhere, as one whose slide the copy
+    // does not hold. The black lead-in and closing slides lie outside the range too: no click
+    // leads to them. The range may differ from the last show's: every click is aimed afresh.
+    for (const Jump& j : jumps_) {
+        Reference<drawing::XDrawPage> page(pages->getByIndex(j.slide), UNO_QUERY_THROW);
+        Reference<beans::XPropertySet> shape(page->getByIndex(j.shape), UNO_QUERY_THROW);
+        if (j.target >= first - 1 && j.target <= last - 1)
+            setClick(shape, ClickAction{ClickKind::GotoSlide, pageName(j.target)});
+        else
+            setClickToNowhere(shape);
     }
 }
 
@@ -767,6 +805,7 @@ Result<> LibreOfficeShowOffice::configure(const ShowSettings& s) {
         if (s.closingSlide < 0 || s.closingSlide > count || (s.closingSlide >= first && s.closingSlide <= last) ||
             (s.closingSlide > 0 && s.closingRepeats < 1))
             showFail(QStringLiteral("the closing slide %1 is not a slide outside the range").arg(s.closingSlide));
+        aimJumps(pages, first, last);
         Reference<beans::XPropertySet> props(presentation(), UNO_QUERY_THROW);
         const OUString rangeName("tessavue-range");
         Reference<container::XNameContainer> shows =
