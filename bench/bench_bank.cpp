@@ -17,6 +17,7 @@
 //     adds to the exports it makes;
 //   - the cached openings: when the bank is painted (the budget is 50 ms), when the opening is
 //     done, and their export count (must be 0).
+#include "bench_bankhost.h"
 #include "bench_decks.h"
 #include "support/counting_engine.h"
 
@@ -44,43 +45,6 @@ namespace {
 
 using tv::office::OfficeEngine;
 
-class QuietHost : public tv::BankHost, public tv::DocumentUi, public tv::PasswordDialogs {
-public:
-    QString selectedLibraryPath() override { return {}; }
-    void setWaitPointer(bool) override {}
-    void bankCleared() override {}
-    void redrawScreen() override {
-        if (onRedraw) onRedraw();
-    }
-    int bankPageSlots() override { return pageSlots; }
-    void applyAccessLevel() override {}
-    void rebuild() override { std::fprintf(stderr, "bench_bank: the engine was lost\n"); }
-    void addFileToLibrary(const QString&, const QString&) override {}
-    tv::office::PresentationId showPresentation() override { return show; }
-    tv::DocumentUi& documentUi() override { return *this; }
-    tv::PasswordDialogs& passwordDialogs() override { return *this; }
-    void drawPane(tv::Pane) override {}
-    void redrawBackground() override {}
-    void setGroupsMenuVisible(bool) override {}
-    void setAdminMenusVisible(bool) override {}
-    void closeBankPresentation() override {}
-    bool busyShown() const override { return tv::busyShown(); }
-    void showPleaseWait() override { tv::showPleaseWait(); }
-    bool updatePleaseWait(const QString& m, const QString& p, int d, int t) override {
-        return tv::updatePleaseWait(m, p, d, t) != 0;
-    }
-    void hidePleaseWait() override { tv::hidePleaseWait(); }
-    void enterPassword(const tv::PresentationHeader&, tv::AccessState& a, tv::DocumentUi&) override {
-        a.dialogCancelled = true;
-    }
-    void setPassword(tv::PresentationHeader&, tv::AccessState& a) override { a.dialogCancelled = true; }
-
-    tv::office::PresentationId show;
-    std::function<void()> onRedraw;
-    // The bank of a maximised window on a 1920 x 1080 screen at the default thumbnail size:
-    // seven columns of five rows.
-    int pageSlots = 35;
-};
 
 using tvbench::makeDeck;
 using tvbench::ms;
@@ -132,7 +96,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QuietHost host;
+    tvbench::QuietBankHost host("bench_bank");
     host.show = engine.add().valueOr({});
     tv::DocumentState document;
     tv::allocateModel(document);

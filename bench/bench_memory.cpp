@@ -15,6 +15,7 @@
 // office process (VmRSS, and its peak VmHWM) is printed after each step, and after S seconds of
 // idling (0 by default); then the first openings' times of the two engines, measured in the
 // same run.
+#include "bench_bankhost.h"
 #include "bench_decks.h"
 
 #include "core/settings.h"
@@ -46,37 +47,6 @@ namespace {
 
 using tv::office::OfficeEngine;
 
-class QuietHost : public tv::BankHost, public tv::DocumentUi, public tv::PasswordDialogs {
-public:
-    QString selectedLibraryPath() override { return {}; }
-    void setWaitPointer(bool) override {}
-    void bankCleared() override {}
-    void redrawScreen() override {}
-    int bankPageSlots() override { return 35; }
-    void applyAccessLevel() override {}
-    void rebuild() override { std::fprintf(stderr, "bench_memory: the engine was lost\n"); }
-    void addFileToLibrary(const QString&, const QString&) override {}
-    tv::office::PresentationId showPresentation() override { return show; }
-    tv::DocumentUi& documentUi() override { return *this; }
-    tv::PasswordDialogs& passwordDialogs() override { return *this; }
-    void drawPane(tv::Pane) override {}
-    void redrawBackground() override {}
-    void setGroupsMenuVisible(bool) override {}
-    void setAdminMenusVisible(bool) override {}
-    void closeBankPresentation() override {}
-    bool busyShown() const override { return tv::busyShown(); }
-    void showPleaseWait() override { tv::showPleaseWait(); }
-    bool updatePleaseWait(const QString& m, const QString& p, int d, int t) override {
-        return tv::updatePleaseWait(m, p, d, t) != 0;
-    }
-    void hidePleaseWait() override { tv::hidePleaseWait(); }
-    void enterPassword(const tv::PresentationHeader&, tv::AccessState& a, tv::DocumentUi&) override {
-        a.dialogCancelled = true;
-    }
-    void setPassword(tv::PresentationHeader&, tv::AccessState& a) override { a.dialogCancelled = true; }
-
-    tv::office::PresentationId show;
-};
 
 // The office processes this program started: soffice.bin children of this process.
 QSet<int> officePids() {
@@ -172,7 +142,7 @@ struct Rig {
     const char* name;
     int pid = -1;
     std::unique_ptr<OfficeEngine> engine;
-    QuietHost host;
+    tvbench::QuietBankHost host{"bench_memory"};
     tv::DocumentState document;
     tv::AppSettings settings;
     std::unique_ptr<tv::BankOpener> opener;

@@ -2,6 +2,7 @@
 // commands' road through it: a failure that comes after the command returned is still told, once,
 // when the program is free to tell it; a late success is never followed by a message.
 #include "platform/mail.h"
+#include "support/test_util.h"
 #include "support/scripted_messages.h"
 #include "support/standin_mail.h"
 
@@ -50,19 +51,7 @@ TEST(JudgeMailRun, AWindowOfTheRunIsTheMailAndOnlyRefusalsFailAfterTheWaitWhereN
     }
 }
 
-// Lets events run until `condition` holds (10 s at most); whether it did.
-template <class Condition>
-bool until(Condition condition) {
-    const QDeadlineTimer deadline(10000);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-    return condition();
-}
+using tvtest::until;
 
 bool untilNoRunIsWatched() {
     return until([] { return tv::watchedMailRuns() == 0; });

@@ -56,6 +56,33 @@ protected:
                                                QStringLiteral("Tessavue"), host, host, host);
     }
 
+    // A library deck in the bank as an opening makes it (records of its first `slides` slides) and
+    // an empty show on the on-screen size, with the assembler that drops the bank's slides into it.
+    struct Drops {
+        office::PresentationId bank{};
+        BankSide side;
+        tvtest::QuietAssemblyHost assembly{{48, 36}};
+        office::PresentationId show{};
+        std::unique_ptr<ShowAssembler> assembler;
+    };
+    void prepareDrops(const QString& deck, int slides, Drops& d) {
+        office::OpenOptions readOnly;
+        readOnly.readOnly = true;
+        const auto opened = engine->open(deck, readOnly);
+        ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
+        d.bank = *opened;
+        tvtest::fillBankRecords(document, deck, slides);
+        d.side = BankSide{d.bank, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
+        const auto show = engine->add();
+        ASSERT_TRUE(show.ok());
+        ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
+        d.show = *show;
+        d.assembly.show = *show;
+        session->setPresentation(*show);
+        QDir().mkpath(appDir.path() + "/thumbnails/custom");
+        d.assembler = std::make_unique<ShowAssembler>(*engine, document, session->thumbnails(), session->scratchPaths(),
+                                                      d.assembly);
+    }
     // The engine ended and started again, as at the program's next start, and `path` opened in it.
     void openInAFreshEngine(const QString& path, office::PresentationId& opened) {
         ASSERT_TRUE(engine->quit().ok());
@@ -251,27 +278,15 @@ TEST_F(FileOffice, AWebLinkClickOfALibraryDeckComesIntoTheShowAndBackFromItsPpt)
     };
 
     // The deck in the bank, as an opening makes it, and its slide 2 dropped into the empty show.
-    office::OpenOptions readOnly;
-    readOnly.readOnly = true;
-    const auto opened = engine->open(deck, readOnly);
-    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
-    ASSERT_EQ(linkOf(*opened, 2), link) << "in the bank";
-    tvtest::fillBankRecords(document, deck, 2);
-    const BankSide bank{*opened, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
-    tvtest::QuietAssemblyHost assembly{{48, 36}};
-    const auto show = engine->add();
-    ASSERT_TRUE(show.ok());
-    ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
-    assembly.show = *show;
-    session->setPresentation(*show);
-    QDir().mkpath(appDir.path() + "/thumbnails/custom");
+    Drops d;
+    ASSERT_NO_FATAL_FAILURE(prepareDrops(deck, 2, d));
+    ASSERT_EQ(linkOf(d.bank, 2), link) << "in the bank";
     document.bank.selected[2] = true;
-    ShowAssembler assembler(*engine, document, session->thumbnails(), session->scratchPaths(), assembly);
     DropState drop{"bank", 2, 1};
-    ASSERT_EQ(assembler.addToPresentation(drop, bank), ShowAssembler::Outcome::Added);
+    ASSERT_EQ(d.assembler->addToPresentation(drop, d.side), ShowAssembler::Outcome::Added);
     ASSERT_EQ(document.show.pane.count, 1);
-    EXPECT_EQ(linkOf(*show, 1), link) << "in the show";
-    ASSERT_TRUE(engine->close(*opened).ok());
+    EXPECT_EQ(linkOf(d.show, 1), link) << "in the show";
+    ASSERT_TRUE(engine->close(d.bank).ok());
 
     const QString ppt = userDir.path() + "/links show.ppt";
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);
@@ -305,26 +320,15 @@ TEST_F(FileOffice, AGoToSlideClickOfALibraryDeckGoesToItsSlideWhereverItStandsIn
         return out.join(", ");
     };
 
-    office::OpenOptions readOnly;
-    readOnly.readOnly = true;
-    const auto opened = engine->open(deck, readOnly);
-    ASSERT_TRUE(opened.ok()) << qPrintable(opened.message());
-    ASSERT_EQ(jumpOf(*opened, 1), 3) << "in the bank";
-    tvtest::fillBankRecords(document, deck, 4);
-    const BankSide bank{*opened, "ppt", QFileInfo(deck).absolutePath(), QFileInfo(deck).fileName(), false, {80, 60}};
-    tvtest::QuietAssemblyHost assembly{{48, 36}};
-    const auto show = engine->add();
-    ASSERT_TRUE(show.ok());
-    ASSERT_TRUE(engine->setSlideSize(*show, office::kSlideSizeOnScreen).ok());
-    assembly.show = *show;
-    session->setPresentation(*show);
-    QDir().mkpath(appDir.path() + "/thumbnails/custom");
-    ShowAssembler assembler(*engine, document, session->thumbnails(), session->scratchPaths(), assembly);
+    Drops d;
+    ASSERT_NO_FATAL_FAILURE(prepareDrops(deck, 4, d));
+    ASSERT_EQ(jumpOf(d.bank, 1), 3) << "in the bank";
+    const office::PresentationId* show = &d.show;
     // Bank slide `slide` dropped in front of show slot `slot`.
     const auto drop = [&](int slide, int slot) {
         document.bank.selected[std::size_t(slide)] = true;
         DropState state{"bank", slide, slot};
-        return assembler.addToPresentation(state, bank);
+        return d.assembler->addToPresentation(state, d.side);
     };
 
     ASSERT_EQ(drop(4, 1), ShowAssembler::Outcome::Added);
@@ -336,10 +340,10 @@ TEST_F(FileOffice, AGoToSlideClickOfALibraryDeckGoesToItsSlideWhereverItStandsIn
     EXPECT_EQ(jumpOf(*show, 3), 1) << "slide 3 came in later, in front";
     document.show.selected[3] = true;
     DropState toFront{"show", 3, 1};
-    ASSERT_EQ(ShowMover(*engine, document, session->thumbnails(), assembly).move(toFront, 0, 0), ShowMover::Outcome::Moved);
+    ASSERT_EQ(ShowMover(*engine, document, session->thumbnails(), d.assembly).move(toFront, 0, 0), ShowMover::Outcome::Moved);
     ASSERT_EQ(titles(*show), "Where to read more, Sources, Thanks");
     EXPECT_EQ(jumpOf(*show, 1), 2) << "moved";
-    ASSERT_TRUE(engine->close(*opened).ok());
+    ASSERT_TRUE(engine->close(d.bank).ok());
 
     const QString ppt = userDir.path() + "/jump show.ppt";
     boxes.expect("PASSWORD PROTECTION", MsgAnswer::No);

@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the suites.
 #include <QByteArray>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +33,20 @@ inline bool stageSkin(const QString& appPath) {
     for (const QFileInfo& f : QDir(staged).entryInfoList(QDir::Files))
         QFile::copy(f.filePath(), appPath + "/dat/" + f.fileName());
     return true;
+}
+
+// Lets events run until `condition` holds (10 s at most); whether it did.
+template <class Condition>
+bool until(Condition condition) {
+    const QDeadlineTimer deadline(10000);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition() || deadline.hasExpired()) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    return condition();
 }
 
 }  // namespace tvtest

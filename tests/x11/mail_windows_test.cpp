@@ -3,6 +3,7 @@
 // program that came meanwhile says nothing of the mail. Told apart by the process the window
 // names: one of the run's processes (or none: it cannot be told apart), or another program's.
 #include "platform/mail.h"
+#include "support/test_util.h"
 #include "support/scripted_messages.h"
 #include "support/standin_mail.h"
 #include "support/xserver.h"
@@ -57,19 +58,7 @@ protected:
     tv::XdgEmail shortWait{300};
 };
 
-// Lets events run until `condition` holds (10 s at most); whether it did.
-template <class Condition>
-bool until(Condition condition) {
-    const QDeadlineTimer deadline(10000);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition() || deadline.hasExpired()) loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
-    return condition();
-}
+using tvtest::until;
 
 TEST_F(MailWindows, AWindowOfTheRunIsTheMailAndAnotherProgramsWindowIsNot) {
     struct Case {
