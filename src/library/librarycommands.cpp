@@ -187,9 +187,14 @@ void LibraryCommands::rename() {
     const LibraryNode* n = tree_.libraryModel().node(key);
     if (!n || n->isRoot()) return;
     QString newPath;
+    const bool folder = n->isFolder();
     const auto name = dialogs_.askName(QStringLiteral("Rename"), QStringLiteral("Current name: ") + n->text,
                                        [&](const QString& typed) { return renameAccepted(key, typed, newPath); });
-    if (name) tree_.rebuildKeepingView(newPath);
+    if (!name) return;
+    // Once the name dialog has closed: the window that may come up while the links are updated,
+    // and a lost engine's question, do not stand over it.
+    if (!folder && !newPath.isEmpty()) repointLinks(newPath);
+    tree_.rebuildKeepingView(newPath);
 }
 
 bool LibraryCommands::renameAccepted(const QString& key, const QString& typed, QString& newPath) {
@@ -235,7 +240,6 @@ bool LibraryCommands::renameAccepted(const QString& key, const QString& typed, Q
         return false;
     }
     newPath = r.path;
-    if (!folder) repointLinks(r.path);
     return true;
 }
 
@@ -245,7 +249,14 @@ void LibraryCommands::repointLinks(const QString& documentPath) {
     const QString companion = companionPath(documentPath);
     office::OfficeEngine* engine = host_.officeEngine();
     if (!engine || !QFileInfo::exists(companion)) return;
-    const office::Result<> r = repointSourceLinks(*engine, companion, documentPath);
+    office::Result<> r;
+    {
+        // The companion is opened, every slide read and the file saved: seconds for a long
+        // document. A move has its own window up already.
+        PleaseWaitAfter updating(pleaseWaitAfterMs_, QStringLiteral("Please wait... updating links"),
+                                 PleaseWaitAfter::AtEnd::Hide);
+        r = repointSourceLinks(*engine, companion, documentPath);
+    }
     if (r.lost()) host_.engineLost();
 }
 

@@ -9,6 +9,7 @@
 #include "library/pictureimport.h"
 #include "platform/office/engine.h"
 #include "platform/scratchfolder.h"
+#include "ui/pleasewait.h"
 
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,9 @@ public:
     // The folder that the selected node stands for: the node itself when it is a folder, the
     // folder an item lies in otherwise.
     QString selectedFolder() const;
+    // How long updating a renamed or moved document's links may take before the please-wait
+    // window shows (kPleaseWaitAfterMs).
+    void setPleaseWaitAfterMs(int ms) { pleaseWaitAfterMs_ = ms; }
 
     // The imports: "ppt", "doc", "xls", "pic" and "htm".
     void importDocuments(const QString& docType);
@@ -148,6 +152,7 @@ private:
     PictureImport pictureImport_;
     bool adding_ = false;
     QString importType_;  // "ppt", "doc" or "xls" while an import of that kind adds its files
+    int pleaseWaitAfterMs_ = kPleaseWaitAfterMs;
 };
 
 // The type folder of the program's store ("library/<type>" under the application folder) that

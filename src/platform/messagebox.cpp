@@ -87,6 +87,8 @@ WidgetMessageBoxes g_widgetBoxes;
 MessageBoxes* g_boxes = nullptr;
 ModalSurface* g_surface = nullptr;
 std::function<void()> g_hook;
+std::function<void(bool)> g_boxWatch;
+int g_openBoxes = 0;
 
 }  // namespace
 
@@ -110,6 +112,8 @@ MessageBoxes& messageBoxes() { return g_boxes ? *g_boxes : g_widgetBoxes; }
 void setMessageBoxes(MessageBoxes* boxes) { g_boxes = boxes; }
 void setModalSurface(ModalSurface* surface) { g_surface = surface; }
 void setModalHook(std::function<void()> hook) { g_hook = std::move(hook); }
+bool messageBoxOpen() { return g_openBoxes > 0; }
+void setMessageBoxWatch(std::function<void(bool)> watch) { g_boxWatch = std::move(watch); }
 
 void beginModal() {
     if (g_hook) g_hook();
@@ -122,9 +126,14 @@ void endModal() {
 }
 
 MsgAnswer showMessage(const MessageRequest& request) {
+    // Counted open before the watch is told, so that nothing the watch lets run takes it for closed.
+    ++g_openBoxes;
+    if (g_boxWatch) g_boxWatch(true);
     beginModal();
     const MsgAnswer answer = messageBoxes().show(request);
     endModal();
+    --g_openBoxes;
+    if (g_boxWatch) g_boxWatch(false);
     return answer;
 }
 

@@ -57,6 +57,12 @@ void setModalHook(std::function<void()> hook);
 void beginModal();
 void endModal();
 
+// Whether a box of showMessage is open now (boxes may nest: a box's event loop can raise another).
+bool messageBoxOpen();
+// Called as a box of showMessage opens (true, before its beginModal) and once it has closed (false,
+// after its endModal): for a window that comes up by itself and must never stand over a box.
+void setMessageBoxWatch(std::function<void(bool opening)> watch);
+
 // beginModal, the box, endModal.
 MsgAnswer showMessage(const MessageRequest& request);
 MsgAnswer showMessage(const QString& text, const QString& title, MsgIcon icon = MsgIcon::None,

@@ -286,7 +286,7 @@ BankOpener::Outcome BankOpener::open(const QString& nodePath) {
 
     // The engine's open takes a while: for a large file always, and for any file on a busy
     // machine or of many pictures. The please-wait window comes up at once for a large file, and
-    // for any other once the engine has taken kSlowOpenMs over closing the previous item and
+    // for any other once the engine has taken the short moment over closing the previous item and
     // opening this one, unless the cached bank is on screen already.
     const QString importing = QStringLiteral("Please wait... importing presentation");
     bool previousLost = false;

@@ -31,6 +31,7 @@
 #include "powerpoint/libraryitemopener.h"
 #include "powerpoint/sheetreader.h"
 #include "powerpoint/thumbcache.h"
+#include "ui/pleasewait.h"
 
 #include <QImage>
 #include <QSize>
@@ -97,12 +98,11 @@ public:
         Busy,         // called while an opening runs (from an event it let through): ignored
     };
 
-    // Files larger than this show the please-wait window while they are opened.
+    // Files larger than this show the please-wait window while they are opened. Any other file
+    // shows it once the engine has been the program's short moment (kPleaseWaitAfterMs) at closing
+    // the previous item and opening it, when no cached bank is on screen: a small deck of large
+    // pictures, or any deck on a busy machine, can take the engine seconds.
     static constexpr qint64 kLargeItemBytes = 2000000;
-    // Any other file shows it once the engine has been this long at closing the previous item
-    // and opening it, when no cached bank is on screen: a small deck of large pictures, or any
-    // deck on a busy machine, can take the engine seconds.
-    static constexpr int kSlowOpenMs = 300;
     // Reading a cached sheet shows the please-wait window only once it has taken this long (a
     // slow disk or share): a sheet read from a local disk is on screen sooner than the window.
     static constexpr qint64 kSlowSheetReadMs = 250;
@@ -156,7 +156,8 @@ public:
     QStringList exportScratchPaths() const;
     // How long reading a sheet may take before the please-wait window shows (kSlowSheetReadMs).
     void setSlowSheetReadMs(qint64 ms) { slowSheetReadMs_ = ms; }
-    // How long the engine may take to open an item before the please-wait window shows (kSlowOpenMs).
+    // How long the engine may take to open an item before the please-wait window shows
+    // (kPleaseWaitAfterMs).
     void setSlowOpenMs(int ms) { slowOpenMs_ = ms; }
 
 private:
@@ -204,7 +205,7 @@ private:
     QString addedFrom_;
     int recordsUsed_ = 0;  // bank records an opening prepared, also beyond the bank's count
     qint64 slowSheetReadMs_ = kSlowSheetReadMs;
-    int slowOpenMs_ = kSlowOpenMs;
+    int slowOpenMs_ = kPleaseWaitAfterMs;
     BankView view_;
 };
 

@@ -130,6 +130,12 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
     endModal();
     host_.setEditing(false);
 
+    // Storing, opening the file again and making the changed pictures again take the engine
+    // seconds for a large show: the please-wait window comes up once they have taken the short
+    // moment, and goes with them.
+    std::optional<PleaseWaitAfter> updating(std::in_place, pleaseWaitAfterMs_,
+                                            QStringLiteral("Please wait... updating the slides"),
+                                            PleaseWaitAfter::AtEnd::Hide);
     const office::Result<> stored = office->editorSaved();
     // The window went with its office process (a crash, a kill): what the user saved there is in
     // the file; what was changed after is gone.
@@ -146,20 +152,27 @@ SlideEditor::Outcome SlideEditor::editSlide(Pane pane, int index) {
         reportEditFailure(QStringLiteral("Your changes to the slide could not be saved."), stored.message());
     // Every change the user made is in the file.
     const bool editKept = stored.ok() || (officeEnded && !changesLost);
+    Outcome refreshed = Outcome::Unchanged;
+    if (!unchanged) {
+        refreshed = refresh(pane, index, path, origins);
+        if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
+    }
+    updating.reset();
+    // The rebuild is an operation of its own, with its question and its own please-wait window.
+    if (refreshed == Outcome::EngineLost) {
+        host_.rebuild();
+        return Outcome::EngineLost;
+    }
     if (unchanged) {
         host_.enableControls(true);
         host_.redrawScreen();
         return editKept ? Outcome::Unchanged : Outcome::Failed;
     }
-    Outcome refreshed = refresh(pane, index, path, origins);
-    if (pane == Pane::Show && refreshed == Outcome::Edited) refreshed = followInBank(path);
     // The working copy of a custom presentation took the edit, not the user's file.
     if (pane == Pane::Show && (stored.ok() || officeEnded) && refreshed == Outcome::Edited && !isPptName(path))
         files_.showEditedInWorkingCopy();
-    if (refreshed != Outcome::EngineLost) {
-        host_.enableControls(true);
-        host_.redrawScreen();
-    }
+    host_.enableControls(true);
+    host_.redrawScreen();
     if (refreshed != Outcome::Edited) return refreshed;
     return editKept ? Outcome::Edited : Outcome::Failed;
 }
@@ -173,10 +186,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
         const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(old);
         const office::Result<QStringList> looks =
             texts.ok() ? slideLooks(old, *texts) : office::Result<QStringList>(texts);
-        if (looks.lost()) {
-            host_.rebuild();
-            return Outcome::EngineLost;
-        }
+        if (looks.lost()) return Outcome::EngineLost;
         before = looks.valueOr({});
     }
     // The pane's presentation opened again from the file the editor stored.
@@ -186,10 +196,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
     if (pane == Pane::Show) options.slideSize = office::kSlideSizeOnScreen;
     const office::Result<office::PresentationId> reopened =
         closed.lost() ? office::Result<office::PresentationId>(closed) : engine_.open(path, options);
-    if (reopened.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (reopened.lost()) return Outcome::EngineLost;
     if (!reopened.ok()) {
         reportEditFailure(QStringLiteral("The presentation could not be opened again after editing."),
                           reopened.message());
@@ -200,10 +207,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
 
     // Slides came or went: the bank shows the whole file again, not one picture.
     const office::Result<int> count = engine_.slideCount(*reopened);
-    if (count.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (count.lost()) return Outcome::EngineLost;
     if (count.ok() && *count != document_.bank.pane.count) {
         host_.reopenBank();
         return Outcome::Edited;
@@ -211,10 +215,7 @@ SlideEditor::Outcome SlideEditor::refresh(Pane pane, int index, const QString& p
 
     const QString target = scratch_.file(QStringLiteral("edit.kvg"));
     const office::Result<> exported = engine_.exportSlide(*reopened, index, target, kEditExport);
-    if (exported.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (exported.lost()) return Outcome::EngineLost;
     // The edit itself is stored; only its picture is missing. Say so, and keep the old picture.
     QImage picture;
     if (exported.ok()) picture.load(target, "JPEG");
@@ -230,17 +231,11 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
                                              const QStringList& before, const office::Result<QList<int>>& origins) {
     const office::Result<QList<office::SlideNameAndNotes>> texts = engine_.slideNamesAndNotes(p);
     const office::Result<QStringList> after = texts.ok() ? slideLooks(p, *texts) : office::Result<QStringList>(texts);
-    if (after.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (after.lost()) return Outcome::EngineLost;
     PaneModel& show = document_.show;
     const int oldCount = show.pane.count;
     const office::Result<int> counted = engine_.slideCount(p);
-    if (counted.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (counted.lost()) return Outcome::EngineLost;
     const int n = counted.ok() ? *counted : after.ok() ? int(after->size()) : oldCount;
     // Which slide each one was, as the editor told them apart by the marks it gave them. When it
     // could not tell, the slides are taken by their places.
@@ -291,10 +286,7 @@ SlideEditor::Outcome SlideEditor::followShow(office::PresentationId p, int index
         if (!remake[std::size_t(j)]) continue;
         const ShowThumbnail thumbnail =
             makeShowThumbnail(engine_, p, j, show.slides[std::size_t(j)].thumbnailPath, host_.showThumbnailSize());
-        if (thumbnail.exported.lost()) {
-            host_.rebuild();
-            return Outcome::EngineLost;
-        }
+        if (thumbnail.exported.lost()) return Outcome::EngineLost;
         if (!thumbnail.made) failed << QString::number(j);
         // A slide whose picture failed keeps its old one; a new slide has none to keep and is black.
         if (thumbnail.made || origin[std::size_t(j)] == 0) host_.setPaneThumbnail(Pane::Show, j, thumbnail.picture);
@@ -325,10 +317,7 @@ SlideEditor::Outcome SlideEditor::followInBank(const QString& path) {
     const office::PresentationId bank = host_.panePresentation(Pane::Bank);
     if (!bank || document_.bank.pane.count < 1) return Outcome::Edited;
     const office::Result<QString> shown = engine_.fullName(bank);
-    if (shown.lost()) {
-        host_.rebuild();
-        return Outcome::EngineLost;
-    }
+    if (shown.lost()) return Outcome::EngineLost;
     if (shown.ok() && cleanAbsolutePath(*shown) == cleanAbsolutePath(path)) host_.reopenBank();
     return Outcome::Edited;
 }

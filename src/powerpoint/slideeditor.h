@@ -9,6 +9,7 @@
 #include "platform/office/engine.h"
 #include "platform/office/show_office.h"
 #include "platform/scratchfolder.h"
+#include "ui/pleasewait.h"
 
 #include <QImage>
 #include <QRect>
@@ -72,9 +73,14 @@ public:
 
     // How often the closed editor is looked for (tests make it short).
     void setPollInterval(int ms) { pollMs_ = ms; }
+    // How long the update after the editor closed may take before the please-wait window shows
+    // (kPleaseWaitAfterMs).
+    void setPleaseWaitAfterMs(int ms) { pleaseWaitAfterMs_ = ms; }
 
 private:
     bool showReadyForEditing();
+    // The pane follows the file the editor stored. These and those below them hand a lost engine
+    // back (EngineLost) to editSlide, which starts the rebuild once the update's window is gone.
     // `origins`: which slide each slide of the stored file was, as the editor told (slide editor
     // office, editorOrigins).
     Outcome refresh(Pane pane, int index, const QString& path, const office::Result<QList<int>>& origins);
@@ -83,7 +89,8 @@ private:
     // the edit (empty when that could not be read), for the pictures to make again.
     Outcome followShow(office::PresentationId p, int index, const QString& path, const QStringList& before,
                        const office::Result<QList<int>>& origins);
-    // Whether the bank shows the show's own file; nothing when the engine was lost (handed over).
+    // Whether the bank shows the show's own file; nothing when the engine was lost (handed over to
+    // the rebuild).
     std::optional<bool> bankShowsShowFile();
     // The bank follows a show edit that stored the file it shows as well.
     Outcome followInBank(const QString& path);
@@ -97,6 +104,7 @@ private:
     ScratchPaths scratch_;
     SlideEditHost& host_;
     int pollMs_ = 200;
+    int pleaseWaitAfterMs_ = kPleaseWaitAfterMs;
 };
 
 }  // namespace tv

@@ -23,12 +23,14 @@ namespace {
 BusyHost* g_host = nullptr;
 QPointer<PleaseWaitWindow> g_window;
 bool g_busy = false;
+quint64 g_busyState = 0;  // counts the busy states entered: which one is up now, while g_busy
 bool g_cancelled = false;
 // updatePleaseWait has told the operation of the last Cancel. A Cancel pressed while the
 // operation waited elsewhere (for an engine call) closed the window before any update saw it.
 bool g_cancelReported = false;
 bool g_arrowPointer = false;  // the busy state put the arrow over whatever pointer was set
 std::vector<std::stop_source*> g_stopOnCancel;  // of the StopOnCancel guards alive
+std::vector<PleaseWaitAfter*> g_waitGuards;     // the PleaseWaitAfter guards alive
 
 void onCancel();
 
@@ -128,6 +130,7 @@ void showPleaseWait() {
         g_arrowPointer = true;
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
     }
+    if (!g_busy) ++g_busyState;
     g_busy = true;
     beginModal();
     if (g_host) g_host->setBusyEnabled(false);
@@ -170,19 +173,64 @@ StopOnCancel::StopOnCancel(std::stop_source stop) : stop_(std::move(stop)) {
 }
 
 StopOnCancel::~StopOnCancel() { std::erase(g_stopOnCancel, &stop_); }
-PleaseWaitAfter::PleaseWaitAfter(int afterMs, QString message)
-    : timer_(std::make_unique<QTimer>()), message_(std::move(message)) {
+
+PleaseWaitAfter::PleaseWaitAfter(int afterMs, QString message, AtEnd atEnd)
+    : timer_(std::make_unique<QTimer>()), afterMs_(std::max(0, afterMs)), message_(std::move(message)),
+      atEnd_(atEnd) {
+    // The message boxes are watched from the first guard on.
+    [[maybe_unused]] static const bool watching = [] {
+        setMessageBoxWatch(&PleaseWaitAfter::messageBox);
+        return true;
+    }();
+    g_waitGuards.push_back(this);
     timer_->setSingleShot(true);
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-        if (busyShown()) return;
-        shown_ = true;
-        showPleaseWait();
-        updatePleaseWait(message_, QString(), 0, 0);
-    });
-    timer_->start(std::max(0, afterMs));
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { moment(); });
+    // A guard made while a box is open starts its moment when the box has closed.
+    if (!messageBoxOpen()) timer_->start(afterMs_);
 }
 
-PleaseWaitAfter::~PleaseWaitAfter() = default;
+PleaseWaitAfter::~PleaseWaitAfter() {
+    std::erase(g_waitGuards, this);
+    timer_->stop();
+    if (atEnd_ == AtEnd::Hide && shown()) hidePleaseWait();
+}
+
+bool PleaseWaitAfter::shown() const { return busyState_ != 0 && g_busy && g_busyState == busyState_; }
+
+void PleaseWaitAfter::moment() {
+    if (stoodDown_ || busyState_ != 0) return;
+    // A question is open (a message box, a dialog asking for a name or a file): the window waits
+    // for it to close.
+    if (messageBoxOpen() || QApplication::activeModalWidget()) {
+        timer_->start(afterMs_);
+        return;
+    }
+    if (busyShown()) {
+        stoodDown_ = true;
+        return;
+    }
+    showPleaseWait();
+    busyState_ = g_busyState;
+    updatePleaseWait(message_, QString(), 0, 0);
+}
+
+void PleaseWaitAfter::messageBox(bool opening) {
+    if (!opening) {
+        if (messageBoxOpen()) return;  // the box under it is still open
+        for (PleaseWaitAfter* g : g_waitGuards)
+            if (!g->stoodDown_ && g->busyState_ == 0) g->timer_->start(g->afterMs_);
+        return;
+    }
+    bool hide = false;
+    for (PleaseWaitAfter* g : g_waitGuards) {
+        g->timer_->stop();
+        if (g->shown()) hide = true;
+        else if (g->busyState_ != 0) g->stoodDown_ = true;  // the operation took its window down
+        if (!g->stoodDown_) g->busyState_ = 0;
+    }
+    // After the loop: hiding lets events run, which may make or end guards.
+    if (hide) hidePleaseWait();
+}
 
 PleaseWaitWindow* pleaseWaitWindow() { return g_window; }
 

@@ -78,23 +78,41 @@ public:
 private:
     std::stop_source stop_;
 };
+
+// How long a step that is quick as a rule may run before the please-wait window comes up over it
+// (PleaseWaitAfter): the engine's open of a library item, the slides made again after Edit Slide,
+// the links of a renamed document. A step done sooner shows no window at all.
+inline constexpr int kPleaseWaitAfterMs = 300;
+
 // While it lives, the please-wait window comes up with `message` once `afterMs` have passed,
 // unless it is up already: for a step that is quick as a rule but may take long, such as an
 // engine call the window waits for in an event loop (the time is only looked at while events
-// run). The window stays up when the guard goes; the operation hides it as it hides any.
+// run). It never stands over a question: a moment that ends while a message box or another
+// modal dialog is open waits for it to close, and a window the guard brought up goes while a
+// message box is open; either way the window comes up once the step has run the whole moment
+// again after the box. A window that was up already, or that the operation took down itself,
+// stays the operation's. At the guard's end the window it brought up stays up (KeepUp: the
+// operation hides it as it hides any) or goes (Hide).
 class PleaseWaitAfter {
 public:
-    PleaseWaitAfter(int afterMs, QString message);
+    enum class AtEnd { KeepUp, Hide };
+    PleaseWaitAfter(int afterMs, QString message, AtEnd atEnd = AtEnd::KeepUp);
     ~PleaseWaitAfter();
     PleaseWaitAfter(const PleaseWaitAfter&) = delete;
     PleaseWaitAfter& operator=(const PleaseWaitAfter&) = delete;
-    // The guard brought the window up.
-    bool shown() const { return shown_; }
+    // The window the guard brought up is up now.
+    bool shown() const;
 
 private:
+    void moment();
+    static void messageBox(bool opening);
+
     std::unique_ptr<QTimer> timer_;
+    int afterMs_;
     QString message_;
-    bool shown_ = false;
+    AtEnd atEnd_;
+    quint64 busyState_ = 0;  // the busy state the guard began (0: none)
+    bool stoodDown_ = false;  // the window is the operation's: the guard brings it up no more
 };
 PleaseWaitWindow* pleaseWaitWindow();  // the window while it is loaded, else nullptr
 

@@ -11,6 +11,7 @@
 #include "library_fixture.h"
 #include "support/fake_engine.h"
 #include "support/ordinary_user.h"
+#include "support/please_wait_watch.h"
 #include "support/scripted_messages.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -60,7 +62,11 @@ struct Host : tv::LibraryCommandsHost, tv::LibraryTreeHost {
     bool controlsEnabled() override { return controls; }
     void enableControls(bool on) override { controls = on; }
     tv::office::OfficeEngine* officeEngine() override { return engine; }
-    void engineLost() override { calls.push_back("lost"); }
+    void engineLost() override {
+        calls.push_back("lost");
+        if (tv::busyShown()) ++lostUnderPleaseWait;
+    }
+    int lostUnderPleaseWait = 0;  // the rebuild's question would have come under the window
     bool adminAccess() override { return admin; }
     void setImportButtonsEnabled(bool) override {}
     void requestHoverReset() override {}
@@ -87,10 +93,13 @@ struct Dialogs : tv::LibraryDialogs {
     std::deque<std::optional<QString>> destinations;
     std::deque<QStringList> files;
     std::vector<QString> captions;
+    bool nameDialogOpen = false;
 
     std::optional<QString> askName(const QString& caption, const QString& oldName,
                                    const tv::NameCheckFn& accept) override {
         captions.push_back(caption + " | " + oldName);
+        nameDialogOpen = true;
+        const auto closed = qScopeGuard([this] { nameDialogOpen = false; });
         // Each queued text is tried as OK; the dialog closes at the first one accepted.
         while (!names.empty()) {
             const std::optional<QString> typed = names.front();
@@ -574,6 +583,78 @@ TEST_F(Commands, AddingAFile) {
     messages.expect("NO FILE SELECTED", MsgAnswer::Ok);
     EXPECT_FALSE(commands->addFileToLibrary(QString(), "x.ppt", true).added);
     tv::setBusyHost(nullptr);
+}
+
+// Updating a renamed document's links (the companion opened, read and saved) brings the
+// please-wait window up once it takes long, after the name dialog has closed, and takes it down
+// at its end; a quick update brings none, and a lost engine's question comes once it has gone. A
+// moved document's update leaves the move's own window the one on screen.
+TEST_F(Commands, UpdatingADocumentsLinksShowsThePleaseWaitWindowOnlyWhenItTakesLong) {
+    BusyWatch busy;
+    tv::setBusyHost(&busy);
+    const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
+    put("L/A/Report.doc", "document");
+    makeCompanion("L/A/Report.ppw", lib.at("L/A/Report.doc"));
+    put("L/B/keep.ppt");
+    build();
+
+    // The companion's opening runs events, `holdMs` long or until the window is up.
+    struct Seen {
+        QString message;  // "" while the window was not up
+        bool overTheNameDialog = false;
+    } seen;
+    int holdMs = 0;
+    bool commandRuns = false;
+    engine.duringCall = [&](const QString& call) {
+        if (call != "open" || !commandRuns) return;
+        seen = {};
+        if (tvtest::runEventsUntil(&tvtest::pleaseWaitUp, holdMs)) {
+            seen.message = tvtest::pleaseWaitMessage();
+            seen.overTheNameDialog = dialogs.nameDialogOpen;
+        }
+    };
+    const auto renameTo = [&](const QString& from, const QString& to) {
+        select(from);
+        dialogs.names = {to};
+        commandRuns = true;
+        commands->rename();
+        commandRuns = false;
+    };
+
+    // Quick: done within the moment.
+    holdMs = 20;
+    renameTo("L/A/Report.doc", "Quick");
+    EXPECT_EQ(seen.message, QString());
+    EXPECT_EQ(busy.shown, 0);
+    EXPECT_EQ(linkTags("L/A/Quick.ppw"), QStringList({lib.at("L/A/Quick.doc"), "untouched"}));
+
+    // Slow.
+    commands->setPleaseWaitAfterMs(20);
+    holdMs = 5000;
+    renameTo("L/A/Quick.doc", "Minutes");
+    EXPECT_EQ(seen.message, "Please wait... updating links");
+    EXPECT_FALSE(seen.overTheNameDialog);
+    EXPECT_EQ(busy.shown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(linkTags("L/A/Minutes.ppw"), QStringList({lib.at("L/A/Minutes.doc"), "untouched"}));
+
+    // Moved: the move's window says what is going on, the update brings up no other.
+    busy.shown = 0;
+    commandRuns = true;
+    commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/Minutes.doc")), tree.libraryModel().keyForTag(lib.at("L/B")));
+    commandRuns = false;
+    EXPECT_EQ(seen.message, "Please wait... moving file");
+    EXPECT_EQ(busy.shown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_EQ(linkTags("L/B/Minutes.ppw"), QStringList({lib.at("L/B/Minutes.doc"), "untouched"}));
+
+    // The engine lost in the middle of a slow update.
+    engine.loseEngineOn("open");
+    renameTo("L/B/Minutes.doc", "Lost");
+    EXPECT_EQ(seen.message, "Please wait... updating links");
+    EXPECT_EQ(host.calls.back(), "lost");
+    EXPECT_EQ(host.lostUnderPleaseWait, 0);
+    EXPECT_FALSE(tv::busyShown());
 }
 
 TEST_F(Commands, AFailedAddReportsAndLosesNothing) {

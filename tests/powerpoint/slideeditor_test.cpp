@@ -5,10 +5,13 @@
 
 #include "powerpoint/showrebuilder.h"
 #include "powerpoint/slideeditor.h"
+#include "support/please_wait_watch.h"
 #include "support/standin_office.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QWidget>
 #include <functional>
 
 using namespace tv;
@@ -25,7 +28,10 @@ public:
         : files_(files), show_(show), office_(office) {}
     bool controlsEnabled() override { return files_.controls; }
     void enableControls(bool enabled) override { files_.controls = enabled; }
-    void rebuild() override { ++files_.rebuildCalls; }
+    void rebuild() override {
+        ++files_.rebuildCalls;
+        if (tv::busyShown()) ++rebuildsUnderPleaseWait;
+    }
     void redrawScreen() override { ++redraws; }
     office::ShowOffice* editorOffice() override { return &office_; }
     QRect editorPlace() override { return place; }
@@ -51,6 +57,7 @@ public:
     std::vector<bool> editingCalls;
     int redraws = 0;
     int bankReopens = 0;
+    int rebuildsUnderPleaseWait = 0;  // the rebuild's question would have come under the window
 
 private:
     filetest::FileHost& files_;
@@ -303,6 +310,98 @@ TEST_F(SlideEditTest, AStoredEditWhosePictureCannotBeMadeIsSaidAndKeepsTheOldPic
     EXPECT_TRUE(textsOf(engine, editHost->bank, 2).contains("Stored anyway"));
     EXPECT_TRUE(editHost->thumbnails.empty());
     EXPECT_TRUE(host.controls);
+}
+
+// The main window as the please-wait window sees it: how often it was disabled for the window.
+struct BusyCount : tv::BusyHost {
+    QWidget window;
+    int shown = 0;
+    void setBusyEnabled(bool enabled) override { shown += enabled ? 0 : 1; }
+    void focusMainPicture() override {}
+    void focusMainWindow() override {}
+    QWidget* busyParent() override { return &window; }
+};
+
+// Opening the stored file again and making the pictures again take the engine seconds for a
+// large show: the please-wait window comes up once they take long and goes with them; a quick
+// update brings none.
+TEST_F(SlideEditTest, TheUpdateAfterTheEditorShowsThePleaseWaitWindowOnlyWhenItTakesLong) {
+    BusyCount busy;
+    tv::setBusyHost(&busy);
+    const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
+    openBankDeck();
+    ASSERT_FALSE(HasFailure());
+    // The file's opening again runs events, `holdMs` long or until the window is up.
+    int holdMs = 20;
+    QString seen;
+    engine.duringCall = [&](const QString& call) {
+        if (call != "open") return;
+        tvtest::runEventsUntil(&tvtest::pleaseWaitUp, holdMs);
+        seen = tvtest::pleaseWaitMessage();
+    };
+    office.edit = [&](const QString& path) { writeOnSlide(path, 3, "Quick"); };
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 3), Outcome::Edited);
+    EXPECT_EQ(seen, QString());
+    EXPECT_EQ(busy.shown, 0);
+
+    editor->setPleaseWaitAfterMs(20);
+    holdMs = 5000;
+    office.edit = [&](const QString& path) { writeOnSlide(path, 3, "Slow"); };
+    ASSERT_EQ(editor->editSlide(Pane::Bank, 3), Outcome::Edited);
+    engine.duringCall = nullptr;
+    EXPECT_EQ(seen, "Please wait... updating the slides");
+    EXPECT_EQ(busy.shown, 1);
+    EXPECT_FALSE(tv::busyShown());
+    EXPECT_TRUE(host.controls);
+    EXPECT_TRUE(textsOf(engine, editHost->bank, 3).contains("Slow"));
+    ASSERT_EQ(editHost->thumbnails.size(), 2u);
+}
+
+// The window that came up during a slow update never stands over what the update has to say:
+// a failure's message, or the rebuild's question after a lost engine.
+TEST_F(SlideEditTest, WhatASlowUpdateSaysIsNeverUnderThePleaseWaitWindow) {
+    BusyCount busy;
+    tv::setBusyHost(&busy);
+    const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
+    constexpr int kMoment = 20;
+    editor->setPleaseWaitAfterMs(kMoment);
+    // The file's opening again lasts until the window is up, then fails or loses the engine.
+    bool editing = false;
+    engine.duringCall = [&](const QString& call) {
+        if (call == "open" && editing) tvtest::runEventsUntil(&tvtest::pleaseWaitUp, 5000);
+    };
+    // A box stays open five moments: is the window ever up over it?
+    bool covered = false;
+    boxes.whileShown = [&](const MessageRequest&) {
+        covered = covered || tvtest::pleaseWaitUp();
+        covered = tvtest::runEventsUntil(&tvtest::pleaseWaitUp, 5 * kMoment) || covered;
+    };
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost ? "engine lost" : "open failed");
+        openBankDeck();
+        ASSERT_FALSE(editHost->bank.isNull());
+        busy.shown = 0;
+        covered = false;
+        office.edit = [&](const QString& path) { writeOnSlide(path, 3, "Edited"); };
+        if (lost) {
+            engine.loseEngineOn("open");
+        } else {
+            engine.failNext("open", "the file is locked");
+            boxes.expect("EDIT SLIDE", MsgAnswer::Ok);
+        }
+        editing = true;
+        EXPECT_EQ(editor->editSlide(Pane::Bank, 3), lost ? Outcome::EngineLost : Outcome::Failed);
+        editing = false;
+        EXPECT_EQ(busy.shown, 1) << "the update was not slow";
+        EXPECT_FALSE(covered) << "the please-wait window stood over the message";
+        EXPECT_EQ(host.rebuildCalls, lost ? 1 : 0);
+        EXPECT_EQ(editHost->rebuildsUnderPleaseWait, 0);
+        EXPECT_FALSE(tv::busyShown());
+        if (lost) ASSERT_TRUE(engine.start().ok());
+    }
+    engine.duringCall = nullptr;
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The presentation could not be opened again after editing.\r\rthe file is locked");
 }
 
 TEST_F(SlideEditTest, AnEditorThatCannotOpenIsReportedAndChangesNothing) {

@@ -226,6 +226,7 @@ Result<QList<bool>> FakeOfficeEngine::exportSlides(const StartedExport& e) {
 Result<> FakeOfficeEngine::enter(const QString& call) {
     runStartedExports();
     calls_[call] += 1;
+    if (duringCall) duringCall(call);
     if (lost_) return Result<>::lostEngine(QStringLiteral("the office engine is gone"));
     if (!running_) return Result<>::failure(QStringLiteral("the office engine is not running"));
     for (qsizetype i = 0; i < injections_.size(); ++i) {

@@ -86,6 +86,10 @@ public:
     void loseEngineOn(const QString& call);
     // start() fails (an engine that cannot be started) while this is set.
     void setStartFails(bool fails) { startFails_ = fails; }
+    // Runs as each call named by the interface begins (before its failure or loss, if one was
+    // asked for): to hold a call while events run, as the window's thread does while it waits for
+    // an engine on its own thread.
+    std::function<void(const QString& call)> duringCall;
 
     // How often a call of this name ran (failed ones included), and all calls.
     int calls(const QString& call) const { return calls_.value(call, 0); }

@@ -19,6 +19,7 @@ ScriptedMessages& ScriptedMessages::expect(const QString& title, tv::MsgAnswer a
 
 tv::MsgAnswer ScriptedMessages::show(const tv::MessageRequest& request) {
     shown_.push_back(request);
+    if (whileShown) whileShown(request);
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected message box \"" << request.title.toStdString() << "\": "
                       << request.text.toStdString();

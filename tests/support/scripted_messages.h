@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace tvtest {
@@ -17,6 +18,9 @@ public:
     // Expect a box whose title equals `title` (any title when empty) and answer it.
     ScriptedMessages& expect(const QString& title, tv::MsgAnswer answer);
     tv::MsgAnswer show(const tv::MessageRequest& request) override;
+
+    // Runs while each box is open, before it is answered: what the screen does meanwhile.
+    std::function<void(const tv::MessageRequest&)> whileShown;
 
     const std::vector<tv::MessageRequest>& shown() const { return shown_; }
     bool allAnswered() const { return script_.empty(); }

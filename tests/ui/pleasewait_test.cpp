@@ -1,8 +1,14 @@
 #include "ui/pleasewait.h"
 #include "platform/messagebox.h"
+#include "support/please_wait_watch.h"
 #include "ui/ownedwindows.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMetaObject>
@@ -163,6 +169,98 @@ TEST_F(PleaseWait, PlayHideFocusesTheMainWindowAndHideWhileIdleIsHarmless) {
     EXPECT_EQ(host.mainWindowFocus, 1);
     EXPECT_TRUE(host.enabled);
     EXPECT_FALSE(tv::busyShown());
+}
+
+using AtEnd = tv::PleaseWaitAfter::AtEnd;
+
+// A step that has run the moment brings the window up with its message over the disabled main
+// window, and one done sooner brings none; at its end the guard takes down the window it brought
+// up (Hide) or leaves it to the operation (KeepUp).
+TEST_F(PleaseWait, AGuardBringsTheWindowUpOnlyOnceItsStepHasRunTheMoment) {
+    {
+        tv::PleaseWaitAfter quick(1000, "Please wait... quick", AtEnd::Hide);
+        tvtest::runEvents(20);
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_FALSE(quick.shown());
+    }
+    for (const AtEnd atEnd : {AtEnd::Hide, AtEnd::KeepUp}) {
+        SCOPED_TRACE(atEnd == AtEnd::Hide ? "Hide" : "KeepUp");
+        {
+            tv::PleaseWaitAfter slow(20, "Please wait... working", atEnd);
+            ASSERT_TRUE(tvtest::runEventsUntil(&tvtest::pleaseWaitUp, 5000));
+            EXPECT_EQ(tv::pleaseWaitWindow()->messageLabel()->text(), "Please wait... working");
+            EXPECT_FALSE(host.enabled);
+            EXPECT_TRUE(slow.shown());
+        }
+        EXPECT_EQ(tv::busyShown(), atEnd == AtEnd::KeepUp);
+        tv::hidePleaseWait();
+    }
+}
+
+// The window never stands over a question, a real message box or dialog: a moment that ends
+// while one is open waits for it, and a window the guard brought up goes while a message box is
+// open; after it the window comes up again while the step still runs. A window the operation
+// took down itself stays down.
+TEST_F(PleaseWait, AGuardNeverBringsTheWindowUpOverAQuestion) {
+    struct Case {
+        const char* what;
+        bool dialog;     // a dialog of the program's own rather than a message box
+        bool upFirst;    // the guard's window is up when the question comes
+        bool takenDown;  // ... and the operation took it down before the question
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"a message box opened before the moment", false, false, false, true},
+        {"a dialog opened before the moment", true, false, false, true},
+        {"a message box opened over the guard's window", false, true, false, true},
+        {"a message box after the operation took the window down", false, true, true, false},
+    };
+    constexpr int kMoment = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tv::PleaseWaitAfter guard(kMoment, "Please wait... working", AtEnd::Hide);
+        if (c.upFirst) {
+            ASSERT_TRUE(tvtest::runEventsUntil(&tvtest::pleaseWaitUp, 5000));
+        }
+        if (c.takenDown) tv::hidePleaseWait();
+
+        // The question stays open five moments, looked at all the while, then is answered.
+        int looks = 0;
+        bool covered = false;
+        QElapsedTimer open;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            if (!open.isValid()) open.start();
+            ++looks;
+            covered = covered || tvtest::pleaseWaitUp();
+            if (open.elapsed() < 5 * kMoment) return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) box->button(QMessageBox::Ok)->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->accept();
+        });
+        watch.start(2);
+        if (c.dialog) {
+            tv::beginModal();
+            QDialog dialog;
+            dialog.exec();
+            tv::endModal();
+        } else {
+            tv::showMessage("Something to answer", "QUESTION", tv::MsgIcon::Information);
+        }
+        watch.stop();
+        EXPECT_GE(looks, 5);
+        EXPECT_FALSE(covered) << "the please-wait window stood over the question";
+
+        if (c.comesBack) {
+            ASSERT_TRUE(tvtest::runEventsUntil(&tvtest::pleaseWaitUp, 5000)) << "no window after the question";
+            EXPECT_EQ(tv::pleaseWaitWindow()->messageLabel()->text(), "Please wait... working");
+            EXPECT_TRUE(guard.shown());
+        } else {
+            tvtest::runEvents(5 * kMoment);
+            EXPECT_FALSE(tv::busyShown());
+        }
+    }
 }
 
 }  // namespace
