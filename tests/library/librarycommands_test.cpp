@@ -514,17 +514,8 @@ TEST_F(Commands, AFailedDropNamesTheItemAndTheFolder) {
 
 // ---- adding files ----------------------------------------------------------------------------
 
-struct BusyWatch : tv::BusyHost {
-    QWidget window;
-    int shown = 0;
-    void setBusyEnabled(bool enabled) override { shown += enabled ? 0 : 1; }
-    void focusMainPicture() override {}
-    void focusMainWindow() override {}
-    QWidget* busyParent() override { return &window; }
-};
-
 TEST_F(Commands, AddingAFile) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     put("src/exact.ppt", QByteArray(2000000, 'e'));
     put("src/larger.ppt", QByteArray(2000001, 'l'));
@@ -590,7 +581,7 @@ TEST_F(Commands, AddingAFile) {
 // at its end; a quick update brings none, and a lost engine's question comes once it has gone. A
 // moved document's update leaves the move's own window the one on screen.
 TEST_F(Commands, UpdatingADocumentsLinksShowsThePleaseWaitWindowOnlyWhenItTakesLong) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
     put("L/A/Report.doc", "document");
@@ -699,7 +690,7 @@ struct CancelOnPage : tvtest::FakeOfficeEngine {
 };
 
 TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
@@ -751,7 +742,7 @@ TEST_F(Commands, ADocumentsCompanionIsMadeOrItsFailureToldByName) {
 // A document the office reads only with a password says so, naming it, a workbook as a document,
 // and leaves nothing behind.
 TEST_F(Commands, AProtectedDocumentIsToldToBeProtected) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     build();
@@ -807,7 +798,7 @@ struct CancelAtCall : tvtest::FakeOfficeEngine {
 };
 
 TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     ASSERT_TRUE(tvtest::FakeOfficeEngine::writeDocumentFile(lib.at("L/Report.doc"), {"one", "two", "three"}));
@@ -849,7 +840,7 @@ TEST_F(Commands, ACancelUpToTheCompanionsArrivalLeavesNothing) {
 // A companion that cannot be written, and a document that cannot be read, are told in the program's
 // own words: its error number and reason line, naming the file.
 TEST_F(Commands, ACompanionThatCannotBeWrittenOrADocumentThatCannotBeReadIsToldByItsErrorNumber) {
-    BusyWatch busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     ASSERT_NO_FATAL_FAILURE(stageLinkPicture());
     const struct {
@@ -1001,7 +992,9 @@ TEST_F(Commands, PicturesLeftOutAreNamedAndNoEmptyPresentationIsMade) {
     build();
     QString goneBeforeTheSave;  // a folder taken away while the pictures are placed
     commands->setPictureImport([&](const QString& target, const QStringList& pictures) {
-        if (!goneBeforeTheSave.isEmpty()) EXPECT_TRUE(QDir(goneBeforeTheSave).removeRecursively());
+        if (!goneBeforeTheSave.isEmpty()) {
+            EXPECT_TRUE(QDir(goneBeforeTheSave).removeRecursively());
+        }
         return tv::importPictures(engine, target, pictures, false, {});
     });
     const QString notes = QDir::toNativeSeparators(lib.at("pics/notes.bmp"));

@@ -312,21 +312,12 @@ TEST_F(SlideEditTest, AStoredEditWhosePictureCannotBeMadeIsSaidAndKeepsTheOldPic
     EXPECT_TRUE(host.controls);
 }
 
-// The main window as the please-wait window sees it: how often it was disabled for the window.
-struct BusyCount : tv::BusyHost {
-    QWidget window;
-    int shown = 0;
-    void setBusyEnabled(bool enabled) override { shown += enabled ? 0 : 1; }
-    void focusMainPicture() override {}
-    void focusMainWindow() override {}
-    QWidget* busyParent() override { return &window; }
-};
 
 // Opening the stored file again and making the pictures again take the engine seconds for a
 // large show: the please-wait window comes up once they take long and goes with them; a quick
 // update brings none.
 TEST_F(SlideEditTest, TheUpdateAfterTheEditorShowsThePleaseWaitWindowOnlyWhenItTakesLong) {
-    BusyCount busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
     openBankDeck();
@@ -360,7 +351,7 @@ TEST_F(SlideEditTest, TheUpdateAfterTheEditorShowsThePleaseWaitWindowOnlyWhenItT
 // The window that came up during a slow update never stands over what the update has to say:
 // a failure's message, or the rebuild's question after a lost engine.
 TEST_F(SlideEditTest, WhatASlowUpdateSaysIsNeverUnderThePleaseWaitWindow) {
-    BusyCount busy;
+    tvtest::BusyCount busy;
     tv::setBusyHost(&busy);
     const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
     constexpr int kMoment = 20;
@@ -397,7 +388,9 @@ TEST_F(SlideEditTest, WhatASlowUpdateSaysIsNeverUnderThePleaseWaitWindow) {
         EXPECT_EQ(host.rebuildCalls, lost ? 1 : 0);
         EXPECT_EQ(editHost->rebuildsUnderPleaseWait, 0);
         EXPECT_FALSE(tv::busyShown());
-        if (lost) ASSERT_TRUE(engine.start().ok());
+        if (lost) {
+            ASSERT_TRUE(engine.start().ok());
+        }
     }
     engine.duringCall = nullptr;
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -243,7 +243,9 @@ TEST_F(BankOffice, AFileTheEngineCannotOpenIsReportedWithoutARebuild) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         const QString item = libDir.path() + "/" + QFileInfo(c.file).fileName();
-        if (c.file != item) ASSERT_TRUE(QFile::copy(c.file, item));
+        if (c.file != item) {
+            ASSERT_TRUE(QFile::copy(c.file, item));
+        }
         messages.clear();
         messages.expect(c.title, tv::MsgAnswer::Ok);
         EXPECT_EQ(opener->open(item), Outcome::Failed);

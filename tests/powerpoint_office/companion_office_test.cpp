@@ -26,15 +26,11 @@ namespace {
 
 using tv::capture::CompanionOutcome;
 
-class CompanionOffice : public ::testing::Test {
+class CompanionOffice : public tvtest::SuiteOfficeTest {
 protected:
-    static void SetUpTestSuite() { office = new tvtest::SuiteOffice; }
-    static void TearDownTestSuite() {
-        delete office;
-        office = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(office->error.isEmpty()) << office->error.toStdString();
+        tvtest::SuiteOfficeTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(QDir().mkpath(library()));
         QImage icon(167, 29, QImage::Format_RGB32);
         icon.fill(QColor(250, 250, 250));
@@ -56,7 +52,6 @@ protected:
     }
     QStringList scratchFiles() const { return QDir(scratch()).entryList(QDir::Files); }
 
-    static inline tvtest::SuiteOffice* office = nullptr;
     QTemporaryDir dir;
 };
 

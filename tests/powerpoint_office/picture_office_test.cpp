@@ -14,15 +14,11 @@
 
 namespace {
 
-class PictureOffice : public ::testing::Test {
+class PictureOffice : public tvtest::SuiteOfficeTest {
 protected:
-    static void SetUpTestSuite() { office = new tvtest::SuiteOffice; }
-    static void TearDownTestSuite() {
-        delete office;
-        office = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(office->error.isEmpty()) << qPrintable(office->error);
+        tvtest::SuiteOfficeTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(dir.isValid());
     }
     QString save(const char* name, const QByteArray& bytes) {
@@ -31,7 +27,6 @@ protected:
         return path;
     }
 
-    static inline tvtest::SuiteOffice* office = nullptr;
     QTemporaryDir dir;
 };
 

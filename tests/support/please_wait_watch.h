@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -31,6 +32,16 @@ inline bool runEventsUntil(const std::function<bool()>& done, int ms) {
     }
     return true;
 }
+
+// The main window as the please-wait window sees it: how often it was disabled for the window.
+struct BusyCount : tv::BusyHost {
+    QWidget window;
+    int shown = 0;
+    void setBusyEnabled(bool enabled) override { shown += enabled ? 0 : 1; }
+    void focusMainPicture() override {}
+    void focusMainWindow() override {}
+    QWidget* busyParent() override { return &window; }
+};
 
 inline void runEvents(int ms) { runEventsUntil([] { return false; }, ms); }
 

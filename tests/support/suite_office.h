@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -26,6 +27,20 @@ struct SuiteOffice {
     QTemporaryDir dir;
     std::unique_ptr<tv::office::OfficeEngine> engine;
     QString error;
+};
+
+// A test suite whose tests share one office: started before the first test, quit after the last;
+// each test stops at once, saying why, when the office did not start.
+class SuiteOfficeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { office = new SuiteOffice; }
+    static void TearDownTestSuite() {
+        delete office;
+        office = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(office->error.isEmpty()) << office->error.toStdString(); }
+
+    static inline SuiteOffice* office = nullptr;
 };
 
 // The texts of each slide of a presentation file, read through an engine of its own: a slide's
