@@ -782,6 +782,7 @@ TEST_F(SlideEditOnOneMonitor, AnEditorWhoseOfficeDiesSaysTheWindowHasGoneAndWhat
         messages.clear();
         messages.expect("EDIT SLIDE", tv::MsgAnswer::Ok);
         EditorSeen seen;
+        EditorSeen saved;
         bool killed = false;
         editHost->whileEditing = [&] {
             QTimer::singleShot(0, [&] {
@@ -791,7 +792,7 @@ TEST_F(SlideEditOnOneMonitor, AnEditorWhoseOfficeDiesSaysTheWindowHasGoneAndWhat
                 const qint64 pid = office->processId();
                 seen = onceAnswered([&] { return editInOfficeWindow(pid, deck, 2, QStringLiteral("SAVED IN THE WINDOW")); });
                 if (c.savedFirst)
-                    inOfficeWindow(pid, deck, [](const Reference<css::frame::XModel>& model) {
+                    saved = inOfficeWindow(pid, deck, [](const Reference<css::frame::XModel>& model) {
                         Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->store();
                     });
                 // The office has told the program of the change before it dies.
@@ -803,6 +804,9 @@ TEST_F(SlideEditOnOneMonitor, AnEditorWhoseOfficeDiesSaysTheWindowHasGoneAndWhat
         const Outcome outcome = editor->editSlide(tv::Pane::Bank, 2);
         editHost->whileEditing = nullptr;
         ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+        if (c.savedFirst) {
+            ASSERT_TRUE(saved.found && saved.error.isEmpty()) << "the save in the window: " << qPrintable(saved.error);
+        }
         ASSERT_TRUE(killed) << "the office process could not be ended";
         EXPECT_EQ(outcome, c.outcome);
         ASSERT_EQ(messages.shown().size(), 1u);
