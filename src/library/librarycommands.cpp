@@ -257,7 +257,17 @@ void LibraryCommands::repointLinks(const QString& documentPath) {
                                  PleaseWaitAfter::AtEnd::Hide);
         r = repointSourceLinks(*engine, companion, documentPath);
     }
-    if (r.lost()) host_.engineLost();
+    if (r.lost()) {
+        host_.engineLost();
+        return;
+    }
+    if (!r.ok()) {
+        // The document has its new place; its slides still lead to the old one.
+        if (busyShown()) hidePleaseWait();
+        QString text = QStringLiteral("Unable to update the links of \"%1\" to \"%2\"")
+                           .arg(QDir::toNativeSeparators(companion), QDir::toNativeSeparators(documentPath));
+        showError(text, saveFailureOf(companion, r.errorNumber()));
+    }
 }
 
 office::Result<> repointSourceLinks(office::OfficeEngine& engine, const QString& companion,

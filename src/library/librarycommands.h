@@ -141,6 +141,8 @@ private:
     bool bankTouches(const QString& path, bool folder) const;
     void releaseBank(const QString& path, bool folder);
     bool renameAccepted(const QString& key, const QString& typed, QString& newPath);
+    // Points the links of a renamed or moved document's companion at its new place; a failure is
+    // told (the please-wait window gone first), a lost engine handed to the host.
     void repointLinks(const QString& documentPath);
     // addFileToLibrary into `destFolder` (empty: the folder the file lies in).
     AddOutcome addFile(const QString& folder, const QString& fileName, const QString& destFolder);

@@ -472,6 +472,60 @@ TEST_F(Commands, ADroppedDocumentMovesWithItsCompanionAndItsLinksFollow) {
     EXPECT_EQ(tree.selectedTag(), lib.at("L/B/r.doc"));
 }
 
+// A document renamed or moved whose links cannot follow it (its companion cannot be written, or
+// opened) is said to lead to its old place, naming the companion, with no please-wait window
+// over the message; the document keeps its new place.
+TEST_F(Commands, ADocumentWhoseLinksCannotFollowItIsTold) {
+    tvtest::BusyCount busy;
+    tv::setBusyHost(&busy);
+    const auto unsetHost = qScopeGuard([] { tv::setBusyHost(nullptr); });
+    struct Case {
+        const char* what;
+        bool move;        // dropped onto L/B rather than renamed to "Minutes"
+        const char* call;  // the companion's step that fails
+    };
+    const Case cases[] = {
+        {"renamed, the companion not saved", false, "save"},
+        {"renamed, the companion not opened", false, "open"},
+        {"moved, the companion not saved", true, "save"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(lib.at("L")).removeRecursively();
+        put("L/A/Report.doc", "document");
+        makeCompanion("L/A/Report.ppw", lib.at("L/A/Report.doc"));
+        put("L/B/keep.ppt");
+        build();
+        const QString folder = c.move ? "L/B/" : "L/A/";
+        const QString name = c.move ? "Report" : "Minutes";
+        const QString document = lib.at(folder + name + ".doc");
+        const QString companion = lib.at(folder + name + ".ppw");
+
+        tvtest::ScriptedMessages messages;
+        messages.expect("ERROR: " + QString::number(tv::kErrPathFileAccess), MsgAnswer::Ok);
+        bool underPleaseWait = false;
+        messages.whileShown = [&](const tv::MessageRequest&) { underPleaseWait = tv::busyShown(); };
+        engine.failNext(c.call);
+        if (c.move) {
+            commands->drop(tree.libraryModel().keyForTag(lib.at("L/A/Report.doc")),
+                           tree.libraryModel().keyForTag(lib.at("L/B")));
+        } else {
+            select("L/A/Report.doc");
+            dialogs.names = {name};
+            commands->rename();
+        }
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.startsWith("Unable to update the links of \"" +
+                                                        QDir::toNativeSeparators(companion) + "\" to \"" +
+                                                        QDir::toNativeSeparators(document) + "\""))
+            << qPrintable(messages.shown()[0].text);
+        EXPECT_FALSE(underPleaseWait);
+        EXPECT_FALSE(tv::busyShown());
+        EXPECT_EQ(linkTags(folder + name + ".ppw"), QStringList({lib.at("L/A/Report.doc"), "untouched"}));
+        EXPECT_EQ(tree.selectedTag(), document);
+    }
+}
+
 TEST_F(Commands, ADropOnANameThatExistsAsks) {
     put("L/A/t.ppt", "new");
     put("L/B/t.ppt", "old");
