@@ -76,7 +76,7 @@ public:
         : QObject(QCoreApplication::instance()), dir_(std::move(dir)), windows_(std::move(windows)) {
         // The windows on the screen before the run: a mail program's window is a new one.
         if (windows_->connected())
-            for (const TopWindow& w : windows_->topLevelWindows()) before_.insert(w.id);
+            for (const TopWindow& w : windows_->topLevelWindows()) others_.insert(w.id);
     }
     ~MailRun() override {
         if (watching_) --g_watchedRuns;
@@ -133,23 +133,24 @@ private:
         timer_.stop();
         deleteLater();
     }
-    bool newWindowOfTheRun() const {
+    bool newWindowOfTheRun() {
         const qint64 own = QCoreApplication::applicationPid();
         for (const TopWindow& w : windows_->topLevelWindows()) {
-            if (before_.count(w.id)) continue;
+            // Each window is judged once, the first time it is seen.
+            if (others_.count(w.id)) continue;
             const qint64 pid = windows_->processOf(w.id);
-            if (pid == own) continue;
             // A window that names no process cannot be told apart from the mail program's: a
             // mail window must never be followed by the message that no mail program took it.
             if (pid == 0) return true;
-            if (session_ > 0 && sessionOf(pid) == session_) return true;
+            if (pid != own && session_ > 0 && sessionOf(pid) == session_) return true;
+            others_.insert(w.id);
         }
         return false;
     }
 
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<X11Windows> windows_;
-    std::set<std::uint64_t> before_;
+    std::set<std::uint64_t> others_;  // the windows on the screen that are not the run's
     qint64 session_ = 0;
     bool windowSeen_ = false;
     bool watching_ = false;
