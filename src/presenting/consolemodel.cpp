@@ -56,7 +56,7 @@ bool ConsoleModel::beginRedraw(const ShowFacts& f) {
     showPosition = f.position;
     S = f.S;
     E = f.slideCount - 1;
-    lastShowPosition = E - S + 1;
+    lastShowPosition = lastUserPosition(S, f.slideCount);
     if (f.position < 1 || f.position > lastShowPosition) return false;
     if (f.position == lastDrawn && !forceRedraw) return false;
     forceRedraw = false;

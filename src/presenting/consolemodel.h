@@ -66,6 +66,10 @@ struct ConsoleGeometry {
     static constexpr int kButtonY[kButtonCount] = {288, 288, 449, 286, 390, 390};
 };
 
+// The show position of E, the last of the user's slides, in a copy of `slideCount` slides played
+// from S: the show is past the user's slides beyond it.
+constexpr int lastUserPosition(int S, int slideCount) { return slideCount - S; }
+
 // What a redraw learned about the show.
 struct ShowFacts {
     bool positionRead = false;  // false: the show has ended (or cannot be asked)

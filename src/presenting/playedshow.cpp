@@ -12,9 +12,7 @@ PlayedShow::PlayedShow(office::OfficeEngine& engine, office::ShowOffice& shows, 
 
 std::optional<int> PlayedShow::position() {
     if (lost_) return std::nullopt;
-    const office::Result<bool> running = shows_.running();
-    if (running.lost()) lost_ = true;
-    if (!running.ok() || !*running) return std::nullopt;
+    // One call a read (the console reads every cycle): the position fails once the show has ended.
     const office::Result<int> p = shows_.position();
     if (p.lost()) lost_ = true;
     if (!p.ok()) return std::nullopt;

@@ -436,7 +436,9 @@ void Player::followOnOneMonitor(Prepared& prepared, const QRect& monitor) {
                     prepared.engineLost);
     SourceLinks links(desktop_);
     links.watchFromNow();
-    lastShowPosition_ = prepared.slideCount;
+    // As the console counts: on one monitor no closing slides follow, and past the last slide the
+    // office's end page keeps the show's position there until the show ends.
+    lastShowPosition_ = lastUserPosition(prepared.S, prepared.slideCount);
     int lastSeen = 0;
     std::uint64_t kept = 0;
     QEventLoop loop;

@@ -115,6 +115,7 @@ public:
 
     // After a show: the last position the follower saw (the show's position, 1 = the lead-in).
     int showPosition() const { return showPosition_; }
+    // The position of the last of the user's slides in that show (lastUserPosition).
     int lastShowPosition() const { return lastShowPosition_; }
     // The interval the followers poll the show at.
     static constexpr int kFollowMs = 60;

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tv::presenting {
 namespace {
@@ -114,6 +115,48 @@ TEST(PlayedShow, TheConsolesSlidesAreReadWhereTheCopyKeepsThem) {
     }
     EXPECT_FALSE(lost);
     EXPECT_FALSE(engineLost);
+}
+
+// The console reads the show's position every cycle: one call of the show's office a read, which
+// says the position, or fails once the show has ended, or finds the office lost.
+TEST(PlayedShow, EachPositionReadIsOneCallOfTheShowsOffice) {
+    class Answering : public NoShowOffice {
+    public:
+        office::Result<bool> running() override {
+            ++calls;
+            if (answer.lost()) return office::Result<bool>(answer);
+            return answer.ok();
+        }
+        office::Result<int> position() override {
+            ++calls;
+            return answer;
+        }
+        office::Result<int> answer{0};
+        int calls = 0;
+    };
+    struct Case {
+        const char* what;
+        office::Result<int> answer;
+        std::optional<int> position;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"a running show", office::Result<int>(4), 4, false},
+        {"an ended show", office::Result<int>::failure(QStringLiteral("no slide show is running")), std::nullopt, false},
+        {"a lost office", office::Result<int>::lostEngine(QStringLiteral("gone")), std::nullopt, true},
+    };
+    tvtest::FakeOfficeEngine engine;
+    ASSERT_TRUE(engine.start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answering shows;
+        shows.answer = c.answer;
+        bool lost = false, engineLost = false;
+        PlayedShow show(engine, shows, 1, 7, office::PresentationId{}, QString(), lost, engineLost);
+        EXPECT_EQ(show.position(), c.position);
+        EXPECT_EQ(shows.calls, 1);
+        EXPECT_EQ(lost, c.lost);
+    }
 }
 
 }  // namespace

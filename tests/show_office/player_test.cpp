@@ -168,7 +168,7 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
     EXPECT_EQ(strayed, QString()) << "a click that goes nowhere moved the show";
     EXPECT_EQ(clicked, std::size(stays));
     EXPECT_EQ(player->showPosition(), 2);
-    EXPECT_EQ(player->lastShowPosition(), 6);
+    EXPECT_EQ(player->lastShowPosition(), 4) << "the position of the deck's last slide, played from slide 2";
     EXPECT_EQ(host.disables, 1);
     EXPECT_EQ(host.enables, 1);
     EXPECT_TRUE(host.controls);

@@ -345,6 +345,9 @@ private:
     Reference<pres::XPresentation2> presentation();
     // The controller of the running show, or null once the show has ended.
     Reference<pres::XSlideShowController> liveController();
+    // The live controller for the calls that follow the show (running, position): a show found
+    // ended there has its end noted, for the settle time before the office's next show.
+    Reference<pres::XSlideShowController> followedController();
     void waitSettled(const QElapsedTimer& since);
     void hideDocumentWindow();
     void restoreRecords();
@@ -877,17 +880,19 @@ Result<> LibreOfficeShowOffice::startShow() {
     }, settings_.callTimeoutMs + settings_.settleMs + 2 * settings_.paintTimeoutMs + 20000);
 }
 
+Reference<pres::XSlideShowController> LibreOfficeShowOffice::followedController() {
+    Reference<pres::XSlideShowController> c = liveController();
+    if (!c.is() && showStarted_ && !endedAt_.isValid()) endedAt_.start();
+    return c;
+}
+
 Result<bool> LibreOfficeShowOffice::running() {
-    return run<bool>([&]() -> Result<bool> {
-        const bool live = liveController().is();
-        if (!live && showStarted_ && !endedAt_.isValid()) endedAt_.start();
-        return live;
-    });
+    return run<bool>([&]() -> Result<bool> { return followedController().is(); });
 }
 
 Result<int> LibreOfficeShowOffice::position() {
     return run<int>([&]() -> Result<int> {
-        Reference<pres::XSlideShowController> c = liveController();
+        Reference<pres::XSlideShowController> c = followedController();
         if (!c.is()) showFail(QStringLiteral("no slide show is running"));
         const int index = c->getCurrentSlideIndex();
         if (index < 0) showFail(QStringLiteral("the slide show shows no slide"));
