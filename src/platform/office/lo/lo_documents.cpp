@@ -2,6 +2,7 @@
 // saved file, saving through a temporary file, page sizes, masters and templates.
 #include "platform/office/lo/lo_engine.h"
 
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 
@@ -268,24 +269,23 @@ void LibreOfficeEngine::settleJumps(Doc& d, const QString& file, const QStringLi
     }
 }
 
+QStringList LibreOfficeEngine::pageNames(const Doc& d) {
+    QStringList out;
+    for (const OUString& name : Reference<css::container::XNameAccess>(pages(d), UNO_QUERY_THROW)->getElementNames())
+        out << qs(name);
+    return out;
+}
+
 int LibreOfficeEngine::slideOfKey(Doc& d, const QString& key) {
     if (key.isEmpty() || d.empty) return 0;
-    Reference<drawing::XDrawPages> all = pages(d);
-    const int n = all->getCount();
-    for (int i = 0; i < n; ++i)
-        if (qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName()) == key) return i + 1;
-    return 0;
+    return int(pageNames(d).indexOf(key)) + 1;
 }
 
 QString LibreOfficeEngine::keyOf(Doc& d, int index) {
     Reference<css::container::XNamed> named(slide(d, index), UNO_QUERY_THROW);
     const QString name = qs(named->getName());
     if (isSlideKey(name)) return name;
-    QStringList taken;
-    Reference<drawing::XDrawPages> all = pages(d);
-    for (int i = 0; i < all->getCount(); ++i)
-        taken << qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName());
-    const QString key = uniqueSlideKey(slideKey(keyOrigin_, nextKey_++), taken);
+    const QString key = uniqueSlideKey(slideKey(keyOrigin_, nextKey_++), pageNames(d));
     named->setName(ou(key));
     return key;
 }

@@ -384,6 +384,8 @@ private:
     // key so far, "" for none; `names`: the slides' names as the office reads them now), and a
     // click that names a place no slide has names no slide, now and later.
     void settleJumps(Doc& d, const QString& file, const QStringList& names, QStringList keys, const QList<Jump>& jumps);
+    // Every page's name as the office calls it ("page<N>" for one without), in one call.
+    QStringList pageNames(const Doc& d);
     // The slide (from 1) that carries `key`, or 0.
     int slideOfKey(Doc& d, const QString& key);
     // The key of slide `index` (from 1), given one now when it has none.

@@ -513,10 +513,17 @@ Result<QList<ShapeInfo>> LibreOfficeEngine::shapes(PresentationId p, int slideIn
     return run<QList<ShapeInfo>>([&]() -> Result<QList<ShapeInfo>> {
         Doc& d = doc(p);
         Reference<drawing::XDrawPage> page = slide(d, slideIndex);
+        // The pages' names, read once for all the slide's go-to-slide clicks.
+        std::optional<QStringList> names;
+        const auto slideOf = [&](const QString& key) {
+            if (!names) names = pageNames(d);
+            return int(names->indexOf(key)) + 1;
+        };
         QList<ShapeInfo> out;
-        for (int i = 0; i < page->getCount(); ++i) {
+        const int n = page->getCount();
+        for (int i = 0; i < n; ++i) {
             out.append(info(Reference<drawing::XShape>(page->getByIndex(i), UNO_QUERY_THROW)));
-            placeJump(out.last(), [&](const QString& key) { return slideOfKey(d, key); });
+            placeJump(out.last(), slideOf);
         }
         return out;
     });
