@@ -146,7 +146,7 @@ void LibreOfficeEngine::readRecords(Doc& d, const QString& file) {
     const bool useRecords = records && records->slides.size() == n;
     // Every page's name and shape count and the shapes whose click runs a program or jumps to a
     // slide, in one run inside the office; page by page should it fail.
-    const std::optional<PageFacts> facts = readPagesByScript(d, n, true);
+    const std::optional<PageFacts> facts = readPagesByScript(d, n);
     QStringList taken;
     QStringList names;  // as the office calls the pages now
     QStringList keys;
@@ -180,7 +180,7 @@ void LibreOfficeEngine::readRecords(Doc& d, const QString& file) {
         const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
         // The clicks as the file holds them.
         const QList<PageFacts::Click> clicks =
-            facts && facts->clicksRead ? facts->clicks.value(i + 1) : pageClicks(pageAt());
+            facts ? facts->clicks.value(i + 1) : pageClicks(pageAt());
         if (r && r->shapeCount == shapes) {
             if (!r->hiddenShapes.isEmpty() || !r->clicks.isEmpty()) restoreShapes(pageAt(), *r);
             // Records written before slides had keys name the slides of go-to-slide clicks by

@@ -440,7 +440,6 @@ private:
     struct PageFacts {
         QStringList names;
         QList<int> shapeCounts;
-        bool clicksRead = false;
         // The shapes whose click runs a program or jumps to a slide: slide -> (shape, kind, target).
         struct Click {
             int shape = 0;
@@ -451,7 +450,7 @@ private:
     };
     // The clicks of a page that run a program or jump to a slide, as PageFacts tells them.
     static QList<PageFacts::Click> pageClicks(const Reference<drawing::XDrawPage>& page);
-    std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
+    std::optional<PageFacts> readPagesByScript(Doc& d, int count);
     // What ReadShapes tells, for writeRecords(): each slide's shape count, hidden shapes, click
     // actions and key (names and tags left empty).
     std::optional<QList<SlideRecord>> readShapesByScript(Doc& d, int count);
