@@ -2,6 +2,7 @@
 // saved file, saving through a temporary file, page sizes, masters and templates.
 #include "platform/office/lo/lo_engine.h"
 
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/io/IOException.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 
@@ -145,7 +146,7 @@ void LibreOfficeEngine::readRecords(Doc& d, const QString& file) {
     const bool useRecords = records && records->slides.size() == n;
     // Every page's name and shape count and the shapes whose click runs a program or jumps to a
     // slide, in one run inside the office; page by page should it fail.
-    const std::optional<PageFacts> facts = readPagesByScript(d, n, true);
+    const std::optional<PageFacts> facts = readPagesByScript(d, n);
     QStringList taken;
     QStringList names;  // as the office calls the pages now
     QStringList keys;
@@ -179,7 +180,7 @@ void LibreOfficeEngine::readRecords(Doc& d, const QString& file) {
         const int shapes = facts ? facts->shapeCounts[i] : int(pageAt()->getCount());
         // The clicks as the file holds them.
         const QList<PageFacts::Click> clicks =
-            facts && facts->clicksRead ? facts->clicks.value(i + 1) : pageClicks(pageAt());
+            facts ? facts->clicks.value(i + 1) : pageClicks(pageAt());
         if (r && r->shapeCount == shapes) {
             if (!r->hiddenShapes.isEmpty() || !r->clicks.isEmpty()) restoreShapes(pageAt(), *r);
             // Records written before slides had keys name the slides of go-to-slide clicks by
@@ -268,24 +269,23 @@ void LibreOfficeEngine::settleJumps(Doc& d, const QString& file, const QStringLi
     }
 }
 
+QStringList LibreOfficeEngine::pageNames(const Doc& d) {
+    QStringList out;
+    for (const OUString& name : Reference<css::container::XNameAccess>(pages(d), UNO_QUERY_THROW)->getElementNames())
+        out << qs(name);
+    return out;
+}
+
 int LibreOfficeEngine::slideOfKey(Doc& d, const QString& key) {
     if (key.isEmpty() || d.empty) return 0;
-    Reference<drawing::XDrawPages> all = pages(d);
-    const int n = all->getCount();
-    for (int i = 0; i < n; ++i)
-        if (qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName()) == key) return i + 1;
-    return 0;
+    return int(pageNames(d).indexOf(key)) + 1;
 }
 
 QString LibreOfficeEngine::keyOf(Doc& d, int index) {
     Reference<css::container::XNamed> named(slide(d, index), UNO_QUERY_THROW);
     const QString name = qs(named->getName());
     if (isSlideKey(name)) return name;
-    QStringList taken;
-    Reference<drawing::XDrawPages> all = pages(d);
-    for (int i = 0; i < all->getCount(); ++i)
-        taken << qs(Reference<css::container::XNamed>(all->getByIndex(i), UNO_QUERY_THROW)->getName());
-    const QString key = uniqueSlideKey(slideKey(keyOrigin_, nextKey_++), taken);
+    const QString key = uniqueSlideKey(slideKey(keyOrigin_, nextKey_++), pageNames(d));
     named->setName(ou(key));
     return key;
 }

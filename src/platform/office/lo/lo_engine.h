@@ -384,6 +384,8 @@ private:
     // key so far, "" for none; `names`: the slides' names as the office reads them now), and a
     // click that names a place no slide has names no slide, now and later.
     void settleJumps(Doc& d, const QString& file, const QStringList& names, QStringList keys, const QList<Jump>& jumps);
+    // Every page's name as the office calls it ("page<N>" for one without), in one call.
+    QStringList pageNames(const Doc& d);
     // The slide (from 1) that carries `key`, or 0.
     int slideOfKey(Doc& d, const QString& key);
     // The key of slide `index` (from 1), given one now when it has none.
@@ -438,7 +440,6 @@ private:
     struct PageFacts {
         QStringList names;
         QList<int> shapeCounts;
-        bool clicksRead = false;
         // The shapes whose click runs a program or jumps to a slide: slide -> (shape, kind, target).
         struct Click {
             int shape = 0;
@@ -449,7 +450,7 @@ private:
     };
     // The clicks of a page that run a program or jump to a slide, as PageFacts tells them.
     static QList<PageFacts::Click> pageClicks(const Reference<drawing::XDrawPage>& page);
-    std::optional<PageFacts> readPagesByScript(Doc& d, int count, bool clicks);
+    std::optional<PageFacts> readPagesByScript(Doc& d, int count);
     // What ReadShapes tells, for writeRecords(): each slide's shape count, hidden shapes, click
     // actions and key (names and tags left empty).
     std::optional<QList<SlideRecord>> readShapesByScript(Doc& d, int count);

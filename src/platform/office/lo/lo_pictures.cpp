@@ -9,9 +9,9 @@ namespace {
 // ReadSlides: the shapes with text of every slide's notes page as (slide, shape type, text)
 // triples, in the page's order (the engine picks the notes among them, notes_page.h), and the
 // slides' media shapes as (slide, shape, link) triples; slides and shapes numbered from 1.
-// ReadPages: each page's own name and shape count and, when asked, the shapes whose click action
-// runs a program or jumps to a bookmark as (slide, shape, action, target) quadruples, the action
-// as its number.
+// ReadPages: each page's own name and shape count, and the shapes whose click action runs a
+// program or jumps to a bookmark as (slide, shape, action, target) quadruples, the action as its
+// number.
 // ReadShapes: each page's shape count, the shapes that are hidden or have a click action as
 // (slide, shape, state, target) quadruples, and each page's own name; the state is the click
 // action's number, after a "-" when the shape is hidden.
@@ -65,7 +65,7 @@ Function ReadSlides(oDoc As Object) As Variant
     ReadSlides = Array(aNotes, aMedia)
 End Function
 
-Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
+Function ReadPages(oDoc As Object) As Variant
     Dim oPages As Object, oPage As Object, oShape As Object
     Dim n As Long, i As Long, k As Long, m As Long, nShapes As Long, nClick As Long
     oPages = oDoc.getDrawPages()
@@ -83,20 +83,18 @@ Function ReadPages(oDoc As Object, bClicks As Boolean) As Variant
         aNames(i) = oPage.getName()
         nShapes = oPage.getCount()
         aCounts(i) = CStr(nShapes)
-        If bClicks Then
-            For k = 0 To nShapes - 1
-                oShape = oPage.getByIndex(k)
-                If oShape.getPropertySetInfo().hasPropertyByName("OnClick") Then
-                    nClick = oShape.OnClick
-                    If nClick = com.sun.star.presentation.ClickAction.PROGRAM Or nClick = com.sun.star.presentation.ClickAction.BOOKMARK Then
-                        AddTriple(aClicks, m, i, k, CStr(nClick))
-                        ReDim Preserve aClicks(m) As String
-                        aClicks(m) = oShape.Bookmark
-                        m = m + 1
-                    End If
+        For k = 0 To nShapes - 1
+            oShape = oPage.getByIndex(k)
+            If oShape.getPropertySetInfo().hasPropertyByName("OnClick") Then
+                nClick = oShape.OnClick
+                If nClick = com.sun.star.presentation.ClickAction.PROGRAM Or nClick = com.sun.star.presentation.ClickAction.BOOKMARK Then
+                    AddTriple(aClicks, m, i, k, CStr(nClick))
+                    ReDim Preserve aClicks(m) As String
+                    aClicks(m) = oShape.Bookmark
+                    m = m + 1
                 End If
-            Next k
-        End If
+            End If
+        Next k
     Next i
     ReadPages = Array(aNames, aCounts, aClicks)
 End Function
@@ -266,9 +264,9 @@ std::optional<QList<QStringList>> LibreOfficeEngine::runScript(const Reference<c
     }
 }
 
-std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript(Doc& d, int count, bool clicks) {
-    const std::optional<QList<QStringList>> parts =
-        runScript(pagesScript(), Sequence<Any>(std::array<Any, 2>{Any(d.comp), Any(clicks)}.data(), 2));
+std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript(Doc& d, int count) {
+    const Any document(d.comp);
+    const std::optional<QList<QStringList>> parts = runScript(pagesScript(), Sequence<Any>(&document, 1));
     if (!parts || parts->size() != 3) return std::nullopt;
     PageFacts out;
     out.names = (*parts)[0];
@@ -279,7 +277,6 @@ std::optional<LibreOfficeEngine::PageFacts> LibreOfficeEngine::readPagesByScript
     }
     const QStringList& found = (*parts)[2];
     if (out.names.size() != count || out.shapeCounts.size() != count || found.size() % 4 != 0) return std::nullopt;
-    out.clicksRead = clicks;
     for (int i = 0; i + 3 < found.size(); i += 4)
         out.clicks[found[i].toInt()].append({found[i + 1].toInt(), pres::ClickAction(found[i + 2].toInt()), found[i + 3]});
     return out;
@@ -513,10 +510,17 @@ Result<QList<ShapeInfo>> LibreOfficeEngine::shapes(PresentationId p, int slideIn
     return run<QList<ShapeInfo>>([&]() -> Result<QList<ShapeInfo>> {
         Doc& d = doc(p);
         Reference<drawing::XDrawPage> page = slide(d, slideIndex);
+        // The pages' names, read once for all the slide's go-to-slide clicks.
+        std::optional<QStringList> names;
+        const auto slideOf = [&](const QString& key) {
+            if (!names) names = pageNames(d);
+            return int(names->indexOf(key)) + 1;
+        };
         QList<ShapeInfo> out;
-        for (int i = 0; i < page->getCount(); ++i) {
+        const int n = page->getCount();
+        for (int i = 0; i < n; ++i) {
             out.append(info(Reference<drawing::XShape>(page->getByIndex(i), UNO_QUERY_THROW)));
-            placeJump(out.last(), [&](const QString& key) { return slideOfKey(d, key); });
+            placeJump(out.last(), slideOf);
         }
         return out;
     });
