@@ -181,11 +181,6 @@ std::vector<OwnPlace> ownPlaces(const ScratchPaths& paths) {
 
 }  // namespace
 
-int removeEndedRuns(const QString& officeFolder) {
-    // The holder's names have no place in an office folder: without the hold only runs' entries go.
-    return sweepFolder(ScratchPlace::Office, officeFolder, false);
-}
-
 ScratchFolder::ScratchFolder(QString appPath)
     : appPath_(std::move(appPath)),
       paths_(scratchPathsFor(appPath_, false, QCoreApplication::applicationPid())) {}

@@ -96,11 +96,6 @@ QString runScratchName(const QString& kind, const QString& rest);
 // The folder of a place under the application folder `appPath`, the holder's where it has one.
 QString scratchPlaceFolder(const QString& appPath, ScratchPlace place);
 
-// Deletes from an office folder ("temp/office" or "temp/showoffice") the entries of runs that
-// have ended, a profile folder with what its office left outside it (office/leftovers.h); the
-// number deleted. Any program may: they are no running program's.
-int removeEndedRuns(const QString& officeFolder);
-
 class ScratchFolder {
 public:
     explicit ScratchFolder(QString appPath);
