@@ -19,6 +19,8 @@
 // written while the store could have run. The program records its own writes of a user's file
 // (a custom presentation) the same way, under its own process id: the temporary file such a
 // write leaves when the program is killed goes likewise.
+#include "platform/scratchfolder.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -59,7 +61,9 @@ struct StoreRecord {
 };
 
 // The folder of the store records of the program in `appPath`, shared by all its offices.
-inline QString storeRecordsFolder(const QString& appPath) { return appPath + QStringLiteral("/temp/stores"); }
+inline QString storeRecordsFolder(const QString& appPath) {
+    return scratchPlaceFolder(appPath, ScratchPlace::Temp) + QStringLiteral("/stores");
+}
 
 QByteArray serializeStoreRecord(const StoreRecord& record);
 // Nothing for bytes that do not hold a whole record.
