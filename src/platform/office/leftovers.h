@@ -89,8 +89,8 @@ void endStoreRecord(const QString& recordPath);
 // For every record in `records` whose writer no longer runs: removes what its store left beside
 // its target (its save-beside files, its safe-save files and the program's own temporary files),
 // then the record. A record that cannot be read goes too. A file that a store under way could
-// be writing as well stays, and with it the record, for a later pass. The number of files
-// removed beside targets.
+// be writing as well stays, and with it the record, for a later pass; so does a file that cannot
+// be removed (a folder that may not be written now). The number of files removed beside targets.
 int removeUnfinishedStores(const QString& records);
 
 // Whether process `pid` runs: it exists and is not a zombie waiting to be reaped.
