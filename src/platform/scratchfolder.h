@@ -50,8 +50,8 @@ struct ScratchPaths {
     QString file(const QString& name) const;
     // The folder where a document's pages are pictured while its companion is made.
     QString companion() const;
-    // The show thumbnail "thumbnail<slide>.jpg".
-    QString showThumbnail(int slide) const;
+    // The show thumbnail "thumbnail<slide>.jpg", or an intro slide's "thumbnail<slide>i.jpg".
+    QString showThumbnail(int slide, bool intro = false) const;
 
     friend bool operator==(const ScratchPaths&, const ScratchPaths&) = default;
 };
