@@ -240,7 +240,8 @@ void MainWindow::reportEngineStartFailure(const QString& failure) {
     if (engineStartError_ == kErrDiskFull) {
         // The office's working files (its profile) live in the program's scratch folder.
         QString message = QStringLiteral("%1 cannot start %2: there is no room for its working files in %3.")
-                              .arg(ctx_.productName, office::officeProgramName(), ctx_.file("temp"));
+                              .arg(ctx_.productName, office::officeProgramName(),
+                                   scratchPlaceFolder(ctx_.appPath, ScratchPlace::Temp));
         showError(message, kErrDiskFull);
         return;
     }

@@ -106,8 +106,7 @@ QString freeShowThumbnailPath(const PaneModel& show, const ScratchPaths& scratch
     const int n = std::min<int>(show.pane.count, int(show.slides.size()) - 1);
     for (int i = 1; i <= n; ++i) used.insert(QDir::cleanPath(show.slides[std::size_t(i)].thumbnailPath));
     for (int candidate = std::max(1, position);; ++candidate) {
-        QString path = scratch.showThumbnail(candidate);
-        if (intro) path = removeExtension(path) + QStringLiteral("i.jpg");
+        const QString path = scratch.showThumbnail(candidate, intro);
         if (!used.count(QDir::cleanPath(path))) return path;
     }
 }

@@ -96,8 +96,9 @@ QString ScratchPaths::file(const QString& name) const {
 
 QString ScratchPaths::companion() const { return temp.isEmpty() ? QString() : office::companionScratchFolder(temp); }
 
-QString ScratchPaths::showThumbnail(int slide) const {
-    return showThumbnails.isEmpty() ? QString() : showThumbnails + QStringLiteral("/thumbnail%1.jpg").arg(slide);
+QString ScratchPaths::showThumbnail(int slide, bool intro) const {
+    if (showThumbnails.isEmpty()) return {};
+    return showThumbnails + QStringLiteral("/thumbnail%1%2.jpg").arg(slide).arg(intro ? QStringLiteral("i") : QString());
 }
 
 ScratchPaths scratchPathsFor(const QString& appPath, bool holdsFolder, qint64 pid) {
@@ -180,11 +181,6 @@ std::vector<OwnPlace> ownPlaces(const ScratchPaths& paths) {
 }
 
 }  // namespace
-
-int removeEndedRuns(const QString& officeFolder) {
-    // The holder's names have no place in an office folder: without the hold only runs' entries go.
-    return sweepFolder(ScratchPlace::Office, officeFolder, false);
-}
 
 ScratchFolder::ScratchFolder(QString appPath)
     : appPath_(std::move(appPath)),

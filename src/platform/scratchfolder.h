@@ -50,8 +50,8 @@ struct ScratchPaths {
     QString file(const QString& name) const;
     // The folder where a document's pages are pictured while its companion is made.
     QString companion() const;
-    // The show thumbnail "thumbnail<slide>.jpg".
-    QString showThumbnail(int slide) const;
+    // The show thumbnail "thumbnail<slide>.jpg", or an intro slide's "thumbnail<slide>i.jpg".
+    QString showThumbnail(int slide, bool intro = false) const;
 
     friend bool operator==(const ScratchPaths&, const ScratchPaths&) = default;
 };
@@ -95,11 +95,6 @@ QString runScratchName(const QString& kind, const QString& rest);
 
 // The folder of a place under the application folder `appPath`, the holder's where it has one.
 QString scratchPlaceFolder(const QString& appPath, ScratchPlace place);
-
-// Deletes from an office folder ("temp/office" or "temp/showoffice") the entries of runs that
-// have ended, a profile folder with what its office left outside it (office/leftovers.h); the
-// number deleted. Any program may: they are no running program's.
-int removeEndedRuns(const QString& officeFolder);
 
 class ScratchFolder {
 public:

@@ -227,3 +227,30 @@ TEST(Leftovers, ARecordOfAnEndedProgramsWriteTakesItsTemporaryFileAway) {
     EXPECT_EQ(QDir(talks).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_TRUE(QDir(records).entryList(QDir::Files).isEmpty());
 }
+
+// A file of an ended store that cannot be removed (its folder on a volume that is read-only now)
+// keeps the record, so that it is still known as the store's: the pass once the folder may be
+// written again takes it, and the record with it.
+TEST(Leftovers, AStoresFileThatCannotBeRemovedKeepsItsRecordForALaterPass) {
+    tvtest::SmallVolume volume(256);
+    if (!volume.available()) GTEST_SKIP() << "no small volume here";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString records = dir.filePath("records");
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const StoreRecord ended{volume.filePath("talk.ppt"), 99'999'999, now - 2000, 120'000};
+    const QString record = beginStoreRecord(records, ended);
+    ASSERT_FALSE(record.isEmpty());
+    const QString left = volume.filePath(QStringLiteral("lu%1xikv.tmp").arg(ended.writerPid));
+    ASSERT_TRUE(tvtest::writeAll(left, "x"));
+    ASSERT_TRUE(volume.makeReadOnly());
+
+    EXPECT_EQ(removeUnfinishedStores(records), 0);
+    EXPECT_TRUE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(record)) << "the record went with its store's file still there";
+
+    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(volume.path()).constData(), "tmpfs", MS_REMOUNT, nullptr), 0);
+    EXPECT_EQ(removeUnfinishedStores(records), 1);
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(record));
+}

@@ -164,6 +164,12 @@ TEST(ScratchFolder, TheHolderWorksInTheFoldersOwnPlacesASecondProgramInFoldersOf
         EXPECT_EQ(p.file("tmpa7.bmp"), temp + "/tmpa7.bmp");
         EXPECT_EQ(p.companion(), temp + "/companion");
         EXPECT_EQ(p.showThumbnail(12), thumbnails + "/thumbnail12.jpg");
+        EXPECT_EQ(p.showThumbnail(3, true), thumbnails + "/thumbnail3i.jpg");
+        // The show's thumbnails, an intro slide's too, are what the sweep takes for the program's own.
+        for (const QString& t : {p.showThumbnail(12), p.showThumbnail(3, true)})
+            EXPECT_EQ(tv::scratchOwnerOf(ScratchPlace::ShowThumbnails, QFileInfo(t).fileName(), false).owner,
+                      ScratchOwner::Holder)
+                << t.toStdString();
         // What a second program's places are named is what the sweep takes for a run's own folder.
         if (!c.holds) {
             EXPECT_EQ(tv::scratchOwnerOf(ScratchPlace::Temp, QFileInfo(p.temp).fileName(), true).pid, c.pid);

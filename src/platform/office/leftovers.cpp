@@ -43,10 +43,16 @@ const QRegularExpression& anySaveBeside() {
     return re;
 }
 
-int removeFilesIn(const QDir& folder, const std::function<bool(const QString&)>& matches) {
+// The number removed; `failed` (when given) is set when a file that matches could not be removed.
+int removeFilesIn(const QDir& folder, const std::function<bool(const QString&)>& matches, bool* failed = nullptr) {
     int removed = 0;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (matches(name) && QFile::remove(folder.filePath(name))) ++removed;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (!matches(name)) continue;
+        if (QFile::remove(folder.filePath(name)))
+            ++removed;
+        else if (failed)
+            *failed = true;
+    }
     return removed;
 }
 
@@ -189,6 +195,8 @@ int removeUnfinishedStores(const QString& records) {
         if (const std::optional<StoreRecord>& record = ended.record) {
             const QFileInfo target(record->target);
             const QDir folder = target.dir();
+            // A file that could not be removed keeps the record too: without it the file is no
+            // longer known to be the store's, and a later pass takes it once it can.
             removed += removeFilesIn(folder, [&](const QString& f) {
                 const qint64 modified = QFileInfo(folder.filePath(f)).lastModified().toMSecsSinceEpoch();
                 if (!storesFile(f, modified, *record)) return false;
@@ -202,7 +210,7 @@ int removeUnfinishedStores(const QString& records) {
                     }
                 }
                 return true;
-            });
+            }, &waits);
         }
         if (!waits) QFile::remove(ended.path);
     }

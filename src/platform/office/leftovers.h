@@ -19,6 +19,8 @@
 // written while the store could have run. The program records its own writes of a user's file
 // (a custom presentation) the same way, under its own process id: the temporary file such a
 // write leaves when the program is killed goes likewise.
+#include "platform/scratchfolder.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -59,7 +61,9 @@ struct StoreRecord {
 };
 
 // The folder of the store records of the program in `appPath`, shared by all its offices.
-inline QString storeRecordsFolder(const QString& appPath) { return appPath + QStringLiteral("/temp/stores"); }
+inline QString storeRecordsFolder(const QString& appPath) {
+    return scratchPlaceFolder(appPath, ScratchPlace::Temp) + QStringLiteral("/stores");
+}
 
 QByteArray serializeStoreRecord(const StoreRecord& record);
 // Nothing for bytes that do not hold a whole record.
@@ -85,8 +89,8 @@ void endStoreRecord(const QString& recordPath);
 // For every record in `records` whose writer no longer runs: removes what its store left beside
 // its target (its save-beside files, its safe-save files and the program's own temporary files),
 // then the record. A record that cannot be read goes too. A file that a store under way could
-// be writing as well stays, and with it the record, for a later pass. The number of files
-// removed beside targets.
+// be writing as well stays, and with it the record, for a later pass; so does a file that cannot
+// be removed (a folder that may not be written now). The number of files removed beside targets.
 int removeUnfinishedStores(const QString& records);
 
 // Whether process `pid` runs: it exists and is not a zombie waiting to be reaped.

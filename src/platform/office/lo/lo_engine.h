@@ -427,7 +427,7 @@ private:
     void warmExport(const QString& folder);
     // The office process's own scratch folder: its profile, its temporary files, the engine's
     // private copies.
-    QString officeScratch() const { return settings_.appPath + QStringLiteral("/temp/office"); }
+    QString officeScratch() const { return scratchPlaceFolder(settings_.appPath, ScratchPlace::Office); }
     QString storeRecords() const { return storeRecordsFolder(settings_.appPath); }
     Reference<css::script::provider::XScript> pagesScript() {
         slideScript();

@@ -177,9 +177,6 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
     const QString binary = programDir + QStringLiteral("/soffice.bin");
     if (!QFileInfo(binary).isExecutable()) return QStringLiteral("LibreOffice is not installed (%1 missing)").arg(binary);
     if (!QDir().mkpath(scratchDir)) return failedWrite(QStringLiteral("cannot create %1").arg(scratchDir), false);
-    // What the offices of runs that ended (a crash, a kill) left: their profiles and pipes.
-    removeEndedRuns(scratchDir);
-    removeEndedPipeSockets();
 
     const int n = ++g_counter;
     profileDir_ = QDir(scratchDir).absoluteFilePath(runScratchName(QStringLiteral("profile"), QString::number(n)));

@@ -340,7 +340,7 @@ private:
     void markLost();
     void dropReferences();
     void shutdown();
-    QString scratchDir() const { return settings_.appPath + QStringLiteral("/temp/showoffice"); }
+    QString scratchDir() const { return scratchPlaceFolder(settings_.appPath, ScratchPlace::ShowOffice); }
 
     Reference<pres::XPresentation2> presentation();
     // The controller of the running show, or null once the show has ended.
