@@ -1,6 +1,7 @@
 #include "platform/mail.h"
 
 #include "platform/messagebox.h"
+#include "platform/processes.h"
 #include "platform/x11windows.h"
 
 #include <QApplication>
@@ -41,17 +42,10 @@ std::optional<int> readStatus(const QString& path) {
     return ok ? std::optional<int>(status) : std::nullopt;
 }
 
-// The session of a running process (from /proc), 0 when it cannot be read.
+// The session of a running process, 0 when it cannot be read.
 qint64 sessionOf(qint64 pid) {
-    if (pid <= 0) return 0;
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray stat = f.readAll();
-    // "pid (name) state ppid pgrp session ...": the name may hold blanks and brackets.
-    const qsizetype close = stat.lastIndexOf(')');
-    if (close < 0) return 0;
-    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    return fields.size() > 3 ? fields[3].toLongLong() : 0;
+    const std::optional<ProcessFacts> facts = processFacts(pid);
+    return facts ? facts->session : 0;
 }
 
 // xdg-email's own refusals, given before it started any mail program; and the shell's, when

@@ -2,6 +2,7 @@
 
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
+#include "platform/processes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -95,13 +96,7 @@ constexpr qint64 kClockSlackMs = 1000;
 
 bool processRuns(qint64 pid) {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = stat.readAll();
-        // "pid (name) S ...": the state follows the name's closing parenthesis.
-        const qsizetype close = line.lastIndexOf(')');
-        return close < 0 || close + 2 >= line.size() || line.at(close + 2) != 'Z';
-    }
+    if (const std::optional<ProcessFacts> facts = processFacts(pid)) return facts->state != 'Z';
     // A /proc mounted to hide other users' processes (hidepid) shows nothing of a second user's
     // program in the same folder: the kernel still says whether the id is taken.
     return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
