@@ -5,6 +5,7 @@
 #include "platform/x11windows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -213,6 +214,16 @@ bool ProgramSuite::typeIntoFileDialog(std::uint64_t dialog, const QString& path)
 
 bool ProgramSuite::saveAsUnprotected(const QString& path) const {
     return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, 30000);
+}
+
+bool ProgramSuite::clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs) const {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        if (!clickAt(window, at)) return false;
+        if (waitForWindow(title, 3000)) return true;
+    }
+    return false;
 }
 
 bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs) const {

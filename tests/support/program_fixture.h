@@ -146,6 +146,10 @@ protected:
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
     // path typed into the save dialog, Return; whether the file is there in time.
     bool saveAsUnprotected(const QString& path) const;
+    // Clicks `at` until a window titled `title` is shown, as a user clicks again on a window that
+    // was still busy (a click while the please-wait window is up is dropped); whether it came
+    // within `timeoutMs`.
+    bool clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs = 60000) const;
     // The same up to the Return, without waiting for the file; whether every step could be taken.
     bool answerSaveAsUnprotected(const QString& path) const;
     // A click on the library tree's empty part, then Home, Down, Right, Down and Return: the first

@@ -479,8 +479,9 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
     ASSERT_TRUE(deletePaneSlide(editor, 6, "rebuild-slide-6-chosen"));
     ASSERT_TRUE(closeEditor(editor));
-    QThread::msleep(2000);
-    ASSERT_TRUE(clickAt(main, kSaveAs));
+    // The show is brought up to date after the editor (25 slides: under the please-wait window
+    // on a busy machine); Save As is clicked again until the program takes it.
+    ASSERT_TRUE(clickUntilWindow(main, kSaveAs, "PASSWORD PROTECTION"));
     ASSERT_TRUE(saveAsUnprotected(decks + "/after_delete.kvp")) << "nothing was saved";
     QThread::msleep(1000);
 
@@ -495,8 +496,7 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     QThread::msleep(800);
     keepScreen("rebuild-slide-added");
     ASSERT_TRUE(closeEditor(editor));
-    QThread::msleep(2500);
-    ASSERT_TRUE(clickAt(main, kSaveAs));
+    ASSERT_TRUE(clickUntilWindow(main, kSaveAs, "PASSWORD PROTECTION"));
     ASSERT_TRUE(saveAsUnprotected(decks + "/after_add.kvp")) << "nothing was saved";
     QThread::msleep(1500);
     keepScreen("rebuild-before");
