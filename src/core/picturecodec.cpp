@@ -2,6 +2,7 @@
 
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
+#include "core/pictureclaim.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,6 +28,7 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     // A bitmap cut short would decode with rows never read, different at every decode; one whose
     // palette passes its depth is damaged.
     if (plain.startsWith("BM") && !bitmapWhole(plain)) return kErrInvalidPicture;
+    if (!pictureFitsToDecode(plain, kArtPictureMaxPixels)) return kErrInvalidPicture;
     QImage picture;
     if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
     target = picture;
@@ -92,8 +94,8 @@ bool bitmapWhole(const QByteArray& plain) {
     return offset <= size && (size - offset) / stride >= quint64(height);
 }
 
-qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
-    if (plain.isEmpty()) return kErrInvalidPicture;
+qint32 decodeWholePicture(const QByteArray& plain, QImage& target, qint64 maxPixels) {
+    if (plain.isEmpty() || !pictureFitsToDecode(plain, maxPixels)) return kErrInvalidPicture;
     QBuffer buffer;
     buffer.setData(plain);
     buffer.open(QIODevice::ReadOnly);
@@ -118,6 +120,17 @@ qint32 decodeGraphicFile(const QString& path, QImage& target) {
     const QByteArray encoded = readWholeFile(path, error);
     if (error != kErrNone) return error;
     return decodeGraphicBytes(encoded, target);
+}
+
+qint32 decodePlainPictureFile(const QString& path, QImage& target) {
+    qint32 error = kErrNone;
+    const QByteArray plain = readWholeFile(path, error);
+    if (error != kErrNone) return error;
+    if (plain.isEmpty() || !pictureFitsToDecode(plain, kArtPictureMaxPixels)) return kErrInvalidPicture;
+    QImage picture;
+    if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
+    target = picture;
+    return kErrNone;
 }
 
 QString encodedPathFor(const QString& path) {

@@ -1,5 +1,6 @@
 #include "library/capturewriter.h"
 
+#include "core/pictureclaim.h"
 #include "library/capturerules.h"
 
 #include <QFileInfo>
@@ -48,6 +49,14 @@ Result<int> appendCaptureSlide(office::OfficeEngine& engine, const CaptureSlide&
     for (const QString& picture : {slide.picture, slide.linkIcon}) {
         if (!QFileInfo(picture).isFile())
             return Result<int>::failure(QStringLiteral("the picture %1 is missing").arg(picture));
+    }
+    // Checked before the office reads them: the page as pictured is placed like an imported
+    // picture, the link icon is the program's art.
+    const std::pair<const QString*, qint64> bounds[] = {{&slide.picture, kPlacedPictureMaxPixels},
+                                                         {&slide.linkIcon, kArtPictureMaxPixels}};
+    for (const auto& [picture, bound] : bounds) {
+        if (!pictureFitsToPlace(*picture, bound))
+            return Result<int>::failure(QStringLiteral("cannot read the picture %1").arg(*picture));
     }
     const bool created = !QFileInfo::exists(slide.target);
     Result<PresentationId> opened = created ? engine.add() : engine.open(slide.target);

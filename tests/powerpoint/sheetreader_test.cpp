@@ -1,6 +1,7 @@
 // Reading a sheet file in parts gives exactly what decoding it whole gives, page by page, for
 // every kind of sheet picture; and a sheet damaged or cut short is refused.
 #include "core/errornumbers.h"
+#include "core/pictureclaim.h"
 #include "core/picturecodec.h"
 #include "powerpoint/sheetreader.h"
 #include "powerpoint/thumbcache.h"
@@ -112,7 +113,7 @@ protected:
     static std::vector<QImage> wholeDecode(const QByteArray& file, int slides, QSize cell) {
         QImage sheet;
         const tv::UnpackedSheet u = tv::unpackSheet(tv::reverseBytes(file));
-        EXPECT_EQ(tv::decodeWholePicture(u.pictureFile, sheet), tv::kErrNone);
+        EXPECT_EQ(tv::decodeWholePicture(u.pictureFile, sheet, tv::kArtPictureMaxPixels), tv::kErrNone);
         return tv::cutSheet(sheet, slides, cell);
     }
 
