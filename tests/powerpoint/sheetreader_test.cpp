@@ -199,6 +199,15 @@ TEST_F(SheetReaderTest, ASheetCutShortOrDamagedIsRefused) {
              return b;
          }(), slides, kCell},
         {"JPEG cut short", pictureFile(sheet, "JPG").chopped(40), slides, kCell},
+        // Ten cells wide and taller than its slides need, as a sheet may be, but claiming 400 rows
+        // of cells in its few bytes: refused from its header rather than decoded into grey.
+        {"JPEG whose header claims far more rows than its slides need", [&] {
+             QByteArray b = pictureFile(sheet, "JPG");
+             const qsizetype frame = b.indexOf("\xFF\xC0");
+             EXPECT_GT(frame, 0);
+             qToBigEndian<quint16>(quint16(400 * kCell.height()), b.data() + frame + 5);
+             return b;
+         }(), slides, kCell},
         {"no picture", QByteArray("no picture at all"), slides, kCell},
         {"too few rows for the slides", pictureFile(noiseSheet(9, kCell, 5), "BMP"), slides, kCell},
         {"another cell width", pictureFile(sheet, "BMP"), slides, QSize(26, 20)},

@@ -1,5 +1,6 @@
 // Loading the skin: which holders the twelve files fill, what a missing or unreadable file leaves,
 // the result, and the empty-slot fill; and the skin the build stages in app/dat.
+#include "core/errornumbers.h"
 #include "core/picturecodec.h"
 #include "workspace/skin.h"
 #include "workspace/skinart.h"
@@ -8,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 using namespace tv::workspace;
 using tv::gdi::newPicture;
@@ -101,6 +104,32 @@ TEST_F(SkinFolder, AnUnencodedPictureIsNotTakenForASkinPicture) {
     Skin skin = previous();
     EXPECT_NE(loadSkin(dir.path(), skin), 0);
     EXPECT_EQ(skin.logo, previous().logo);
+}
+
+// A skin picture whose header claims a picture far beyond its bytes (a real JPEG whose frame
+// header says 3000 x 2000) is refused before it is decoded, as an unreadable one is, and its
+// holder keeps its picture; the pieces beside it still load.
+TEST_F(SkinFolder, APictureClaimingMoreThanASkinNeedsIsRefusedAsUnreadable) {
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(sample(11).save(&buffer, "JPG"));
+    }
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(2000, jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(3000, jpeg.data() + frame + 7);
+    for (const auto& [name, bytes] : {std::pair{"claims too much", jpeg}, {"no picture", QByteArray("not a picture")}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(tv::writeEncodedFile(dir.path() + "/" + kSkinLogoFile, bytes), 0);
+        ASSERT_EQ(tv::writeEncodedFile(dir.path() + "/" + skinPieceFile(4), bytes), 0);
+        Skin skin = previous();
+        EXPECT_EQ(loadSkin(dir.path(), skin), tv::kErrInvalidPicture);
+        EXPECT_EQ(skin.logo, previous().logo);
+        EXPECT_EQ(skin.interface[4], previous().interface[4]);
+        EXPECT_EQ(skin.interface[3], sample(3));
+    }
 }
 
 TEST_F(SkinFolder, EmptySlotBecomesItsCornerColourAndStaysSoWhenLoadedAgain) {
