@@ -274,6 +274,21 @@ bool jpegWhole(QByteArrayView bytes) {
     return ended && framed;
 }
 
+bool pngWhole(QByteArrayView bytes) {
+    const Bytes b(bytes);
+    if (kindOf(b) != PictureKind::Png) return false;
+    qint64 at = 8;
+    while (b.has(at, 8)) {
+        const qint64 length = b.be32(at);
+        const bool end = std::memcmp(b.data() + at + 4, "IEND", 4) == 0;
+        // The length, the type, the data and the checksum.
+        if (!b.has(at, 12 + length)) return false;
+        if (end) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 bool pictureFitsToDecode(const QByteArray& plain, qint64 maxPixels) {
     return checkClaim(plain, maxPixels) == Claim::Fits;
 }
@@ -298,7 +313,9 @@ bool pictureFitsToPlace(const QString& path, qint64 maxPixels) {
     case Claim::Unknown: return kind == PictureKind::Unknown;
     case Claim::Fits: break;
     }
-    return kind != PictureKind::Jpeg || jpegWhole(bytes);
+    if (kind == PictureKind::Jpeg) return jpegWhole(bytes);
+    if (kind == PictureKind::Png) return pngWhole(bytes);
+    return true;
 }
 
 }  // namespace tv

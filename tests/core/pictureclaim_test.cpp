@@ -292,4 +292,16 @@ TEST(PictureClaim, AJpegIsWholeOnlyWithItsEnd) {
     EXPECT_FALSE(tv::jpegWhole(saved(small(), "PNG")));
 }
 
+// A PNG is whole when its chunks reach its IEND chunk: cut anywhere, by its last byte too, it is
+// not.
+TEST(PictureClaim, APngIsWholeOnlyWithItsEnd) {
+    const QByteArray whole = saved(small(), "PNG");
+    EXPECT_TRUE(tv::pngWhole(whole));
+    for (const qsizetype keep : {whole.size() - 1, whole.size() - 12, whole.size() / 2, qsizetype(8)}) {
+        SCOPED_TRACE(keep);
+        EXPECT_FALSE(tv::pngWhole(whole.left(keep)));
+    }
+    EXPECT_FALSE(tv::pngWhole(saved(small(), "JPG")));
+}
+
 }  // namespace

@@ -131,9 +131,10 @@ TEST_F(Pictures, NothingPlacedMakesNoPresentationAndLeavesAnOldOneAsItWas) {
     EXPECT_TRUE(engine.presentations().isEmpty());
 }
 
-// A JPEG is placed only whole: one cut short (at half its bytes, baseline or progressive, or by
-// its last two bytes) would be placed with its missing part grey, and one whose header claims a
-// picture far beyond any photo would keep the office decoding grey. Both are passed over and
+// A JPEG or a PNG is placed only whole: a JPEG cut short (at half its bytes, baseline or
+// progressive, or by its last two bytes) would be placed with its missing part grey, a PNG with it
+// black, and one whose header claims a picture far beyond any photo would keep the office decoding
+// grey. Both are passed over and
 // named, like any unreadable picture, before the office is asked to read them.
 TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
     QImage photo(160, 120, QImage::Format_RGB32);
@@ -149,6 +150,12 @@ TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
         return bytes;
     };
     const QByteArray baseline = jpeg(false), progressive = jpeg(true);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    }
     QByteArray claiming = baseline;  // 20000 x 20000 in the frame header: 400 megapixels
     const qsizetype frame = claiming.indexOf("\xFF\xC0");
     ASSERT_GT(frame, 0);
@@ -166,6 +173,7 @@ TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
         {"without_its_end.jpg", baseline.chopped(2), false},
         {"with_a_trailer.jpg", baseline + QByteArray("a camera's own trailer"), true},
         {"claiming_400_megapixels.jpg", claiming, false},
+        {"half.png", png.left(png.size() / 2), false},
     };
     QStringList chosen, leftOut;
     for (const auto& c : cases) {

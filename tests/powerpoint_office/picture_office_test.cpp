@@ -183,9 +183,10 @@ TEST_F(PictureOffice, PicturesTheOfficeCannotReadAreLeftOutAndNamed) {
     EXPECT_TRUE(engine.presentations().isEmpty());
 }
 
-// JPEGs as a camera or a fuzzer leaves them. The office places a JPEG cut short with its
-// missing part grey and decodes whatever a frame header claims; the import refuses both before
-// the office reads them, naming them with the pictures it cannot read, and places the whole ones.
+// JPEGs as a camera or a fuzzer leaves them, and a PNG cut short. The office places a JPEG cut
+// short with its missing part grey (a PNG with it black) and takes whatever a frame header
+// claims; the import refuses them before the office reads them, naming them with the pictures it
+// cannot read, and places the whole ones.
 TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
     tv::office::OfficeEngine& engine = *office->engine;
     QImage photo(300, 200, QImage::Format_RGB32);
@@ -201,6 +202,12 @@ TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
         return bytes;
     };
     const QByteArray baseline = jpeg(false), progressive = jpeg(true);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    }
     QByteArray claiming = baseline;  // its frame header says 20000 x 20000
     const qsizetype frame = claiming.indexOf("\xFF\xC0");
     ASSERT_GT(frame, 0);
@@ -216,6 +223,7 @@ TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
         {"progressive.jpg", progressive, true},
         {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
         {"claiming_400_megapixels.jpg", claiming, false},
+        {"half.png", png.left(png.size() / 2), false},
     };
     QStringList chosen, leftOut;
     for (const auto& c : cases) {
