@@ -28,6 +28,14 @@ Result<int> fill(office::OfficeEngine& engine, PresentationId p, const CaptureSl
 }  // namespace
 
 Result<int> addCaptureSlide(office::OfficeEngine& engine, PresentationId p, const CaptureSlide& slide) {
+    // Checked before the office reads them: the page as pictured (a web page, a document's page)
+    // is placed like an imported picture, the link icon is the program's art.
+    const std::pair<const QString*, qint64> bounds[] = {{&slide.picture, kPlacedPictureMaxPixels},
+                                                         {&slide.linkIcon, kArtPictureMaxPixels}};
+    for (const auto& [picture, bound] : bounds) {
+        if (!pictureFitsToPlace(*picture, bound))
+            return Result<int>::failure(QStringLiteral("cannot read the picture %1").arg(*picture));
+    }
     const Result<int> count = engine.slideCount(p);
     if (!count) return Result<int>(count);
     const int index = *count + 1;
@@ -49,14 +57,6 @@ Result<int> appendCaptureSlide(office::OfficeEngine& engine, const CaptureSlide&
     for (const QString& picture : {slide.picture, slide.linkIcon}) {
         if (!QFileInfo(picture).isFile())
             return Result<int>::failure(QStringLiteral("the picture %1 is missing").arg(picture));
-    }
-    // Checked before the office reads them: the page as pictured is placed like an imported
-    // picture, the link icon is the program's art.
-    const std::pair<const QString*, qint64> bounds[] = {{&slide.picture, kPlacedPictureMaxPixels},
-                                                         {&slide.linkIcon, kArtPictureMaxPixels}};
-    for (const auto& [picture, bound] : bounds) {
-        if (!pictureFitsToPlace(*picture, bound))
-            return Result<int>::failure(QStringLiteral("cannot read the picture %1").arg(*picture));
     }
     const bool created = !QFileInfo::exists(slide.target);
     Result<PresentationId> opened = created ? engine.add() : engine.open(slide.target);
