@@ -102,8 +102,11 @@ qint32 decodeWholePicture(const QByteArray& plain, QImage& target, qint64 maxPix
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format == "jpeg" || format == "jpg") {
-        // Checked before decoding: the decoder fills a cut picture with grey and only warns.
-        if (!plain.endsWith("\xFF\xD9")) return kErrInvalidPicture;
+        // Checked before decoding: the decoder fills a cut picture with grey and only warns. The
+        // end-of-image marker ends the bytes and follows the scans.
+        if (!plain.endsWith("\xFF\xD9") || !jpegWhole(plain)) return kErrInvalidPicture;
+    } else if (format == "png") {
+        if (!pngWhole(plain)) return kErrInvalidPicture;
     } else if (format == "bmp") {
         // Checked before decoding: the decoder stops at the end of the bytes and leaves the rows
         // it did not read as they were in memory.

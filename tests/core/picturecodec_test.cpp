@@ -119,7 +119,7 @@ TEST(PictureCodec, OnlyWholePicturesDecode) {
         EXPECT_EQ(decoded, QImage::fromData(whole)) << format;
     }
     // Cut short anywhere past the header (a reader would fill the rest with grey or black).
-    for (const char* format : {"JPG", "BMP"}) {
+    for (const char* format : {"JPG", "BMP", "PNG"}) {
         const QByteArray whole = pictureBytes(big, format);
         for (qsizetype keep : {whole.size() - 1, whole.size() / 2, qsizetype(200)}) {
             EXPECT_EQ(tv::decodeWholePicture(whole.left(keep), target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture) << format << keep;

@@ -6,9 +6,10 @@
 // a picture only when its bytes are all there (cut by one byte it is refused or unchanged); neither
 // takes a bitmap whose rows would start inside its own header; neither takes a picture whose
 // header claims more pixels than its bound (the art bound, which the whole-picture decoder is
-// given here too), as Qt's reader of the kind or the program's own reading of the header tells
-// it (refused from its header, such a picture costs its replay no decoding); and a picture decoded, encoded
-// again and decoded once more is the same picture.
+// given here too), by Qt's reader of the kind or by the program's own reading of the header, and
+// the program's reading never claims fewer pixels than Qt's (refused from its header, such a
+// picture costs its replay no decoding); and a picture decoded, encoded again and decoded once
+// more is the same picture.
 #include "fuzz_support.h"
 
 #include "core/errornumbers.h"
@@ -73,7 +74,9 @@ void translucent(const QByteArray& encoded) {
 }
 
 // Whether the plain picture claims more than `bound` pixels, by Qt's reader of its kind (which
-// reads its header alone) or by the program's own reading of its header.
+// reads its header alone) or by the program's own reading of the header; and the program's
+// reading never claims fewer pixels than Qt's reader finds in the same header, so no decoder
+// makes room for more than was checked.
 bool claimsTooMuch(const QByteArray& plain, qint64 bound) {
     QBuffer buffer;
     buffer.setData(plain);
@@ -81,8 +84,10 @@ bool claimsTooMuch(const QByteArray& plain, qint64 bound) {
     QImageReader reader(&buffer);
     const QSize byQt = reader.canRead() ? reader.size() : QSize();
     const QSize own = tv::pictureClaim(plain).size;
-    const auto over = [&](QSize s) { return s.isValid() && qint64(s.width()) * s.height() > bound; };
-    return over(byQt) || over(own);
+    const auto pixels = [](QSize s) { return s.isValid() ? qint64(s.width()) * s.height() : 0; };
+    if (own.isValid() && byQt.isValid())
+        tvfuzz::require(pixels(byQt) <= pixels(own), "the program's reading of a header claims no less than Qt's");
+    return pixels(byQt) > bound || pixels(own) > bound;
 }
 
 }  // namespace
