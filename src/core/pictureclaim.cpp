@@ -118,34 +118,60 @@ qint64 skipSubBlocks(const Bytes& b, qint64 at) {
     return -1;
 }
 
-QSize gifClaim(const Bytes& b) {
-    if (!b.has(0, 13)) return {};
-    qint64 width = b.le16(6), height = b.le16(8);
+// A GIF's blocks walked from its screen descriptor: the box of its screen and of every image in
+// it, and whether its blocks are whole: they reach the trailer, or end with the bytes right after
+// a block complete to its terminator, with at least one image (some writers leave the trailer
+// out). The box is 0 x 0 when the header is cut short.
+struct GifWalk {
+    qint64 width = 0, height = 0;
+    bool whole = false;
+};
+
+GifWalk walkGif(const Bytes& b) {
+    GifWalk walk;
+    if (!b.has(0, 13)) return walk;
+    walk.width = b.le16(6);
+    walk.height = b.le16(8);
     const quint32 flags = b.u8(10);
     qint64 at = 13;
     if (flags & 0x80) at += 3 * (qint64(2) << (flags & 7));  // global colour table
+    bool image = false;
     // Every image's box widens the claim: a decoder makes room for the screen and for each image
     // wherever its box reaches.
-    while (b.has(at, 1)) {
+    for (;;) {
+        if (at == b.size()) {
+            walk.whole = image;
+            break;
+        }
+        if (!b.has(at, 1)) break;
         const quint32 block = b.u8(at);
-        if (block == 0x3B) break;  // trailer
-        if (block == 0x21) {       // extension: label, then sub-blocks
+        if (block == 0x3B) {  // trailer
+            walk.whole = image;
+            break;
+        }
+        if (block == 0x21) {  // extension: label, then sub-blocks
             at = skipSubBlocks(b, at + 2);
         } else if (block == 0x2C) {  // image descriptor
             if (!b.has(at, 10)) break;
-            width = std::max<qint64>(width, qint64(b.le16(at + 1)) + b.le16(at + 5));
-            height = std::max<qint64>(height, qint64(b.le16(at + 3)) + b.le16(at + 7));
+            walk.width = std::max<qint64>(walk.width, qint64(b.le16(at + 1)) + b.le16(at + 5));
+            walk.height = std::max<qint64>(walk.height, qint64(b.le16(at + 3)) + b.le16(at + 7));
             const quint32 imageFlags = b.u8(at + 9);
             at += 10;
             if (imageFlags & 0x80) at += 3 * (qint64(2) << (imageFlags & 7));  // local colour table
             at = skipSubBlocks(b, at + 1);  // after the LZW code size
+            image = at >= 0;
         } else {
             break;  // damaged: what came before is the claim
         }
         if (at < 0) break;
     }
-    if (width == 0 || height == 0) return {};
-    return sides(width, height);
+    return walk;
+}
+
+QSize gifClaim(const Bytes& b) {
+    const GifWalk walk = walkGif(b);
+    if (walk.width == 0 || walk.height == 0) return {};
+    return sides(walk.width, walk.height);
 }
 
 QSize bitmapClaim(const Bytes& b) {
@@ -289,6 +315,11 @@ bool pngWhole(QByteArrayView bytes) {
     return false;
 }
 
+bool gifWhole(QByteArrayView bytes) {
+    const Bytes b(bytes);
+    return kindOf(b) == PictureKind::Gif && walkGif(b).whole;
+}
+
 bool pictureFitsToDecode(const QByteArray& plain, qint64 maxPixels) {
     return checkClaim(plain, maxPixels) == Claim::Fits;
 }
@@ -315,6 +346,7 @@ bool pictureFitsToPlace(const QString& path, qint64 maxPixels) {
     }
     if (kind == PictureKind::Jpeg) return jpegWhole(bytes);
     if (kind == PictureKind::Png) return pngWhole(bytes);
+    if (kind == PictureKind::Gif) return gifWhole(bytes);
     return true;
 }
 

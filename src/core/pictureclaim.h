@@ -65,6 +65,11 @@ bool jpegWhole(QByteArrayView bytes);
 // get black.
 bool pngWhole(QByteArrayView bytes);
 
+// Pure: whether the plain GIF `bytes` is whole: its blocks, each whole to its terminator, reach
+// its trailer, or end with the bytes after a whole block (some writers leave the trailer out),
+// and it holds an image. A GIF cut inside a block is not.
+bool gifWhole(QByteArrayView bytes);
+
 // Whether the plain picture `bytes` may be decoded by this process under `maxPixels`: its claim
 // is known and fits. The claim is the program's own reading (pictureClaim) for the kinds it
 // reads, and Qt's reader's (QImageReader::size(), which reads a header only) for any other kind
@@ -72,8 +77,9 @@ bool pngWhole(QByteArrayView bytes);
 bool pictureFitsToDecode(const QByteArray& plain, qint64 maxPixels);
 
 // Whether the picture file at `path` may be handed to the office to place under `maxPixels`:
-// it can be read, its claim (as in pictureFitsToDecode) fits, and a JPEG or a PNG is whole (a
-// JPEG cut short would be placed with its missing part grey, a PNG with it black). A file of no
+// it can be read, its claim (as in pictureFitsToDecode) fits, and a JPEG, a PNG or a GIF is
+// whole (a JPEG cut short would be placed with its missing part grey, a PNG with it black). A
+// file of no
 // kind the program or Qt knows the header of is left to the office, which reads more kinds (and
 // refuses what it cannot read), but a kind it reads whose header it cannot read is refused as
 // damaged. The file is mapped, not copied into memory.

@@ -107,6 +107,8 @@ qint32 decodeWholePicture(const QByteArray& plain, QImage& target, qint64 maxPix
         if (!plain.endsWith("\xFF\xD9") || !jpegWhole(plain)) return kErrInvalidPicture;
     } else if (format == "png") {
         if (!pngWhole(plain)) return kErrInvalidPicture;
+    } else if (format == "gif") {
+        if (!gifWhole(plain)) return kErrInvalidPicture;
     } else if (format == "bmp") {
         // Checked before decoding: the decoder stops at the end of the bytes and leaves the rows
         // it did not read as they were in memory.

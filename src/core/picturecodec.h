@@ -23,7 +23,7 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
 
 // Decodes a plain picture file's bytes only when they are whole: the reader reports no error,
 // a JPEG ends with its end-of-image marker after its scans (jpegWhole), a PNG reaches its IEND
-// chunk (pngWhole) and a bitmap is whole (bitmapWhole).
+// chunk (pngWhole), a GIF's blocks are whole (gifWhole) and a bitmap is whole (bitmapWhole).
 // A picture cut short would otherwise decode with grey or black parts and be trusted.
 // A picture whose header claims more than `maxPixels` (core/pictureclaim.h) is refused before it
 // is decoded. On failure `target` keeps its previous picture and the result is kErrInvalidPicture.

@@ -304,4 +304,25 @@ TEST(PictureClaim, APngIsWholeOnlyWithItsEnd) {
     EXPECT_FALSE(tv::pngWhole(saved(small(), "JPG")));
 }
 
+// A GIF is whole when its blocks are: up to its trailer, or up to the end of a whole block when a
+// writer left the trailer out; cut inside a block, or holding no image, it is not.
+TEST(PictureClaim, AGifIsWholeOnlyWithWholeBlocks) {
+    const QByteArray whole = gif({4, 3}, {4, 3});
+    ASSERT_TRUE(whole.endsWith(';'));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool whole;
+    } cases[] = {
+        {"whole", whole, true},
+        {"without its trailer", whole.chopped(1), true},
+        {"cut before its last terminator", whole.chopped(2), false},
+        {"cut inside its image data", whole.chopped(4), false},
+        {"cut inside its image descriptor", whole.left(whole.indexOf(',') + 5), false},
+        {"screen and colours only", whole.left(19), false},
+        {"a PNG", saved(small(), "PNG"), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tv::gifWhole(c.bytes), c.whole) << c.name;
+}
+
 }  // namespace

@@ -131,12 +131,15 @@ TEST_F(Pictures, NothingPlacedMakesNoPresentationAndLeavesAnOldOneAsItWas) {
     EXPECT_TRUE(engine.presentations().isEmpty());
 }
 
-// A JPEG or a PNG is placed only whole: a JPEG cut short (at half its bytes, baseline or
+// A JPEG, a PNG or a GIF is placed only whole: a JPEG cut short (at half its bytes, baseline or
 // progressive, or by its last two bytes) would be placed with its missing part grey, a PNG with it
 // black, and one whose header claims a picture far beyond any photo would keep the office decoding
 // grey. Both are passed over and
 // named, like any unreadable picture, before the office is asked to read them.
 TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
+    const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;",
+                          35);
     QImage photo(160, 120, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
         for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
@@ -174,6 +177,9 @@ TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
         {"with_a_trailer.jpg", baseline + QByteArray("a camera's own trailer"), true},
         {"claiming_400_megapixels.jpg", claiming, false},
         {"half.png", png.left(png.size() / 2), false},
+        // A GIF of one pixel, whole and cut inside its image data.
+        {"pixel.gif", kGif, true},
+        {"cut.gif", kGif.chopped(4), false},
     };
     QStringList chosen, leftOut;
     for (const auto& c : cases) {
