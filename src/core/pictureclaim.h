@@ -79,10 +79,9 @@ bool pictureFitsToDecode(const QByteArray& plain, qint64 maxPixels);
 // Whether the picture file at `path` may be handed to the office to place under `maxPixels`:
 // it can be read, its claim (as in pictureFitsToDecode) fits, and a JPEG, a PNG or a GIF is
 // whole (a JPEG cut short would be placed with its missing part grey, a PNG with it black). A
-// file of no
-// kind the program or Qt knows the header of is left to the office, which reads more kinds (and
-// refuses what it cannot read), but a kind it reads whose header it cannot read is refused as
-// damaged. The file is mapped, not copied into memory.
+// file of no kind the program or Qt knows the header of is left to the office, which reads more
+// kinds (and refuses what it cannot read), but a kind the program reads whose header it cannot
+// read is refused as damaged. The file is mapped, not copied into memory.
 bool pictureFitsToPlace(const QString& path, qint64 maxPixels);
 
 }  // namespace tv

@@ -163,7 +163,8 @@ TEST(StagedSkin, TheBuildStagesTheProgramsOwnSkin) {
     EXPECT_EQ(m.h(0) + m.h(1) + m.h(2), 479);
     EXPECT_GE(m.logo.width(), 180);
 
-    // Every shipped file is there, stored the way its readers expect.
+    // Every shipped file is there, stored the way its readers expect, and within the bound of the
+    // program's own pictures.
     using art::Storage;
     for (const art::ShippedFile& f : art::shippedFiles()) {
         const QString path = app + "/dat/" + f.name;
@@ -179,8 +180,10 @@ TEST(StagedSkin, TheBuildStagesTheProgramsOwnSkin) {
         case Storage::PlainPng:
             EXPECT_FALSE(plain.isNull()) << qPrintable(f.name);
             EXPECT_NE(decodedResult, 0) << qPrintable(f.name) << " must not be reversed";
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
             break;
         case Storage::PlainBmp:
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
             EXPECT_EQ(QImageReader(path).format(), "bmp") << qPrintable(f.name);
             EXPECT_TRUE(plain.hasAlphaChannel()) << qPrintable(f.name);
             EXPECT_EQ(plain.convertToFormat(QImage::Format_ARGB32), f.image.convertToFormat(QImage::Format_ARGB32))
