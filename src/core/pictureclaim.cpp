@@ -174,29 +174,46 @@ QSize gifClaim(const Bytes& b) {
     return sides(walk.width, walk.height);
 }
 
-QSize bitmapClaim(const Bytes& b) {
-    if (!b.has(0, 18)) return {};
-    const quint32 infoSize = b.le32(14);
+// The info header sizes of the bitmap kinds: the oldest (12), OS/2 2 (16 to 64), Windows 3 (40)
+// and its extensions (52, 56), Windows 4 (108) and 5 (124).
+bool knownInfoSize(quint32 size) {
+    return size == 12 || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 || size == 108 ||
+           size == 124;
+}
+
+// A bitmap's claim from its info header at `info`: after the 14-byte file header of a ".bmp",
+// at 0 in a device-independent bitmap stored without one (a ".dib" may be).
+QSize bitmapClaim(const Bytes& b, qint64 info) {
+    if (!b.has(info, 4)) return {};
+    const quint32 infoSize = b.le32(info);
     const auto absolute = [](quint32 v) { return qAbs(qint64(qint32(v))); };
     qint64 width = 0, height = 0;
     if (infoSize == 12) {  // the oldest kind: 16-bit sides
-        if (!b.has(18, 4)) return {};
-        width = b.le16(18);
-        height = b.le16(20);
+        if (!b.has(info + 4, 4)) return {};
+        width = b.le16(info + 4);
+        height = b.le16(info + 6);
     } else {
-        if (!b.has(18, 8)) return {};
-        width = absolute(b.le32(18));
-        height = absolute(b.le32(22));
-        const bool known = infoSize == 16 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
-                           infoSize == 108 || infoSize == 124;
+        if (!b.has(info + 4, 8)) return {};
+        width = absolute(b.le32(info + 4));
+        height = absolute(b.le32(info + 8));
         // A size no kind has is read as the oldest kind by some decoders, as its own by others.
-        if (!known) {
-            width = std::max<qint64>(width, b.le16(18));
-            height = std::max<qint64>(height, b.le16(20));
+        if (!knownInfoSize(infoSize)) {
+            width = std::max<qint64>(width, b.le16(info + 4));
+            height = std::max<qint64>(height, b.le16(info + 6));
         }
     }
     if (width == 0 || height == 0) return {};
     return sides(width, height);
+}
+
+// A device-independent bitmap without its file header: a known info header size, one plane, and
+// a depth a bitmap has.
+bool headerlessBitmap(const Bytes& b) {
+    const quint32 infoSize = b.le32(0);
+    if (!knownInfoSize(infoSize) || !b.has(0, 16)) return false;
+    const qint64 planesAt = infoSize == 12 ? 8 : 12;
+    const quint32 bits = b.le16(planesAt + 2);
+    return b.le16(planesAt) == 1 && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32);
 }
 
 QSize pcxClaim(const Bytes& b) {
@@ -245,7 +262,7 @@ PictureKind kindOf(const Bytes& b) {
     if (starts("\xFF\xD8\xFF", 3)) return PictureKind::Jpeg;
     if (starts("\x89PNG\r\n\x1A\n", 8)) return PictureKind::Png;
     if (starts("GIF87a", 6) || starts("GIF89a", 6)) return PictureKind::Gif;
-    if (starts("BM", 2)) return PictureKind::Bitmap;
+    if (starts("BM", 2) || headerlessBitmap(b)) return PictureKind::Bitmap;
     if (b.has(0, 3) && b.u8(0) == 0x0A && b.u8(1) <= 5 && b.u8(2) == 1) return PictureKind::Pcx;
     if (starts("II*\0", 4) || starts("MM\0*", 4) || starts("II+\0", 4) || starts("MM\0+", 4))
         return PictureKind::Tiff;
@@ -280,7 +297,7 @@ PictureClaim pictureClaim(QByteArrayView bytes) {
     case PictureKind::Jpeg: claim.size = jpegClaim(b); break;
     case PictureKind::Png: claim.size = pngClaim(b); break;
     case PictureKind::Gif: claim.size = gifClaim(b); break;
-    case PictureKind::Bitmap: claim.size = bitmapClaim(b); break;
+    case PictureKind::Bitmap: claim.size = bitmapClaim(b, b.u8(0) == 'B' ? 14 : 0); break;
     case PictureKind::Pcx: claim.size = pcxClaim(b); break;
     case PictureKind::Tiff: claim.size = tiffClaim(b); break;
     case PictureKind::Unknown: break;

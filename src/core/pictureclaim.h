@@ -37,9 +37,10 @@ enum class PictureKind { Unknown, Jpeg, Png, Gif, Bitmap, Pcx, Tiff };
 // What a header claims: its kind by its first bytes, and the size in pixels its header gives
 // (invalid when the header is cut short or damaged). A JPEG claims the size of its first frame
 // header (a height of 0, left to a later marker, is no size); a PNG its IHDR; a GIF the box of
-// its logical screen and every image in it; a bitmap its info header's sides (16-bit in the
-// oldest header kind, 32-bit in every other, and both readings for a size no kind has, as
-// decoders differ there); a PCX its window; a TIFF (classic or big) its first directory's
+// its logical screen and every image in it; a bitmap (after its file header, or a
+// device-independent one stored without it) its info header's sides (16-bit in the oldest
+// header kind, 32-bit in every other, and both readings for a size no kind has, as decoders
+// differ there); a PCX its window; a TIFF (classic or big) its first directory's
 // width and length.
 struct PictureClaim {
     PictureKind kind = PictureKind::Unknown;
