@@ -1,9 +1,12 @@
 #include "app/helpwindow.h"
 
 #include "core/fileutil.h"
+#include "core/picturecodec.h"
 
 #include <QAction>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -16,8 +19,10 @@ namespace {
 
 QIcon buttonPicture(const QString& appPath, const char* name) {
     // Ordinary picture files under the encoded pictures' extension: read by their content.
-    const QPixmap picture(appFile(appPath, QStringLiteral("dat/%1.kvg").arg(QLatin1String(name))));
-    return picture.isNull() ? QIcon() : QIcon(picture);
+    QImage picture;
+    if (decodePlainPictureFile(appFile(appPath, QStringLiteral("dat/%1.kvg").arg(QLatin1String(name))), picture) != 0)
+        return QIcon();
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 }  // namespace

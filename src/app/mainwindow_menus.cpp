@@ -9,6 +9,7 @@
 #include "app/recommend.h"
 #include "app/webimportbridge.h"
 #include "core/fileutil.h"
+#include "core/picturecodec.h"
 #include "document/commands.h"
 #include "library/libraryroot.h"
 #include "powerpoint/brokenlinks.h"
@@ -16,6 +17,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -261,8 +264,9 @@ void MainWindow::loadToolbarPictures() {
     for (int i = 1; i <= kToolbarButtonCount; ++i) {
         const ToolbarEntry& e = kToolbar[i];
         if (!e.picture) continue;
-        const QPixmap picture(ctx_.file(QString("dat/icon_%1.bmp").arg(e.picture)));
-        if (!picture.isNull()) toolbarActions_[std::size_t(i)]->setIcon(QIcon(picture));
+        QImage picture;
+        if (decodePlainPictureFile(ctx_.file(QString("dat/icon_%1.bmp").arg(e.picture)), picture) == 0)
+            toolbarActions_[std::size_t(i)]->setIcon(QIcon(QPixmap::fromImage(picture)));
     }
 }
 

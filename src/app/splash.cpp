@@ -1,6 +1,7 @@
 #include "app/splash.h"
 
 #include "core/fileutil.h"
+#include "core/picturecodec.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,7 +11,7 @@ namespace tv {
 
 Splash::Splash(const QString& appPath)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    picture_.load(appFile(appPath, "dat/sp.kvg"));
+    (void)decodePlainPictureFile(appFile(appPath, "dat/sp.kvg"), picture_);
     if (picture_.isNull()) return;
     // The window is the picture with a margin around it.
     resize(picture_.width() + 27, picture_.height() + 130);

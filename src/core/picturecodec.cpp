@@ -2,6 +2,7 @@
 
 #include "core/errornumbers.h"
 #include "core/fileutil.h"
+#include "core/pictureclaim.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -27,6 +28,7 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     // A bitmap cut short would decode with rows never read, different at every decode; one whose
     // palette passes its depth is damaged.
     if (plain.startsWith("BM") && !bitmapWhole(plain)) return kErrInvalidPicture;
+    if (!pictureFitsToDecode(plain, kArtPictureMaxPixels)) return kErrInvalidPicture;
     QImage picture;
     if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
     target = picture;
@@ -92,16 +94,21 @@ bool bitmapWhole(const QByteArray& plain) {
     return offset <= size && (size - offset) / stride >= quint64(height);
 }
 
-qint32 decodeWholePicture(const QByteArray& plain, QImage& target) {
-    if (plain.isEmpty()) return kErrInvalidPicture;
+qint32 decodeWholePicture(const QByteArray& plain, QImage& target, qint64 maxPixels) {
+    if (plain.isEmpty() || !pictureFitsToDecode(plain, maxPixels)) return kErrInvalidPicture;
     QBuffer buffer;
     buffer.setData(plain);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format == "jpeg" || format == "jpg") {
-        // Checked before decoding: the decoder fills a cut picture with grey and only warns.
-        if (!plain.endsWith("\xFF\xD9")) return kErrInvalidPicture;
+        // Checked before decoding: the decoder fills a cut picture with grey and only warns. The
+        // end-of-image marker ends the bytes and follows the scans.
+        if (!plain.endsWith("\xFF\xD9") || !jpegWhole(plain)) return kErrInvalidPicture;
+    } else if (format == "png") {
+        if (!pngWhole(plain)) return kErrInvalidPicture;
+    } else if (format == "gif") {
+        if (!gifWhole(plain)) return kErrInvalidPicture;
     } else if (format == "bmp") {
         // Checked before decoding: the decoder stops at the end of the bytes and leaves the rows
         // it did not read as they were in memory.
@@ -118,6 +125,17 @@ qint32 decodeGraphicFile(const QString& path, QImage& target) {
     const QByteArray encoded = readWholeFile(path, error);
     if (error != kErrNone) return error;
     return decodeGraphicBytes(encoded, target);
+}
+
+qint32 decodePlainPictureFile(const QString& path, QImage& target) {
+    qint32 error = kErrNone;
+    const QByteArray plain = readWholeFile(path, error);
+    if (error != kErrNone) return error;
+    if (plain.isEmpty() || !pictureFitsToDecode(plain, kArtPictureMaxPixels)) return kErrInvalidPicture;
+    QImage picture;
+    if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
+    target = picture;
+    return kErrNone;
 }
 
 QString encodedPathFor(const QString& path) {

@@ -15,14 +15,19 @@ namespace tv {
 // The bytes in reverse order: encodes a plain picture and decodes an encoded one.
 QByteArray reverseBytes(const QByteArray& bytes);
 
-// Decodes the encoded bytes into `target`. On failure `target` keeps its previous picture.
+// Decodes the encoded bytes into `target`. These are the program's own art (the skin, the
+// console's pictures): a picture whose header claims more than kArtPictureMaxPixels
+// (core/pictureclaim.h) is refused before it is decoded, as any unreadable picture is. On failure
+// `target` keeps its previous picture.
 qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target);
 
 // Decodes a plain picture file's bytes only when they are whole: the reader reports no error,
-// a JPEG ends with its end-of-image marker and a bitmap is whole (bitmapWhole).
+// a JPEG ends with its end-of-image marker after its scans (jpegWhole), a PNG reaches its IEND
+// chunk (pngWhole), a GIF's blocks are whole (gifWhole) and a bitmap is whole (bitmapWhole).
 // A picture cut short would otherwise decode with grey or black parts and be trusted.
-// On failure `target` keeps its previous picture and the result is kErrInvalidPicture.
-qint32 decodeWholePicture(const QByteArray& plain, QImage& target);
+// A picture whose header claims more than `maxPixels` (core/pictureclaim.h) is refused before it
+// is decoded. On failure `target` keeps its previous picture and the result is kErrInvalidPicture.
+qint32 decodeWholePicture(const QByteArray& plain, QImage& target, qint64 maxPixels);
 
 // Whether a plain bitmap file is whole: its header sound (a palette of no more colours than its
 // depth can index, and pixel rows that start after the header, colour masks and palette, where
@@ -36,6 +41,12 @@ bool bitmapWhole(const QByteArray& plain);
 // or empty file, or one whose reversed bytes are no picture, gives a non-zero result and leaves
 // `target` as it was.
 qint32 decodeGraphicFile(const QString& path, QImage& target);
+
+// Reads the plain (not reversed) picture file at `path`, one of the program's own art files
+// (buttons, icons, the splash), into `target`, refusing unread a picture whose header claims more
+// than kArtPictureMaxPixels. A missing, unreadable or empty file, or one that is no picture,
+// gives a non-zero result and leaves `target` as it was.
+qint32 decodePlainPictureFile(const QString& path, QImage& target);
 
 // The name of the encoded file made from a picture file: the path with its last three characters
 // replaced by "kvg" (deck.jpg gives deck.kvg, pic.jpeg gives pic.jkvg). "" for a path shorter

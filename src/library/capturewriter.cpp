@@ -1,5 +1,6 @@
 #include "library/capturewriter.h"
 
+#include "core/pictureclaim.h"
 #include "library/capturerules.h"
 
 #include <QFileInfo>
@@ -27,6 +28,14 @@ Result<int> fill(office::OfficeEngine& engine, PresentationId p, const CaptureSl
 }  // namespace
 
 Result<int> addCaptureSlide(office::OfficeEngine& engine, PresentationId p, const CaptureSlide& slide) {
+    // Checked before the office reads them: the page as pictured (a web page, a document's page)
+    // is placed like an imported picture, the link icon is the program's art.
+    const std::pair<const QString*, qint64> bounds[] = {{&slide.picture, kPlacedPictureMaxPixels},
+                                                         {&slide.linkIcon, kArtPictureMaxPixels}};
+    for (const auto& [picture, bound] : bounds) {
+        if (!pictureFitsToPlace(*picture, bound))
+            return Result<int>::failure(QStringLiteral("cannot read the picture %1").arg(*picture));
+    }
     const Result<int> count = engine.slideCount(p);
     if (!count) return Result<int>(count);
     const int index = *count + 1;

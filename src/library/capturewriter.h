@@ -23,7 +23,9 @@ struct CaptureSlide {
 };
 
 // Appends the capture slide to the open presentation `p`, unsaved (`target` and `embedFonts`
-// are not used). The new slide's number.
+// are not used). The new slide's number. A picture whose header claims more than its use needs
+// (the page kPlacedPictureMaxPixels, the link icon kArtPictureMaxPixels, core/pictureclaim.h) or
+// that is cut short fails with the words of an unreadable picture before the office reads it.
 office::Result<int> addCaptureSlide(office::OfficeEngine& engine, office::PresentationId p, const CaptureSlide& slide);
 
 // Opens the target (or makes a new on-screen-sized presentation for it), appends the slide,

@@ -100,8 +100,8 @@ QString leftOutPicturesText(const QString& target, const PictureImportResult& re
     const qsizetype shown = std::min<qsizetype>(result.leftOut.size(), std::max(listed, 1));
     for (qsizetype i = 0; i < shown; ++i) text += QStringLiteral("\r") + QDir::toNativeSeparators(result.leftOut[i]);
     if (result.leftOut.size() > shown) text += QStringLiteral("\rand %1 more").arg(result.leftOut.size() - shown);
-    text += QStringLiteral("\r\r%1 could not read them: they may be damaged, cut short or of a kind it does not "
-                           "know.")
+    text += QStringLiteral("\r\rThey could not be read: they may be damaged, cut short, claim a size far beyond "
+                           "any photo's, or be of a kind %1 does not know.")
                 .arg(office::officeProgramName());
     return text;
 }

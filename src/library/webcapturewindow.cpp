@@ -1,6 +1,7 @@
 #include "library/webcapturewindow.h"
 
 #include "core/fileutil.h"
+#include "core/picturecodec.h"
 #include "library/capturedestination.h"
 #include "library/offlinecopy.h"
 #include "platform/messagebox.h"
@@ -12,6 +13,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QImage>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,8 +56,9 @@ QToolBar* makeToolbar(QWidget* parent, const QString& appPath, const ToolbarButt
         QAction* a = bar->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
         a->setToolTip(QString::fromLatin1(b.tip));
-        const QPixmap picture(appFile(appPath, QString::fromLatin1(b.picture)));
-        if (!picture.isNull()) a->setIcon(QIcon(picture));
+        QImage picture;
+        if (decodePlainPictureFile(appFile(appPath, QString::fromLatin1(b.picture)), picture) == 0)
+            a->setIcon(QIcon(QPixmap::fromImage(picture)));
         else a->setText(QString::fromLatin1(b.tip));
         if (b.shortcut) {
             a->setShortcut(QKeySequence(QString::fromLatin1(b.shortcut)));

@@ -1,5 +1,7 @@
 #include "powerpoint/pictureslides.h"
 
+#include "core/pictureclaim.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,11 @@ QRectF fitPicture(QSizeF picture, QSizeF slide) {
 }
 
 office::Result<> importPicture(office::OfficeEngine& engine, office::PresentationId p, const QString& path) {
+    // Checked before the office reads it: a header claiming a picture far beyond any photo would
+    // keep the office decoding grey for seconds and hundreds of megabytes, and a JPEG cut short
+    // would be placed with its missing part grey.
+    if (!pictureFitsToPlace(path, kPlacedPictureMaxPixels))
+        return office::Result<>::failure(QStringLiteral("cannot read the picture %1").arg(path));
     const auto count = engine.slideCount(p);
     if (!count.ok()) return count;
     const int n = count.value() + 1;

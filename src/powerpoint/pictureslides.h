@@ -16,7 +16,10 @@ namespace tv {
 QRectF fitPicture(QSizeF picture, QSizeF slide);
 
 // Appends a blank slide with a black background to `p` holding the picture at `path`, fitted.
-// On failure the slide is taken out again, so a failed picture leaves no empty slide.
+// A picture that claims more than kPlacedPictureMaxPixels, or a JPEG cut short
+// (core/pictureclaim.h pictureFitsToPlace), fails before the office reads it, as a picture the
+// office cannot read does. On failure the slide is taken out again, so a failed picture leaves no
+// empty slide.
 office::Result<> importPicture(office::OfficeEngine& engine, office::PresentationId p, const QString& path);
 
 }  // namespace tv

@@ -139,9 +139,13 @@ bool SheetReader::decodeWhole() {
     std::reverse_copy(bytes_.cbegin() + qsizetype(size_ - pictureSize_), bytes_.cend(), picture.begin());
     file_.close();
     bytes_ = QByteArray();
-    // A sheet that does not decode whole (cut short, damaged) is a miss.
+    // A sheet that does not decode whole (cut short, damaged) is a miss, and so is one whose
+    // header claims more than twice the sheet this deck needs (a row taller still fits, see
+    // sheetFits): it is refused before it is decoded.
+    const QSize needed = sheetSize(slideCount_, cell_);
+    const qint64 bound = 2 * qint64(needed.width()) * needed.height();
     QImage decoded;
-    if (decodeWholePicture(picture, decoded) != kErrNone || !sheetFits(decoded.size(), cell_, slideCount_))
+    if (decodeWholePicture(picture, decoded, bound) != kErrNone || !sheetFits(decoded.size(), cell_, slideCount_))
         return false;
     if (decoded.format() != QImage::Format_RGB32) decoded = decoded.convertToFormat(QImage::Format_RGB32);
     sheet_ = decoded;

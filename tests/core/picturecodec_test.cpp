@@ -1,4 +1,5 @@
 #include "core/errornumbers.h"
+#include "core/pictureclaim.h"
 #include "core/picturecodec.h"
 #include "support/test_util.h"
 #include "file_size_limit.h"
@@ -114,19 +115,19 @@ TEST(PictureCodec, OnlyWholePicturesDecode) {
     for (const char* format : {"JPG", "BMP", "PNG"}) {
         const QByteArray whole = pictureBytes(big, format);
         QImage decoded;
-        ASSERT_EQ(tv::decodeWholePicture(whole, decoded), 0) << format;
+        ASSERT_EQ(tv::decodeWholePicture(whole, decoded, tv::kArtPictureMaxPixels), 0) << format;
         EXPECT_EQ(decoded, QImage::fromData(whole)) << format;
     }
     // Cut short anywhere past the header (a reader would fill the rest with grey or black).
-    for (const char* format : {"JPG", "BMP"}) {
+    for (const char* format : {"JPG", "BMP", "PNG"}) {
         const QByteArray whole = pictureBytes(big, format);
         for (qsizetype keep : {whole.size() - 1, whole.size() / 2, qsizetype(200)}) {
-            EXPECT_EQ(tv::decodeWholePicture(whole.left(keep), target), tv::kErrInvalidPicture) << format << keep;
+            EXPECT_EQ(tv::decodeWholePicture(whole.left(keep), target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture) << format << keep;
             EXPECT_EQ(target, kept) << format << keep;
         }
     }
-    EXPECT_EQ(tv::decodeWholePicture(QByteArray(), target), tv::kErrInvalidPicture);
-    EXPECT_EQ(tv::decodeWholePicture(QByteArray(300, 'q'), target), tv::kErrInvalidPicture);
+    EXPECT_EQ(tv::decodeWholePicture(QByteArray(), target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture);
+    EXPECT_EQ(tv::decodeWholePicture(QByteArray(300, 'q'), target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture);
     EXPECT_EQ(target, kept);
 }
 
@@ -177,7 +178,7 @@ TEST(PictureCodec, ABitmapWhosePaletteOutgrowsItsDepthIsRefused) {
         QImage fromBytes = target, whole = target, fromFile = target;
         const qint32 expected = c.decodes ? tv::kErrNone : tv::kErrInvalidPicture;
         EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(plain), fromBytes), expected);
-        EXPECT_EQ(tv::decodeWholePicture(plain, whole), expected);
+        EXPECT_EQ(tv::decodeWholePicture(plain, whole, tv::kArtPictureMaxPixels), expected);
         EXPECT_EQ(tv::decodeGraphicFile(path, fromFile), expected);
         for (const QImage* decoded : {&fromBytes, &whole, &fromFile}) {
             if (c.decodes) {
@@ -284,14 +285,14 @@ TEST(PictureCodec, ABitmapCutShortIsRefusedWhateverItsHeaderKind) {
         QImage drawn;
         const QByteArray whole = headerKindBitmap(c.infoSize, c.bits, c.bitFields, drawn);
         QImage decoded;
-        ASSERT_EQ(tv::decodeWholePicture(whole, decoded), tv::kErrNone);
+        ASSERT_EQ(tv::decodeWholePicture(whole, decoded, tv::kArtPictureMaxPixels), tv::kErrNone);
         EXPECT_TRUE(showsCorners(decoded, drawn));
         ASSERT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(whole), decoded), tv::kErrNone);
         EXPECT_TRUE(showsCorners(decoded, drawn));
         for (qsizetype cut = 1; cut <= whole.size() - 14 - qsizetype(c.infoSize); ++cut) {
             const QByteArray shorter = whole.chopped(cut);
             EXPECT_FALSE(tv::bitmapWhole(shorter)) << "cut by " << cut;
-            EXPECT_EQ(tv::decodeWholePicture(shorter, target), tv::kErrInvalidPicture) << "cut by " << cut;
+            EXPECT_EQ(tv::decodeWholePicture(shorter, target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture) << "cut by " << cut;
             EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(shorter), target), tv::kErrInvalidPicture)
                 << "cut by " << cut;
             ASSERT_EQ(target, kept) << "cut by " << cut;
@@ -337,13 +338,13 @@ TEST(PictureCodec, ABitmapWhoseRowsStartInsideItsHeaderIsRefused) {
         qToLittleEndian<quint32>(c.offset != 0 ? c.offset : rowsStart - 1, damaged.data() + 10);
         ASSERT_LT(qFromLittleEndian<quint32>(damaged.constData() + 10), rowsStart);
         EXPECT_FALSE(tv::bitmapWhole(damaged));
-        EXPECT_EQ(tv::decodeWholePicture(damaged, target), tv::kErrInvalidPicture);
+        EXPECT_EQ(tv::decodeWholePicture(damaged, target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture);
         EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(damaged), target), tv::kErrInvalidPicture);
         ASSERT_EQ(target, kept);
 
         qToLittleEndian<quint32>(rowsStart, damaged.data() + 10);
         QImage decoded;
-        ASSERT_EQ(tv::decodeWholePicture(damaged, decoded), tv::kErrNone);
+        ASSERT_EQ(tv::decodeWholePicture(damaged, decoded, tv::kArtPictureMaxPixels), tv::kErrNone);
         EXPECT_TRUE(showsCorners(decoded, drawn));
     }
 }

@@ -7,6 +7,7 @@
 #include "support/test_util.h"
 
 #include <QImage>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 namespace tv::capture {
@@ -86,6 +87,29 @@ TEST_F(CaptureWriter, AFailedStepLeavesTheFileAsItWas) {
     missing.picture = dir.at("gone.bmp");
     EXPECT_FALSE(appendCaptureSlide(engine, missing));
     EXPECT_EQ(tvtest::readAll(target), before);
+    // So is a picture whose header claims more than its use needs (the page more than any placed
+    // picture, the link icon more than the program's art), with the words of any unreadable one.
+    const auto claiming = [&](const char* name, qint32 w, qint32 h) {
+        QImage one(1, 1, QImage::Format_RGB32);
+        one.fill(Qt::red);
+        EXPECT_TRUE(one.save(dir.at(name), "BMP"));
+        QByteArray bytes = tvtest::readAll(dir.at(name));
+        qToLittleEndian<qint32>(w, bytes.data() + 18);
+        qToLittleEndian<qint32>(h, bytes.data() + 22);
+        EXPECT_TRUE(tvtest::writeAll(dir.at(name), bytes));
+        return dir.at(name);
+    };
+    CaptureSlide hugePage = slide(target, "http://h/5");
+    hugePage.picture = claiming("weblarge_2.bmp", 20000, 20000);
+    CaptureSlide hugeIcon = slide(target, "http://h/6");
+    hugeIcon.linkIcon = claiming("l02.kvg", 4000, 3000);
+    for (const CaptureSlide& s : {hugePage, hugeIcon}) {
+        const Result<int> r = appendCaptureSlide(engine, s);
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.message().startsWith("cannot read the picture")) << qPrintable(r.message());
+        EXPECT_EQ(tvtest::readAll(target), before);
+        EXPECT_TRUE(engine.presentations().isEmpty());
+    }
 }
 
 TEST_F(CaptureWriter, AnUnreadableTargetIsReported) {

@@ -8,10 +8,13 @@
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -126,6 +129,72 @@ TEST_F(Pictures, NothingPlacedMakesNoPresentationAndLeavesAnOldOneAsItWas) {
     EXPECT_EQ(geometries(old).size(), 1);
     EXPECT_FALSE(tv::busyShown());
     EXPECT_TRUE(engine.presentations().isEmpty());
+}
+
+// A JPEG, a PNG or a GIF is placed only whole: a JPEG cut short (at half its bytes, baseline or
+// progressive, or by its last two bytes) would be placed with its missing part grey, a PNG with it
+// black, and one whose header claims a picture far beyond any photo would keep the office decoding
+// grey. Both are passed over and
+// named, like any unreadable picture, before the office is asked to read them.
+TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
+    const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;",
+                          35);
+    QImage photo(160, 120, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
+    const auto jpeg = [&](bool progressive) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(photo));
+        return bytes;
+    };
+    const QByteArray baseline = jpeg(false), progressive = jpeg(true);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    }
+    QByteArray claiming = baseline;  // 20000 x 20000 in the frame header: 400 megapixels
+    const qsizetype frame = claiming.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(20000, claiming.data() + frame + 5);
+    qToBigEndian<quint16>(20000, claiming.data() + frame + 7);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool placed;
+    } cases[] = {
+        {"whole.jpg", baseline, true},
+        {"half.jpg", baseline.left(baseline.size() / 2), false},
+        {"progressive.jpg", progressive, true},
+        {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
+        {"without_its_end.jpg", baseline.chopped(2), false},
+        {"with_a_trailer.jpg", baseline + QByteArray("a camera's own trailer"), true},
+        {"claiming_400_megapixels.jpg", claiming, false},
+        {"half.png", png.left(png.size() / 2), false},
+        // A GIF of one pixel, whole and cut inside its image data.
+        {"pixel.gif", kGif, true},
+        {"cut.gif", kGif.chopped(4), false},
+    };
+    QStringList chosen, leftOut;
+    for (const auto& c : cases) {
+        chosen << at(c.name);
+        ASSERT_TRUE(tvtest::writeAll(chosen.last(), c.bytes));
+        if (!c.placed) leftOut << chosen.last();
+    }
+    const QString target = at("Photos.kv4");
+    const auto r = tv::importPictures(engine, target, chosen, false, {});
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(r.placed, int(chosen.size() - leftOut.size()));
+    EXPECT_EQ(r.leftOut, leftOut);
+    EXPECT_EQ(geometries(target).size(), r.placed);  // no slide left behind for a refused picture
+    const QString text = tv::leftOutPicturesText(target, r);
+    for (const QString& path : leftOut) EXPECT_TRUE(text.split(QLatin1Char(0x0d)).contains(QDir::toNativeSeparators(path))) << qPrintable(path);
 }
 
 // The message after an import names each picture left out, says what became of the

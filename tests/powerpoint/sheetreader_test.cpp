@@ -1,6 +1,7 @@
 // Reading a sheet file in parts gives exactly what decoding it whole gives, page by page, for
 // every kind of sheet picture; and a sheet damaged or cut short is refused.
 #include "core/errornumbers.h"
+#include "core/pictureclaim.h"
 #include "core/picturecodec.h"
 #include "powerpoint/sheetreader.h"
 #include "powerpoint/thumbcache.h"
@@ -112,7 +113,7 @@ protected:
     static std::vector<QImage> wholeDecode(const QByteArray& file, int slides, QSize cell) {
         QImage sheet;
         const tv::UnpackedSheet u = tv::unpackSheet(tv::reverseBytes(file));
-        EXPECT_EQ(tv::decodeWholePicture(u.pictureFile, sheet), tv::kErrNone);
+        EXPECT_EQ(tv::decodeWholePicture(u.pictureFile, sheet, tv::kArtPictureMaxPixels), tv::kErrNone);
         return tv::cutSheet(sheet, slides, cell);
     }
 
@@ -198,6 +199,15 @@ TEST_F(SheetReaderTest, ASheetCutShortOrDamagedIsRefused) {
              return b;
          }(), slides, kCell},
         {"JPEG cut short", pictureFile(sheet, "JPG").chopped(40), slides, kCell},
+        // Ten cells wide and taller than its slides need, as a sheet may be, but claiming 400 rows
+        // of cells in its few bytes: refused from its header rather than decoded into grey.
+        {"JPEG whose header claims far more rows than its slides need", [&] {
+             QByteArray b = pictureFile(sheet, "JPG");
+             const qsizetype frame = b.indexOf("\xFF\xC0");
+             EXPECT_GT(frame, 0);
+             qToBigEndian<quint16>(quint16(400 * kCell.height()), b.data() + frame + 5);
+             return b;
+         }(), slides, kCell},
         {"no picture", QByteArray("no picture at all"), slides, kCell},
         {"too few rows for the slides", pictureFile(noiseSheet(9, kCell, 5), "BMP"), slides, kCell},
         {"another cell width", pictureFile(sheet, "BMP"), slides, QSize(26, 20)},

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -180,6 +181,75 @@ TEST_F(PictureOffice, PicturesTheOfficeCannotReadAreLeftOutAndNamed) {
     EXPECT_EQ(nothing.leftOut, unreadable);
     EXPECT_FALSE(QFileInfo::exists(none));
     EXPECT_TRUE(engine.presentations().isEmpty());
+}
+
+// JPEGs as a camera or a fuzzer leaves them, and a PNG cut short. The office places a JPEG cut
+// short with its missing part grey (a PNG with it black) and takes whatever a frame header
+// claims; the import refuses them before the office reads them, naming them with the pictures it
+// cannot read, and places the whole ones.
+TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
+    tv::office::OfficeEngine& engine = *office->engine;
+    QImage photo(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
+    const auto jpeg = [&](bool progressive) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        EXPECT_TRUE(writer.write(photo));
+        return bytes;
+    };
+    const QByteArray baseline = jpeg(false), progressive = jpeg(true);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.save(&buffer, "PNG"));
+    }
+    QByteArray claiming = baseline;  // its frame header says 20000 x 20000
+    const qsizetype frame = claiming.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(20000, claiming.data() + frame + 5);
+    qToBigEndian<quint16>(20000, claiming.data() + frame + 7);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool placed;
+    } cases[] = {
+        {"whole.jpg", baseline, true},
+        {"half.jpg", baseline.left(baseline.size() / 2), false},
+        {"progressive.jpg", progressive, true},
+        {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
+        {"claiming_400_megapixels.jpg", claiming, false},
+        {"half.png", png.left(png.size() / 2), false},
+    };
+    QStringList chosen, leftOut;
+    for (const auto& c : cases) {
+        chosen << save(c.name, c.bytes);
+        if (!c.placed) leftOut << chosen.last();
+    }
+    const QString target = dir.filePath("Photos.kv4");
+    const tv::PictureImportResult r = tv::importPictures(engine, target, chosen, false, {});
+    EXPECT_TRUE(r.saved);
+    EXPECT_EQ(r.placed, 2);
+    EXPECT_EQ(r.leftOut, leftOut);
+    const auto p = engine.open(target);
+    ASSERT_TRUE(p.ok()) << qPrintable(p.message());
+    EXPECT_EQ(engine.slideCount(*p).valueOr(0), 2);
+    // The placed pictures are whole: no grey in their lower half.
+    const QString exported = dir.filePath("slide.png");
+    for (int s = 1; s <= 2; ++s) {
+        SCOPED_TRACE(s);
+        ASSERT_TRUE(engine.exportSlide(*p, s, exported, QSize(300, 225)).ok());
+        const QImage slide(exported);
+        ASSERT_FALSE(slide.isNull());
+        // 3:2 on a 4:3 slide: the picture fills the width at its own scale, 12 pixels down.
+        // Row 180 of it (green 180) is no flat grey (128).
+        EXPECT_NEAR(slide.pixelColor(150, 12 + 180).green(), 180, 25);
+    }
+    EXPECT_TRUE(engine.close(*p).ok());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Loading the skin: which holders the twelve files fill, what a missing or unreadable file leaves,
 // the result, and the empty-slot fill; and the skin the build stages in app/dat.
+#include "core/errornumbers.h"
 #include "core/picturecodec.h"
 #include "workspace/skin.h"
 #include "workspace/skinart.h"
@@ -8,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 using namespace tv::workspace;
 using tv::gdi::newPicture;
@@ -103,6 +106,32 @@ TEST_F(SkinFolder, AnUnencodedPictureIsNotTakenForASkinPicture) {
     EXPECT_EQ(skin.logo, previous().logo);
 }
 
+// A skin picture whose header claims a picture far beyond its bytes (a real JPEG whose frame
+// header says 3000 x 2000) is refused before it is decoded, as an unreadable one is, and its
+// holder keeps its picture; the pieces beside it still load.
+TEST_F(SkinFolder, APictureClaimingMoreThanASkinNeedsIsRefusedAsUnreadable) {
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(sample(11).save(&buffer, "JPG"));
+    }
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    ASSERT_GT(frame, 0);
+    qToBigEndian<quint16>(2000, jpeg.data() + frame + 5);
+    qToBigEndian<quint16>(3000, jpeg.data() + frame + 7);
+    for (const auto& [name, bytes] : {std::pair{"claims too much", jpeg}, {"no picture", QByteArray("not a picture")}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(tv::writeEncodedFile(dir.path() + "/" + kSkinLogoFile, bytes), 0);
+        ASSERT_EQ(tv::writeEncodedFile(dir.path() + "/" + skinPieceFile(4), bytes), 0);
+        Skin skin = previous();
+        EXPECT_EQ(loadSkin(dir.path(), skin), tv::kErrInvalidPicture);
+        EXPECT_EQ(skin.logo, previous().logo);
+        EXPECT_EQ(skin.interface[4], previous().interface[4]);
+        EXPECT_EQ(skin.interface[3], sample(3));
+    }
+}
+
 TEST_F(SkinFolder, EmptySlotBecomesItsCornerColourAndStaysSoWhenLoadedAgain) {
     Skin skin = previous();
     // A corner block of one colour, something else elsewhere.
@@ -134,7 +163,8 @@ TEST(StagedSkin, TheBuildStagesTheProgramsOwnSkin) {
     EXPECT_EQ(m.h(0) + m.h(1) + m.h(2), 479);
     EXPECT_GE(m.logo.width(), 180);
 
-    // Every shipped file is there, stored the way its readers expect.
+    // Every shipped file is there, stored the way its readers expect, and within the bound of the
+    // program's own pictures.
     using art::Storage;
     for (const art::ShippedFile& f : art::shippedFiles()) {
         const QString path = app + "/dat/" + f.name;
@@ -150,8 +180,10 @@ TEST(StagedSkin, TheBuildStagesTheProgramsOwnSkin) {
         case Storage::PlainPng:
             EXPECT_FALSE(plain.isNull()) << qPrintable(f.name);
             EXPECT_NE(decodedResult, 0) << qPrintable(f.name) << " must not be reversed";
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
             break;
         case Storage::PlainBmp:
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
             EXPECT_EQ(QImageReader(path).format(), "bmp") << qPrintable(f.name);
             EXPECT_TRUE(plain.hasAlphaChannel()) << qPrintable(f.name);
             EXPECT_EQ(plain.convertToFormat(QImage::Format_ARGB32), f.image.convertToFormat(QImage::Format_ARGB32))

@@ -4,15 +4,22 @@
 // The contract: the encoded decoder gives exactly what the plain picture decodes to, or fails and
 // leaves the target as it was, from bytes and from the file alike; the whole-picture decoder takes
 // a picture only when its bytes are all there (cut by one byte it is refused or unchanged); neither
-// takes a bitmap whose rows would start inside its own header; and a picture decoded, encoded
-// again and decoded once more is the same picture.
+// takes a bitmap whose rows would start inside its own header; neither takes a picture whose
+// header claims more pixels than its bound (the art bound, which the whole-picture decoder is
+// given here too), by Qt's reader of the kind or by the program's own reading of the header, and
+// the program's reading never claims fewer pixels than Qt's (refused from its header, such a
+// picture costs its replay no decoding); and a picture decoded, encoded again and decoded once
+// more is the same picture.
 #include "fuzz_support.h"
 
 #include "core/errornumbers.h"
+#include "core/pictureclaim.h"
 #include "core/picturecodec.h"
 
 #include <QColor>
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
 
 namespace {
@@ -33,7 +40,8 @@ QImage decodedWhole(const QByteArray& encoded, QSize size) {
                         tv::kErrNone,
                     "a good seed decodes");
     QImage whole;
-    tvfuzz::require(tv::decodeWholePicture(tv::reverseBytes(encoded), whole) == tv::kErrNone && same(whole, fromFile),
+    tvfuzz::require(tv::decodeWholePicture(tv::reverseBytes(encoded), whole, tv::kArtPictureMaxPixels) == tv::kErrNone &&
+                        same(whole, fromFile),
                     "a good seed decodes as a whole picture");
     tvfuzz::require(fromFile.size() == size, "a good seed has its size");
     return comparable(fromFile);
@@ -65,6 +73,23 @@ void translucent(const QByteArray& encoded) {
         for (int x = 0; x < 5; ++x) tvfuzz::require(p.pixel(x, y) == 0x280a141e, "a translucent picture stays so");
 }
 
+// Whether the plain picture claims more than `bound` pixels, by Qt's reader of its kind (which
+// reads its header alone) or by the program's own reading of the header; and the program's
+// reading never claims fewer pixels than Qt's reader finds in the same header, so no decoder
+// makes room for more than was checked.
+bool claimsTooMuch(const QByteArray& plain, qint64 bound) {
+    QBuffer buffer;
+    buffer.setData(plain);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize byQt = reader.canRead() ? reader.size() : QSize();
+    const QSize own = tv::pictureClaim(plain).size;
+    const auto pixels = [](QSize s) { return s.isValid() ? qint64(s.width()) * s.height() : 0; };
+    if (own.isValid() && byQt.isValid())
+        tvfuzz::require(pixels(byQt) <= pixels(own), "the program's reading of a header claims no less than Qt's");
+    return pixels(byQt) > bound || pixels(own) > bound;
+}
+
 }  // namespace
 
 std::vector<tvfuzz::GoodSeed> tvfuzz::goodSeeds() {
@@ -87,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.fill(QColor(255, 0, 0));
     QImage target = kept;
     const qint32 error = tv::decodeGraphicBytes(encoded, target);
+    const bool tooMuch = claimsTooMuch(plain, tv::kArtPictureMaxPixels);
     if (error == tv::kErrNone) {
+        tvfuzz::require(!tooMuch && qint64(target.width()) * target.height() <= tv::kArtPictureMaxPixels,
+                        "a picture whose header claims more than the bound is refused");
         tvfuzz::require(!target.isNull() && same(target, expected()), "a picture decodes as its plain bytes do");
         const qint64 rowsEnd = tvfuzz::bitmapRowsEnd(plain);
         tvfuzz::require(rowsEnd < 0 || plain.size() >= rowsEnd, "a bitmap decodes only when its bytes cover its rows");
@@ -103,11 +131,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "the file decodes as its bytes do");
 
     QImage whole = kept;
-    if (tv::decodeWholePicture(plain, whole) == tv::kErrNone) {
+    if (tv::decodeWholePicture(plain, whole, tv::kArtPictureMaxPixels) == tv::kErrNone) {
+        tvfuzz::require(!tooMuch && qint64(whole.width()) * whole.height() <= tv::kArtPictureMaxPixels,
+                        "a whole picture whose header claims more than the bound is refused");
         tvfuzz::require(same(whole, expected()), "a whole picture decodes as the plain decoder has it");
         tvfuzz::require(!rowsInsideHeader(plain), "a bitmap whose rows start inside its header is refused");
         QImage cut = kept;
-        if (tv::decodeWholePicture(plain.chopped(1), cut) == tv::kErrNone)
+        if (tv::decodeWholePicture(plain.chopped(1), cut, tv::kArtPictureMaxPixels) == tv::kErrNone)
             tvfuzz::require(same(cut, whole), "a picture cut short is refused");
         else
             tvfuzz::require(same(cut, kept), "a refused picture leaves the target");
