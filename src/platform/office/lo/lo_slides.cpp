@@ -176,6 +176,11 @@ void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst
         if (before.contains(now[i])) fail(QStringLiteral("the slides were not pasted as one block"));
     // Normally after the selected page; at the very start one more move is needed.
     if (block != at0) moveLoPages(dst, block, block + n - 1, at0);
+    // The private copy was a whole presentation: the office gives its memory back.
+    if (copy) {
+        copy.reset();
+        giveMemoryBack();
+    }
 }
 
 // ---- slides ---------------------------------------------------------------------------------

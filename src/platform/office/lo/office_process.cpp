@@ -112,6 +112,37 @@ bool writeIconSet(const QString& folder) {
 // what the decks before left it.
 const char* const kGiveMemoryBack[] = {"MALLOC_MMAP_THRESHOLD_=1048576"};
 
+// The office-side half of giving memory back (OfficeProcess::memoryGiverUrl): a UNO component in
+// Python, which the office runs through its own Python loader, whose one call has glibc's
+// allocator return the free pages it keeps (malloc_trim). Most of what a deck costs the office
+// is not large blocks but a great many small ones (shapes, the cells and charts of embedded
+// spreadsheets, their documents' own structures), made on the threads that serve the engine's
+// calls, in the allocator's per-thread arenas. When the deck is closed they are freed, but an
+// arena gives memory back only from its top, and a few blocks still in use pin the rest: a deck
+// of 20 embedded spreadsheets with charts and 1000 custom shapes left 480 MB of 500 free and
+// kept; a real 68-slide deck of that kind, 1.4 GB. Nothing the office offers over UNO reaches
+// the allocator, hence the component; loading Python costs the office about 10 MB and 60 ms once,
+// a trim after a closed deck 30 ms.
+const char* const kMemoryGiverName = "org.tessavue.GiveMemoryBack";
+const char* const kMemoryGiver = R"(# The office gives the free memory its allocator keeps back to the system (glibc's malloc_trim).
+import ctypes
+
+import unohelper
+from com.sun.star.task import XJobExecutor
+
+
+class GiveMemoryBack(unohelper.Base, XJobExecutor):
+    def __init__(self, ctx):
+        self.trim = ctypes.CDLL("libc.so.6").malloc_trim
+
+    def trigger(self, event):
+        self.trim(0)
+
+
+g_ImplementationHelper = unohelper.ImplementationHelper()
+g_ImplementationHelper.addImplementation(GiveMemoryBack, "%1", ())
+)";
+
 std::atomic<int> g_counter{0};
 
 // Writes the office's build id where a fresh profile keeps it (user/extensions/buildid). A
@@ -168,6 +199,8 @@ QString servicesWithoutMedia(const QString& programDir, const QString& folder) {
 
 }  // namespace
 
+const char* OfficeProcess::memoryGiverName() { return kMemoryGiverName; }
+
 OfficeProcess::~OfficeProcess() { kill(); }
 
 QString OfficeProcess::start(const QString& programDir, const QString& scratchDir) {
@@ -199,6 +232,15 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
         return failedWrite(seedFailure, reg.error() == QFileDevice::ResourceError);
     reg.close();
     seedBuildId(programDir, profileDir_);
+    memoryGiverUrl_.clear();
+    if (giveMemoryBack_) {
+        const QString giver = profileDir_ + QStringLiteral("/givememoryback.py");
+        const QByteArray text = QString::fromLatin1(kMemoryGiver).arg(QLatin1String(kMemoryGiverName)).toUtf8();
+        QFile out(giver);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush())
+            return failedWrite(seedFailure, out.error() == QFileDevice::ResourceError);
+        memoryGiverUrl_ = QUrl::fromLocalFile(giver).toString(QUrl::FullyEncoded);
+    }
 
     pipe_ = QStringLiteral("tessavue-%1-%2-%3")
                 .arg(getpid())
