@@ -1,12 +1,15 @@
 // bench_memory: how much memory the office process holds through a heavy deck, and what giving
 // it back costs the opening.
 //
-//   bench_memory [--slides N] [--picture WxH] [--photo | --plain] [--rounds R] [--idle S] [deck.ppt]
+//   bench_memory [--slides N] [--picture WxH] [--photo | --plain | --embedded] [--rounds R] [--idle S]
+//                [deck.ppt]
 //
 // Makes a deck of N slides (68 by default), each with a picture of its own of W x H pixels
 // (2000x1500 by default: a scanned page, little on disk as it is mostly flat; --photo makes them
 // noisy, as photographs are, and the deck large; --plain makes the other benchmarks' deck of
-// titles, text and shapes instead), unless a deck is named. Two engines of the program's own kind
+// titles, text and shapes instead; --embedded a deck whose weight is the office's own embedded
+// objects: 20 spreadsheets of three sheets with two charts each, and 1000 custom shapes, over
+// the N slides), unless a deck is named. Two engines of the program's own kind
 // (LibreOffice on its worker thread) run side by side: the program's, whose office gives the
 // memory of freed blocks back, and one whose office keeps it, as an office does by itself. R
 // times (3 by default), each engine in turn (first in every other round) opens the deck into the
@@ -17,6 +20,7 @@
 // same run.
 #include "bench_bankhost.h"
 #include "bench_decks.h"
+#include "support/uno/embedded_deck.h"
 
 #include "core/settings.h"
 #include "document/model.h"
@@ -156,7 +160,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int slides = 68, rounds = 3, idle = 0;
     QSize picture(2000, 1500);
-    bool photo = false, plain = false;
+    bool photo = false, plain = false, embedded = false;
     QString deck;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -168,10 +172,11 @@ int main(int argc, char** argv) {
             if (wh.size() == 2) picture = QSize(std::max(1, wh[0].toInt()), std::max(1, wh[1].toInt()));
         } else if (args[i] == "--photo") photo = true;
         else if (args[i] == "--plain") plain = true;
+        else if (args[i] == "--embedded") embedded = true;
         else if (!args[i].startsWith("--") && deck.isEmpty()) deck = QFileInfo(args[i]).absoluteFilePath();
         else {
-            std::fprintf(stderr, "usage: bench_memory [--slides N] [--picture WxH] [--photo | --plain] [--rounds R] [--idle S] "
-                                 "[deck.ppt]\n");
+            std::fprintf(stderr, "usage: bench_memory [--slides N] [--picture WxH] [--photo | --plain | --embedded] "
+                                 "[--rounds R] [--idle S] [deck.ppt]\n");
             return 2;
         }
     }
@@ -191,12 +196,24 @@ int main(int argc, char** argv) {
         deck = libDir.path() + "/heavy.ppt";
         QElapsedTimer made;
         made.start();
-        if (plain ? !tvbench::makeDeck(*giving.engine, deck, slides, true)
-                  : !makeHeavyDeck(*giving.engine, deck, libDir.path(), slides, picture, photo)) {
-            std::fprintf(stderr, "bench_memory: could not make the deck\n");
+        tvtest::EmbeddedDeckShape shape;
+        shape.slides = slides;
+        QString failure;
+        if (embedded)
+            failure = tvtest::makeEmbeddedObjectsDeck(deck, shape, libDir.path() + "/maker");
+        else if (plain ? !tvbench::makeDeck(*giving.engine, deck, slides, true)
+                       : !makeHeavyDeck(*giving.engine, deck, libDir.path(), slides, picture, photo))
+            failure = QStringLiteral("the engine failed");
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "bench_memory: could not make the deck: %s\n", qPrintable(failure));
             return 1;
         }
-        if (plain)
+        if (embedded)
+            std::printf("deck: %d slides, %d embedded spreadsheets (%d sheets with 2 charts each), %d custom shapes, "
+                        "%lld KB, made in %.1f s\n",
+                        slides, shape.spreadsheets, shape.sheets, shape.customShapes, QFileInfo(deck).size() / 1024,
+                        made.elapsed() / 1000.0);
+        else if (plain)
             std::printf("deck: %d slides of titles, text and shapes, %lld KB, made in %.1f s\n", slides,
                         QFileInfo(deck).size() / 1024, made.elapsed() / 1000.0);
         else
