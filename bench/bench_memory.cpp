@@ -137,7 +137,8 @@ struct Rig {
         tv::allocateModel(document);
         opener = std::make_unique<tv::BankOpener>(*engine, document, settings, tv::scratchPathsFor(appPath, true, 0), host);
     }
-    void report(const char* step) const {
+    void report(const char* step) {
+        if (startedMb < 0) startedMb = statusMb(pid, "VmRSS");
         std::printf("  %-12s %-28s resident %7.1f MB (peak %7.1f MB)\n", name, step, statusMb(pid, "VmRSS"),
                     statusMb(pid, "VmHWM"));
         std::fflush(stdout);
@@ -151,6 +152,12 @@ struct Rig {
     tv::AppSettings settings;
     std::unique_ptr<tv::BankOpener> opener;
     std::vector<double> firstOpenings;  // seconds
+    double startedMb = -1;  // at the first report
+    double mostKeptMb = 0;  // above startedMb, after the bank let the deck go
+    void letGo() {
+        report("bank let it go");
+        mostKeptMb = std::max(mostKeptMb, statusMb(pid, "VmRSS") - startedMb);
+    }
 };
 
 }  // namespace
@@ -185,7 +192,7 @@ int main(int argc, char** argv) {
     std::printf("load %s\n", qPrintable(tvbench::loadAverage()));
     Rig giving("gives back", true, appDir.path() + "/giving");
     Rig keeping("keeps", false, appDir.path() + "/keeping");
-    for (const Rig* rig : {&giving, &keeping}) {
+    for (Rig* rig : {&giving, &keeping}) {
         if (!rig->opener || rig->pid < 0) {
             std::fprintf(stderr, "bench_memory: an engine did not start\n");
             return 1;
@@ -243,7 +250,7 @@ int main(int argc, char** argv) {
             std::printf("  %-12s first opening %.2f s\n", rig->name, rig->firstOpenings.back());
             rig->report("opened, thumbnails made");
             if (opener.clearBank().lost()) return 1;
-            rig->report("bank let it go");
+            rig->letGo();
             if (idle > 0) {
                 QThread::sleep(unsigned(idle));
                 rig->report("after idling");
@@ -255,7 +262,7 @@ int main(int argc, char** argv) {
             }
             rig->report("opened from its sheet");
             if (opener.clearBank().lost()) return 1;
-            rig->report("bank let it go");
+            rig->letGo();
         }
     }
     const double give = tvbench::median(giving.firstOpenings), keep = tvbench::median(keeping.firstOpenings);
@@ -265,8 +272,11 @@ int main(int argc, char** argv) {
     std::printf("first opening, round 1 (both offices fresh): %.2f s giving memory back, %.2f s keeping it: "
                 "ratio %.2f\n",
                 give1, keep1, keep1 > 0 ? give1 / keep1 : 0.0);
-    std::printf("first opening (median of %d): %.2f s giving memory back, %.2f s keeping it: ratio %.2f\n", rounds,
+    std::printf("first opening (median of %d): %.2f s giving memory back, %.2f s keeping it: ratio %.2f (budget 1.10)\n", rounds,
                 give, keep, keep > 0 ? give / keep : 0.0);
+    std::printf("after the bank let it go, at most %.0f MB above its start giving memory back (budget 400 MB), "
+                "%.0f MB keeping it\n",
+                giving.mostKeptMb, keeping.mostKeptMb);
     std::printf("load %s\n", qPrintable(tvbench::loadAverage()));
     QFile::remove(tv::thumbnailSheetPath(deck));
     for (Rig* rig : {&giving, &keeping}) {
