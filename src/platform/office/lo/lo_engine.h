@@ -56,6 +56,9 @@
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/clipboard/XClipboard.hpp>
+#include <com/sun/star/datatransfer/clipboard/XClipboardOwner.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/document/XExporter.hpp>
@@ -342,6 +345,8 @@ private:
     // the system (OfficeProcess::memoryGiverUrl), when the settings ask for it and the office
     // can load its helper; else nothing. Never fails a call: what it cannot do it leaves.
     void giveMemoryBack() noexcept;
+    // Empties the office's clipboard, which keeps what the engine copied (see pasteCopies).
+    void emptyClipboard() noexcept;
 
     Doc& doc(PresentationId p);
     Reference<drawing::XDrawPages> pages(const Doc& d);
