@@ -118,11 +118,14 @@ const char* const kGiveMemoryBack[] = {"MALLOC_MMAP_THRESHOLD_=1048576"};
 // is not large blocks but a great many small ones (shapes, the cells and charts of embedded
 // spreadsheets, their documents' own structures), made on the threads that serve the engine's
 // calls, in the allocator's per-thread arenas. When the deck is closed they are freed, but an
-// arena gives memory back only from its top, and a few blocks still in use pin the rest: a deck
-// of 20 embedded spreadsheets with charts and 1000 custom shapes left 480 MB of 500 free and
-// kept; a real 68-slide deck of that kind, 1.4 GB. Nothing the office offers over UNO reaches
-// the allocator, hence the component; loading Python costs the office about 10 MB and 60 ms once,
-// a trim after a closed deck 30 ms.
+// arena gives memory back only from its top, and a few blocks still in use pin the rest
+// (bench_memory --embedded, 20 spreadsheets of three sheets with charts and 1000 custom shapes
+// over 68 slides: 1.3 GB while the bank held it, all of it kept after the close, 1.5 GB more
+// after an opening from its sheet; with the trim the office is 100 MB above its start after the
+// first close and 140 MB after the second, and it opens the deck no slower). Nothing the office
+// offers over UNO reaches the allocator, hence the component; loading Python costs the office
+// about 10 MB and 60 ms once, a trim after a closed deck 30 ms. What stays is what the office
+// itself no longer frees, about 40 MB with each opening of such a deck.
 const char* const kMemoryGiverName = "org.tessavue.GiveMemoryBack";
 const char* const kMemoryGiver = R"(# The office gives the free memory its allocator keeps back to the system (glibc's malloc_trim).
 import ctypes
