@@ -48,7 +48,7 @@ void LibreOfficeEngine::shutdown(int waitMs) {
 }
 
 void LibreOfficeEngine::giveMemoryBack() noexcept {
-    if (!settings_.giveMemoryBack || process_.memoryGiverUrl().isEmpty()) return;
+    if (!settings_.giveMemoryBack || memoryGiverBroke_ || process_.memoryGiverUrl().isEmpty()) return;
     try {
         if (!memoryGiverTried_) {
             memoryGiverTried_ = true;
@@ -64,9 +64,10 @@ void LibreOfficeEngine::giveMemoryBack() noexcept {
         }
         if (memoryGiver_.is()) memoryGiver_->trigger(OUString());
     } catch (...) {
-        // A helper that cannot load or run leaves the memory where it is; a bridge that broke
-        // meanwhile is found by the next call.
+        // A helper that cannot load or run leaves the memory where it is; an office that ended
+        // meanwhile is found by the next call, and its successors go without the helper.
         memoryGiver_.clear();
+        if (!process_.running()) memoryGiverBroke_ = true;
     }
 }
 

@@ -431,6 +431,9 @@ private:
     Reference<frame::XDispatchHelper> dispatcher_;
     bool memoryGiverTried_ = false;
     Reference<css::task::XJobExecutor> memoryGiver_;
+    // The office ended while it loaded or ran the helper: never asked again, in any office this
+    // engine starts.
+    bool memoryGiverBroke_ = false;
     // The Basic function that reads every slide's notes page and media shapes inside the office
     // process, in one round trip instead of several a slide; null when the office cannot run it.
     bool slideScriptTried_ = false;

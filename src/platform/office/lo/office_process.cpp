@@ -314,6 +314,10 @@ QString OfficeProcess::spawn() {
         if (!display_.isEmpty() && (entry.startsWith("DISPLAY=") || entry.startsWith("SAL_USE_VCLPLUGIN=")))
             continue;
         if (entry.startsWith("TMPDIR=") || entry.startsWith("TMP=") || entry.startsWith("TEMP=")) continue;
+        // The memory helper runs in the office's own Python, which the office sets up from its
+        // installation: a Python setting of the user's (PYTHONHOME, PYTHONPATH of another
+        // Python) would make its start fail, and a failed start of Python ends the process.
+        if (!memoryGiverUrl_.isEmpty() && entry.startsWith("PYTHON")) continue;
         envStore.push_back(entry);
     }
     if (!display_.isEmpty()) {
