@@ -81,6 +81,16 @@ double statusMb(int pid, const char* field) {
     return -1;
 }
 
+// The processor time the process has used so far, user and system, in seconds; -1 when unknown.
+double cpuSeconds(int pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> rest = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13) return -1;
+    return double(rest[11].toLongLong() + rest[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // A picture of a page: a light ground with a coloured block and lines of "text", or noise all over.
 QImage pagePicture(QSize size, int n, bool photo) {
     QImage image(size, QImage::Format_RGB32);
@@ -152,6 +162,7 @@ struct Rig {
     tv::AppSettings settings;
     std::unique_ptr<tv::BankOpener> opener;
     std::vector<double> firstOpenings;  // seconds
+    std::vector<double> firstOpeningsCpu;  // the office's processor time in them, seconds
     double startedMb = -1;  // at the first report
     double mostKeptMb = 0;  // above startedMb, after the bank let the deck go
     void letGo() {
@@ -241,13 +252,16 @@ int main(int argc, char** argv) {
             rig->settings.thumbnailIndex.clear();
             QFile::remove(tv::thumbnailSheetPath(deck));
             QElapsedTimer t;
+            const double cpu = cpuSeconds(rig->pid);
             t.start();
             if (opener.open(deck) != tv::BankOpener::Outcome::Opened) {
                 std::fprintf(stderr, "bench_memory: the first opening failed\n");
                 return 1;
             }
             rig->firstOpenings.push_back(t.elapsed() / 1000.0);
-            std::printf("  %-12s first opening %.2f s\n", rig->name, rig->firstOpenings.back());
+            rig->firstOpeningsCpu.push_back(cpuSeconds(rig->pid) - cpu);
+            std::printf("  %-12s first opening %.2f s (the office's processor time %.2f s)\n", rig->name,
+                        rig->firstOpenings.back(), rig->firstOpeningsCpu.back());
             rig->report("opened, thumbnails made");
             if (opener.clearBank().lost()) return 1;
             rig->letGo();
@@ -274,6 +288,11 @@ int main(int argc, char** argv) {
                 give1, keep1, keep1 > 0 ? give1 / keep1 : 0.0);
     std::printf("first opening (median of %d): %.2f s giving memory back, %.2f s keeping it: ratio %.2f (budget 1.10)\n", rounds,
                 give, keep, keep > 0 ? give / keep : 0.0);
+    // Less moved by what else the machine runs than the time on the clock.
+    const double giveCpu = tvbench::median(giving.firstOpeningsCpu), keepCpu = tvbench::median(keeping.firstOpeningsCpu);
+    std::printf("the office's processor time in a first opening (median of %d): %.2f s giving memory back, %.2f s "
+                "keeping it: ratio %.2f\n",
+                rounds, giveCpu, keepCpu, keepCpu > 0 ? giveCpu / keepCpu : 0.0);
     std::printf("after the bank let it go, at most %.0f MB above its start giving memory back (budget 400 MB), "
                 "%.0f MB keeping it\n",
                 giving.mostKeptMb, keeping.mostKeptMb);
