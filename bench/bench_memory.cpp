@@ -1,12 +1,15 @@
 // bench_memory: how much memory the office process holds through a heavy deck, and what giving
 // it back costs the opening.
 //
-//   bench_memory [--slides N] [--picture WxH] [--photo | --plain] [--rounds R] [--idle S] [deck.ppt]
+//   bench_memory [--slides N] [--picture WxH] [--photo | --plain | --embedded] [--rounds R] [--idle S]
+//                [deck.ppt]
 //
 // Makes a deck of N slides (68 by default), each with a picture of its own of W x H pixels
 // (2000x1500 by default: a scanned page, little on disk as it is mostly flat; --photo makes them
 // noisy, as photographs are, and the deck large; --plain makes the other benchmarks' deck of
-// titles, text and shapes instead), unless a deck is named. Two engines of the program's own kind
+// titles, text and shapes instead; --embedded a deck whose weight is the office's own embedded
+// objects: 20 spreadsheets of three sheets with two charts each, and 1000 custom shapes, over
+// the N slides), unless a deck is named. Two engines of the program's own kind
 // (LibreOffice on its worker thread) run side by side: the program's, whose office gives the
 // memory of freed blocks back, and one whose office keeps it, as an office does by itself. R
 // times (3 by default), each engine in turn (first in every other round) opens the deck into the
@@ -17,6 +20,7 @@
 // same run.
 #include "bench_bankhost.h"
 #include "bench_decks.h"
+#include "support/uno/embedded_deck.h"
 
 #include "core/settings.h"
 #include "document/model.h"
@@ -77,6 +81,16 @@ double statusMb(int pid, const char* field) {
     return -1;
 }
 
+// The processor time the process has used so far, user and system, in seconds; -1 when unknown.
+double cpuSeconds(int pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray s = f.readAll();
+    const QList<QByteArray> rest = s.mid(s.lastIndexOf(')') + 2).split(' ');
+    if (rest.size() < 13) return -1;
+    return double(rest[11].toLongLong() + rest[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
 // A picture of a page: a light ground with a coloured block and lines of "text", or noise all over.
 QImage pagePicture(QSize size, int n, bool photo) {
     QImage image(size, QImage::Format_RGB32);
@@ -133,7 +147,8 @@ struct Rig {
         tv::allocateModel(document);
         opener = std::make_unique<tv::BankOpener>(*engine, document, settings, tv::scratchPathsFor(appPath, true, 0), host);
     }
-    void report(const char* step) const {
+    void report(const char* step) {
+        if (startedMb < 0) startedMb = statusMb(pid, "VmRSS");
         std::printf("  %-12s %-28s resident %7.1f MB (peak %7.1f MB)\n", name, step, statusMb(pid, "VmRSS"),
                     statusMb(pid, "VmHWM"));
         std::fflush(stdout);
@@ -147,6 +162,13 @@ struct Rig {
     tv::AppSettings settings;
     std::unique_ptr<tv::BankOpener> opener;
     std::vector<double> firstOpenings;  // seconds
+    std::vector<double> firstOpeningsCpu;  // the office's processor time in them, seconds
+    double startedMb = -1;  // at the first report
+    double mostKeptMb = 0;  // above startedMb, after the bank let the deck go
+    void letGo() {
+        report("bank let it go");
+        mostKeptMb = std::max(mostKeptMb, statusMb(pid, "VmRSS") - startedMb);
+    }
 };
 
 }  // namespace
@@ -156,7 +178,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int slides = 68, rounds = 3, idle = 0;
     QSize picture(2000, 1500);
-    bool photo = false, plain = false;
+    bool photo = false, plain = false, embedded = false;
     QString deck;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -168,10 +190,11 @@ int main(int argc, char** argv) {
             if (wh.size() == 2) picture = QSize(std::max(1, wh[0].toInt()), std::max(1, wh[1].toInt()));
         } else if (args[i] == "--photo") photo = true;
         else if (args[i] == "--plain") plain = true;
+        else if (args[i] == "--embedded") embedded = true;
         else if (!args[i].startsWith("--") && deck.isEmpty()) deck = QFileInfo(args[i]).absoluteFilePath();
         else {
-            std::fprintf(stderr, "usage: bench_memory [--slides N] [--picture WxH] [--photo | --plain] [--rounds R] [--idle S] "
-                                 "[deck.ppt]\n");
+            std::fprintf(stderr, "usage: bench_memory [--slides N] [--picture WxH] [--photo | --plain | --embedded] "
+                                 "[--rounds R] [--idle S] [deck.ppt]\n");
             return 2;
         }
     }
@@ -180,7 +203,7 @@ int main(int argc, char** argv) {
     std::printf("load %s\n", qPrintable(tvbench::loadAverage()));
     Rig giving("gives back", true, appDir.path() + "/giving");
     Rig keeping("keeps", false, appDir.path() + "/keeping");
-    for (const Rig* rig : {&giving, &keeping}) {
+    for (Rig* rig : {&giving, &keeping}) {
         if (!rig->opener || rig->pid < 0) {
             std::fprintf(stderr, "bench_memory: an engine did not start\n");
             return 1;
@@ -191,12 +214,24 @@ int main(int argc, char** argv) {
         deck = libDir.path() + "/heavy.ppt";
         QElapsedTimer made;
         made.start();
-        if (plain ? !tvbench::makeDeck(*giving.engine, deck, slides, true)
-                  : !makeHeavyDeck(*giving.engine, deck, libDir.path(), slides, picture, photo)) {
-            std::fprintf(stderr, "bench_memory: could not make the deck\n");
+        tvtest::EmbeddedDeckShape shape;
+        shape.slides = slides;
+        QString failure;
+        if (embedded)
+            failure = tvtest::makeEmbeddedObjectsDeck(deck, shape, libDir.path() + "/maker");
+        else if (plain ? !tvbench::makeDeck(*giving.engine, deck, slides, true)
+                       : !makeHeavyDeck(*giving.engine, deck, libDir.path(), slides, picture, photo))
+            failure = QStringLiteral("the engine failed");
+        if (!failure.isEmpty()) {
+            std::fprintf(stderr, "bench_memory: could not make the deck: %s\n", qPrintable(failure));
             return 1;
         }
-        if (plain)
+        if (embedded)
+            std::printf("deck: %d slides, %d embedded spreadsheets (%d sheets with 2 charts each), %d custom shapes, "
+                        "%lld KB, made in %.1f s\n",
+                        slides, shape.spreadsheets, shape.sheets, shape.customShapes, QFileInfo(deck).size() / 1024,
+                        made.elapsed() / 1000.0);
+        else if (plain)
             std::printf("deck: %d slides of titles, text and shapes, %lld KB, made in %.1f s\n", slides,
                         QFileInfo(deck).size() / 1024, made.elapsed() / 1000.0);
         else
@@ -217,16 +252,19 @@ int main(int argc, char** argv) {
             rig->settings.thumbnailIndex.clear();
             QFile::remove(tv::thumbnailSheetPath(deck));
             QElapsedTimer t;
+            const double cpu = cpuSeconds(rig->pid);
             t.start();
             if (opener.open(deck) != tv::BankOpener::Outcome::Opened) {
                 std::fprintf(stderr, "bench_memory: the first opening failed\n");
                 return 1;
             }
             rig->firstOpenings.push_back(t.elapsed() / 1000.0);
-            std::printf("  %-12s first opening %.2f s\n", rig->name, rig->firstOpenings.back());
+            rig->firstOpeningsCpu.push_back(cpuSeconds(rig->pid) - cpu);
+            std::printf("  %-12s first opening %.2f s (the office's processor time %.2f s)\n", rig->name,
+                        rig->firstOpenings.back(), rig->firstOpeningsCpu.back());
             rig->report("opened, thumbnails made");
             if (opener.clearBank().lost()) return 1;
-            rig->report("bank let it go");
+            rig->letGo();
             if (idle > 0) {
                 QThread::sleep(unsigned(idle));
                 rig->report("after idling");
@@ -238,7 +276,7 @@ int main(int argc, char** argv) {
             }
             rig->report("opened from its sheet");
             if (opener.clearBank().lost()) return 1;
-            rig->report("bank let it go");
+            rig->letGo();
         }
     }
     const double give = tvbench::median(giving.firstOpenings), keep = tvbench::median(keeping.firstOpenings);
@@ -248,8 +286,16 @@ int main(int argc, char** argv) {
     std::printf("first opening, round 1 (both offices fresh): %.2f s giving memory back, %.2f s keeping it: "
                 "ratio %.2f\n",
                 give1, keep1, keep1 > 0 ? give1 / keep1 : 0.0);
-    std::printf("first opening (median of %d): %.2f s giving memory back, %.2f s keeping it: ratio %.2f\n", rounds,
+    std::printf("first opening (median of %d): %.2f s giving memory back, %.2f s keeping it: ratio %.2f (budget 1.10)\n", rounds,
                 give, keep, keep > 0 ? give / keep : 0.0);
+    // Less moved by what else the machine runs than the time on the clock.
+    const double giveCpu = tvbench::median(giving.firstOpeningsCpu), keepCpu = tvbench::median(keeping.firstOpeningsCpu);
+    std::printf("the office's processor time in a first opening (median of %d): %.2f s giving memory back, %.2f s "
+                "keeping it: ratio %.2f\n",
+                rounds, giveCpu, keepCpu, keepCpu > 0 ? giveCpu / keepCpu : 0.0);
+    std::printf("after the bank let it go, at most %.0f MB above its start giving memory back (budget 400 MB), "
+                "%.0f MB keeping it\n",
+                giving.mostKeptMb, keeping.mostKeptMb);
     std::printf("load %s\n", qPrintable(tvbench::loadAverage()));
     QFile::remove(tv::thumbnailSheetPath(deck));
     for (Rig* rig : {&giving, &keeping}) {

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <csignal>
 #include <thread>
 
@@ -151,6 +153,57 @@ TEST(OfficeProcess, MediaShapesNeverLoadGStreamer) {
     EXPECT_FALSE(loaded.contains("libgstreamer")) << "the office loaded GStreamer";
     EXPECT_FALSE(loaded.contains("libavmediagst")) << "the office loaded its GStreamer media backend";
     EXPECT_TRUE(engine->isAlive());
+}
+
+// A closed document has the office give its memory back through a helper in the office's own
+// Python. A Python setting in the user's environment (of another Python, or a broken one) made
+// the office end as it started Python, at the first close; the office gets none of them.
+TEST(OfficeProcess, TheMemoryHelperRunsInTheOfficesOwnPythonWhateverTheEnvironmentSays) {
+    struct Case {
+        const char* what;
+        QList<std::pair<const char*, QByteArray>> environment;
+    };
+    const Case cases[] = {
+        {"no Python settings", {}},
+        {"another Python's home and path", {{"PYTHONHOME", "/nonexistent/python"}, {"PYTHONPATH", "/nonexistent/lib"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<std::pair<const char*, std::optional<QByteArray>>> saved;
+        for (const auto& [name, value] : c.environment) {
+            saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            qputenv(name, value);
+        }
+        const auto restore = qScopeGuard([&] {
+            for (const auto& [name, value] : saved)
+                value ? (void)qputenv(name, *value) : (void)qunsetenv(name);
+        });
+        QTemporaryDir dir;
+        const QList<int> before = officeChildren();
+        auto engine = createLibreOfficeEngine(dir.path());
+        ASSERT_TRUE(engine->start().ok());
+        QList<int> mine;
+        for (int pid : officeChildren())
+            if (!before.contains(pid)) mine << pid;
+        ASSERT_EQ(mine.size(), 1);
+
+        const auto p = engine->add();
+        ASSERT_TRUE(p.ok());
+        ASSERT_TRUE(engine->addSlide(*p, 1).ok());
+        ASSERT_TRUE(engine->saveAs(*p, dir.filePath("one.ppt")).ok());
+        const auto closed = engine->close(*p);
+        ASSERT_TRUE(closed.ok()) << closed.message().toStdString();
+        EXPECT_TRUE(engine->isAlive()) << "the office ended as the document closed";
+        // The helper ran: the office has its Python loaded.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(mine[0]));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(maps.readAll().contains("libpython3")) << "the office did not load its Python";
+        // And it goes on working.
+        const auto q = engine->open(dir.filePath("one.ppt"), {});
+        ASSERT_TRUE(q.ok()) << q.message().toStdString();
+        EXPECT_EQ(engine->slideCount(*q).valueOr(-1), 1);
+        EXPECT_TRUE(engine->close(*q).ok());
+    }
 }
 
 TEST(OfficeRecords, PptWithoutRecordsStillReadsHyperlinksAsHyperlinks) {

@@ -9,6 +9,7 @@
 #include "support/office_memory.h"
 #include "support/small_volume.h"
 #include "support/test_util.h"
+#include "support/uno/embedded_deck.h"
 #include "platform/office/engine_factory.h"
 
 #include <QPainter>
@@ -192,6 +193,39 @@ TEST_F(BankOffice, TheOfficeGivesTheMemoryOfADeckOfLargePicturesBackOnceTheBankL
         const qint64 kept = tvtest::officeResidentKb(officeFolder).value_or(0) - *before;
         EXPECT_LT(kept, decodedKb / 10) << "the office kept " << kept / 1024 << " MB of the " << held / 1024
                                         << " MB the deck took";
+    }
+}
+
+// A deck whose weight is embedded objects (spreadsheets with charts, made by the office itself,
+// and many custom shapes) costs the office hundreds of megabytes of small blocks, which it kept
+// after the deck was closed, all of them, and took as much again at the next opening of the deck
+// (from its thumbnail sheet). Once the bank lets the deck go, after either opening, the office
+// gives most of it back.
+TEST_F(BankOffice, TheOfficeGivesTheMemoryOfADeckOfEmbeddedSpreadsheetsBackAfterEachOpening) {
+    tvtest::EmbeddedDeckShape shape;
+    shape.slides = 12;
+    shape.spreadsheets = 8;
+    shape.customShapes = 150;
+    const QString deck = libDir.path() + "/figures.ppt";
+    const QString made = tvtest::makeEmbeddedObjectsDeck(deck, shape, appDir.path() + "/maker");
+    ASSERT_TRUE(made.isEmpty()) << qPrintable(made);
+    const QString officeFolder = office_->dir.path();
+    const std::optional<qint64> before = tvtest::officeResidentKb(officeFolder);
+    ASSERT_TRUE(before.has_value()) << "the suite's office process was not found";
+
+    settings.thumbnailIndex.clear();
+    for (const bool fromSheet : {false, true}) {
+        SCOPED_TRACE(fromSheet ? "opened from its sheet" : "first opening");
+        ASSERT_EQ(exportsOf(deck), fromSheet ? 0 : shape.slides);
+        ASSERT_EQ(opener->view().fromCache, fromSheet);
+        ASSERT_EQ(document.bank.pane.count, shape.slides);
+        // The measure sees the deck: the office holds its objects while it is open.
+        const qint64 held = tvtest::officeResidentKb(officeFolder).value_or(0) - *before;
+        ASSERT_GT(held, 150 * 1024) << "the deck took only " << held / 1024 << " MB";
+        ASSERT_TRUE(opener->clearBank().ok());
+        const qint64 kept = tvtest::officeResidentKb(officeFolder).value_or(0) - *before;
+        EXPECT_LT(kept, held / 3) << "the office kept " << kept / 1024 << " MB of the " << held / 1024
+                                  << " MB the deck took";
     }
 }
 

@@ -24,6 +24,8 @@ declare -A extra=(
   [/usr/lib/xorg/modules/drivers/dummy_drv.so]=xserver-xorg-video-dummy
   [$office/libswlo.so]=libreoffice-writer
   [$office/libsclo.so]=libreoffice-calc
+  # The office's Python loader: the engine's office runs its helper that gives memory back with it.
+  [$office/libpythonloaderlo.so]=python3-uno
   # The letters of other scripts in slides, drawn by the office in thumbnails and the show:
   # Chinese, Japanese and Korean, and Arabic and Hebrew.
   [/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc]=fonts-noto-cjk

@@ -21,8 +21,10 @@ struct LibreOfficeSettings {
     // killed and the call (and every later one) reports a lost engine.
     int callTimeoutMs = 120000;
     // The office process gives the memory of large blocks back to the system as soon as they
-    // are freed, so that a deck of large pictures leaves nothing behind once it is closed
-    // (OfficeProcess::setGiveMemoryBack). Off only to measure what it costs.
+    // are freed, and the rest of the free memory its allocator keeps once a document is closed,
+    // so that a heavy deck (large pictures, embedded spreadsheets and charts, many shapes)
+    // leaves little behind once it is closed (OfficeProcess::setGiveMemoryBack and
+    // memoryGiverUrl). Off only to measure what it costs.
     bool giveMemoryBack = true;
     // Every open() takes this much longer (0: no delay). Only for trying the program with a slow
     // engine; see slowed_engine.h.

@@ -104,6 +104,7 @@ Result<> LibreOfficeEngine::close(PresentationId p) {
         Reference<css::lang::XComponent> c = d.comp;
         docs_.erase(p.value);
         closeComponent(c);
+        giveMemoryBack();
         return {};
     });
 }

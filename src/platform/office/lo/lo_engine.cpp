@@ -12,6 +12,8 @@ void LibreOfficeEngine::dropReferences() {
         pagesScript_.clear();
         slideScriptTried_ = false;
         dispatcher_.clear();
+        memoryGiver_.clear();
+        memoryGiverTried_ = false;
         desktop_.clear();
         smgr_.clear();
         ctx_.clear();
@@ -43,6 +45,30 @@ void LibreOfficeEngine::shutdown(int waitMs) {
     dropReferences();
     process_.kill();
     connected_ = false;
+}
+
+void LibreOfficeEngine::giveMemoryBack() noexcept {
+    if (!settings_.giveMemoryBack || memoryGiverBroke_ || process_.memoryGiverUrl().isEmpty()) return;
+    try {
+        if (!memoryGiverTried_) {
+            memoryGiverTried_ = true;
+            // Without the office's Python loader (python3-uno) there is no helper: the office then
+            // keeps what it keeps, and works as ever.
+            Reference<css::loader::XImplementationLoader> loader(
+                smgr_->createInstanceWithContext(OUString("com.sun.star.loader.Python"), ctx_), UNO_QUERY);
+            if (!loader.is()) return;
+            const OUString name = OUString::createFromAscii(OfficeProcess::memoryGiverName());
+            Reference<css::lang::XSingleComponentFactory> factory(
+                loader->activate(name, OUString(), ou(process_.memoryGiverUrl()), {}), UNO_QUERY);
+            if (factory.is()) memoryGiver_.set(factory->createInstanceWithContext(ctx_), UNO_QUERY);
+        }
+        if (memoryGiver_.is()) memoryGiver_->trigger(OUString());
+    } catch (...) {
+        // A helper that cannot load or run leaves the memory where it is; an office that ended
+        // meanwhile is found by the next call, and its successors go without the helper.
+        memoryGiver_.clear();
+        if (!process_.running()) memoryGiverBroke_ = true;
+    }
 }
 
 Doc& LibreOfficeEngine::doc(PresentationId p) {

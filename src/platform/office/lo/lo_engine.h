@@ -56,6 +56,9 @@
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferable.hpp>
+#include <com/sun/star/datatransfer/clipboard/XClipboard.hpp>
+#include <com/sun/star/datatransfer/clipboard/XClipboardOwner.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/document/XExporter.hpp>
@@ -86,6 +89,8 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/lang/XSingleComponentFactory.hpp>
+#include <com/sun/star/loader/XImplementationLoader.hpp>
 #include <com/sun/star/presentation/ClickAction.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/presentation/XPresentationSupplier.hpp>
@@ -93,6 +98,7 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/task/ErrorCodeIOException.hpp>
+#include <com/sun/star/task/XJobExecutor.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -335,6 +341,12 @@ private:
     bool bridgeAnswers() { return officeAnswers(desktop_, process_, watchdog_, 10000); }
     void shutdown(int waitMs);
     void dropReferences();
+    // Once a document is closed: the office gives the free memory its allocator keeps back to
+    // the system (OfficeProcess::memoryGiverUrl), when the settings ask for it and the office
+    // can load its helper; else nothing. Never fails a call: what it cannot do it leaves.
+    void giveMemoryBack() noexcept;
+    // Empties the office's clipboard, which keeps what the engine copied (see pasteCopies).
+    void emptyClipboard() noexcept;
 
     Doc& doc(PresentationId p);
     Reference<drawing::XDrawPages> pages(const Doc& d);
@@ -417,6 +429,11 @@ private:
     Reference<css::lang::XMultiComponentFactory> smgr_;
     Reference<frame::XDesktop2> desktop_;
     Reference<frame::XDispatchHelper> dispatcher_;
+    bool memoryGiverTried_ = false;
+    Reference<css::task::XJobExecutor> memoryGiver_;
+    // The office ended while it loaded or ran the helper: never asked again, in any office this
+    // engine starts.
+    bool memoryGiverBroke_ = false;
     // The Basic function that reads every slide's notes page and media shapes inside the office
     // process, in one round trip instead of several a slide; null when the office cannot run it.
     bool slideScriptTried_ = false;

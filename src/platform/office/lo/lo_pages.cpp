@@ -162,6 +162,7 @@ Result<QStringList> LibreOfficeEngine::exportDocumentPages(const QString& docume
                 throw;
             }
             closeComponent(doc);
+            giveMemoryBack();
             return QStringList();
         },
         timeout);

@@ -135,6 +135,17 @@ std::unique_ptr<LibreOfficeEngine::PrivateCopy> LibreOfficeEngine::sizedCopy(Doc
     return copy;
 }
 
+void LibreOfficeEngine::emptyClipboard() noexcept {
+    try {
+        Reference<css::datatransfer::clipboard::XClipboard> clipboard(
+            smgr_->createInstanceWithContext(OUString("com.sun.star.datatransfer.clipboard.SystemClipboard"), ctx_),
+            UNO_QUERY);
+        if (clipboard.is()) clipboard->setContents({}, {});
+    } catch (...) {
+        // A bridge that broke is found by the next call.
+    }
+}
+
 // Pastes copies of LibreOffice pages first0..last0 of `source` into `dst` so that the first copy
 // becomes page at0 of `dst` (0-based). Leaves `source` as it was.
 void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst, int at0) {
@@ -154,6 +165,18 @@ void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst
 
     toSorter(src);
     selectPages(src, first0, last0);
+    // The office's clipboard (its own: the engine's office is headless) keeps what was copied,
+    // the slides with their pictures and embedded objects, until the next copy, long after the
+    // source is closed: it is emptied once the paste is done, or failed.
+    struct ClipboardEmptier {
+        LibreOfficeEngine& engine;
+        bool done = false;
+        void now() noexcept {
+            if (!done) engine.emptyClipboard();
+            done = true;
+        }
+        ~ClipboardEmptier() { now(); }
+    } emptier{*this};
     dispatch(src, ".uno:Copy");
 
     const QList<Reference<drawing::XDrawPage>> before = allPages(dst);
@@ -176,6 +199,12 @@ void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst
         if (before.contains(now[i])) fail(QStringLiteral("the slides were not pasted as one block"));
     // Normally after the selected page; at the very start one more move is needed.
     if (block != at0) moveLoPages(dst, block, block + n - 1, at0);
+    emptier.now();
+    // The private copy was a whole presentation: the office gives its memory back.
+    if (copy) {
+        copy.reset();
+        giveMemoryBack();
+    }
 }
 
 // ---- slides ---------------------------------------------------------------------------------

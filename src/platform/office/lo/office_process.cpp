@@ -112,6 +112,40 @@ bool writeIconSet(const QString& folder) {
 // what the decks before left it.
 const char* const kGiveMemoryBack[] = {"MALLOC_MMAP_THRESHOLD_=1048576"};
 
+// The office-side half of giving memory back (OfficeProcess::memoryGiverUrl): a UNO component in
+// Python, which the office runs through its own Python loader, whose one call has glibc's
+// allocator return the free pages it keeps (malloc_trim). Most of what a deck costs the office
+// is not large blocks but a great many small ones (shapes, the cells and charts of embedded
+// spreadsheets, their documents' own structures), made on the threads that serve the engine's
+// calls, in the allocator's per-thread arenas. When the deck is closed they are freed, but an
+// arena gives memory back only from its top, and a few blocks still in use pin the rest
+// (bench_memory --embedded, 20 spreadsheets of three sheets with charts and 1000 custom shapes
+// over 68 slides: 1.3 GB while the bank held it, all of it kept after the close, 1.5 GB more
+// after an opening from its sheet; with the trim the office is 100 MB above its start after the
+// first close and 140 MB after the second, and it opens the deck no slower). Nothing the office
+// offers over UNO reaches the allocator, hence the component; loading Python costs the office
+// about 10 MB and 60 ms once, a trim after a closed deck 30 ms. What stays is what the office
+// itself no longer frees, about 40 MB with each opening of such a deck.
+const char* const kMemoryGiverName = "org.tessavue.GiveMemoryBack";
+const char* const kMemoryGiver = R"(# The office gives the free memory its allocator keeps back to the system (glibc's malloc_trim).
+import ctypes
+
+import unohelper
+from com.sun.star.task import XJobExecutor
+
+
+class GiveMemoryBack(unohelper.Base, XJobExecutor):
+    def __init__(self, ctx):
+        self.trim = ctypes.CDLL("libc.so.6").malloc_trim
+
+    def trigger(self, event):
+        self.trim(0)
+
+
+g_ImplementationHelper = unohelper.ImplementationHelper()
+g_ImplementationHelper.addImplementation(GiveMemoryBack, "%1", ())
+)";
+
 std::atomic<int> g_counter{0};
 
 // Writes the office's build id where a fresh profile keeps it (user/extensions/buildid). A
@@ -168,6 +202,8 @@ QString servicesWithoutMedia(const QString& programDir, const QString& folder) {
 
 }  // namespace
 
+const char* OfficeProcess::memoryGiverName() { return kMemoryGiverName; }
+
 OfficeProcess::~OfficeProcess() { kill(); }
 
 QString OfficeProcess::start(const QString& programDir, const QString& scratchDir) {
@@ -199,6 +235,15 @@ QString OfficeProcess::start(const QString& programDir, const QString& scratchDi
         return failedWrite(seedFailure, reg.error() == QFileDevice::ResourceError);
     reg.close();
     seedBuildId(programDir, profileDir_);
+    memoryGiverUrl_.clear();
+    if (giveMemoryBack_) {
+        const QString giver = profileDir_ + QStringLiteral("/givememoryback.py");
+        const QByteArray text = QString::fromLatin1(kMemoryGiver).arg(QLatin1String(kMemoryGiverName)).toUtf8();
+        QFile out(giver);
+        if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.flush())
+            return failedWrite(seedFailure, out.error() == QFileDevice::ResourceError);
+        memoryGiverUrl_ = QUrl::fromLocalFile(giver).toString(QUrl::FullyEncoded);
+    }
 
     pipe_ = QStringLiteral("tessavue-%1-%2-%3")
                 .arg(getpid())
@@ -269,6 +314,10 @@ QString OfficeProcess::spawn() {
         if (!display_.isEmpty() && (entry.startsWith("DISPLAY=") || entry.startsWith("SAL_USE_VCLPLUGIN=")))
             continue;
         if (entry.startsWith("TMPDIR=") || entry.startsWith("TMP=") || entry.startsWith("TEMP=")) continue;
+        // The memory helper runs in the office's own Python, which the office sets up from its
+        // installation: a Python setting of the user's (PYTHONHOME, PYTHONPATH of another
+        // Python) would make its start fail, and a failed start of Python ends the process.
+        if (!memoryGiverUrl_.isEmpty() && entry.startsWith("PYTHON")) continue;
         envStore.push_back(entry);
     }
     if (!display_.isEmpty()) {

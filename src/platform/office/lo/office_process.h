@@ -35,6 +35,13 @@ public:
     // large pictures leaves no hundreds of megabytes behind. A setting of the program's own
     // environment for the same allocator is kept as it is.
     void setGiveMemoryBack(bool on) { giveMemoryBack_ = on; }
+    // With giveMemoryBack, after start(): the file URL of a Python UNO component in the profile,
+    // named memoryGiverName(), whose XJobExecutor::trigger has the office's allocator give the
+    // free memory it keeps back to the system (the memory of small blocks, which the setting
+    // above does not reach). The office loads it through its Python loader
+    // (com.sun.star.loader.Python). Empty without giveMemoryBack.
+    const QString& memoryGiverUrl() const { return memoryGiverUrl_; }
+    static const char* memoryGiverName();
     // A fresh profile without the installation's build id makes soffice.bin end once with
     // kRestartCode after setting it up (start() seeds the id, so this is rare); the caller starts
     // it again with respawn() (what LibreOffice's own launcher does).
@@ -75,6 +82,7 @@ private:
     QString display_;
     QString services_;  // the office's component list, when not its own (-env:URE_MORE_SERVICES)
     bool giveMemoryBack_ = false;
+    QString memoryGiverUrl_;
 };
 
 // Kills the process group when a call runs past its deadline, so that the call blocked on the
