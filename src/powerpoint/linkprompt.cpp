@@ -1,4 +1,5 @@
 #include "powerpoint/linkprompt.h"
+#include "ui/formsize.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ LinkDialog::LinkDialog(QWidget* parent) : QDialog(parent) {
         accept();
     });
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFormSize(this);
 }
 
 LinkDialog::Choice LinkDialog::ask(const QString& docType) {

@@ -1,4 +1,5 @@
 #include "powerpoint/printdialog.h"
+#include "ui/formsize.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -75,6 +76,7 @@ PrintDialog::PrintDialog(int slideCount, bool printLock, QPrinter& printer,
     comPrintType_->setCurrentIndex(0);
     comHandouts_->setCurrentIndex(0);
     printTypeChosen();
+    setFormSize(this);
 }
 
 void PrintDialog::printTypeChosen() {
