@@ -5,11 +5,11 @@
 #include "library/libraryfiles.h"
 #include "library/librarytreewidget.h"
 #include "platform/mail.h"
-#include "workspace/layout.h"
 #include "platform/messagebox.h"
 #include "platform/office/threaded_engine.h"
 #include "presenting/player.h"
 #include "ui/ownedwindows.h"
+#include "workspace/layout.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

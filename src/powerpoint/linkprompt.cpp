@@ -1,4 +1,5 @@
 #include "powerpoint/linkprompt.h"
+
 #include "ui/formsize.h"
 
 #include <QCheckBox>

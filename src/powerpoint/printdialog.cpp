@@ -1,4 +1,5 @@
 #include "powerpoint/printdialog.h"
+
 #include "ui/formsize.h"
 
 #include <QComboBox>

@@ -64,11 +64,12 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
         << "the main window was not maximized";
 
     // A click, keys, or a pop-up menu's entry may meet the program still drawing the bank: each way
-    // is taken again until the window comes.
+    // is taken again until the window comes (not while it is up, late).
     const auto until = [&](const QString& title, const std::function<bool()>& way) {
         std::uint64_t window = 0;
         tvtest::waitUntil(
             [&] {
+                if ((window = waitForWindow(title, 0)) != 0) return true;
                 if (!way()) return false;
                 window = waitForWindow(title, 5000);
                 return window != 0;
