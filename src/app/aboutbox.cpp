@@ -4,6 +4,7 @@
 #include "platform/messagebox.h"
 #include "platform/office/engine.h"
 #include "platform/sysinfo.h"
+#include "ui/formsize.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -100,6 +101,7 @@ AboutBox::AboutBox(const QString& productName, QWidget* parent) : QDialog(parent
 
     connect(cmdOK_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdSysInfo_, &QPushButton::clicked, this, &AboutBox::startSysInfo);
+    setFormSize(this);
 }
 
 void AboutBox::startSysInfo() {

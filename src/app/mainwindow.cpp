@@ -9,6 +9,7 @@
 #include "platform/office/threaded_engine.h"
 #include "presenting/player.h"
 #include "ui/ownedwindows.h"
+#include "workspace/layout.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,6 +27,9 @@ MainWindow::MainWindow(AppContext& context, EngineFactory engineFactory)
     scratch_.take();
     setWindowTitle(versionCaption(ctx_.productName));
     picMain_ = new MainPicture(this);
+    // Below the layout's least size its controls (the scroll bars at the right) would lie partly
+    // outside the picture: the window goes no smaller.
+    picMain_->setMinimumSize(workspace::kMinimumLayoutWidth, workspace::kMinimumLayoutHeight);
     setCentralWidget(picMain_);
     tree_ = new LibraryTreeWidget(picMain_);
     tree_->setHost(this);

@@ -2,6 +2,7 @@
 
 #include "document/dialog_parts.h"
 #include "document/lifetime.h"
+#include "ui/formsize.h"
 
 #include <QCalendarWidget>
 #include <QGroupBox>
@@ -101,6 +102,7 @@ LifetimeDialog::LifetimeDialog(PresentationHeader& header, QWidget* parent, cons
     connect(calEnd_, &QCalendarWidget::currentPageChanged, this,
             [this](int y, int m) { pageChanged(calEnd_, y, m); });
     connect(buttons.ok, &QPushButton::clicked, this, &LifetimeDialog::okClicked);
+    setFormSize(this);
 }
 
 void LifetimeDialog::startChanged() {

@@ -3,6 +3,7 @@
 #include "core/fileutil.h"
 #include "document/dialog_parts.h"
 #include "document/text_encoding.h"
+#include "ui/formsize.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -75,6 +76,7 @@ EnterPasswordDialog::EnterPasswordDialog(const PresentationHeader& header, Acces
 
     connect(ok, &QPushButton::clicked, this, &EnterPasswordDialog::okClicked);
     connect(txtPassword_, &QLineEdit::returnPressed, this, &EnterPasswordDialog::okClicked);
+    setFormSize(this);
 }
 
 void EnterPasswordDialog::showEvent(QShowEvent* event) {
@@ -130,6 +132,7 @@ SetPasswordDialog::SetPasswordDialog(PresentationHeader& header, AccessState& ac
                           txtConfirmUserPassword_, frame1, frame2};
     connect(chkSecurity, &QCheckBox::clicked, this, &SetPasswordDialog::updateWindow);
     connect(ok, &QPushButton::clicked, this, &SetPasswordDialog::okClicked);
+    setFormSize(this);
 }
 
 void SetPasswordDialog::showEvent(QShowEvent* event) {

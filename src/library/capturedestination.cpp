@@ -3,6 +3,7 @@
 #include "library/librarydialogs.h"
 #include "library/librarytree.h"
 #include "platform/messagebox.h"
+#include "ui/formsize.h"
 
 #include <QDialogButtonBox>
 #include <QFont>
@@ -74,6 +75,7 @@ CaptureDestinationDialog::CaptureDestinationDialog(const QStringList& existing, 
     connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     name_->setFocus();
+    setFormSize(this);
 }
 
 void CaptureDestinationDialog::okClicked() {

@@ -4,6 +4,7 @@
 #include "library/librarytree.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "ui/formsize.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -80,6 +81,7 @@ RenameDialog::RenameDialog(const QString& caption, const QString& oldName, NameC
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(txtNewName_, &QLineEdit::returnPressed, this, [this] { okClicked(); });
     txtNewName_->setFocus();
+    setFormSize(this);
 }
 
 void RenameDialog::okClicked() {
@@ -141,6 +143,7 @@ DestinationDialog::DestinationDialog(DestinationKind kind, const QStringList& ex
     connect(ok_, &QPushButton::clicked, this, [this] { okClicked(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     txtNewLibrary_->setFocus();
+    setFormSize(this);
 }
 
 void DestinationDialog::okClicked() {

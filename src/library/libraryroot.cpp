@@ -3,6 +3,7 @@
 #include "library/librarytree.h"
 #include "library/librarytreewidget.h"
 #include "platform/messagebox.h"
+#include "ui/formsize.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -124,6 +125,7 @@ LibraryRootDialog::LibraryRootDialog(LibraryRoot& root, PathsRecord& paths, Libr
     list_->viewport()->installEventFilter(this);
 
     setChosenFolder(root_.treeRoot);
+    setFormSize(this);
 }
 
 void LibraryRootDialog::setChosenFolder(const QString& folder) {

@@ -6,15 +6,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <memory>
 #include <set>
@@ -22,9 +19,8 @@
 namespace tv {
 namespace {
 
-// How often a run is looked at: while its command waits, and after.
-constexpr int kWaitPollMs = 100;
-constexpr int kWatchPollMs = 250;
+// How often a run is looked at.
+constexpr int kWatchPollMs = 100;
 
 XdgEmail g_xdgEmail;
 MailProgram* g_program = nullptr;
@@ -62,8 +58,7 @@ bool mayReportNow() {
     return !g_lateReportGate || g_lateReportGate();
 }
 
-// One run of xdg-email, from its start until its outcome is known (and, for a failure that comes
-// out after the command returned, told).
+// One run of xdg-email, from its start until its outcome is known (and, for a failure, told).
 class MailRun final : public QObject {
 public:
     MailRun(std::unique_ptr<QTemporaryDir> dir, std::unique_ptr<X11Windows> windows)
@@ -90,15 +85,17 @@ public:
         // In a Wayland session a mail program's window need not be an X window: a window seen
         // counts, but none seen says nothing.
         facts.windowsWatched = windows_->connected() && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        facts.withinWait = !watching_;
+        facts.withinWait = !age_.hasExpired();
         if (!windowSeen_ && windows_->connected()) windowSeen_ = newWindowOfTheRun();
         facts.windowSeen = windowSeen_;
         return judgeMailRun(facts);
     }
 
-    // The command returned with the run still on its way: watched from here on, by itself.
-    void watch(std::function<void()> lateFailure) {
+    // Watched from its start, by itself: the hand-over is given `handOverMs` before a mail
+    // program's own failure may be one the user met after its window.
+    void watch(std::function<void()> lateFailure, int handOverMs) {
         lateFailure_ = std::move(lateFailure);
+        age_.setRemainingTime(handOverMs);
         watching_ = true;
         ++g_watchedRuns;
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
@@ -147,6 +144,7 @@ private:
     std::set<std::uint64_t> others_;  // the windows on the screen that are not the run's
     qint64 session_ = 0;
     bool windowSeen_ = false;
+    QDeadlineTimer age_;
     bool watching_ = false;
     bool failed_ = false;
     std::function<void()> lateFailure_;
@@ -182,7 +180,7 @@ MailRunState XdgEmail::compose(const MailMessage& message, std::function<void()>
     if (program.isEmpty()) return MailRunState::Failed;
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid()) return MailRunState::Failed;
-    QPointer<MailRun> run = new MailRun(std::move(dir), std::make_unique<X11Windows>());
+    auto* run = new MailRun(std::move(dir), std::make_unique<X11Windows>());
     // The mail program may stay running for as long as the user writes the mail: it is started
     // apart from this program, and a small wrapper reports how xdg-email ended.
     const QString script = QStringLiteral(
@@ -195,31 +193,10 @@ MailRunState XdgEmail::compose(const MailMessage& message, std::function<void()>
         return MailRunState::Failed;
     }
     run->started(pid);
-
-    MailRunState state = MailRunState::Running;
-    {
-        QEventLoop loop;
-        QTimer poll;
-        const QDeadlineTimer deadline(waitMs_);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!run) {
-                loop.quit();
-                return;
-            }
-            state = run->step();
-            if (state != MailRunState::Running || deadline.hasExpired()) loop.quit();
-        });
-        poll.start(kWaitPollMs);
-        loop.exec();
-    }
-    if (!run) return MailRunState::Failed;  // the program is ending under the wait
-    if (state != MailRunState::Running) {
-        delete run;
-        return state;
-    }
-    // Still on its way: looking for a mail program on a busy machine, or one is starting. It is
-    // watched on, and a failure is told when it comes.
-    run->watch(std::move(lateFailure));
+    // The program goes on at once: the run is watched from its start, and its outcome, a
+    // failure above all, is told when it comes and the program is free to tell it. Waiting here
+    // would leave the user's clicks of the meantime with nowhere to go.
+    run->watch(std::move(lateFailure), handOverMs_);
     return MailRunState::Running;
 }
 

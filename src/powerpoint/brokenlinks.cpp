@@ -2,6 +2,7 @@
 
 #include "platform/filedialogs.h"
 #include "powerpoint/sourcelink.h"
+#include "ui/formsize.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -125,6 +126,7 @@ BrokenLinksDialog::BrokenLinksDialog(QWidget* parent) : QDialog(parent) {
     });
     layout->addWidget(buttons);
     resize(460, 360);
+    setFormSize(this);
 }
 
 BrokenLinksView::Choice BrokenLinksDialog::ask(const QStringList& missing, int current) {

@@ -1,5 +1,7 @@
 #include "powerpoint/linkprompt.h"
 
+#include "ui/formsize.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,6 +87,7 @@ LinkDialog::LinkDialog(QWidget* parent) : QDialog(parent) {
         accept();
     });
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setFormSize(this);
 }
 
 LinkDialog::Choice LinkDialog::ask(const QString& docType) {

@@ -1,5 +1,7 @@
 #include "powerpoint/printdialog.h"
 
+#include "ui/formsize.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -75,6 +77,7 @@ PrintDialog::PrintDialog(int slideCount, bool printLock, QPrinter& printer,
     comPrintType_->setCurrentIndex(0);
     comHandouts_->setCurrentIndex(0);
     printTypeChosen();
+    setFormSize(this);
 }
 
 void PrintDialog::printTypeChosen() {

@@ -1,6 +1,7 @@
 #include "presenting/noteswindow.h"
 
 #include "presenting/notes.h"
+#include "ui/formsize.h"
 
 #include <QPushButton>
 #include <QTextEdit>
@@ -23,6 +24,7 @@ NotesWindow::NotesWindow(const QString& notes, QWidget* parent) : QDialog(parent
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
     resize(241, 297);
     resizeControls();
+    setFormSize(this);
 }
 
 void NotesWindow::resizeEvent(QResizeEvent* event) {

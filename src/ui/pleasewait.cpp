@@ -2,6 +2,7 @@
 
 #include "core/numeric.h"
 #include "platform/messagebox.h"
+#include "ui/formsize.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,6 +108,7 @@ PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
     layout->addLayout(buttons);
     setMinimumWidth(360);
     connect(cancel_, &QPushButton::clicked, this, &PleaseWaitWindow::cancelClicked);
+    holdFormSize(this);
 }
 
 void PleaseWaitWindow::setTexts(const QString& message, const QString& progress) {

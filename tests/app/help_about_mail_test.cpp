@@ -102,7 +102,7 @@ TEST(Recommendation, GoesToTheMailProgramWithItsSubjectAndBodyAndNoAttachment) {
     tvtest::StandInMail mail;
     tvtest::ScriptedMessages boxes;
     tv::recommendProgram();
-    ASSERT_TRUE(mail.called());
+    ASSERT_TRUE(mail.waitForCalls());
     EXPECT_EQ(mail.value("--subject"), "Slide presentation software");
     const QString body = mail.value("--body");
     EXPECT_TRUE(body.startsWith("Hi,\n\nI found these useful software packages"));
@@ -110,6 +110,7 @@ TEST(Recommendation, GoesToTheMailProgramWithItsSubjectAndBodyAndNoAttachment) {
     EXPECT_TRUE(body.endsWith("Best of all its quick and easy to use!\n\nKindest Regards,"));
     EXPECT_TRUE(mail.attachments().isEmpty());
     EXPECT_FALSE(mail.arguments().contains("--attach"));
+    ASSERT_TRUE(tvtest::until([] { return tv::watchedMailRuns() == 0; }));
     EXPECT_TRUE(boxes.shown().empty());
 }
 
@@ -121,6 +122,8 @@ TEST(Recommendation, WithoutAMailProgramSaysSoOnce) {
         tvtest::ScriptedMessages boxes;
         boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
         tv::recommendProgram();
+        // Said once the mail program's run has ended, and only once.
+        ASSERT_TRUE(tvtest::until([] { return tv::watchedMailRuns() == 0; }));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, "The desktop's mail program could not be started. Please install a mail program "
                   "(through xdg-email) to use this feature.");

@@ -14,6 +14,7 @@
 #include "support/fake_engine.h"
 #include "support/scripted_messages.h"
 #include "support/test_util.h"
+#include "support/window_frames.h"
 
 #include <QAction>
 #include <QDir>
@@ -134,6 +135,25 @@ TEST_F(CaptureWindows, TheWindowStartsAtHome) {
     w->toolbarAction("forward")->trigger();
     w->toolbarAction("refresh")->trigger();
     EXPECT_EQ(browser->calls.mid(2), (QStringList{"back", "forward", "reload"}));
+}
+
+// The browser windows are resized by the user: at their first size and at a small one, no control
+// of theirs is cut by the window's edge.
+TEST_F(CaptureWindows, NoControlIsCutByTheWindowsEdge) {
+    auto web = window();
+    dir.folder("lib/Excel Slides");
+    SpreadsheetCaptureWindow sheet(host.captureSettings(), host, std::make_unique<FakeBrowser>());
+    for (QWidget* w : {static_cast<QWidget*>(web.get()), static_cast<QWidget*>(&sheet)}) {
+        SCOPED_TRACE(w->windowTitle().toStdString());
+        EXPECT_TRUE(tvtest::userResizable(*w));
+        w->show();
+        for (const QSize size : {w->size(), QSize(420, 300)}) {
+            w->resize(size);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(tvtest::cutControls(*w), QStringList()) << w->width() << "x" << w->height();
+        }
+        w->hide();
+    }
 }
 
 TEST_F(CaptureWindows, GoChecksTheAddressFirst) {

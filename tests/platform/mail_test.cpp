@@ -1,6 +1,7 @@
 // The rule that tells a mail handed over from one that no mail program took, and the mail
-// commands' road through it: a failure that comes after the command returned is still told, once,
-// when the program is free to tell it; a late success is never followed by a message.
+// commands' road through it: the command never waits for the mail program; a failure, which
+// comes after the command returned, is told once, when the program is free to tell it; a success
+// is never followed by a message.
 #include "platform/mail.h"
 #include "support/test_util.h"
 #include "support/scripted_messages.h"
@@ -71,26 +72,43 @@ protected:
         tv::setMailProgram(nullptr);
         tv::setLateMailReportGate(nullptr);
     }
-    // The command waits 300 ms; the stand-ins answer after a second.
+    // A hand-over takes at most 300 ms here.
     tv::XdgEmail shortWait{300};
     const tv::MailMessage message{QStringLiteral("Slide presentation software"), QStringLiteral("Hi,"), {}};
 };
 
-TEST_F(LateMail, AFailureAfterTheWaitIsToldOnceAndASuccessNever) {
+// The call never waits for the mail program: it returns while the mail program is still at work
+// (held by the test), and what the run comes to is told afterwards, a failure once, a success
+// never.
+TEST_F(LateMail, TheCallReturnsAtOnceAndAFailureIsToldOnceAfterwardsAndASuccessNever) {
     struct Case {
         const char* what;
         int status;
+        bool held;  // still at work when the call returns
         bool told;
     };
-    for (const Case c : {Case{"no mail program set up", 3, true}, Case{"handed over", 0, false}}) {
+    const Case cases[] = {
+        {"no mail program set up, said late", 3, true, true},
+        {"handed over late", 0, true, false},
+        {"no mail program set up, said at once", 3, false, true},
+        {"handed over at once", 0, false, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tvtest::StandInMail mail;
-        mail.behave(c.status, 1000);
+        mail.behave(c.status, 0);
+        if (c.held) mail.hold();
         tvtest::ScriptedMessages boxes;
         if (c.told) boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
         EXPECT_EQ(tv::sendMail(message), MailRunState::Running);
-        EXPECT_TRUE(boxes.shown().empty()) << "told before the run ended";
+        EXPECT_TRUE(boxes.shown().empty()) << "told inside the call";
         EXPECT_EQ(tv::watchedMailRuns(), 1);
+        ASSERT_TRUE(mail.waitForCalls());
+        if (c.held) {
+            EXPECT_EQ(mail.ended(), 0);
+            EXPECT_TRUE(boxes.shown().empty()) << "told before the run ended";
+            mail.release();
+        }
         ASSERT_TRUE(untilNoRunIsWatched());
         EXPECT_EQ(mail.ended(), 1);
         ASSERT_EQ(boxes.shown().size(), c.told ? 1u : 0u);

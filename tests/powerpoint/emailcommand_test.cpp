@@ -3,6 +3,7 @@
 #include "file_fixture.h"
 
 #include "document/kvp_file.h"
+#include "platform/mail.h"
 #include "powerpoint/emailcommand.h"
 #include "support/standin_mail.h"
 
@@ -13,6 +14,12 @@ using filetest::FileTest;
 using Outcome = EmailCommand::Outcome;
 
 namespace {
+
+// The mail given to the stand-in and its run over: the command returns without waiting for the
+// mail program.
+bool handedOver(const tvtest::StandInMail& mail) {
+    return mail.waitForCalls() && tvtest::until([] { return watchedMailRuns() == 0; });
+}
 
 class MailHost : public EmailHost {
 public:
@@ -82,6 +89,7 @@ TEST_F(EmailTest, ANeverSavedShowIsSavedUnderANameFirstAndTheCustomFileIsAttache
     boxes.expect("EMAIL PRESENTATION", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
     dialogs.answer(user("talk.kvp"));
     ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    ASSERT_TRUE(handedOver(mail));
     EXPECT_EQ(mail.attachments(), QStringList{user("talk.kvp")});
     const qint64 kilobytes = wholeKilobytes(double(QFileInfo(files->tempBitmapA()).size()) / 1024.0);
     EXPECT_EQ(mail.value("--subject"), QStringLiteral("Tessavue Custom Presentation - talk.kvp (%1K)").arg(kilobytes));
@@ -100,12 +108,13 @@ TEST_F(EmailTest, AskedAboutSizeAbove500KilobytesOnly) {
         tvtest::StandInMail mail;
         if (c.asked) boxes.expect("Large EMail", MsgAnswer::No);
         EXPECT_EQ(email->emailPresentation(), c.asked ? Outcome::Cancelled : Outcome::Shown);
-        EXPECT_EQ(mail.called(), !c.asked);
         if (c.asked) {
+            EXPECT_FALSE(mail.called());
             EXPECT_EQ(boxes.shown().at(0).text,
                       "The presentation is  (501K) in size and may be too large to EMail for some systems.\r\r"
                       "Do you want to continue?");
         } else {
+            ASSERT_TRUE(handedOver(mail));
             EXPECT_EQ(mail.value("--subject"), "Tessavue Custom Presentation - talk.ppt (500K)");
             EXPECT_EQ(mail.attachments(), QStringList{user("talk.ppt")});
         }
@@ -116,6 +125,7 @@ TEST_F(EmailTest, AskedAboutSizeAbove500KilobytesOnly) {
     tvtest::StandInMail mail;
     boxes.expect("Large EMail", MsgAnswer::Yes);
     EXPECT_EQ(email->emailPresentation(), Outcome::Shown);
+    ASSERT_TRUE(handedOver(mail));
     EXPECT_EQ(mail.value("--subject"), "Tessavue Custom Presentation - talk.ppt (501K)");
 }
 
@@ -126,6 +136,7 @@ TEST_F(EmailTest, UnsavedChangesAreSavedBeforeTheFileIsAttached) {
     tvtest::StandInMail mail;
     const int saves = engine.calls("save");
     ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    ASSERT_TRUE(handedOver(mail));
     EXPECT_EQ(engine.calls("save"), saves + 1);
     EXPECT_TRUE(engine.isSaved(show()).valueOr(false));
     const auto opened = engine.open(user("talk.ppt"));
@@ -155,6 +166,7 @@ TEST_F(EmailTest, APlainShowWithGroupsGoesThroughTheSaveDialogAndTheCustomFileIs
     boxes.expect("FILE CHANGE", MsgAnswer::Ok).expect("PASSWORD PROTECTION", MsgAnswer::No);
     dialogs.answer(user("talk.kvp"));
     ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    ASSERT_TRUE(handedOver(mail));
     EXPECT_EQ(boxes.shown()[0].text,
               "You need to save your presentation with a new name as it now contains groups which cannot be saved "
               "into a PPT file.\r\rClick OK to continue saving...");
@@ -180,6 +192,7 @@ TEST_F(EmailTest, AnEditInTheWorkingCopyIsWrittenIntoTheCustomFileBeforeItIsAtta
     files->showEditedInWorkingCopy();
     tvtest::StandInMail mail;
     ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+    ASSERT_TRUE(handedOver(mail));
     EXPECT_EQ(mail.attachments(), QStringList{user("talk.kvp")});
     EXPECT_NE(tvtest::readAll(user("talk.kvp")), before);
     EXPECT_TRUE(files->isSavedUnderName());
@@ -210,6 +223,7 @@ TEST_F(EmailTest, LinkedMediaAreAttachedOnceAndTheLinksStayAsTheyWere) {
         tvtest::StandInMail mail;
         boxes.expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::Yes).expect("MISSING LINKED MEDIA", MsgAnswer::Ok);
         ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+        ASSERT_TRUE(handedOver(mail));
         EXPECT_EQ(mail.attachments(), (QStringList{user("talk.ppt"), user("clip.avi"), user("tune.wav")}));
         // 3000 + 2048 bytes of media: 4.93K on top of the presentation.
         EXPECT_EQ(mail.value("--subject"),
@@ -225,6 +239,7 @@ TEST_F(EmailTest, LinkedMediaAreAttachedOnceAndTheLinksStayAsTheyWere) {
         tvtest::StandInMail mail;
         boxes.expect("LINKED MEDIA FOUND IN PRESENTATION", MsgAnswer::No);
         ASSERT_EQ(email->emailPresentation(), Outcome::Shown);
+        ASSERT_TRUE(handedOver(mail));
         EXPECT_EQ(mail.attachments(), QStringList{user("talk.ppt")});
         EXPECT_EQ(mail.value("--subject"), QStringLiteral("Tessavue Custom Presentation - talk.ppt (%1K)").arg(presentationK));
     }
@@ -242,12 +257,17 @@ TEST_F(EmailTest, LinkedMediaAreAttachedOnceAndTheLinksStayAsTheyWere) {
 TEST_F(EmailTest, NoMailProgramIsSaidOnceAndTheControlsComeBack) {
     makeShow(2);
     saveShowAs("talk.ppt");
-    struct Case { const char* what; int status; bool onPath; };
-    for (const Case c : {Case{"no xdg-email", 0, false}, Case{"no mail program set up", 3, true}}) {
+    // Without xdg-email the command fails at once; a mail program that cannot be found is said
+    // once its run has ended, after the command returned.
+    struct Case { const char* what; int status; bool onPath; Outcome outcome; };
+    for (const Case c : {Case{"no xdg-email", 0, false, Outcome::Failed},
+                         Case{"no mail program set up", 3, true, Outcome::Shown}}) {
         SCOPED_TRACE(c.what);
         tvtest::StandInMail mail(c.status, c.onPath);
         boxes.expect("MAIL PROGRAM NOT FOUND", MsgAnswer::Ok);
-        EXPECT_EQ(email->emailPresentation(), Outcome::Failed);
+        EXPECT_EQ(email->emailPresentation(), c.outcome);
+        EXPECT_TRUE(host.controls);
+        ASSERT_TRUE(tvtest::until([] { return watchedMailRuns() == 0; }));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, "The desktop's mail program could not be started. Please install a mail program "
                   "(through xdg-email) to use this feature.");

@@ -5,6 +5,7 @@
 #include "presenting/consolemodel.h"
 #include "presenting/notes.h"
 #include "presenting/sourcelinks.h"
+#include "support/window_frames.h"
 
 #include <QBuffer>
 #include <QCloseEvent>
@@ -440,6 +441,24 @@ TEST_F(ConsoleWindowTest, TheCloseBoxEndsTheShowLikeExit) {
     });
     second.run();
     EXPECT_TRUE(openAfterEsc);
+}
+
+// The console is one fixed size; its notes box, large or small, lies wholly inside it.
+TEST_F(ConsoleWindowTest, TheWindowCannotBeResizedAndCutsNoControlInEitherNotesLayout) {
+    ConsoleWindow window(console, app.path(), "Tessavue");
+    ASSERT_EQ(window.loadError(), 0);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tvtest::userResizable(window));
+    for (const bool large : {true, false}) {
+        SCOPED_TRACE(large ? "notes large" : "notes small");
+        console.model.notesLarge = large;
+        console.model.notes = QString("A line of notes that goes on. ").repeated(80);
+        console.changed();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tvtest::cutControls(window), QStringList());
+    }
+    window.done(QDialog::Rejected);
 }
 
 TEST_F(ConsoleWindowTest, EachButtonSaysWhatItDoes) {

@@ -8,6 +8,7 @@
 #include "document/kvp_file.h"
 #include "powerpoint/filecommands.h"
 #include "library/librarytreewidget.h"
+#include "support/window_frames.h"
 #include "support/fake_engine.h"
 #include "support/window_fixture.h"
 #include "ui/pleasewait.h"
@@ -857,6 +858,19 @@ TEST_F(MainWindowTest, AResizeRepaintsWithoutAskingTheEngine) {
     w->redrawScreen();  // a full repaint asks again
     EXPECT_GT(watch.savedAsks, asked);
     w->document().show.pane.count = 0;
+}
+
+// The main window is resized by the user: at every size its tree, panes and scroll bars lie
+// wholly inside it.
+TEST_F(MainWindowTest, NoControlIsCutByTheWindowsEdgeAtAnySize) {
+    auto w = windowOnScreen(QSize(1200, 800));
+    ASSERT_FALSE(HasFailure());
+    EXPECT_TRUE(tvtest::userResizable(*w));
+    for (const QSize size : {QSize(1200, 800), QSize(1300, 900), QSize(1000, 700), QSize(800, 600), QSize(640, 480)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tvtest::cutControls(*w), QStringList()) << size.width() << "x" << size.height();
+    }
 }
 
 // The set-up lets events run; the window's activation, or the showing's own call, that arrives

@@ -1,14 +1,16 @@
 #pragma once
 // A stand-in for the user's mail program: an "xdg-email" first on PATH that writes the
 // arguments it was given to a file (one per line, NUL-separated) and ends with a chosen status,
-// at once or after a while (as xdg-email does on a busy machine, or a mail program the user had
-// open). PATH is set back when the stand-in goes.
+// at once, after a while, or once the test lets it (as xdg-email does on a busy machine, or a
+// mail program the user had open). PATH is set back when the stand-in goes.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
+
+#include "support/test_util.h"
 
 namespace tvtest {
 
@@ -29,6 +31,7 @@ public:
                                    "printf '%s\\0' \"$@\" > \"$d/args\"\n"
                                    "cp \"$d/args\" \"$d/calls/$$\"\n"
                                    "echo $$ > \"$d/pid\"\n"
+                                   "while [ -e \"$d/hold\" ]; do sleep 0.05; done\n"
                                    "read status delay < \"$d/behaviour\"\n"
                                    "[ \"$delay\" = 0 ] || sleep \"$delay\"\n"
                                    ": > \"$d/ended/$$\"\n"
@@ -52,6 +55,19 @@ public:
         if (f.open(QIODevice::WriteOnly))
             f.write(QByteArray::number(exitStatus) + " " +
                     (delayMs > 0 ? QByteArray::number(delayMs / 1000.0, 'f', 3) : QByteArray("0")) + "\n");
+    }
+
+    // The calls go on to their wait and status only once release() is called; until then each
+    // stays at work, as a mail program still looking for its handler.
+    void hold() {
+        QFile f(dir_.filePath("hold"));
+        if (f.open(QIODevice::WriteOnly)) f.close();
+    }
+    void release() { QFile::remove(dir_.filePath("hold")); }
+
+    // Lets events run until `count` calls were made; whether they were.
+    bool waitForCalls(int count = 1) const {
+        return until([&] { return calls() >= count && called(); });
     }
 
     QString argsPath() const { return dir_.filePath("args"); }

@@ -55,7 +55,7 @@ protected:
 
     QByteArray oldDisplay, oldWayland;
     Display* d = nullptr;
-    tv::XdgEmail shortWait{300};
+    tv::XdgEmail shortWait{300};  // a hand-over takes at most 300 ms here
 };
 
 using tvtest::until;
@@ -73,10 +73,11 @@ TEST_F(MailWindows, AWindowOfTheRunIsTheMailAndAnotherProgramsWindowIsNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The run goes on past the command's wait, the window comes, and then the run ends with
-        // the status of a mail program that failed.
+        // The run is held at work while the window comes, and then ends with the status of a
+        // mail program that failed.
         tvtest::StandInMail mail;
-        mail.behave(4, 1500);
+        mail.behave(4, 0);
+        mail.hold();
         tvtest::ScriptedMessages boxes;
         if (c.told) boxes.expect("MAIL PROGRAM NOT FOUND", tv::MsgAnswer::Ok);
         ASSERT_EQ(tv::sendMail({QStringLiteral("Slide presentation software"), QStringLiteral("Hi,"), {}}),
@@ -86,6 +87,11 @@ TEST_F(MailWindows, AWindowOfTheRunIsTheMailAndAnotherProgramsWindowIsNot) {
         if (c.names == Case::TheRun) pid = mail.lastProcess();
         if (c.names == Case::AnotherProgram) pid = 1;
         const Window w = mapWindow(pid);
+        // A window of the run settles it while the run is still at work.
+        if (!c.told) {
+            EXPECT_TRUE(until([] { return tv::watchedMailRuns() == 0; })) << "the window did not count as the mail's";
+        }
+        mail.release();
         ASSERT_TRUE(until([] { return tv::watchedMailRuns() == 0; }));
         EXPECT_EQ(boxes.shown().size(), c.told ? 1u : 0u);
         XDestroyWindow(d, w);

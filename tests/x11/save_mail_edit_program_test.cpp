@@ -1,6 +1,7 @@
 // Saving, mailing and editing the show in the running program, as a user does it on a desktop
-// with a window manager (openbox), which maximizes the main window: a mail program that answers
-// after the mail commands' wait is told when it fails and not when it succeeds; the save dialog's name takes
+// with a window manager (openbox), which maximizes the main window: the mail commands do not wait
+// for the mail program (Save As answers at once), and one that answers late is told when it fails
+// and not when it succeeds; the save dialog's name takes
 // the extension of the type on screen; a show from a plain file that now has groups is mailed,
 // and saved at the end, through "FILE CHANGE" and the save dialog, as a custom file; Edit Slide
 // closed without a change leaves nothing to save; a slide deleted in the office window's slide
@@ -248,11 +249,12 @@ protected:
     }
 
     // Both mail commands, E-Mail (the toolbar's button) and Help > Send Tessavue to a Friend, with
-    // a mail program that answers after 8 s, later than the commands wait for it (as xdg-email
-    // does on a busy machine with no mail program set up): when it then fails, each command's mail
-    // gets the program's message; when it then succeeds, neither gets any. The commands are
-    // pressed one after the other, the second while the first one's mail program is still at
-    // work. The show holds Six.ppt.
+    // a mail program held at work (as xdg-email looking through its handlers on a busy machine with
+    // no mail program set up) until both were pressed: the program does not wait for it, so
+    // Save As answers the first click right after E-Mail; when the mail program then fails, each
+    // command's mail gets the program's message; when it succeeds, neither gets any. The second
+    // command is pressed while the first one's mail program is still at work. The show holds
+    // Six.ppt.
     void lateMailAnswers(std::uint64_t main, tvtest::StandInMail& mail) {
         const QString noMail = QStringLiteral("MAIL PROGRAM NOT FOUND");
         struct Road {
@@ -279,7 +281,8 @@ protected:
         };
         for (const Answer a : {Answer{"fails", 3, true}, Answer{"succeeds", 0, false}}) {
             SCOPED_TRACE(a.what);
-            mail.behave(a.status, 8000);
+            mail.behave(a.status, 0);
+            mail.hold();
             const int before = mail.calls();
             for (const Road& road : roads) {
                 SCOPED_TRACE(road.what);
@@ -292,13 +295,21 @@ protected:
                 }
                 ASSERT_TRUE(tvtest::waitUntil([&] { return mail.calls() > calls; }, 30000)) << "no mail was made";
                 EXPECT_TRUE(mail.value("--subject").startsWith(road.subject)) << mail.value("--subject").toStdString();
-                // The command's own wait ends, with no answer from the mail program yet: nothing is
-                // told before a mail program has failed.
-                QThread::msleep(5500);
-                if (windowShown(noMail)) {
-                    EXPECT_GT(mail.ended(), before) << "told before the mail program answered";
+                if (road.subject.startsWith("Tessavue")) {
+                    // The mail program is still at work, and the program is free: one click on
+                    // Save As opens its question (Esc cancels it).
+                    ASSERT_TRUE(clickAt(main, kSaveAs));
+                    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
+                    keepScreen("late-mail-save-as");
+                    ASSERT_NE(question, 0u) << "a click on Save As right after E-Mail was dropped";
+                    ASSERT_TRUE(answer("PASSWORD PROTECTION", "Escape"));
+                    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("PASSWORD PROTECTION"); }, 15000));
                 }
             }
+            // Nothing is told while the mail programs are at work.
+            EXPECT_EQ(mail.ended(), before);
+            EXPECT_FALSE(windowShown(noMail)) << "told before the mail program answered";
+            mail.release();
             ASSERT_TRUE(tvtest::waitUntil([&] { return mail.ended() == before + 2; }, 30000));
             if (a.told) {
                 // One message for each command.
