@@ -5,11 +5,11 @@
 #include "core/errornumbers.h"
 #include "core/pictureclaim.h"
 #include "core/picturecodec.h"
+#include "support/pictures.h"
 #include "support/test_util.h"
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -44,19 +44,8 @@ quint32 crc32(const char* data, qsizetype n) {
 
 // A real JPEG of 9 x 7 pixels whose first frame header claims w x h: what a fuzzer finds.
 QByteArray jpegClaiming(QSize s, bool progressive) {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        EXPECT_TRUE(writer.write(small()));
-    }
-    const char sof = progressive ? '\xC2' : '\xC0';
-    const qsizetype at = bytes.indexOf(QByteArray("\xFF", 1) + sof);
-    EXPECT_GT(at, 0);
-    qToBigEndian<quint16>(quint16(s.height()), bytes.data() + at + 5);
-    qToBigEndian<quint16>(quint16(s.width()), bytes.data() + at + 7);
+    const QByteArray bytes = tvtest::withJpegFrameSize(tvtest::encodedPicture(small(), "jpeg", progressive), s);
+    EXPECT_FALSE(bytes.isEmpty());
     return bytes;
 }
 
@@ -273,19 +262,11 @@ TEST(PictureClaim, AClaimThatCannotBeToldIsRefused) {
 // A JPEG is whole when its end-of-image marker follows its scans: cut anywhere it is not, baseline
 // or progressive, while bytes after the marker (a camera's trailer) are no damage.
 TEST(PictureClaim, AJpegIsWholeOnlyWithItsEnd) {
-    QImage photo(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) % 256));
+    const QImage photo = tvtest::rampPicture({64, 48});
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        QByteArray whole;
-        {
-            QBuffer buffer(&whole);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpeg");
-            writer.setProgressiveScanWrite(progressive);
-            ASSERT_TRUE(writer.write(photo));
-        }
+        const QByteArray whole = tvtest::encodedPicture(photo, "jpeg", progressive);
+        ASSERT_FALSE(whole.isEmpty());
         EXPECT_TRUE(tv::jpegWhole(whole));
         EXPECT_TRUE(tv::jpegWhole(whole + QByteArray("trailer of a camera\xFF\xD8", 21)));
         for (const qsizetype keep : {whole.size() - 1, whole.size() - 2, whole.size() / 2, qsizetype(4)}) {

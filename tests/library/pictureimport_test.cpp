@@ -5,16 +5,14 @@
 
 #include "powerpoint/pictureslides.h"
 #include "support/fake_engine.h"
+#include "support/pictures.h"
 #include "support/test_util.h"
 #include "ui/pleasewait.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,30 +138,13 @@ TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
     const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;",
                           35);
-    QImage photo(160, 120, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
-    const auto jpeg = [&](bool progressive) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        EXPECT_TRUE(writer.write(photo));
-        return bytes;
-    };
-    const QByteArray baseline = jpeg(false), progressive = jpeg(true);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(photo.save(&buffer, "PNG"));
-    }
-    QByteArray claiming = baseline;  // 20000 x 20000 in the frame header: 400 megapixels
-    const qsizetype frame = claiming.indexOf("\xFF\xC0");
-    ASSERT_GT(frame, 0);
-    qToBigEndian<quint16>(20000, claiming.data() + frame + 5);
-    qToBigEndian<quint16>(20000, claiming.data() + frame + 7);
+    const QImage photo = tvtest::rampPicture({160, 120});
+    const QByteArray baseline = tvtest::encodedPicture(photo, "jpeg"),
+                     progressive = tvtest::encodedPicture(photo, "jpeg", true),
+                     png = tvtest::encodedPicture(photo, "PNG");
+    ASSERT_FALSE(baseline.isEmpty() || progressive.isEmpty() || png.isEmpty());
+    const QByteArray claiming = tvtest::withJpegFrameSize(baseline, {20000, 20000});  // 400 megapixels
+    ASSERT_FALSE(claiming.isEmpty());
     const struct {
         const char* name;
         QByteArray bytes;

@@ -69,6 +69,11 @@ QList<int> officeChildren() {
     return out;
 }
 
+QByteArray mappedFiles(int pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
 bool processGone(int pid) {
     QString comm;
     char state = 0;

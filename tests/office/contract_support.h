@@ -31,6 +31,20 @@ QStringList titlesOf(tv::office::OfficeEngine& e, tv::office::PresentationId p);
 
 // soffice.bin processes whose parent is this process.
 QList<int> officeChildren();
+// The soffice.bin processes of this process that `start` brought up: those there after it ran and
+// not before.
+template <class Start>
+QList<int> officesStartedBy(Start&& start) {
+    const QList<int> before = officeChildren();
+    start();
+    QList<int> started;
+    for (int pid : officeChildren())
+        if (!before.contains(pid)) started << pid;
+    return started;
+}
+// The files the process `pid` has mapped, its libraries among them, as /proc lists them; empty
+// when it cannot be read.
+QByteArray mappedFiles(int pid);
 // True when the process is gone (or a zombie) within `ms`.
 bool waitUntilGone(int pid, int ms);
 bool processGone(int pid);

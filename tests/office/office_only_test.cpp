@@ -32,12 +32,8 @@ namespace {
 
 TEST(OfficeProcess, EndsWithTheEngineAndTakesItsProfileAlong) {
     QTemporaryDir dir;
-    const QList<int> before = officeChildren();
     auto engine = createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start().ok());
-    QList<int> mine;
-    for (int pid : officeChildren())
-        if (!before.contains(pid)) mine << pid;
+    const QList<int> mine = officesStartedBy([&] { EXPECT_TRUE(engine->start().ok()); });
     ASSERT_EQ(mine.size(), 1);
     const QDir scratch(dir.filePath("temp/office"));
     EXPECT_EQ(scratch.entryList({"profile-*"}, QDir::Dirs).size(), 1);
@@ -121,12 +117,8 @@ TEST(OfficeProcess, MediaShapesNeverLoadGStreamer) {
     QTemporaryDir dir;
     const QString empty = dir.filePath("empty.wav");
     QFile(empty).open(QIODevice::WriteOnly);
-    const QList<int> before = officeChildren();
     auto engine = createLibreOfficeEngine(dir.path());
-    ASSERT_TRUE(engine->start().ok());
-    QList<int> mine;
-    for (int pid : officeChildren())
-        if (!before.contains(pid)) mine << pid;
+    const QList<int> mine = officesStartedBy([&] { EXPECT_TRUE(engine->start().ok()); });
     ASSERT_EQ(mine.size(), 1);
 
     const auto p = engine->add();
@@ -147,9 +139,8 @@ TEST(OfficeProcess, MediaShapesNeverLoadGStreamer) {
     ASSERT_EQ(engine->shapeCount(*p, 2).valueOr(-1), 2);
     EXPECT_EQ(engine->shape(*p, 2, 1).value().type, ShapeType::Media);
 
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(mine[0]));
-    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-    const QByteArray loaded = maps.readAll();
+    const QByteArray loaded = mappedFiles(mine[0]);
+    ASSERT_FALSE(loaded.isEmpty());
     EXPECT_FALSE(loaded.contains("libgstreamer")) << "the office loaded GStreamer";
     EXPECT_FALSE(loaded.contains("libavmediagst")) << "the office loaded its GStreamer media backend";
     EXPECT_TRUE(engine->isAlive());
@@ -179,12 +170,8 @@ TEST(OfficeProcess, TheMemoryHelperRunsInTheOfficesOwnPythonWhateverTheEnvironme
                 value ? (void)qputenv(name, *value) : (void)qunsetenv(name);
         });
         QTemporaryDir dir;
-        const QList<int> before = officeChildren();
         auto engine = createLibreOfficeEngine(dir.path());
-        ASSERT_TRUE(engine->start().ok());
-        QList<int> mine;
-        for (int pid : officeChildren())
-            if (!before.contains(pid)) mine << pid;
+        const QList<int> mine = officesStartedBy([&] { EXPECT_TRUE(engine->start().ok()); });
         ASSERT_EQ(mine.size(), 1);
 
         const auto p = engine->add();
@@ -195,9 +182,7 @@ TEST(OfficeProcess, TheMemoryHelperRunsInTheOfficesOwnPythonWhateverTheEnvironme
         ASSERT_TRUE(closed.ok()) << closed.message().toStdString();
         EXPECT_TRUE(engine->isAlive()) << "the office ended as the document closed";
         // The helper ran: the office has its Python loaded.
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(mine[0]));
-        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(maps.readAll().contains("libpython3")) << "the office did not load its Python";
+        EXPECT_TRUE(mappedFiles(mine[0]).contains("libpython3")) << "the office did not load its Python";
         // And it goes on working.
         const auto q = engine->open(dir.filePath("one.ppt"), {});
         ASSERT_TRUE(q.ok()) << q.message().toStdString();

@@ -3,12 +3,12 @@
 // pictures the office cannot read are passed over and named, and with nothing placed no
 // presentation is written.
 #include "library/pictureimport.h"
+#include "support/pictures.h"
 #include "support/suite_office.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -189,30 +189,13 @@ TEST_F(PictureOffice, PicturesTheOfficeCannotReadAreLeftOutAndNamed) {
 // cannot read, and places the whole ones.
 TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
     tv::office::OfficeEngine& engine = *office->engine;
-    QImage photo(300, 200, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y, (x * y) % 256));
-    const auto jpeg = [&](bool progressive) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(progressive);
-        EXPECT_TRUE(writer.write(photo));
-        return bytes;
-    };
-    const QByteArray baseline = jpeg(false), progressive = jpeg(true);
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(photo.save(&buffer, "PNG"));
-    }
-    QByteArray claiming = baseline;  // its frame header says 20000 x 20000
-    const qsizetype frame = claiming.indexOf("\xFF\xC0");
-    ASSERT_GT(frame, 0);
-    qToBigEndian<quint16>(20000, claiming.data() + frame + 5);
-    qToBigEndian<quint16>(20000, claiming.data() + frame + 7);
+    const QImage photo = tvtest::rampPicture({300, 200});
+    const QByteArray baseline = tvtest::encodedPicture(photo, "jpeg"),
+                     progressive = tvtest::encodedPicture(photo, "jpeg", true),
+                     png = tvtest::encodedPicture(photo, "PNG");
+    ASSERT_FALSE(baseline.isEmpty() || progressive.isEmpty() || png.isEmpty());
+    const QByteArray claiming = tvtest::withJpegFrameSize(baseline, {20000, 20000});
+    ASSERT_FALSE(claiming.isEmpty());
     const struct {
         const char* name;
         QByteArray bytes;

@@ -1,7 +1,12 @@
 #pragma once
-// Comparing pictures taken from the program or exported by an engine.
+// Pictures for the tests: made, encoded and damaged as files are; compared as taken from the
+// program or exported by an engine.
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 #include <QSize>
+#include <QtEndian>
 
 #include <cstdlib>
 
@@ -55,6 +60,38 @@ inline int linesLeftOut(const QImage& shown0) {
             if (grey < 60 || grey > 195) ++extremes;
         }
     return extremes;
+}
+
+// Soft ramps of colour over the picture, as a photograph is to an encoder: red the column and green
+// the row (each modulo 256).
+inline QImage rampPicture(QSize size) {
+    QImage ramp(size, QImage::Format_RGB32);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x) ramp.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    return ramp;
+}
+
+// The file bytes of `image` in `format` ("jpeg", "PNG", "BMP", ...); a JPEG progressive on request.
+// Empty when the writer fails.
+inline QByteArray encodedPicture(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+// `jpeg` with its first frame header (baseline or progressive) claiming `claim` pixels, its bytes
+// otherwise as they were: what a fuzzer or a damaged file makes of a real picture. Empty when it
+// has no frame header.
+inline QByteArray withJpegFrameSize(QByteArray jpeg, QSize claim) {
+    qsizetype at = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (at < 0) at = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    if (at < 0 || at + 9 > jpeg.size()) return {};
+    qToBigEndian<quint16>(quint16(claim.height()), jpeg.data() + at + 5);
+    qToBigEndian<quint16>(quint16(claim.width()), jpeg.data() + at + 7);
+    return jpeg;
 }
 
 }  // namespace tvtest
