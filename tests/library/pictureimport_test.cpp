@@ -138,26 +138,12 @@ TEST_F(Pictures, ACutJpegOrAHeaderClaimingTooMuchIsLeftOutAndNamed) {
     const QByteArray kGif("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00;",
                           35);
-    const QImage photo = tvtest::rampPicture({160, 120});
-    const QByteArray baseline = tvtest::encodedPicture(photo, "jpeg"),
-                     progressive = tvtest::encodedPicture(photo, "jpeg", true),
-                     png = tvtest::encodedPicture(photo, "PNG");
-    ASSERT_FALSE(baseline.isEmpty() || progressive.isEmpty() || png.isEmpty());
-    const QByteArray claiming = tvtest::withJpegFrameSize(baseline, {20000, 20000});  // 400 megapixels
-    ASSERT_FALSE(claiming.isEmpty());
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool placed;
-    } cases[] = {
-        {"whole.jpg", baseline, true},
-        {"half.jpg", baseline.left(baseline.size() / 2), false},
-        {"progressive.jpg", progressive, true},
-        {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
+    QList<tvtest::PictureFile> cases = tvtest::cutAndClaimingPictures({160, 120});
+    ASSERT_FALSE(cases.isEmpty());
+    const QByteArray baseline = cases.first().bytes;
+    cases += {
         {"without_its_end.jpg", baseline.chopped(2), false},
         {"with_a_trailer.jpg", baseline + QByteArray("a camera's own trailer"), true},
-        {"claiming_400_megapixels.jpg", claiming, false},
-        {"half.png", png.left(png.size() / 2), false},
         // A GIF of one pixel, whole and cut inside its image data.
         {"pixel.gif", kGif, true},
         {"cut.gif", kGif.chopped(4), false},

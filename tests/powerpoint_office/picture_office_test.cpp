@@ -189,25 +189,8 @@ TEST_F(PictureOffice, PicturesTheOfficeCannotReadAreLeftOutAndNamed) {
 // cannot read, and places the whole ones.
 TEST_F(PictureOffice, ACutJpegOrOneClaimingTooMuchIsLeftOutAndNamed) {
     tv::office::OfficeEngine& engine = *office->engine;
-    const QImage photo = tvtest::rampPicture({300, 200});
-    const QByteArray baseline = tvtest::encodedPicture(photo, "jpeg"),
-                     progressive = tvtest::encodedPicture(photo, "jpeg", true),
-                     png = tvtest::encodedPicture(photo, "PNG");
-    ASSERT_FALSE(baseline.isEmpty() || progressive.isEmpty() || png.isEmpty());
-    const QByteArray claiming = tvtest::withJpegFrameSize(baseline, {20000, 20000});
-    ASSERT_FALSE(claiming.isEmpty());
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        bool placed;
-    } cases[] = {
-        {"whole.jpg", baseline, true},
-        {"half.jpg", baseline.left(baseline.size() / 2), false},
-        {"progressive.jpg", progressive, true},
-        {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
-        {"claiming_400_megapixels.jpg", claiming, false},
-        {"half.png", png.left(png.size() / 2), false},
-    };
+    const QList<tvtest::PictureFile> cases = tvtest::cutAndClaimingPictures({300, 200});
+    ASSERT_FALSE(cases.isEmpty());
     QStringList chosen, leftOut;
     for (const auto& c : cases) {
         chosen << save(c.name, c.bytes);

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
+#include <QList>
 #include <QSize>
 #include <QtEndian>
 
@@ -92,6 +93,32 @@ inline QByteArray withJpegFrameSize(QByteArray jpeg, QSize claim) {
     qToBigEndian<quint16>(quint16(claim.height()), jpeg.data() + at + 5);
     qToBigEndian<quint16>(quint16(claim.width()), jpeg.data() + at + 7);
     return jpeg;
+}
+
+// A picture file for an import: its name, its bytes and whether it is whole enough to be placed.
+struct PictureFile {
+    const char* name;
+    QByteArray bytes;
+    bool placed;
+};
+
+// Photographs of `size` as files leave them: whole JPEGs (baseline and progressive) and the same
+// cut at half, one whose frame header claims 400 megapixels, and a PNG cut at half. Empty when a
+// writer failed.
+inline QList<PictureFile> cutAndClaimingPictures(QSize size) {
+    const QImage photo = rampPicture(size);
+    const QByteArray baseline = encodedPicture(photo, "jpeg"), progressive = encodedPicture(photo, "jpeg", true),
+                     png = encodedPicture(photo, "PNG");
+    const QByteArray claiming = withJpegFrameSize(baseline, {20000, 20000});
+    if (baseline.isEmpty() || progressive.isEmpty() || png.isEmpty() || claiming.isEmpty()) return {};
+    return {
+        {"whole.jpg", baseline, true},
+        {"half.jpg", baseline.left(baseline.size() / 2), false},
+        {"progressive.jpg", progressive, true},
+        {"progressive_half.jpg", progressive.left(progressive.size() / 2), false},
+        {"claiming_400_megapixels.jpg", claiming, false},
+        {"half.png", png.left(png.size() / 2), false},
+    };
 }
 
 }  // namespace tvtest
