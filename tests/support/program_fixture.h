@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QPoint>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -140,7 +141,15 @@ protected:
     // the main window at its first size (1180 x 700); whether the show's thumbnail of the last of
     // them, slide `slides`, came in time.
     bool dragBankIntoShow(std::uint64_t window, int slides) const;
-    // Into a file dialog, once it has the focus: its box emptied, `path` typed and Return;
+    // Into the text box that has the focus in `window`, once the window has it: the box's text
+    // selected and `text` typed over it, then read back through the clipboard (Ctrl+A, Ctrl+C)
+    // and typed again while the box holds something else (a key can go astray while the box's
+    // completion list opens under the typing); whether the box holds `text` in the end.
+    bool typeInto(std::uint64_t window, const QString& text) const;
+    // The text that `copy` (keys that copy a selection) puts on the clipboard of the display;
+    // nothing when it put none there.
+    std::optional<QString> copiedText(const std::function<bool()>& copy) const;
+    // Into a file dialog, once it has the focus: `path` typed into its box (typeInto) and Return;
     // whether every step could be taken.
     bool typeIntoFileDialog(std::uint64_t dialog, const QString& path) const;
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
