@@ -332,10 +332,11 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     // Save As, no protection: the plain type is on screen, and a bare name gets its extension.
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    const std::uint64_t plainDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(plainDialog, 0u);
+    ASSERT_TRUE(waitForFocus(plainDialog));
     keepScreen("save-as-plain-type");
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "plain1"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(plainDialog, "plain1"));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/plain1.ppt"); }, 30000))
         << "no plain1.ppt; the folder holds: " << QDir(decks).entryList(QDir::Files).join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(decks + "/plain1.kvp"));
@@ -360,10 +361,11 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     ASSERT_TRUE(clickAt(main, kEmail));
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    const std::uint64_t mailDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(mailDialog, 0u);
+    ASSERT_TRUE(waitForFocus(mailDialog));
     keepScreen("mail-save-dialog");
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "mailed"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(mailDialog, "mailed"));
     // A deck of this size is asked about first.
     if (waitForWindow("Large EMail", 10000)) {
         ASSERT_TRUE(answer("Large EMail", "y"));
@@ -386,9 +388,9 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     ASSERT_TRUE(answer("Save Current Presentation", "y"));
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "closing"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    const std::uint64_t closingDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(closingDialog, 0u);
+    ASSERT_TRUE(typeIntoFileDialog(closingDialog, "closing"));
     ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
     const auto closing = tv::readPresentationHeader(decks + "/closing.kvp");
     ASSERT_TRUE(closing) << "no closing.kvp";
