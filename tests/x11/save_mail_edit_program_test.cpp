@@ -191,10 +191,10 @@ protected:
         return true;
     }
     // In the office window, at the slide it shows: its title (the first placeholder) written
-    // anew as `title`.
-    bool retitle(const QString& title) {
-        if (!xdotool({"key", "--delay", "300", "Tab", "Return", "ctrl+a"})) return false;
-        if (!xdotool({"type", "--delay", "40", title})) return false;
+    // anew as `title`, and read back.
+    bool retitle(std::uint64_t editor, const QString& title) {
+        if (!xdotool({"key", "--delay", "300", "Tab", "Return"})) return false;
+        if (!typeInto(editor, title)) return false;
         if (!xdotool({"key", "--delay", "300", "Escape", "Escape"})) return false;
         QThread::msleep(800);
         return true;
@@ -210,10 +210,10 @@ protected:
         return true;
     }
     // In the office window: a new slide after the one it shows (Ctrl+M), titled `title`.
-    bool addSlideTitled(const QString& title) {
+    bool addSlideTitled(std::uint64_t editor, const QString& title) {
         if (!xdotool({"key", "ctrl+m"})) return false;
         QThread::msleep(1500);
-        return retitle(title);
+        return retitle(editor, title);
     }
     // Two decks in the Decks folder, Alpha (six slides on LibreOffice's own 28 x 21 cm page) and
     // Beta (five of the show's page); the program started maximized with Alpha opened into the bank.
@@ -493,7 +493,7 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
     QThread::msleep(1500);
     ASSERT_TRUE(xdotool({"key", "--delay", "300", "Tab", "Return"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "40", "NEW SLIDE ADDED"}));
+    ASSERT_TRUE(typeInto(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(xdotool({"key", "--delay", "300", "Escape", "Escape"}));
     QThread::msleep(800);
     keepScreen("rebuild-slide-added");
@@ -623,8 +623,8 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
     // Slide 2's title changed; a new slide after it; Alpha's fourth slide, now slide 5, deleted.
     const std::uint64_t editor = editSlide(main, 2);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(retitle("TITLE CHANGED"));
-    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
+    ASSERT_TRUE(retitle(editor, "TITLE CHANGED"));
+    ASSERT_TRUE(addSlideTitled(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(deletePaneSlide(editor, 5, "page-size-slide-5-chosen"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
@@ -673,7 +673,7 @@ TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAnd
 
     const std::uint64_t editor = editSlide(main, 1);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
+    ASSERT_TRUE(addSlideTitled(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
     ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";
