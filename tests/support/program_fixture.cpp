@@ -134,7 +134,7 @@ void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uin
     QThread::msleep(1500);
     ASSERT_EQ(windowPicture(window).size(), kMainWindowSize) << "the places of this test are for another size";
     ASSERT_TRUE(openFirstTreeItem(window));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, 60000)) << "the first deck was not opened into the bank";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, kHangMs)) << "the first deck was not opened into the bank";
     QThread::msleep(settleMs);
 }
 
@@ -201,9 +201,9 @@ bool ProgramSuite::carry(std::uint64_t window, QPoint from, QPoint to, int stepM
 }
 
 bool ProgramSuite::answerSaveAsUnprotected(const QString& path) const {
-    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
+    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", kHangMs);
     if (!question || !waitForFocus(question) || !xdotool({"key", "n"})) return false;
-    const std::uint64_t dialog = waitForWindow("Save Custom Presentation", 15000);
+    const std::uint64_t dialog = waitForWindow("Save Custom Presentation", kHangMs);
     return dialog && typeIntoFileDialog(dialog, path);
 }
 
@@ -269,7 +269,7 @@ bool ProgramSuite::typeIntoFileDialog(std::uint64_t dialog, const QString& path)
 }
 
 bool ProgramSuite::saveAsUnprotected(const QString& path) const {
-    return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, 30000);
+    return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, kHangMs);
 }
 
 bool ProgramSuite::clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs) const {
@@ -296,7 +296,7 @@ bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
     QThread::msleep(300);
     if (!drag(window, firstBankSlot, firstShowSlot, 120)) return false;
     const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
-    if (!waitUntil([&] { return QFileInfo::exists(last); }, 60000)) return false;
+    if (!waitUntil([&] { return QFileInfo::exists(last); }, kHangMs)) return false;
     QThread::msleep(1000);
     return true;
 }

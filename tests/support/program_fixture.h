@@ -72,6 +72,10 @@ inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
 // manager; the places the program tests point at are in its coordinates.
 inline constexpr QSize kMainWindowSize(1180, 800);
 
+// How long a state a program test waits for may take before the wait gives up: minutes, so that
+// only a hang fails the wait, however busy the machine (the program's speed is the benches').
+inline constexpr int kHangMs = 300000;
+
 // Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it held.
 // The answer is the poll that ended the wait: asking once more could catch a screen mid-change.
 template <class Condition>
@@ -124,7 +128,7 @@ protected:
     bool windowShown(const QString& title) const { return waitForWindow(title, 0) != 0; }
     // Whether the keyboard focus reaches the window (or a window inside it) in time: keys typed
     // before would go to the window that had it.
-    bool waitForFocus(std::uint64_t window, int timeoutMs = 15000) const;
+    bool waitForFocus(std::uint64_t window, int timeoutMs = kHangMs) const;
     bool closeWindow(std::uint64_t id) const;
     // Runs xdotool (pointer and keyboard as a user would use them) on the suite's display.
     bool xdotool(const QStringList& args) const;
