@@ -10,7 +10,13 @@
 // - the press: from the click on the toolbar button until the audience's monitor shows the first
 //   slide in the show's window, read by the screen watch;
 // - the end: from the key that ends the show in the console (X) until the main window shows
-//   again what it showed before the press.
+//   again what it showed before the press;
+// - past the last slide: Present Show stepped to its last slide, then a click on the audience's
+//   slide, until the program's show log says the show has ended (the window tests check that it
+//   ends there, and print this time without a bound);
+// - the screen watch's longest gap: the longest time, by the X server's own clock, that the watch
+//   of each press left the screen unread while the server served the other programs (the window
+//   tests check every frame the watch reads, and print this gap without a bound).
 // The yardstick, in the same run: the office's own open-and-start of the file the program played,
 // in a fresh office process, from its start until the first slide is on the audience's monitor:
 // the show's office process (show_office.h) started, the file opened and its show started on the
@@ -44,6 +50,8 @@ namespace {
 
 constexpr double kStartBudgetMs = 1500.0;
 constexpr double kEndBudgetMs = 500.0;
+constexpr double kPastLastBudgetMs = 2000.0;
+constexpr double kWatchGapBudgetMs = 500.0;
 const QRect kSecond(1280, 0, 1280, 800);
 // The main window's places at its first size (1180 x 700): the toolbar's two Present buttons, and
 // the show pane's first slot, which the console never covers and the hatching of a show crosses.
@@ -111,6 +119,9 @@ protected:
     // The press of `button` until the first slide is on the audience's monitor; `prepared`: the
     // part until the copy was ready and the show's office process was turned to.
     double press(QProcess& p, std::uint64_t main, QPoint button, Figures& prepared) {
+        return press(p, main, button, prepared, gaps);
+    }
+    double press(QProcess& p, std::uint64_t main, QPoint button, Figures& prepared, Figures& watchGaps) {
         tvtest::ScreenWatch watch(display(), kSecond);
         EXPECT_TRUE(watch.connected());
         QElapsedTimer t;
@@ -118,7 +129,7 @@ protected:
         EXPECT_TRUE(clickAt(main, button));
         bool shown = false;
         qint64 starting = -1;
-        watch.watch(
+        const tvtest::ScreenWatch::Report seen = watch.watch(
             [&](const tvtest::ScreenWatch::Frame& f) {
                 return shown = f.showAtCentre && tvtest::nearColour(f.centre, kFirstSlide);
             },
@@ -128,6 +139,7 @@ protected:
         EXPECT_TRUE(shown) << "the first slide did not come";
         const double ms = tvbench::ms(t.nsecsElapsed());
         prepared.add(tvbench::ms(starting));
+        watchGaps.add(double(seen.longestGapMs));
         EXPECT_TRUE(waitForLog(p, "console: \"1 of 20\""));
         return ms;
     }
@@ -146,6 +158,34 @@ protected:
         EXPECT_TRUE(back) << "the main window did not come back";
         const double ms = tvbench::ms(t.nsecsElapsed());
         EXPECT_TRUE(waitForLog(p, "show: ended, played"));
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, 10000));
+        return ms;
+    }
+
+    // Present Show stepped to its last slide, then a click on the audience's slide past it: the
+    // time from the click until the show log says the show has ended; the main window comes back.
+    double pastTheLast(QProcess& p, std::uint64_t main, int slides) {
+        Figures unused, unusedGaps;
+        QThread::msleep(1500);
+        const QImage before = windowPicture(main, kWindowBack);
+        press(p, main, kPresentShow, unused, unusedGaps);
+        const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
+        EXPECT_NE(console, 0u);
+        EXPECT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        for (int k = 2; k <= slides; ++k) {
+            EXPECT_TRUE(xdotool({"key", "Right"}));
+            EXPECT_TRUE(waitForLog(p, QString("console: \"%1 of %2\"").arg(k).arg(slides))) << "slide " << k;
+        }
+        const QPoint onSlide = kSecond.center();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_TRUE(xdotool({"mousemove", QString::number(onSlide.x()), QString::number(onSlide.y()), "click", "1"}));
+        const bool ended = tvtest::waitUntil([&] { return logged(p, "show: ended"); }, 60000);
+        const double ms = tvbench::ms(t.nsecsElapsed());
+        EXPECT_TRUE(ended) << "the show did not end past its last slide";
+        bool back = false;
+        while (!(back = windowPicture(main, kWindowBack) == before) && t.elapsed() < 60000) QThread::msleep(5);
+        EXPECT_TRUE(back) << "the main window did not come back";
         EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, 10000));
         return ms;
     }
@@ -190,6 +230,7 @@ protected:
 
     QString log;
     qsizetype logFrom = 0;
+    Figures gaps;  // the screen watch's longest gap of each press
     QString played;  // the file the program played, kept for the yardstick
 };
 
@@ -214,6 +255,9 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     ASSERT_TRUE(saveAsUnprotected(appDir + "/library/talk.kvp"));
     play(*p, main, kPresentShow, n, showStarts, showPrepared, showEnds);
     if (HasFatalFailure()) return;
+    Figures pastLast;
+    for (int i = 0; i < n; ++i) pastLast.add(pastTheLast(*p, main, 20));
+    if (HasFatalFailure()) return;
 
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000));
@@ -228,6 +272,8 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     showPrepared.print("  of which the copy prepared:");
     itemEnds.print("Present Item, end to main window back:", kEndBudgetMs);
     showEnds.print("Present Show, end to main window back:", kEndBudgetMs);
+    pastLast.print("Present Show, click past the last to ended:", kPastLastBudgetMs);
+    gaps.print("screen watch, longest unread gap per press:", kWatchGapBudgetMs);
     std::printf("press to first slide against the office's own start: Present Item %.2f, Present Show %.2f times\n",
                 itemStarts.median() / yardstick.median(), showStarts.median() / yardstick.median());
 }

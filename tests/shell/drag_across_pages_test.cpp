@@ -4,6 +4,7 @@
 // the tree and the scroll bars keep their own pointer whatever the picture's drag pointer is.
 #include "app/mainwindow.h"
 #include "library/librarytreewidget.h"
+#include "support/test_util.h"
 #include "support/window_fixture.h"
 #include "workspace/hotspots.h"
 #include "workspace/paging.h"
@@ -12,7 +13,7 @@
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
-#include <QtTest/QTest>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -24,6 +25,8 @@ using tv::workspace::Pane;
 
 class DragAcrossPagesTest : public tvtest::WindowSuite {
 public:
+    // The deck in the bank: more than two pages of the show on the window's screen.
+    static constexpr int kSlides = 120;
     // The show's slides as the bank slides they were copied from, in show order.
     static std::vector<int> showOrder(tv::MainWindow& w) {
         std::vector<int> out;
@@ -42,15 +45,17 @@ public:
         const tv::workspace::PanelRect& r = w.drawing().buttonRects[std::size_t(i)];
         return {r.left + r.width / 2, r.top + r.height / 2};
     }
-    // The pointer held over a pager's button: it pages at once, and again on its repeats.
+    // The pointer held over a pager's button: it pages at once, and again on its repeats, however
+    // late a busy machine lets the pager's timer come.
     static void holdOverPager(tv::MainWindow& w, int hot) {
-        const QPointF p = hotSpot(w, hot);
-        const int bank = w.document().bank.pane.offset, show = w.document().show.pane.offset;
-        move(w, p);
-        QTest::qWait(tv::workspace::Paging::kFirstWaitMs + 2 * tv::workspace::Paging::kRepeatMs + 100);
-        // On a busy machine the pager's timer may come later than its time: held on, it pages.
-        QTest::qWaitFor([&] { return w.document().bank.pane.offset != bank || w.document().show.pane.offset != show; },
-                        5000);
+        const bool bankPager = hot == tv::workspace::kBankForwardHotSpot || hot == tv::workspace::kBankBackHotSpot;
+        const auto offset = [&] { return bankPager ? w.document().bank.pane.offset : w.document().show.pane.offset; };
+        const int cols = bankPager ? w.drawing().bankCols : w.drawing().showCols;
+        const int before = offset();
+        move(w, hotSpot(w, hot));
+        EXPECT_EQ(std::abs(offset() - before), cols) << "the pager did not page at once";
+        EXPECT_TRUE(tvtest::until([&] { return std::abs(offset() - before) >= 2 * cols; }, 120000))
+            << "the pager held did not page again";
     }
     static void release(tv::MainWindow& w, QPointF p) { w.pictureReleased(Ev{p.x(), p.y(), Button::Left, false, false}); }
     // The gap right of show slot n, halfway across it, at the slot's middle height.
@@ -75,7 +80,7 @@ TEST_F(DragAcrossPagesTest, ABankSlideCarriedAcrossABankPageChangeIsTheOneDroppe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto w = windowWithDeck(40);
+        auto w = windowWithDeck(kSlides);
         dragIntoShow(*w, 3);
         ASSERT_EQ(showOrder(*w), (std::vector<int>{1, 2, 3}));
         ASSERT_EQ(w->document().bank.pane.offset, 0);
@@ -111,10 +116,12 @@ TEST_F(DragAcrossPagesTest, AShowSlideCarriedAcrossAShowPageChangeMovesWhereTheP
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto w = windowWithDeck(40);
+        auto w = windowWithDeck(kSlides);
         const int page = w->drawing().showRows * w->drawing().showCols;
         ASSERT_GT(page, 0);
-        const int n = std::min(40, page + 3 * w->drawing().showCols);
+        // Enough show slides for the pager to step three rows past the first page.
+        const int n = page + 3 * w->drawing().showCols;
+        ASSERT_LE(n, kSlides) << "the deck is too small for a window of this size";
         dragIntoShow(*w, n);
         std::vector<int> order = showOrder(*w);
 

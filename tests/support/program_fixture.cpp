@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 // Xlib's macros clash with names in GoogleTest and Qt: include it last.
 #include <X11/Xlib.h>
@@ -133,7 +134,7 @@ void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uin
     QThread::msleep(1500);
     ASSERT_EQ(windowPicture(window).size(), kMainWindowSize) << "the places of this test are for another size";
     ASSERT_TRUE(openFirstTreeItem(window));
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, 60000)) << "the first deck was not opened into the bank";
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, kHangMs)) << "the first deck was not opened into the bank";
     QThread::msleep(settleMs);
 }
 
@@ -200,20 +201,75 @@ bool ProgramSuite::carry(std::uint64_t window, QPoint from, QPoint to, int stepM
 }
 
 bool ProgramSuite::answerSaveAsUnprotected(const QString& path) const {
-    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", 15000);
+    const std::uint64_t question = waitForWindow("PASSWORD PROTECTION", kHangMs);
     if (!question || !waitForFocus(question) || !xdotool({"key", "n"})) return false;
-    const std::uint64_t dialog = waitForWindow("Save Custom Presentation", 15000);
+    const std::uint64_t dialog = waitForWindow("Save Custom Presentation", kHangMs);
     return dialog && typeIntoFileDialog(dialog, path);
 }
 
+std::optional<QString> ProgramSuite::copiedText(const std::function<bool()>& copy) const {
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+    if (!d) return std::nullopt;
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom into = XInternAtom(d, "TV_TEST_COPIED", False);
+    const Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    // The clipboard is taken first, so that a copy that did not happen leaves nothing to read
+    // rather than what an earlier copy put there.
+    XSetSelectionOwner(d, clipboard, own, CurrentTime);
+    XSync(d, False);
+    std::optional<QString> text;
+    const auto taken = [&] { return XGetSelectionOwner(d, clipboard) != own; };
+    if (copy() && waitUntil(taken, 30000)) {
+        XConvertSelection(d, clipboard, utf8, into, own, CurrentTime);
+        XFlush(d);
+        waitUntil(
+            [&] {
+                XEvent e;
+                while (XPending(d)) {
+                    XNextEvent(d, &e);
+                    if (e.type == SelectionNotify && e.xselection.requestor == own) {
+                        if (e.xselection.property == None) return true;
+                        Atom type = None;
+                        int format = 0;
+                        unsigned long items = 0, left = 0;
+                        unsigned char* data = nullptr;
+                        if (XGetWindowProperty(d, own, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &items,
+                                               &left, &data) == Success &&
+                            data) {
+                            if (format == 8) text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+                            XFree(data);
+                        }
+                        return true;
+                    }
+                }
+                return false;
+            },
+            30000);
+    }
+    XDestroyWindow(d, own);
+    XCloseDisplay(d);
+    return text;
+}
+
+bool ProgramSuite::typeInto(std::uint64_t window, const QString& text) const {
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (!waitForFocus(window)) return false;
+        if (!xdotool({"key", "ctrl+a"}) || !xdotool({"type", "--delay", "30", text})) return false;
+        const std::optional<QString> shown = copiedText([&] { return xdotool({"key", "ctrl+a", "ctrl+c"}); });
+        if (shown == text) return true;
+        std::fprintf(stderr, "typed \"%s\", the box holds \"%s\": typing it again\n", qPrintable(text),
+                     shown ? qPrintable(*shown) : "(nothing copied)");
+    }
+    return false;
+}
+
 bool ProgramSuite::typeIntoFileDialog(std::uint64_t dialog, const QString& path) const {
-    if (!waitForFocus(dialog)) return false;
-    QThread::msleep(500);
-    return xdotool({"key", "ctrl+a"}) && xdotool({"type", "--delay", "30", path}) && xdotool({"key", "Return"});
+    return typeInto(dialog, path) && xdotool({"key", "Return"});
 }
 
 bool ProgramSuite::saveAsUnprotected(const QString& path) const {
-    return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, 30000);
+    return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, kHangMs);
 }
 
 bool ProgramSuite::clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs) const {
@@ -240,7 +296,7 @@ bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
     QThread::msleep(300);
     if (!drag(window, firstBankSlot, firstShowSlot, 120)) return false;
     const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
-    if (!waitUntil([&] { return QFileInfo::exists(last); }, 60000)) return false;
+    if (!waitUntil([&] { return QFileInfo::exists(last); }, kHangMs)) return false;
     QThread::msleep(1000);
     return true;
 }

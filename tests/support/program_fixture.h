@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QPoint>
 #include <cstdint>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -70,6 +71,10 @@ inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
 // The main window as the program opens it on the suite's 1280 x 900 screen without a window
 // manager; the places the program tests point at are in its coordinates.
 inline constexpr QSize kMainWindowSize(1180, 800);
+
+// How long a state a program test waits for may take before the wait gives up: minutes, so that
+// only a hang fails the wait, however busy the machine (the program's speed is the benches').
+inline constexpr int kHangMs = 300000;
 
 // Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it held.
 // The answer is the poll that ended the wait: asking once more could catch a screen mid-change.
@@ -123,7 +128,7 @@ protected:
     bool windowShown(const QString& title) const { return waitForWindow(title, 0) != 0; }
     // Whether the keyboard focus reaches the window (or a window inside it) in time: keys typed
     // before would go to the window that had it.
-    bool waitForFocus(std::uint64_t window, int timeoutMs = 15000) const;
+    bool waitForFocus(std::uint64_t window, int timeoutMs = kHangMs) const;
     bool closeWindow(std::uint64_t id) const;
     // Runs xdotool (pointer and keyboard as a user would use them) on the suite's display.
     bool xdotool(const QStringList& args) const;
@@ -140,7 +145,15 @@ protected:
     // the main window at its first size (1180 x 700); whether the show's thumbnail of the last of
     // them, slide `slides`, came in time.
     bool dragBankIntoShow(std::uint64_t window, int slides) const;
-    // Into a file dialog, once it has the focus: its box emptied, `path` typed and Return;
+    // Into the text box that has the focus in `window`, once the window has it: the box's text
+    // selected and `text` typed over it, then read back through the clipboard (Ctrl+A, Ctrl+C)
+    // and typed again while the box holds something else (a key can go astray while the box's
+    // completion list opens under the typing); whether the box holds `text` in the end.
+    bool typeInto(std::uint64_t window, const QString& text) const;
+    // The text that `copy` (keys that copy a selection) puts on the clipboard of the display;
+    // nothing when it put none there.
+    std::optional<QString> copiedText(const std::function<bool()>& copy) const;
+    // Into a file dialog, once it has the focus: `path` typed into its box (typeInto) and Return;
     // whether every step could be taken.
     bool typeIntoFileDialog(std::uint64_t dialog, const QString& path) const;
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the

@@ -35,10 +35,10 @@ inline bool stageSkin(const QString& appPath) {
     return true;
 }
 
-// Lets events run until `condition` holds (10 s at most); whether it did.
+// Lets events run until `condition` holds (10 s at most, or `ms`); whether it did.
 template <class Condition>
-bool until(Condition condition) {
-    const QDeadlineTimer deadline(10000);
+bool until(Condition condition, int ms = 10000) {
+    const QDeadlineTimer deadline(ms);
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

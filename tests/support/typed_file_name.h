@@ -1,7 +1,8 @@
 #pragma once
 // Answers the next Qt file dialog as a user who types a name into its box and presses Open. A
-// dialog that is still up after five seconds is closed, so a dialog that will not take the name
-// fails the test instead of hanging it.
+// dialog that is still up a minute after it was answered (or two minutes after this began, not
+// answered) is closed, so a dialog that will not take the name fails the test instead of hanging
+// it, however slowly a busy machine runs the test.
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
@@ -24,10 +25,11 @@ public:
                 auto* box = dialog->findChild<QDialogButtonBox*>();
                 if (!edit || !box || !box->button(QDialogButtonBox::Open)) return;
                 answered_ = true;
+                answeredAt_ = waited_.elapsed();
                 edit->setText(typed);
                 box->button(QDialogButtonBox::Open)->click();
             }
-            if (waited_.elapsed() > 5000) {
+            if (waited_.elapsed() > (answered_ ? answeredAt_ + 60000 : 120000)) {
                 while (QWidget* w = QApplication::activeModalWidget()) w->close();
             }
         });
@@ -43,6 +45,7 @@ private:
     QTimer poll_;
     QElapsedTimer waited_;
     bool answered_ = false;
+    qint64 answeredAt_ = 0;
 };
 
 }  // namespace tvtest

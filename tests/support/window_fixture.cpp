@@ -11,9 +11,17 @@ namespace tvtest {
 bool loadAndShow(tv::MainWindow& window, QSize size) {
     window.setRootQuestion([](tv::LibraryRoot&, tv::PathsRecord&) {});
     if (!window.load()) return false;
+    // The window takes `size` whatever placement the settings hold: a window maximised there
+    // would take the test platform's screen, and an earlier window of the same folder stores its
+    // placement half a second after its last resize, so which one a test met would hang on its
+    // speed.
+    window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     window.resize(size);
     window.show();
     QCoreApplication::processEvents();
+    EXPECT_TRUE(until([&] { return window.size() == size; }))
+        << "the window is " << window.width() << "x" << window.height() << ", not " << size.width() << "x"
+        << size.height();
     window.firstActivationSetUp();
     return true;
 }

@@ -226,8 +226,9 @@ TEST_F(FileProgram, TheAddButtonsFollowTheFolderANewFolderOrADeleteLeavesHighlig
     ASSERT_TRUE(clickAt(main, kTreeFirstFolder, "3"));
     QThread::msleep(600);
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Return"}));
-    ASSERT_TRUE(answer("New Folder", "ctrl+a"));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "Talks"}));
+    const std::uint64_t naming = waitForWindow("New Folder", 30000);
+    ASSERT_NE(naming, 0u);
+    ASSERT_TRUE(typeInto(naming, "Talks"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo(decks + "/Talks").isDir(); }, 10000)) << "no folder was made";
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("New Folder"); }, 10000));

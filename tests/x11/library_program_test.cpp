@@ -102,12 +102,9 @@ protected:
         ASSERT_TRUE(keys(steps << "Return"));
         const std::uint64_t dialog = waitForWindow(title, 15000);
         ASSERT_NE(dialog, 0u) << qPrintable(title);
-        ASSERT_TRUE(waitForFocus(dialog)) << qPrintable(title);
-        QThread::msleep(600);
         for (const QString& text : typed) {
-            ASSERT_TRUE(xdotool({"type", "--delay", "20", text}));
+            ASSERT_TRUE(typeInto(dialog, text)) << qPrintable(text);
             ASSERT_TRUE(keys({"Return"}));
-            QThread::msleep(600);
         }
     }
 
@@ -177,19 +174,14 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     ASSERT_TRUE(keys({"Up", "Up", "Up", "Up", "Up", "Return"}));
     const std::uint64_t destination = waitForWindow("Import Pictures", 15000);
     ASSERT_NE(destination, 0u);
-    ASSERT_TRUE(waitForFocus(destination));
-    QThread::msleep(600);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "Holiday"}));
+    ASSERT_TRUE(typeInto(destination, "Holiday"));
     ASSERT_TRUE(keys({"Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow("Import Pictures", 0) != destination; }, 15000));
     const std::uint64_t pictures = waitForWindow("Import Pictures", 15000);
     ASSERT_NE(pictures, 0u);
-    ASSERT_TRUE(waitForFocus(pictures));
-    QThread::msleep(600);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", from + "/"}));
+    ASSERT_TRUE(typeInto(pictures, from + "/"));
     ASSERT_TRUE(keys({"Return"}));
-    QThread::msleep(600);
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "\"square.png\" \"cut.bmp\" \"wide.png\" \"tall.png\""}));
+    ASSERT_TRUE(typeInto(pictures, "\"square.png\" \"cut.bmp\" \"wide.png\" \"tall.png\""));
     ASSERT_TRUE(keys({"Return"}));
     const std::uint64_t leftOut = waitForWindow("PICTURES LEFT OUT", 60000);
     ASSERT_NE(leftOut, 0u) << "the picture left out was not named";

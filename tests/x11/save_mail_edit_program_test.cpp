@@ -192,10 +192,10 @@ protected:
         return true;
     }
     // In the office window, at the slide it shows: its title (the first placeholder) written
-    // anew as `title`.
-    bool retitle(const QString& title) {
-        if (!xdotool({"key", "--delay", "300", "Tab", "Return", "ctrl+a"})) return false;
-        if (!xdotool({"type", "--delay", "40", title})) return false;
+    // anew as `title`, and read back.
+    bool retitle(std::uint64_t editor, const QString& title) {
+        if (!xdotool({"key", "--delay", "300", "Tab", "Return"})) return false;
+        if (!typeInto(editor, title)) return false;
         if (!xdotool({"key", "--delay", "300", "Escape", "Escape"})) return false;
         QThread::msleep(800);
         return true;
@@ -211,10 +211,10 @@ protected:
         return true;
     }
     // In the office window: a new slide after the one it shows (Ctrl+M), titled `title`.
-    bool addSlideTitled(const QString& title) {
+    bool addSlideTitled(std::uint64_t editor, const QString& title) {
         if (!xdotool({"key", "ctrl+m"})) return false;
         QThread::msleep(1500);
-        return retitle(title);
+        return retitle(editor, title);
     }
     // Two decks in the Decks folder, Alpha (six slides on LibreOffice's own 28 x 21 cm page) and
     // Beta (five of the show's page); the program started maximized with Alpha opened into the bank.
@@ -343,10 +343,11 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     // Save As, no protection: the plain type is on screen, and a bare name gets its extension.
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    const std::uint64_t plainDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(plainDialog, 0u);
+    ASSERT_TRUE(waitForFocus(plainDialog));
     keepScreen("save-as-plain-type");
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "plain1"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(plainDialog, "plain1"));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/plain1.ppt"); }, 30000))
         << "no plain1.ppt; the folder holds: " << QDir(decks).entryList(QDir::Files).join(", ").toStdString();
     EXPECT_FALSE(QFileInfo::exists(decks + "/plain1.kvp"));
@@ -371,10 +372,11 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     ASSERT_TRUE(clickAt(main, kEmail));
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
+    const std::uint64_t mailDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(mailDialog, 0u);
+    ASSERT_TRUE(waitForFocus(mailDialog));
     keepScreen("mail-save-dialog");
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "mailed"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(typeIntoFileDialog(mailDialog, "mailed"));
     // A deck of this size is asked about first.
     if (waitForWindow("Large EMail", 10000)) {
         ASSERT_TRUE(answer("Large EMail", "y"));
@@ -397,9 +399,9 @@ TEST_F(SaveMailEditProgram, LateMailAnswersAreToldRightSaveAsTakesTheTypeOnScree
     ASSERT_TRUE(answer("Save Current Presentation", "y"));
     ASSERT_TRUE(answer("FILE CHANGE", "Return"));
     ASSERT_TRUE(answer("PASSWORD PROTECTION", "n"));
-    ASSERT_TRUE(answer("Save Custom Presentation", "ctrl+a"));
-    ASSERT_TRUE(xdotool({"type", "--delay", "30", "closing"}));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
+    const std::uint64_t closingDialog = waitForWindow("Save Custom Presentation", 30000);
+    ASSERT_NE(closingDialog, 0u);
+    ASSERT_TRUE(typeIntoFileDialog(closingDialog, "closing"));
     ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
     const auto closing = tv::readPresentationHeader(decks + "/closing.kvp");
     ASSERT_TRUE(closing) << "no closing.kvp";
@@ -502,7 +504,7 @@ TEST_F(SaveMailEditProgram, ARebuildAfterSlidesWereDeletedAndAddedInTheEditorBri
     ASSERT_TRUE(xdotool({"key", "ctrl+m"}));
     QThread::msleep(1500);
     ASSERT_TRUE(xdotool({"key", "--delay", "300", "Tab", "Return"}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "40", "NEW SLIDE ADDED"}));
+    ASSERT_TRUE(typeInto(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(xdotool({"key", "--delay", "300", "Escape", "Escape"}));
     QThread::msleep(800);
     keepScreen("rebuild-slide-added");
@@ -632,8 +634,8 @@ TEST_F(SaveMailEditProgram, ARebuildGivesBackTheShowAsEditSlideLeftItAlsoForSlid
     // Slide 2's title changed; a new slide after it; Alpha's fourth slide, now slide 5, deleted.
     const std::uint64_t editor = editSlide(main, 2);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(retitle("TITLE CHANGED"));
-    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
+    ASSERT_TRUE(retitle(editor, "TITLE CHANGED"));
+    ASSERT_TRUE(addSlideTitled(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(deletePaneSlide(editor, 5, "page-size-slide-5-chosen"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
@@ -682,7 +684,7 @@ TEST_F(SaveMailEditProgram, ARebuildLeavesOutTheSlidesOfADeckChangedMeanwhileAnd
 
     const std::uint64_t editor = editSlide(main, 1);
     ASSERT_NE(editor, 0u) << "no office window called \"Edit Slide\"";
-    ASSERT_TRUE(addSlideTitled("NEW SLIDE ADDED"));
+    ASSERT_TRUE(addSlideTitled(editor, "NEW SLIDE ADDED"));
     ASSERT_TRUE(closeEditor(editor));
     QThread::msleep(3000);
     ASSERT_TRUE(openTreeItem(main, 2, decks + "/Beta.ppt.kvg")) << "Beta.ppt was not opened into the bank";

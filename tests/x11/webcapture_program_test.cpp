@@ -44,8 +44,7 @@ protected:
     void captureAt(std::uint64_t browser, tvtest::LoopbackHttp& http, const QString& path) {
         const int before = int(http.requests().count(path));
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(browser)}));
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        ASSERT_TRUE(xdotool({"type", "--delay", "5", http.url(path)}));
+        ASSERT_TRUE(typeInto(browser, http.url(path)));
         ASSERT_TRUE(xdotool({"key", "Return"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return http.requests().count(path) > before; }, 20000)) << "not served";
         QThread::msleep(2500);  // the page is drawn
@@ -84,7 +83,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     const std::uint64_t destination = waitForWindow("Capture Web Pages", 20000);
     ASSERT_NE(destination, 0u) << "the first capture did not ask where to";
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(destination)}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "trip"}));
+    ASSERT_TRUE(typeInto(destination, "trip"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
     ASSERT_NE(done, 0u) << "the first capture was not reported";
@@ -215,7 +214,7 @@ TEST_F(WebCaptureProgram, TheTreesWebEntriesOpenTheCaptureWindowForTheirNode) {
     const std::uint64_t destination = waitForWindow("Capture Web Pages", 20000);
     ASSERT_NE(destination, 0u) << "the capture did not ask for a presentation of the folder";
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(destination)}));
-    ASSERT_TRUE(xdotool({"type", "--delay", "20", "fresh"}));
+    ASSERT_TRUE(typeInto(destination, "fresh"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     closeAfterCapture();
     ASSERT_TRUE(closeWindow(browser));
