@@ -100,6 +100,28 @@ QSize jpegClaim(const Bytes& b) {
     return size;
 }
 
+// Whether a file of these bytes can hold the frame whose header is at `at` at all. In a frame coded
+// with Huffman codes every 8 x 8 block of every component (every sample, in a lossless frame) gets
+// at least one code of at least one bit, its DC difference, and a component sampled at its
+// coarsest (a quarter across and down) still has a block for each 32 x 32 pixels of the picture.
+// A file with fewer bits than that claims a picture its bytes never hold: a decoder would make
+// room for all of it and fill it from nothing, hundreds of megabytes for a few hundred bytes.
+// Arithmetic coding can spend less than a bit on a block, so its frames are let be.
+bool jpegBytesCanHold(const Bytes& b, qint64 at) {
+    const quint32 marker = b.u8(at - 1);
+    if (marker > 0xC7 || !b.has(at, 7)) return true;
+    const qint64 height = b.be16(at + 3), width = b.be16(at + 5);
+    const qint64 blocks = ((width + 31) / 32) * ((height + 31) / 32);
+    return b.size() * 8 >= blocks;
+}
+
+// Whether the bytes can hold every frame their JPEG has (jpegBytesCanHold).
+bool jpegFramesHeld(const Bytes& b) {
+    bool held = true;
+    (void)walkJpeg(b, [&](qint64 at) { return held = jpegBytesCanHold(b, at); });
+    return held;
+}
+
 QSize pngClaim(const Bytes& b) {
     // The signature, then the IHDR chunk: length 13, type, width, height.
     if (!b.has(8, 16) || b.be32(8) != 13 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return {};
@@ -284,6 +306,7 @@ Claim checkClaim(QByteArrayView bytes, qint64 maxPixels) {
         if (reader.canRead()) claimed = reader.size();
     }
     if (!claimed.isValid()) return Claim::Unknown;
+    if (own.kind == PictureKind::Jpeg && !jpegFramesHeld(Bytes(bytes))) return Claim::TooLarge;
     return claimFits(claimed, maxPixels) ? Claim::Fits : Claim::TooLarge;
 }
 

@@ -74,7 +74,10 @@ bool gifWhole(QByteArrayView bytes);
 // Whether the plain picture `bytes` may be decoded by this process under `maxPixels`: its claim
 // is known and fits. The claim is the program's own reading (pictureClaim) for the kinds it
 // reads, and Qt's reader's (QImageReader::size(), which reads a header only) for any other kind
-// Qt has; a picture whose size neither can tell is refused too. Reads headers only.
+// Qt has; a picture whose size neither can tell is refused too. A JPEG whose bytes are too few
+// for the frame it claims (a bit for each 8 x 8 block of its coarsest component, the least a
+// Huffman-coded frame spends) claims more than it holds, and is refused as claiming too much
+// whatever the bound. Reads headers only.
 bool pictureFitsToDecode(const QByteArray& plain, qint64 maxPixels);
 
 // Whether the picture file at `path` may be handed to the office to place under `maxPixels`:

@@ -191,8 +191,10 @@ TEST(PictureClaim, AHeaderClaimingMoreThanTheBoundIsRefusedUnread) {
                 EXPECT_EQ(claim.size, size);
             }
             const bool pastArt = size != kSmall;
+            // A JPEG of these few bytes cannot hold more than the small claim (see below).
+            const bool placeable = size != kPastPlaced && (c.kind != tv::PictureKind::Jpeg || !pastArt);
             EXPECT_EQ(tv::pictureFitsToDecode(bytes, tv::kArtPictureMaxPixels), !pastArt);
-            EXPECT_EQ(tv::pictureFitsToDecode(bytes, tv::kPlacedPictureMaxPixels), size != kPastPlaced);
+            EXPECT_EQ(tv::pictureFitsToDecode(bytes, tv::kPlacedPictureMaxPixels), placeable);
             // The skin's and the sheets' decoders refuse it as they refuse any unreadable picture,
             // leaving what they held.
             if (pastArt) {
@@ -206,7 +208,7 @@ TEST(PictureClaim, AHeaderClaimingMoreThanTheBoundIsRefusedUnread) {
             // An import hands the office only a picture within its bound.
             const QString path = dir.filePath("picture");
             ASSERT_TRUE(tvtest::writeAll(path, bytes));
-            EXPECT_EQ(tv::pictureFitsToPlace(path, tv::kPlacedPictureMaxPixels), size != kPastPlaced);
+            EXPECT_EQ(tv::pictureFitsToPlace(path, tv::kPlacedPictureMaxPixels), placeable);
         }
     }
 }
@@ -227,6 +229,44 @@ TEST(PictureClaim, ARealPicturesClaimIsItsSize) {
     }
     const QByteArray gifBytes = gif({12, 10}, {3, 2}, {8, 7});  // an image overhanging the screen
     EXPECT_EQ(tv::pictureClaim(gifBytes).size, QSize(12, 10));
+}
+
+// A JPEG of a few hundred bytes whose frame claims millions of pixels, under every bound a caller
+// sets, holds a small part of them at most: its bytes are fewer than the one bit each 8 x 8 block
+// costs. It is refused as claiming too much, by the decoders and before a picture is placed,
+// while real pictures of every size, flat ones the smallest an encoder makes, pass.
+TEST(PictureClaim, AJpegClaimingMoreThanItsBytesHoldIsRefusedUnderAnyBound) {
+    const auto written = [](QSize size, const char* format, bool progressive = false) {
+        QImage flat(size, QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        return tvtest::encodedPicture(flat, format, progressive);
+    };
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fits;
+    } cases[] = {
+        {"a real 9 x 7 JPEG", tvtest::encodedPicture(small(), "jpeg"), true},
+        {"a flat white 4000 x 3000 JPEG", written({4000, 3000}, "jpeg"), true},
+        {"a flat white 4000 x 3000 progressive JPEG", written({4000, 3000}, "jpeg", true), true},
+        {"9 x 7 claiming 4000 x 3000", jpegClaiming({4000, 3000}, false), false},
+        {"9 x 7 claiming 4000 x 3000, progressive", jpegClaiming({4000, 3000}, true), false},
+        {"the fuzzer's 439 bytes claiming 65289 x 217",
+         tv::reverseBytes(tvtest::readAll(qEnvironmentVariable("TV_SOURCE_DIR") +
+                                          "/tools/fuzz/corpus/picture/jpeg_frame_far_beyond_its_bytes.kvg")),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), 100);
+        EXPECT_EQ(tv::pictureFitsToDecode(c.bytes, tv::kPlacedPictureMaxPixels), c.fits);
+        const QString file = dir.filePath("picture.jpg");
+        ASSERT_TRUE(tvtest::writeAll(file, c.bytes));
+        EXPECT_EQ(tv::pictureFitsToPlace(file, tv::kPlacedPictureMaxPixels), c.fits);
+        QImage decoded;
+        EXPECT_EQ(tv::decodeWholePicture(c.bytes, decoded, tv::kPlacedPictureMaxPixels) == tv::kErrNone, c.fits);
+    }
 }
 
 // What cannot be told is not let through to a decoder: damaged headers of every kind, and bytes of

@@ -8,7 +8,8 @@
 // header claims more pixels than its bound (the art bound, which the whole-picture decoder is
 // given here too), by Qt's reader of the kind or by the program's own reading of the header, and
 // the program's reading never claims fewer pixels than Qt's (refused from its header, such a
-// picture costs its replay no decoding); and a picture decoded, encoded again and decoded once
+// picture costs its replay no decoding), nor a JPEG whose bytes are fewer than the bits its frame
+// costs at the least; and a picture decoded, encoded again and decoded once
 // more is the same picture.
 #include "fuzz_support.h"
 
@@ -90,6 +91,31 @@ bool claimsTooMuch(const QByteArray& plain, qint64 bound) {
     return pixels(byQt) > bound || pixels(own) > bound;
 }
 
+// Whether the plain bytes are a JPEG whose first frame is coded with Huffman codes (SOF0-3,
+// SOF5-7) and claims more than its bytes can hold: every 32 x 32 pixels cost such a frame at least
+// a bit, whatever its sampling.
+bool jpegBeyondItsBytes(const QByteArray& plain) {
+    if (!plain.startsWith("\xFF\xD8")) return false;
+    qsizetype at = 2;
+    while (at + 4 <= plain.size() && quint8(plain[at]) == 0xFF) {
+        const quint8 marker = quint8(plain[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (marker > 0xC7 || at + 9 > plain.size()) return false;
+            const qint64 height = qFromBigEndian<quint16>(plain.constData() + at + 5);
+            const qint64 width = qFromBigEndian<quint16>(plain.constData() + at + 7);
+            return qint64(plain.size()) * 8 < ((width + 31) / 32) * ((height + 31) / 32);
+        }
+        if (marker == 0xDA || marker == 0xD9) return false;
+        at += 2 + qFromBigEndian<quint16>(plain.constData() + at + 2);
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<tvfuzz::GoodSeed> tvfuzz::goodSeeds() {
@@ -112,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kept.fill(QColor(255, 0, 0));
     QImage target = kept;
     const qint32 error = tv::decodeGraphicBytes(encoded, target);
-    const bool tooMuch = claimsTooMuch(plain, tv::kArtPictureMaxPixels);
+    const bool tooMuch = claimsTooMuch(plain, tv::kArtPictureMaxPixels) || jpegBeyondItsBytes(plain);
     if (error == tv::kErrNone) {
         tvfuzz::require(!tooMuch && qint64(target.width()) * target.height() <= tv::kArtPictureMaxPixels,
                         "a picture whose header claims more than the bound is refused");
