@@ -324,6 +324,29 @@ std::optional<int> ProgramSuite::selectedTreeRow(std::uint64_t window) const {
     return std::nullopt;
 }
 
+std::optional<int> ProgramSuite::treeRowByCaption(std::uint64_t window, const QString& caption) const {
+    const QSize size = windowSize(window);
+    std::optional<int> last;
+    for (int tries = 0; tries < 6; ++tries) {
+        // A click on the tree's empty part clears its selection: once none is drawn, the program
+        // has taken the click, and the next selection drawn is the typed one.
+        if (!clickAt(window, {size.width() * 13 / 100, size.height() * 60 / 100})) return std::nullopt;
+        if (!waitUntil([&] { return !selectedTreeRow(window).has_value(); }, kHangMs)) return std::nullopt;
+        // The type-ahead takes letters typed within 0.4 s of each other as one search: a pause
+        // longer than that makes the caption a search of its own.
+        QThread::msleep(600);
+        if (!xdotool({"type", "--delay", "30", caption})) return std::nullopt;
+        std::optional<int> row;
+        if (!waitUntil([&] { return (row = selectedTreeRow(window)).has_value(); }, kHangMs)) return std::nullopt;
+        if (row == last) return row;
+        if (last)
+            std::fprintf(stderr, "typed \"%s\" into the tree twice, and two rows were selected: typing it again\n",
+                         qPrintable(caption));
+        last = row;
+    }
+    return std::nullopt;
+}
+
 QSize ProgramSuite::windowSize(std::uint64_t window) const {
     Display* d = XOpenDisplay(display().toLocal8Bit().constData());
     if (!d) return {};

@@ -171,6 +171,12 @@ protected:
     // The middle of the library tree's row drawn as selected, in window coordinates; nothing when
     // no row is.
     std::optional<int> selectedTreeRow(std::uint64_t window) const;
+    // The library tree's visible row whose caption begins with `caption`, chosen as a user does:
+    // a click on the tree's empty part, then the caption typed. The tree's type-ahead starts its
+    // search again when the program takes long between two letters, which can land on a row that
+    // begins with the rest of them: the caption is typed again until two tries in a row select
+    // the same row. That row (selectedTreeRow), or nothing when the tries never agreed.
+    std::optional<int> treeRowByCaption(std::uint64_t window, const QString& caption) const;
     // The window's size; empty when there is no such window.
     QSize windowSize(std::uint64_t window) const;
     // What the window shows inside `area` (window coordinates; all of it when empty); null when it

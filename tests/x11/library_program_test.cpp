@@ -66,19 +66,12 @@ protected:
         return xdotool(args + names);
     }
 
-    // Into the tree (its empty part takes the click), then the visible row whose caption begins
-    // with `caption`, found by typing it as a user does.
-    void selectNode(const QString& caption) {
-        const QSize size = windowSize(main);
-        ASSERT_TRUE(clickAt(main, {size.width() * 13 / 100, size.height() * 60 / 100}));
-        QThread::msleep(600);
-        ASSERT_TRUE(xdotool({"type", "--delay", "30", caption}));
-        QThread::msleep(400);
-    }
+    // The visible row of the tree whose caption begins with `caption`, selected by typing it as
+    // a user does (treeRowByCaption).
+    void selectNode(const QString& caption) { ASSERT_TRUE(treeRowByCaption(main, caption)) << qPrintable(caption); }
     // The row of that node, in window coordinates.
     int rowOf(const QString& caption) {
-        selectNode(caption);
-        const std::optional<int> row = selectedTreeRow(main);
+        const std::optional<int> row = treeRowByCaption(main, caption);
         EXPECT_TRUE(row.has_value()) << "no row shown selected after typing " << qPrintable(caption);
         return row.value_or(-1);
     }

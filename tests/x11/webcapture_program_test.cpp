@@ -182,13 +182,7 @@ TEST_F(WebCaptureProgram, TheTreesWebEntriesOpenTheCaptureWindowForTheirNode) {
     QThread::msleep(1000);
     const QSize size = windowSize(main);
     // A row of the tree chosen as a user does: a click on the tree's empty part, then its caption.
-    const auto rowOf = [&](const QString& caption) -> int {
-        if (!clickAt(main, {size.width() * 13 / 100, size.height() * 60 / 100})) return -1;
-        QThread::msleep(600);
-        if (!xdotool({"type", "--delay", "30", caption})) return -1;
-        QThread::msleep(400);
-        return selectedTreeRow(main).value_or(-1);
-    };
+    const auto rowOf = [&](const QString& caption) -> int { return treeRowByCaption(main, caption).value_or(-1); };
     // The node's pop-up menu, and its entry `down` enabled entries from the top.
     const auto chooseFromPopup = [&](int row, int down) {
         if (!clickAt(main, {size.width() * 10 / 100, row}, "3")) return false;
