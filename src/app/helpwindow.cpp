@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QFileInfo>
-#include <QImage>
-#include <QPixmap>
 #include <QStatusBar>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -19,10 +17,7 @@ namespace {
 
 QIcon buttonPicture(const QString& appPath, const char* name) {
     // Ordinary picture files under the encoded pictures' extension: read by their content.
-    QImage picture;
-    if (decodePlainPictureFile(appFile(appPath, QStringLiteral("dat/%1.kvg").arg(QLatin1String(name))), picture) != 0)
-        return QIcon();
-    return QIcon(QPixmap::fromImage(picture));
+    return artIcon(appFile(appPath, QStringLiteral("dat/%1.kvg").arg(QLatin1String(name))));
 }
 
 }  // namespace

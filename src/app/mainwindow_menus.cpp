@@ -17,8 +17,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QDir>
-#include <QImage>
-#include <QPixmap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -264,9 +262,8 @@ void MainWindow::loadToolbarPictures() {
     for (int i = 1; i <= kToolbarButtonCount; ++i) {
         const ToolbarEntry& e = kToolbar[i];
         if (!e.picture) continue;
-        QImage picture;
-        if (decodePlainPictureFile(ctx_.file(QString("dat/icon_%1.bmp").arg(e.picture)), picture) == 0)
-            toolbarActions_[std::size_t(i)]->setIcon(QIcon(QPixmap::fromImage(picture)));
+        const QIcon picture = artIcon(ctx_.file(QString("dat/icon_%1.bmp").arg(e.picture)));
+        if (!picture.isNull()) toolbarActions_[std::size_t(i)]->setIcon(picture);
     }
 }
 

@@ -376,7 +376,7 @@ bool pictureFitsToPlace(const QString& path, qint64 maxPixels) {
         if (read.size() != file.size()) return false;
         bytes = read;
     }
-    const PictureKind kind = pictureClaim(bytes).kind;
+    const PictureKind kind = kindOf(Bytes(bytes));
     switch (checkClaim(bytes, maxPixels)) {
     case Claim::TooLarge: return false;
     // A kind the program reads whose header it cannot read is damaged, whatever another reader

@@ -5,6 +5,8 @@
 #include "core/pictureclaim.h"
 
 #include <QBuffer>
+#include <QIcon>
+#include <QPixmap>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -22,9 +24,11 @@ QByteArray reverseBytes(const QByteArray& bytes) {
     return out;
 }
 
-qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
-    if (encoded.isEmpty()) return kErrInvalidPicture;
-    const QByteArray plain = reverseBytes(encoded);
+namespace {
+
+// The program's own art, its plain bytes: encoded or not, read by one rule.
+qint32 decodeArt(const QByteArray& plain, QImage& target) {
+    if (plain.isEmpty()) return kErrInvalidPicture;
     // A bitmap cut short would decode with rows never read, different at every decode; one whose
     // palette passes its depth is damaged.
     if (plain.startsWith("BM") && !bitmapWhole(plain)) return kErrInvalidPicture;
@@ -34,6 +38,10 @@ qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) {
     target = picture;
     return kErrNone;
 }
+
+}  // namespace
+
+qint32 decodeGraphicBytes(const QByteArray& encoded, QImage& target) { return decodeArt(reverseBytes(encoded), target); }
 
 namespace {
 
@@ -131,11 +139,13 @@ qint32 decodePlainPictureFile(const QString& path, QImage& target) {
     qint32 error = kErrNone;
     const QByteArray plain = readWholeFile(path, error);
     if (error != kErrNone) return error;
-    if (plain.isEmpty() || !pictureFitsToDecode(plain, kArtPictureMaxPixels)) return kErrInvalidPicture;
+    return decodeArt(plain, target);
+}
+
+QIcon artIcon(const QString& path) {
     QImage picture;
-    if (!picture.loadFromData(plain) || picture.isNull()) return kErrInvalidPicture;
-    target = picture;
-    return kErrNone;
+    if (decodePlainPictureFile(path, picture) != kErrNone) return QIcon();
+    return QIcon(QPixmap::fromImage(picture));
 }
 
 QString encodedPathFor(const QString& path) {

@@ -5,6 +5,7 @@
 //
 // The functions return 0 on success or one of the error numbers of app/errornumbers.h.
 #include <QByteArray>
+#include <QIcon>
 #include <QString>
 #include <QtGlobal>
 
@@ -45,8 +46,12 @@ qint32 decodeGraphicFile(const QString& path, QImage& target);
 // Reads the plain (not reversed) picture file at `path`, one of the program's own art files
 // (buttons, icons, the splash), into `target`, refusing unread a picture whose header claims more
 // than kArtPictureMaxPixels. A missing, unreadable or empty file, or one that is no picture,
-// gives a non-zero result and leaves `target` as it was.
+// gives a non-zero result and leaves `target` as it was. Read by the rules of decodeGraphicBytes.
 qint32 decodePlainPictureFile(const QString& path, QImage& target);
+
+// The plain art file at `path` (decodePlainPictureFile) as an icon; a null icon when it cannot be
+// read.
+QIcon artIcon(const QString& path);
 
 // The name of the encoded file made from a picture file: the path with its last three characters
 // replaced by "kvg" (deck.jpg gives deck.kvg, pic.jpeg gives pic.jkvg). "" for a path shorter

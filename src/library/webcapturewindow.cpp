@@ -13,7 +13,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QImage>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -56,9 +55,8 @@ QToolBar* makeToolbar(QWidget* parent, const QString& appPath, const ToolbarButt
         QAction* a = bar->addAction(QString());
         a->setObjectName(QString::fromLatin1(b.key));
         a->setToolTip(QString::fromLatin1(b.tip));
-        QImage picture;
-        if (decodePlainPictureFile(appFile(appPath, QString::fromLatin1(b.picture)), picture) == 0)
-            a->setIcon(QIcon(QPixmap::fromImage(picture)));
+        const QIcon picture = artIcon(appFile(appPath, QString::fromLatin1(b.picture)));
+        if (!picture.isNull()) a->setIcon(picture);
         else a->setText(QString::fromLatin1(b.tip));
         if (b.shortcut) {
             a->setShortcut(QKeySequence(QString::fromLatin1(b.shortcut)));

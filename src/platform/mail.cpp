@@ -63,13 +63,12 @@ class MailRun final : public QObject {
 public:
     MailRun(std::unique_ptr<QTemporaryDir> dir, std::unique_ptr<X11Windows> windows)
         : QObject(QCoreApplication::instance()), dir_(std::move(dir)), windows_(std::move(windows)) {
+        ++g_watchedRuns;
         // The windows on the screen before the run: a mail program's window is a new one.
         if (windows_->connected())
             for (const TopWindow& w : windows_->topLevelWindows()) others_.insert(w.id);
     }
-    ~MailRun() override {
-        if (watching_) --g_watchedRuns;
-    }
+    ~MailRun() override { --g_watchedRuns; }
 
     QString statusPath() const { return dir_->filePath(QStringLiteral("status")); }
     // The run was started as process `pid`, in a session of its own (startDetached makes one):
@@ -79,6 +78,16 @@ public:
         session_ = session != sessionOf(QCoreApplication::applicationPid()) ? session : 0;
     }
 
+    // Watched from its start, by itself: the hand-over is given `handOverMs` before a mail
+    // program's own failure may be one the user met after its window.
+    void watch(std::function<void()> lateFailure, int handOverMs) {
+        lateFailure_ = std::move(lateFailure);
+        age_.setRemainingTime(handOverMs);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        timer_.start(kWatchPollMs);
+    }
+
+private:
     MailRunState step() {
         MailRunFacts facts;
         facts.status = readStatus(statusPath());
@@ -91,18 +100,6 @@ public:
         return judgeMailRun(facts);
     }
 
-    // Watched from its start, by itself: the hand-over is given `handOverMs` before a mail
-    // program's own failure may be one the user met after its window.
-    void watch(std::function<void()> lateFailure, int handOverMs) {
-        lateFailure_ = std::move(lateFailure);
-        age_.setRemainingTime(handOverMs);
-        watching_ = true;
-        ++g_watchedRuns;
-        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
-        timer_.start(kWatchPollMs);
-    }
-
-private:
     void tick() {
         if (!failed_) {
             const MailRunState state = step();
@@ -145,7 +142,6 @@ private:
     qint64 session_ = 0;
     bool windowSeen_ = false;
     QDeadlineTimer age_;
-    bool watching_ = false;
     bool failed_ = false;
     std::function<void()> lateFailure_;
     QTimer timer_;

@@ -279,6 +279,9 @@ TEST(PictureCodec, ABitmapCutShortIsRefusedWhateverItsHeaderKind) {
     QImage target(3, 3, QImage::Format_RGB32);
     target.fill(Qt::red);
     const QImage kept = target;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plainFile = dir.filePath("icon.bmp");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.infoSize) + "-byte header, " + std::to_string(c.bits) + " bits" +
                      (c.bitFields ? ", colour masks" : ""));
@@ -295,6 +298,9 @@ TEST(PictureCodec, ABitmapCutShortIsRefusedWhateverItsHeaderKind) {
             EXPECT_EQ(tv::decodeWholePicture(shorter, target, tv::kArtPictureMaxPixels), tv::kErrInvalidPicture) << "cut by " << cut;
             EXPECT_EQ(tv::decodeGraphicBytes(tv::reverseBytes(shorter), target), tv::kErrInvalidPicture)
                 << "cut by " << cut;
+            // The program's plain art files (buttons, icons, the splash) are read by the same rule.
+            ASSERT_TRUE(tvtest::writeAll(plainFile, shorter));
+            EXPECT_EQ(tv::decodePlainPictureFile(plainFile, target), tv::kErrInvalidPicture) << "cut by " << cut;
             ASSERT_EQ(target, kept) << "cut by " << cut;
         }
     }
@@ -326,6 +332,9 @@ TEST(PictureCodec, ABitmapWhoseRowsStartInsideItsHeaderIsRefused) {
     QImage target(3, 3, QImage::Format_RGB32);
     target.fill(Qt::red);
     const QImage kept = target;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plainFile = dir.filePath("icon.bmp");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.infoSize) + "-byte header, " + std::to_string(c.bits) + " bits" +
                      (c.bitFields ? ", colour masks" : "") + ", offset " + std::to_string(c.offset));

@@ -253,7 +253,9 @@ TEST_F(OpenTest, ACustomSaveOfAShowWhoseLifetimeEndedAsksFirst) {
         EXPECT_EQ(boxes.shown()[1].buttons, MsgButtons::YesNoCancel);
         const auto written = readPresentationHeader(target);
         ASSERT_EQ(written.has_value(), c.outcome == Outcome::Done);
-        if (written) EXPECT_EQ(written->header.endDate == "31122004", c.datesKept);
+        if (written) {
+            EXPECT_EQ(written->header.endDate == "31122004", c.datesKept);
+        }
     }
 }
 

@@ -180,10 +180,10 @@ TEST(StagedSkin, TheBuildStagesTheProgramsOwnSkin) {
         case Storage::PlainPng:
             EXPECT_FALSE(plain.isNull()) << qPrintable(f.name);
             EXPECT_NE(decodedResult, 0) << qPrintable(f.name) << " must not be reversed";
-            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), tv::kErrNone) << qPrintable(f.name);
             break;
         case Storage::PlainBmp:
-            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), 0) << qPrintable(f.name);
+            EXPECT_EQ(tv::decodePlainPictureFile(path, decoded), tv::kErrNone) << qPrintable(f.name);
             EXPECT_EQ(QImageReader(path).format(), "bmp") << qPrintable(f.name);
             EXPECT_TRUE(plain.hasAlphaChannel()) << qPrintable(f.name);
             EXPECT_EQ(plain.convertToFormat(QImage::Format_ARGB32), f.image.convertToFormat(QImage::Format_ARGB32))

@@ -2,6 +2,8 @@
 // and notes, and their backgrounds.
 #include "platform/office/lo/lo_engine.h"
 
+#include <QScopeGuard>
+
 namespace tv::office::lo {
 
 // ---- the slide sorter -----------------------------------------------------------------------
@@ -168,15 +170,7 @@ void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst
     // The office's clipboard (its own: the engine's office is headless) keeps what was copied,
     // the slides with their pictures and embedded objects, until the next copy, long after the
     // source is closed: it is emptied once the paste is done, or failed.
-    struct ClipboardEmptier {
-        LibreOfficeEngine& engine;
-        bool done = false;
-        void now() noexcept {
-            if (!done) engine.emptyClipboard();
-            done = true;
-        }
-        ~ClipboardEmptier() { now(); }
-    } emptier{*this};
+    auto emptier = qScopeGuard([this] { emptyClipboard(); });
     dispatch(src, ".uno:Copy");
 
     const QList<Reference<drawing::XDrawPage>> before = allPages(dst);
@@ -199,7 +193,9 @@ void LibreOfficeEngine::pasteCopies(Doc& source, int first0, int last0, Doc& dst
         if (before.contains(now[i])) fail(QStringLiteral("the slides were not pasted as one block"));
     // Normally after the selected page; at the very start one more move is needed.
     if (block != at0) moveLoPages(dst, block, block + n - 1, at0);
-    emptier.now();
+    // Emptied before the private copy goes, which what was copied may still hold.
+    emptier.dismiss();
+    emptyClipboard();
     // The private copy was a whole presentation: the office gives its memory back.
     if (copy) {
         copy.reset();
