@@ -15,9 +15,28 @@
 #include <cstdlib>
 // Xlib's macros clash with names in GoogleTest and Qt: include it last.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace tvtest {
+
+namespace {
+
+// The bank's page at the window's size: right of the tree, below the bank's caption and above the
+// show's.
+QRect bankPage(const QSize& window) {
+    return QRect(window.width() * 33 / 100, window.height() * 16 / 100, window.width() * 62 / 100,
+                 window.height() * 54 / 100);
+}
+
+bool nearRgb(QRgb a, QRgb b, int tolerance) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+bool framedRed(QRgb px) { return qRed(px) > 170 && qGreen(px) < 80 && qBlue(px) < 80; }
+
+}  // namespace
 
 int redPixels(const QImage& picture) {
     int red = 0;
@@ -126,16 +145,15 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return useLibraryRoot(appDir + "/library");
 }
 
-void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
-                                               int settleMs) {
+void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet) {
     process = start();
     window = waitForWindow(kMainWindowTitle);
     ASSERT_NE(window, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(windowPicture(window).size(), kMainWindowSize) << "the places of this test are for another size";
+    ASSERT_TRUE(waitUntil([&] { return windowSize(window) == kMainWindowSize; }, kHangMs))
+        << "the places of this test are for another size";
     ASSERT_TRUE(openFirstTreeItem(window));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, kHangMs)) << "the first deck was not opened into the bank";
-    QThread::msleep(settleMs);
+    ASSERT_TRUE(waitForBankSlides(window)) << "the bank does not show the deck's slides";
 }
 
 std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) const {
@@ -290,19 +308,153 @@ bool ProgramSuite::drag(std::uint64_t window, QPoint from, QPoint to, int stepMs
 
 bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
-    if (!clickAt(window, firstBankSlot)) return false;
-    QThread::msleep(300);
+    // The click selects the first slide, and Ctrl+A the rest: each drawn before the next step.
+    const QRect bank = bankPage(windowSize(window));
+    if (!waitForBankSlides(window) || !clickAt(window, firstBankSlot) || !waitForSelectedSlots(window, 1, bank))
+        return false;
     if (!xdotool({"key", "ctrl+a"})) return false;
-    QThread::msleep(300);
+    if (slides > 1 && !waitUntil([&] { return selectedSlots(window, bank) > 1; }, kHangMs)) return false;
     if (!drag(window, firstBankSlot, firstShowSlot, 120)) return false;
     const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
     if (!waitUntil([&] { return QFileInfo::exists(last); }, kHangMs)) return false;
-    QThread::msleep(1000);
-    return true;
+    // The drop ends with the show drawn and the please-wait window gone.
+    return waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs) &&
+           waitForPicture(window, showSlot(1).translated(0, windowSize(window).height() - kMainWindowSize.height()),
+                          kShowGround);
+}
+
+std::vector<int> ProgramSuite::treeRows(std::uint64_t window) const {
+    // The tree's column of icons and captions, below its top edge and above its bottom one.
+    const QSize size = windowSize(window);
+    const int x0 = size.width() * 4 / 100, x1 = size.width() * 26 / 100;
+    const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+    const QImage band = windowPicture(window, QRect(x0, y0, x1 - x0, y1 - y0));
+    std::vector<int> rows;
+    if (band.isNull()) return rows;
+    // A line of the band is drawn where any of its pixels is not the tree's white. A row is a run
+    // of drawn lines as tall as a caption or a highlighted row; an edge of the tree is thinner.
+    const auto drawn = [&](int y) {
+        for (int x = 0; x < band.width(); ++x) {
+            const QRgb px = band.pixel(x, y);
+            if (qRed(px) < 200 || qGreen(px) < 200 || qBlue(px) < 200) return true;
+        }
+        return false;
+    };
+    int start = -1;
+    for (int y = 0; y <= band.height(); ++y) {
+        const bool on = y < band.height() && drawn(y);
+        if (on && start < 0) start = y;
+        if (!on && start >= 0) {
+            if (y - start >= 8 && y - start <= 40) rows.push_back(y0 + (start + y) / 2);
+            start = -1;
+        }
+    }
+    return rows;
+}
+
+bool ProgramSuite::waitForTreeRows(std::uint64_t window, int atLeast) const {
+    return waitUntil([&] { return int(treeRows(window).size()) >= atLeast; }, kHangMs);
+}
+
+bool ProgramSuite::menuShown() const {
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+    if (!d) return false;
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
+    bool shown = false;
+    Window rootReturn = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !shown; ++i) {
+            XWindowAttributes a;
+            if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+                continue;
+            // A menu is more than a window manager's helper window of a pixel and less than a
+            // cover of a whole monitor; a tooltip says what it is.
+            if (a.width < 20 || a.height < 20 || (a.width >= screenWidth / 2 && a.height >= screenHeight / 2)) continue;
+            Atom actual = None;
+            int format = 0;
+            unsigned long items = 0, left = 0;
+            unsigned char* data = nullptr;
+            bool isTooltip = false;
+            if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &actual, &format, &items, &left, &data) ==
+                    Success &&
+                data) {
+                isTooltip = items == 1 && *reinterpret_cast<Atom*>(data) == tooltip;
+                XFree(data);
+            }
+            shown = !isTooltip;
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(d);
+    return shown;
+}
+
+bool ProgramSuite::waitForMenu(bool shown) const {
+    return waitUntil([&] { return menuShown() == shown; }, kHangMs);
+}
+
+
+int ProgramSuite::bankSlidePixels(std::uint64_t window) const {
+    const QImage page = windowPicture(window, bankPage(windowSize(window)));
+    if (page.isNull()) return 0;
+    // The bank's ground and its empty slots are two blues of the skin; the scroll bar beside the
+    // page and the caption above it are left out by the page's bounds.
+    const QRgb ground = qRgb(28, 44, 68), emptySlot = qRgb(37, 56, 90);
+    int n = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb px = page.pixel(x, y);
+            n += !nearRgb(px, ground, 10) && !nearRgb(px, emptySlot, 10);
+        }
+    return n;
+}
+
+bool ProgramSuite::waitForBankSlides(std::uint64_t window) const {
+    return waitUntil([&] { return bankSlidePixels(window) > 5000 && !windowShown("Please Wait"); }, kHangMs);
+}
+
+int ProgramSuite::selectedSlots(std::uint64_t window, const QRect& area) const {
+    const QImage picture = windowPicture(window, area);
+    if (picture.isNull()) return 0;
+    // A frame's top-left corner: red with red running right and down from it for 20 pixels, and
+    // neither above nor left of it.
+    const auto red = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() && framedRed(picture.pixel(x, y));
+    };
+    int corners = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!red(x, y) || red(x - 1, y) || red(x, y - 1)) continue;
+            bool frame = true;
+            for (int k = 1; k <= 20 && frame; ++k) frame = red(x + k, y) && red(x, y + k);
+            corners += frame;
+        }
+    return corners;
+}
+
+bool ProgramSuite::waitForSelectedSlots(std::uint64_t window, int count, const QRect& area) const {
+    return waitUntil([&] { return selectedSlots(window, area) == count; }, kHangMs);
+}
+
+bool ProgramSuite::waitForPicture(std::uint64_t window, const QRect& area, QRgb ground) const {
+    return waitUntil(
+        [&] {
+            const QImage picture = windowPicture(window, area);
+            if (picture.isNull()) return false;
+            int other = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) other += !nearRgb(picture.pixel(x, y), ground, 10);
+            return other * 3 >= picture.width() * picture.height();
+        },
+        kHangMs);
 }
 
 bool ProgramSuite::openFirstTreeItem(std::uint64_t window) const {
-    return clickAt(window, {150, 420}) && xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
+    return waitForTreeRows(window) && clickAt(window, {150, 420}) &&
+           xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
 }
 
 std::optional<int> ProgramSuite::selectedTreeRow(std::uint64_t window) const {

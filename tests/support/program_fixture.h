@@ -17,6 +17,7 @@
 #include "support/xserver.h"
 
 #include <QElapsedTimer>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QProcess>
@@ -56,8 +57,11 @@ struct ProgramStart {
 // while the button is enabled and grey while it is not; the show's slots of the first row.
 inline constexpr QRect kAddPptPicture(287, 28, 20, 20);
 inline constexpr QSize kShowSlotSize(66, 50);
-// Show slot k (from 1) of the first row: the first at (27, 636), 73 pixels apart.
+// Show slot k (from 1) of the first row: the first at (27, 636), 73 pixels apart. The show keeps
+// its place above the window's bottom edge at other heights.
 inline QRect showSlot(int k) { return QRect(QPoint(27 + 73 * (k - 1), 636), kShowSlotSize); }
+// The show pane's ground, where no slide is drawn.
+inline constexpr QRgb kShowGround = 0xff1a2940;
 // The pixels of a picture that are the Add PPT picture's red.
 int redPixels(const QImage& picture);
 // The mean difference of the three channels over the left part of two pictures of a show slide
@@ -118,10 +122,9 @@ protected:
     // named the root.
     ::testing::AssertionResult makeLongDeckLibrary(const std::vector<std::pair<QString, int>>& decks);
     // Starts the program, finds its main window (into `window`) at kMainWindowSize, then opens the
-    // library tree's first deck into the bank: waits for its thumbnail sheet `sheet` and then
-    // `settleMs` for the bank to be drawn. Fails the test (fatally) when a step does not happen.
-    void startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
-                                     int settleMs);
+    // library tree's first deck into the bank: waits for its thumbnail sheet `sheet` and for the
+    // bank to draw its slides. Fails the test (fatally) when a step does not happen.
+    void startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet);
 
     // A visible top-level window with exactly this title, or 0 when none appeared in time.
     std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) const;
@@ -165,8 +168,35 @@ protected:
     bool clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs = 60000) const;
     // The same up to the Return, without waiting for the file; whether every step could be taken.
     bool answerSaveAsUnprotected(const QString& path) const;
-    // A click on the library tree's empty part, then Home, Down, Right, Down and Return: the first
-    // folder's first item selected and opened.
+    // The rows the library tree draws, the middle of each (window coordinates), top-down; none
+    // while the tree is empty. The program fills its tree once its window is up, and a click or a
+    // key that reaches the tree before lands on an empty one: a user waits for the rows to act on
+    // them, and so does a test.
+    std::vector<int> treeRows(std::uint64_t window) const;
+    // Whether the tree draws at least `atLeast` rows in time.
+    bool waitForTreeRows(std::uint64_t window, int atLeast = 2) const;
+    // Whether a menu is open on the screen (the menu bar's or a pop-up menu: a window of its own
+    // that keeps the window manager out): keys typed before it is up go to the window under it.
+    bool menuShown() const;
+    // Whether a menu comes (`shown`) or every menu goes, in time.
+    bool waitForMenu(bool shown = true) const;
+    // The pixels of the bank's page that show slide pictures: neither the bank's ground nor an
+    // empty slot. The bank draws the slides of an opened item once they are all made; a drag
+    // from it before takes nothing.
+    int bankSlidePixels(std::uint64_t window) const;
+    // Whether the bank shows the slides of an item in time (a slide's worth of pixels at least)
+    // and the please-wait window has gone: the program takes clicks again.
+    bool waitForBankSlides(std::uint64_t window) const;
+    // How many slots of `area` (window coordinates; the whole window when empty) are drawn
+    // selected: each is framed in red, counted by the frame's top-left corner.
+    int selectedSlots(std::uint64_t window, const QRect& area = {}) const;
+    // Whether `count` slots are drawn selected in time (selectedSlots).
+    bool waitForSelectedSlots(std::uint64_t window, int count, const QRect& area = {}) const;
+    // Whether `area` of the window shows something other than `ground` (a slot's empty colour)
+    // on at least a third of its pixels in time: a thumbnail drawn there.
+    bool waitForPicture(std::uint64_t window, const QRect& area, QRgb ground) const;
+    // Waits for the tree's rows, then a click on its empty part, then Home, Down, Right, Down and
+    // Return: the first folder's first item selected and opened.
     bool openFirstTreeItem(std::uint64_t window) const;
     // The middle of the library tree's row drawn as selected, in window coordinates; nothing when
     // no row is.

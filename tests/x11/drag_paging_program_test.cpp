@@ -34,7 +34,7 @@ protected:
         decks = longDecksFolder();
         ASSERT_TRUE(makeLongDeckLibrary({{"Forty.ppt", 40}, {"Sixty.ppt", 60}}));
     }
-    void startWithForty() { startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg", 1500); }
+    void startWithForty() { startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"); }
     QImage grab() { return windowPicture(window); }
 
     QString decks;

@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(makeLongDeckLibrary({{"Twelve.ppt", 12}}));
     }
     // The program started, its window at the size the places are for, and the deck in the bank.
-    void startWithTheDeckInTheBank() { startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg", 1500); }
+    void startWithTheDeckInTheBank() { startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"); }
     QImage grab() { return windowPicture(window); }
 
     QString decks;

@@ -152,7 +152,7 @@ protected:
 TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // "Forty" into the bank, all of it selected and dragged into the show.
     tvtest::ProgramProcess p;
-    ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(p, window, decks + "/Forty.ppt.kvg", 1000));
+    ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(p, window, decks + "/Forty.ppt.kvg"));
     ASSERT_TRUE(clickAt(kBankFirstSlide));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     QThread::msleep(300);

@@ -67,9 +67,7 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
 
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo(appDir + "/library/Web Slides").isDir() && t.elapsed() < 10000) QThread::msleep(50);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo(appDir + "/library/Web Slides").isDir(); }, tvtest::kHangMs));
     for (const char* f : {"library", "office", "thumbnails/custom", "library/Powerpoint Presentations",
                           "library/Word Document Slides", "library/Excel Slides", "library/Web Slides"})
         EXPECT_TRUE(QFileInfo(appDir + "/" + f).isDir()) << f;
@@ -119,21 +117,21 @@ TEST_F(ProgramTest, FirstRunMakesItsFoldersAndClosingWritesTheSettings) {
         ASSERT_NE(guestMain, 0u);
         const tv::ScratchPaths guests = tv::scratchPathsFor(appDir, false, guest->processId());
         EXPECT_TRUE(QFileInfo(guests.temp).isDir()) << "the second program has no scratch folder of its own";
-        QThread::msleep(300);
         ASSERT_TRUE(openFirstTreeItem(guestMain));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/links.ppt.kvg"); }, 60000))
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/links.ppt.kvg"); }, tvtest::kHangMs))
             << "the second program did not open the deck into its bank";
-        QThread::msleep(500);
+        ASSERT_TRUE(waitForBankSlides(guestMain)) << "the second program's bank shows no slides";
         // All its slides dragged into its show: its show thumbnails are made in its own folder.
         const QPoint firstBankSlot(433, 188);
         ASSERT_TRUE(clickAt(guestMain, firstBankSlot));
-        QThread::msleep(300);
+        ASSERT_TRUE(waitForSelectedSlots(guestMain, 1));
         ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        QThread::msleep(300);
+        ASSERT_TRUE(waitForSelectedSlots(guestMain, 4));
         ASSERT_TRUE(drag(guestMain, firstBankSlot, tvtest::showSlot(1).center(), 120));
-        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(guests.showThumbnail(4)); }, 60000))
+        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(guests.showThumbnail(4)); }, tvtest::kHangMs))
             << "the second program's show got no thumbnails in its own folder";
-        QThread::msleep(300);
+        EXPECT_TRUE(waitForPicture(guestMain, tvtest::showSlot(4), tvtest::kShowGround))
+            << "the second program's show does not draw its fourth slide";
         keepScreen("second_program_show");
         firstsUntouched("while the second program runs");
 
@@ -174,7 +172,7 @@ TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
     auto p = start();
     const std::uint64_t question = waitForWindow("Set Tree Root");
     ASSERT_NE(question, 0u) << "the library-root question did not appear";
-    QThread::msleep(500);
+    ASSERT_TRUE(waitForFocus(question));
     keepScreen("root_question");
     ASSERT_TRUE(closeWindow(question));  // the suggested root, the application's library
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
@@ -190,7 +188,8 @@ TEST_F(ProgramOnDesktop, TheLibraryRootChosenIsKeptWhenTheProgramIsKilled) {
     auto again = start();
     const std::uint64_t back = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(back, 0u) << "the program did not come back";
-    QThread::msleep(2000);
+    // The question would come before the window: once the tree is filled, none came.
+    ASSERT_TRUE(waitForTreeRows(back));
     EXPECT_FALSE(windowShown("Set Tree Root")) << "the root was asked for again";
     keepScreen("root_kept_after_kill");
     ASSERT_TRUE(closeWindow(back));
@@ -220,9 +219,9 @@ TEST_F(ProgramTest, WhatARunKilledMidWayLeftGoesAtTheNextStart) {
         const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
         ASSERT_NE(main, 0u);
         ASSERT_TRUE(openFirstTreeItem(main));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/links.ppt.kvg"); }, 60000))
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/links.ppt.kvg"); }, tvtest::kHangMs))
             << "the deck was not opened into the bank";
-        QThread::msleep(500);
+        ASSERT_TRUE(waitForBankSlides(main)) << "the bank shows no slides";
         ASSERT_TRUE(clickAt(main, kPresentItem));
         const QDir showOffice(appDir + "/temp/showoffice");
         ASSERT_TRUE(tvtest::waitUntil([&] { return !showOffice.entryList({"play-*"}, QDir::Files).isEmpty(); }, 60000))
@@ -303,18 +302,16 @@ TEST_F(ProgramTest, ChoosingADeckInTheTreeShowsItsSlidesInTheBank) {
     auto p = start();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitForTreeRows(main)) << "the library tree was not filled";
     EXPECT_LT(brightBankPixels(main), 200) << "the empty bank should show no slides";
 
     // Into the tree, then by keyboard: the root, its folder, open it, its first deck, Enter.
     ASSERT_TRUE(openFirstTreeItem(main));
 
     const QString sheet = decks + "/" + made.first() + ".kvg";
-    QElapsedTimer t;
-    t.start();
-    while (!QFileInfo::exists(sheet) && t.elapsed() < 30000) QThread::msleep(100);
-    ASSERT_TRUE(QFileInfo::exists(sheet)) << "the first deck was not opened into the bank";
-    QThread::msleep(1000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs))
+        << "the first deck was not opened into the bank";
+    ASSERT_TRUE(waitForBankSlides(main));
     EXPECT_GT(brightBankPixels(main), 5000) << "the bank shows no slide pictures";
 
     ASSERT_TRUE(closeWindow(main));
