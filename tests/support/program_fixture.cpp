@@ -324,10 +324,11 @@ bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
 }
 
 std::vector<int> ProgramSuite::treeRows(std::uint64_t window) const {
-    // The tree's column of icons and captions, below its top edge and above its bottom one.
+    // The tree's column of icons and captions, below its top edge (at the same place at every
+    // window size: the logo above it keeps its height) and above its bottom one.
     const QSize size = windowSize(window);
     const int x0 = size.width() * 4 / 100, x1 = size.width() * 26 / 100;
-    const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+    const int y0 = 140, y1 = size.height() * 73 / 100;
     const QImage band = windowPicture(window, QRect(x0, y0, x1 - x0, y1 - y0));
     std::vector<int> rows;
     if (band.isNull()) return rows;
@@ -353,7 +354,9 @@ std::vector<int> ProgramSuite::treeRows(std::uint64_t window) const {
 }
 
 bool ProgramSuite::waitForTreeRows(std::uint64_t window, int atLeast) const {
-    return waitUntil([&] { return int(treeRows(window).size()) >= atLeast; }, kHangMs);
+    if (waitUntil([&] { return int(treeRows(window).size()) >= atLeast; }, kHangMs)) return true;
+    keepScreen("tree-rows-missing");
+    return false;
 }
 
 bool ProgramSuite::menuShown() const {
