@@ -12,17 +12,21 @@
 #include "support/qt_warnings.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
+#include "ui/formsize.h"
 #include "ui/elidedlabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWindow>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -101,6 +105,41 @@ TEST(ScreenFit, EveryWindowOfASetSizeAndItsButtonsLieWithinTheScreenWhateverTheN
             });
             EXPECT_GT(looks, 0);
         }
+    }
+}
+
+// The size rule's own bound (ui/formsize.h), whatever a window's controls ask for: a window laid
+// out for a line far wider and a column far taller than the screen, following its layout or held,
+// or one without a layout given a size larger than the screen, lies within the screen with its
+// frame.
+TEST(ScreenFit, AWindowOfASetSizeIsNeverLargerThanTheScreenWhateverItAsksFor) {
+    const struct {
+        const char* what;
+        bool laidOut;
+        void (*fix)(QWidget*);
+    } cases[] = {
+        {"following its layout", true, tv::setFormSize},
+        {"held", true, tv::holdFormSize},
+        {"without a layout", false, tv::setFormSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        dialog.setWindowTitle("Larger Than The Screen");
+        if (c.laidOut) {
+            auto* layout = new QVBoxLayout(&dialog);
+            auto* line = new QLabel(kUnbrokenName + kUnbrokenName);
+            line->setMinimumWidth(2 * kScreen.width());
+            auto* column = new QWidget;
+            column->setMinimumHeight(2 * kScreen.height());
+            layout->addWidget(line);
+            layout->addWidget(column);
+        } else {
+            dialog.resize(2 * kScreen.width(), 2 * kScreen.height());
+        }
+        c.fix(&dialog);
+        dialog.show();
+        looksWithinTheScreen(dialog);
     }
 }
 
