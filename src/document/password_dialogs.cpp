@@ -3,6 +3,7 @@
 #include "core/fileutil.h"
 #include "document/dialog_parts.h"
 #include "document/text_encoding.h"
+#include "ui/elidedlabel.h"
 #include "ui/formsize.h"
 
 #include <QCheckBox>
@@ -58,7 +59,9 @@ EnterPasswordDialog::EnterPasswordDialog(const PresentationHeader& header, Acces
     setObjectName(QStringLiteral("frmEnterPassword"));
     setWindowTitle(QStringLiteral("Enter Password"));
 
-    auto* labName = makeLabel(trimFixed(header.name), QStringLiteral("labName"), this);
+    // The owner's name as the file gives it, however long: elided in its middle, whole in its tooltip.
+    auto* labName = new ElidedLabel(trimFixed(header.name), this);
+    labName->setObjectName(QStringLiteral("labName"));
     QFont bold = labName->font();
     bold.setBold(true);
     labName->setFont(bold);

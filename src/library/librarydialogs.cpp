@@ -4,6 +4,7 @@
 #include "library/librarytree.h"
 #include "platform/filedialogs.h"
 #include "platform/messagebox.h"
+#include "ui/elidedlabel.h"
 #include "ui/formsize.h"
 
 #include <QFileDialog>
@@ -53,7 +54,8 @@ RenameDialog::RenameDialog(const QString& caption, const QString& oldName, NameC
     : QDialog(parent), accept_(std::move(accept)) {
     setWindowTitle(caption);
     auto* frame = new QGroupBox(this);
-    labOldName_ = new QLabel(oldName, frame);
+    // The name as it is, however long: elided in its middle, whole in its tooltip.
+    labOldName_ = new ElidedLabel(oldName, frame);
     labOldName_->setObjectName(QStringLiteral("labOldName"));
     auto* labNewName = new QLabel(QStringLiteral("Enter new name here:"), frame);
     txtNewName_ = new QLineEdit(frame);

@@ -15,6 +15,8 @@ class QPushButton;
 
 namespace tv {
 
+class ElidedLabel;
+
 // Which presentations a destination dialog lists and names.
 enum class DestinationKind {
     Pictures,  // ".kv4" picture presentations ("Import Pictures")
@@ -65,7 +67,7 @@ public:
 
 private:
     NameCheckFn accept_;
-    QLabel* labOldName_;
+    ElidedLabel* labOldName_;
     QLineEdit* txtNewName_;
     QPushButton* ok_;
 };

@@ -34,6 +34,33 @@ protected:
     }
 };
 
+// The text with a place to break its line anywhere in a run of characters without a space that
+// is longer than kLongRun (a file's or a folder's name, a path): a zero-width space after each of
+// its characters, so its lines fill the box. A box whose line cannot break is as wide as the
+// screen (QMessageBox's last resort), its frame past the screen's edges; broken, the box keeps to
+// its ordinary width. Runs of ordinary words are left whole.
+constexpr int kLongRun = 32;
+
+QString breakableText(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && !text[end].isSpace()) ++end;
+        if (end - i > kLongRun) {
+            for (qsizetype k = i; k < end; ++k) {
+                out += text[k];
+                if (k + 1 < end && !text[k].isHighSurrogate()) out += QChar(0x200B);
+            }
+        } else {
+            out += QStringView(text).mid(i, end - i);
+        }
+        while (end < text.size() && text[end].isSpace()) out += text[end++];
+        i = end;
+    }
+    return out;
+}
+
 class WidgetMessageBoxes final : public MessageBoxes {
 public:
     MsgAnswer show(const MessageRequest& r) override {
@@ -43,7 +70,7 @@ public:
         // Message texts break lines with carriage returns alone, as the program's texts always have.
         QString text = r.text;
         text.replace("\r\n", "\n").replace('\r', '\n');
-        box.setText(text);
+        box.setText(breakableText(text));
         switch (r.icon) {
         case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
         case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -2,6 +2,7 @@
 
 #include "platform/filedialogs.h"
 #include "powerpoint/sourcelink.h"
+#include "ui/elidedlabel.h"
 #include "ui/formsize.h"
 
 #include <QDialogButtonBox>
@@ -103,8 +104,8 @@ BrokenLinksDialog::BrokenLinksDialog(QWidget* parent) : QDialog(parent) {
     frameLayout->addWidget(list_);
     layout->addWidget(frame);
     layout->addWidget(new QLabel(QStringLiteral("Missing File:")));
-    name_ = new QLabel;
-    name_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The file's name, however long: elided in its middle, whole in its tooltip.
+    name_ = new ElidedLabel;
     layout->addWidget(name_);
     layout->addWidget(new QLabel(QStringLiteral("Would you like to browse for this file and fix the link now?")));
     auto* buttons = new QDialogButtonBox;

@@ -16,6 +16,8 @@ class QListWidget;
 
 namespace tv {
 
+class ElidedLabel;
+
 struct BrokenLink {
     int slide = 0;
     int shape = 0;  // from 1
@@ -60,7 +62,7 @@ public:
 
 private:
     QListWidget* list_ = nullptr;
-    QLabel* name_ = nullptr;
+    ElidedLabel* name_ = nullptr;
     Choice choice_ = Choice::Cancel;
 };
 

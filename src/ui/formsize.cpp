@@ -2,12 +2,29 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QScreen>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace tv {
 namespace {
+
+// What a window manager's frame takes around a window before the window is shown and its frame
+// known: a title bar and borders.
+constexpr QSize kFrameAllowance(16, 48);
+
+// The most `window` may take: the room the screen it opens on leaves to windows (less panels),
+// less its frame. A window never outgrows the screen, whatever its layout asks for; a line
+// that may be long (a name, a path) is kept within bounds by its own widget (elidedlabel.h), so
+// this bound is a guard.
+QSize screenRoom(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (!window->isVisible() || (frame.width() <= 0 && frame.height() <= 0)) frame = kFrameAllowance;
+    return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+}
 
 // Keeps a laid-out window at a fixed size that fits its layout, refitted whenever the layout
 // asks for another size (a text, a font or a control shown or hidden).
@@ -27,8 +44,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The window's layout has taken the request before its filters see it.
-        if (watched == window_ && event->type() == QEvent::LayoutRequest) fit();
+        // The window's layout has taken the request before its filters see it. Shown, the window
+        // is on the screen it opens on, with its frame.
+        if (watched == window_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) fit();
         return false;
     }
 
@@ -44,7 +62,8 @@ private:
     QSize hinted() const { return fitted(window_->layout()->totalSizeHint()); }
     void fit() {
         if (!window_->layout()) return;
-        const QSize size = mode_ == Mode::Hold ? fitted(floor_) : fitted(hinted().expandedTo(floor_));
+        const QSize wanted = mode_ == Mode::Hold ? fitted(floor_) : fitted(hinted().expandedTo(floor_));
+        const QSize size = wanted.boundedTo(screenRoom(window_));
         if (mode_ == Mode::Hold) floor_ = size;  // never shrinks
         if (window_->minimumSize() != size || window_->maximumSize() != size) window_->setFixedSize(size);
     }
@@ -56,7 +75,7 @@ private:
 
 void keepFormSize(QWidget* window, FormSize::Mode mode) {
     if (!window->layout()) {
-        window->setFixedSize(window->size());
+        window->setFixedSize(window->size().boundedTo(screenRoom(window)));
         return;
     }
     new FormSize(window, mode);

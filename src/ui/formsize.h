@@ -10,7 +10,7 @@ namespace tv {
 // Fixes `window` at its size, once its controls are in place. Laid out, it takes the size its
 // layout asks for and follows it as its contents change, never smaller than the size it was given
 // (resize) or its own minimum, so no control is cut by its edge; without a layout, the size it
-// has now.
+// has now. Never larger than the screen the window opens on leaves it, its frame included.
 void setFormSize(QWidget* window);
 
 // The same for a window that keeps one size while its texts change: the size it has at this

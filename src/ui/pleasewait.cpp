@@ -82,8 +82,8 @@ PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
     setWindowTitle("Please Wait");
     setModal(false);
     QFont font("Arial");
-    message_ = new QLabel(this);
-    progress_ = new QLabel(this);
+    message_ = new ElidedLabel(QString(), this);
+    progress_ = new ElidedLabel(QString(), this);
     message_->setFont(font);
     progress_->setFont(font);
     bar_ = new QProgressBar(this);
@@ -95,7 +95,7 @@ PleaseWaitWindow::PleaseWaitWindow(QWidget* parent)
     keep.setRetainSizeWhenHidden(true);
     bar_->setSizePolicy(keep);
     bar_->hide();
-    for (QLabel* line : {message_, progress_}) line->setMinimumHeight(line->fontMetrics().height());
+    for (ElidedLabel* line : {message_, progress_}) line->setMinimumHeight(line->fontMetrics().height());
     cancel_ = new QPushButton("Cancel", this);
     cancel_->setEnabled(false);
     auto* buttons = new QHBoxLayout;

@@ -1,14 +1,16 @@
 #pragma once
 // The busy state of the main window: while a long operation runs on the one thread, the main
 // window is disabled and a small topmost window shows two lines of text, a percentage bar and a
-// Cancel button that the operation polls through updatePleaseWait.
+// Cancel button that the operation polls through updatePleaseWait. Its lines may name a file or
+// a presentation: they are elided in the middle where too long (elidedlabel.h).
+#include "ui/elidedlabel.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 #include <stop_token>
 
-class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTimer;
@@ -31,8 +33,8 @@ class PleaseWaitWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PleaseWaitWindow(QWidget* parent = nullptr);
-    QLabel* messageLabel() const { return message_; }
-    QLabel* progressLabel() const { return progress_; }
+    ElidedLabel* messageLabel() const { return message_; }
+    ElidedLabel* progressLabel() const { return progress_; }
     QProgressBar* bar() const { return bar_; }
     QPushButton* cancelButton() const { return cancel_; }
     void setTexts(const QString& message, const QString& progress);
@@ -42,8 +44,8 @@ signals:
     void cancelClicked();
 
 private:
-    QLabel* message_;
-    QLabel* progress_;
+    ElidedLabel* message_;
+    ElidedLabel* progress_;
     QProgressBar* bar_;
     QPushButton* cancel_;
 };
