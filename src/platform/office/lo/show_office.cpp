@@ -77,6 +77,7 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <csignal>
@@ -378,7 +379,8 @@ private:
     void aimJumps(const Reference<drawing::XDrawPages>& pages, int first, int last);
     void closeDocument();
     // Takes `step` (a call that sends the running show to another slide) and returns once the
-    // show takes clicks at that slide, or once the show has ended (bounded by the paint timeout).
+    // show takes clicks at that slide, or once the show has ended (bounded within the call's
+    // deadline).
     void stepTo(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step);
     // The name by which a go-to-slide click finds the copy's slide `index` (0-based): its place.
     static QString pageName(int index) { return QStringLiteral("page%1").arg(index + 1); }
@@ -936,9 +938,12 @@ void LibreOfficeShowOffice::stepTo(const Reference<pres::XSlideShowController>& 
     if (!steps_.is()) return;
     // The window's events wait meanwhile (no event loop runs): a timer of the caller that asked
     // the show something now would be turned away as busy. The office reports on its own threads.
+    // It changes slides in a few tens of milliseconds; the bound is for a starved machine, well
+    // within the call's own deadline.
     QElapsedTimer clock;
     clock.start();
-    for (int looks = 1; steps_->begun.load() == before && clock.elapsed() < settings_.paintTimeoutMs; ++looks) {
+    const int bound = std::max(settings_.paintTimeoutMs, settings_.callTimeoutMs / 2);
+    for (int looks = 1; steps_->begun.load() == before && clock.elapsed() < bound; ++looks) {
         usleep(2000);
         if (looks % 50 == 0 && !c->isRunning()) return;  // ended meanwhile: no slide to wait for
     }
