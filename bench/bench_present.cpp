@@ -171,11 +171,23 @@ protected:
         return ms;
     }
 
+    // The show's own office processes: those whose command line names its profile, under the
+    // program's temp/showoffice.
+    QList<qint64> showOfficeProcesses() {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", "--", appDir + "/temp/showoffice"});
+        pgrep.waitForFinished(5000);
+        QList<qint64> pids;
+        for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
+        return pids;
+    }
+
     // Waits for the main window to show `before` again and the show's office process to end.
     bool windowBack(std::uint64_t main, const QImage& before, QElapsedTimer& since) {
         bool back = false;
         while (!(back = windowPicture(main, kWindowBack) == before) && since.elapsed() < tvtest::kHangMs) QThread::msleep(5);
-        return back && tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, tvtest::kHangMs);
+        return back && tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, tvtest::kHangMs);
     }
 
     // X in the console until the main window shows what it showed before the press.
@@ -204,7 +216,7 @@ protected:
             }
         }
         std::fprintf(stderr, "the console did not end the show: its office process is ended\n");
-        for (qint64 pid : officeProcessesUnder(appDir + "/temp/showoffice")) ::kill(pid_t(pid), SIGKILL);
+        for (qint64 pid : showOfficeProcesses()) ::kill(pid_t(pid), SIGKILL);
         if (!waitForLog(p, "show: ended")) return false;
         if (const std::uint64_t message = waitForWindow("SLIDE SHOW", 30000)) (void)closeWindow(message);
         QElapsedTimer t;
