@@ -43,6 +43,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
+#include <optional>
 #include <cstdio>
 #include <vector>
 
@@ -112,8 +114,33 @@ protected:
         logFrom = at + text.size();
         return true;
     }
-    bool waitForLog(QProcess& p, const QString& text, int timeoutMs = 60000) {
-        return tvtest::waitUntil([&] { return logged(p, text); }, timeoutMs);
+    // Reads the log as it comes (a figure that ends on a log line is not rounded up to a poll).
+    bool waitForLog(QProcess& p, const QString& text, int timeoutMs = tvtest::kHangMs) {
+        QElapsedTimer t;
+        t.start();
+        while (!logged(p, text)) {
+            if (t.elapsed() >= timeoutMs) return false;
+            p.waitForReadyRead(5);
+        }
+        return true;
+    }
+    // The main window's picture once it has stopped changing: the same in two looks in a row.
+    QImage steadyPicture(std::uint64_t main) {
+        QImage last = windowPicture(main, kWindowBack), now;
+        while (!last.isNull() && (now = windowPicture(main, kWindowBack)) != last) {
+            last = now;
+            QThread::msleep(100);
+        }
+        return last;
+    }
+    // The console once it is the only window of the show's start left (the please-wait window
+    // gone, which would take the focus with it) and has the keyboard focus.
+    std::uint64_t focusedConsole() {
+        const std::uint64_t console = waitForWindow("Slideshow Controller", tvtest::kHangMs);
+        if (!console) return 0;
+        if (!tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs)) return 0;
+        if (!xdotool({"windowfocus", "--sync", QString::number(console)}) || !waitForFocus(console)) return 0;
+        return console;
     }
 
     // The press of `button` until the first slide is on the audience's monitor; `prepared`: the
@@ -144,57 +171,93 @@ protected:
         return ms;
     }
 
+    // The show's own office processes: those whose command line names its profile, under the
+    // program's temp/showoffice.
+    QList<qint64> showOfficeProcesses() {
+        QProcess pgrep;
+        pgrep.start("pgrep", {"-f", "--", appDir + "/temp/showoffice"});
+        pgrep.waitForFinished(5000);
+        QList<qint64> pids;
+        for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
+            if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
+        return pids;
+    }
+
+    // Waits for the main window to show `before` again and the show's office process to end.
+    bool windowBack(std::uint64_t main, const QImage& before, QElapsedTimer& since) {
+        bool back = false;
+        while (!(back = windowPicture(main, kWindowBack) == before) && since.elapsed() < tvtest::kHangMs) QThread::msleep(5);
+        return back && tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, tvtest::kHangMs);
+    }
+
     // X in the console until the main window shows what it showed before the press.
     double end(QProcess& p, std::uint64_t main, const QImage& before) {
-        const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
-        EXPECT_NE(console, 0u);
-        QThread::msleep(1000);
-        EXPECT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        const std::uint64_t console = focusedConsole();
+        EXPECT_NE(console, 0u) << "the console did not take the focus";
         QElapsedTimer t;
         t.start();
         EXPECT_TRUE(xdotool({"key", "x"}));
-        bool back = false;
-        while (!(back = windowPicture(main, kWindowBack) == before) && t.elapsed() < 30000) QThread::msleep(5);
-        EXPECT_TRUE(back) << "the main window did not come back";
+        EXPECT_TRUE(windowBack(main, before, t)) << "the main window did not come back";
         const double ms = tvbench::ms(t.nsecsElapsed());
         EXPECT_TRUE(waitForLog(p, "show: ended, played"));
-        EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, 10000));
         return ms;
     }
 
+    // A show that did not end as it should: X in its console, or, when the console does not end
+    // it, its office process ended (and the program's message about it closed); then the main
+    // window back as it was. Whether the program got there.
+    bool endAnyway(QProcess& p, std::uint64_t main, const QImage& before) {
+        if (const std::uint64_t console = focusedConsole()) {
+            (void)xdotool({"key", "x"});
+            if (waitForLog(p, "show: ended", 30000)) {
+                QElapsedTimer t;
+                t.start();
+                return windowBack(main, before, t);
+            }
+        }
+        std::fprintf(stderr, "the console did not end the show: its office process is ended\n");
+        for (qint64 pid : showOfficeProcesses()) ::kill(pid_t(pid), SIGKILL);
+        if (!waitForLog(p, "show: ended")) return false;
+        if (const std::uint64_t message = waitForWindow("SLIDE SHOW", 30000)) (void)closeWindow(message);
+        QElapsedTimer t;
+        t.start();
+        return windowBack(main, before, t);
+    }
+
     // Present Show stepped to its last slide, then a click on the audience's slide past it: the
-    // time from the click until the show log says the show has ended; the main window comes back.
-    double pastTheLast(QProcess& p, std::uint64_t main, int slides) {
+    // time from the click until the show log says the show has ended, or nothing when it did not
+    // end (the show is then ended another way, and the main window is back either way).
+    std::optional<double> pastTheLast(QProcess& p, std::uint64_t main, int slides, int round) {
         Figures unused, unusedGaps;
-        QThread::msleep(1500);
-        const QImage before = windowPicture(main, kWindowBack);
+        const QImage before = steadyPicture(main);
         press(p, main, kPresentShow, unused, unusedGaps);
-        const std::uint64_t console = waitForWindow("Slideshow Controller", 20000);
-        EXPECT_NE(console, 0u);
-        EXPECT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        const std::uint64_t console = focusedConsole();
+        EXPECT_NE(console, 0u) << "round " << round << ": the console did not take the focus";
         for (int k = 2; k <= slides; ++k) {
             EXPECT_TRUE(xdotool({"key", "Right"}));
-            EXPECT_TRUE(waitForLog(p, QString("console: \"%1 of %2\"").arg(k).arg(slides))) << "slide " << k;
+            EXPECT_TRUE(waitForLog(p, QString("console: \"%1 of %2\"").arg(k).arg(slides))) << "round " << round << ", slide " << k;
         }
         const QPoint onSlide = kSecond.center();
         QElapsedTimer t;
         t.start();
         EXPECT_TRUE(xdotool({"mousemove", QString::number(onSlide.x()), QString::number(onSlide.y()), "click", "1"}));
-        const bool ended = tvtest::waitUntil([&] { return logged(p, "show: ended"); }, 60000);
+        // Far beyond the budget: a show that has not ended by then is one the click did not end.
+        const bool ended = waitForLog(p, "show: ended", 30000);
         const double ms = tvbench::ms(t.nsecsElapsed());
-        EXPECT_TRUE(ended) << "the show did not end past its last slide";
-        bool back = false;
-        while (!(back = windowPicture(main, kWindowBack) == before) && t.elapsed() < 60000) QThread::msleep(5);
-        EXPECT_TRUE(back) << "the main window did not come back";
-        EXPECT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir + "/temp/showoffice"); }, 10000));
+        if (!ended) {
+            ADD_FAILURE() << "round " << round << ": the show did not end past its last slide";
+            keepScreen(QString("bench-present-round%1").arg(round));
+            EXPECT_TRUE(endAnyway(p, main, before)) << "round " << round << ": the program did not come back";
+            return std::nullopt;
+        }
+        EXPECT_TRUE(windowBack(main, before, t)) << "round " << round << ": the main window did not come back";
         return ms;
     }
 
     // Plays with `button` `n` times; keeps a copy of the played file.
     void play(QProcess& p, std::uint64_t main, QPoint button, int n, Figures& starts, Figures& prepared, Figures& ends) {
         for (int i = 0; i < n; ++i) {
-            QThread::msleep(1500);
-            const QImage before = windowPicture(main, kWindowBack);
+            const QImage before = steadyPicture(main);
             ASSERT_FALSE(before.isNull());
             starts.add(press(p, main, button, prepared));
             if (!QFileInfo::exists(played)) QFile::copy(appDir + "/temp/playcopy.ppt", played);
@@ -238,14 +301,16 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     const int n = rounds();
     played = folder.path() + "/played.ppt";
     auto p = start({{"QT_LOGGING_RULES=tessavue.show.info=true"}, {}, QProcess::SeparateChannels});
+    p->setReadChannel(QProcess::StandardError);  // the show log, read the moment its lines come
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(windowSize(main), QSize(1180, 700)) << "the places of this benchmark are for another size";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, tvtest::kHangMs))
+        << "the places of this benchmark are for another size";
     const QString loadBefore = tvbench::loadAverage();
 
     ASSERT_TRUE(openFirstTreeItem(main));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/deck.ppt.kvg"); }, 60000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/library/Decks/deck.ppt.kvg"); }, tvtest::kHangMs));
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
     Figures itemStarts, itemPrepared, itemEnds, showStarts, showPrepared, showEnds, yardstick;
     play(*p, main, kPresentItem, n, itemStarts, itemPrepared, itemEnds);
     if (HasFatalFailure()) return;
@@ -256,8 +321,12 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     play(*p, main, kPresentShow, n, showStarts, showPrepared, showEnds);
     if (HasFatalFailure()) return;
     Figures pastLast;
-    for (int i = 0; i < n; ++i) pastLast.add(pastTheLast(*p, main, 20));
-    if (HasFatalFailure()) return;
+    QStringList failed;  // the rounds whose show the click past the last slide did not end
+    for (int i = 1; i <= n; ++i) {
+        if (const std::optional<double> ms = pastTheLast(*p, main, 20, i)) pastLast.add(*ms);
+        else failed << QString::number(i);
+        if (HasFatalFailure()) return;
+    }
 
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000));
@@ -273,6 +342,9 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     itemEnds.print("Present Item, end to main window back:", kEndBudgetMs);
     showEnds.print("Present Show, end to main window back:", kEndBudgetMs);
     pastLast.print("Present Show, click past the last to ended:", kPastLastBudgetMs);
+    if (!failed.isEmpty())
+        std::printf("Present Show, click past the last: the show did not end in round(s) %s of %d\n",
+                    qPrintable(failed.join(", ")), n);
     gaps.print("screen watch, longest unread gap per press:", kWatchGapBudgetMs);
     std::printf("press to first slide against the office's own start: Present Item %.2f, Present Show %.2f times\n",
                 itemStarts.median() / yardstick.median(), showStarts.median() / yardstick.median());

@@ -1335,3 +1335,40 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
 
     closeProgram(main, p);
 }
+
+// A click on the audience's slide the moment the console shows the last slide takes the show past
+// it, and the show ends. The office drops a click on its show that comes while the show is still
+// changing to its slide: the console shows a slide only once the show takes clicks there. Three
+// shows of the bank's deck, each stepped to its last slide from the console, back and to it again
+// (the console has its pictures then, and shows the slide as soon as it can), and clicked at once.
+TEST_F(PresentOnTwoMonitors, AClickTheMomentTheConsoleShowsTheLastSlideEndsTheShow) {
+    auto p = startLogging();
+    // The log's lines read the moment they come (the show log is the program's error channel).
+    p->setReadChannel(QProcess::StandardError);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, kHangMs));
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs))
+        << "the deck was not opened into the bank";
+    ASSERT_TRUE(waitForBankSlides(main));
+    for (int show = 1; show <= 3; ++show) {
+        ASSERT_TRUE(clickAt(main, kPresentItem));
+        ASSERT_TRUE(waitForLog(*p, "console: \"1 of 4\"")) << "show " << show;
+        const std::uint64_t console = waitForWindow("Slideshow Controller", kHangMs);
+        ASSERT_NE(console, 0u) << "show " << show;
+        // The please-wait window gone (the focus would go with it), then the keys to the console.
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
+        ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+        ASSERT_TRUE(waitForFocus(console));
+        for (const auto& [key, state] : {std::pair{"Right", "2 of 4"}, {"Right", "3 of 4"}, {"Right", "4 of 4"},
+                                         {"Left", "3 of 4"}, {"Right", "4 of 4"}}) {
+            ASSERT_TRUE(xdotool({"key", key}));
+            ASSERT_TRUE(waitForLog(*p, QString("console: \"%1\"").arg(state))) << "show " << show << ", " << key;
+        }
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(kOnSecond.x()), QString::number(kOnSecond.y()), "click", "1"}));
+        ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "show " << show << ": the click past the last slide did not end it";
+        EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, kHangMs));
+    }
+    closeProgram(main, p);
+}

@@ -99,6 +99,9 @@ public:
     // The position within the played range: 1 = its first slide (the lead-in, when there is
     // one); the closing slides follow its last. Fails when no show runs.
     virtual Result<int> position() = 0;
+    // The steps to another slide return once the show takes a click or a key at that slide (the
+    // office drops one that comes while its show is still changing to the slide), or once the
+    // show has ended, within the call's deadline; past the last slide next() leaves the slides.
     virtual Result<> gotoPosition(int position) = 0;
     virtual Result<> next() = 0;
     virtual Result<> previous() = 0;

@@ -77,7 +77,9 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <csignal>
 #include <mutex>
 #include <unistd.h>
@@ -118,6 +120,27 @@ public:
     void SAL_CALL slideEnded(sal_Bool) override {}
     void SAL_CALL hyperLinkClicked(const OUString&) override {}
     void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override {}
+    void SAL_CALL endEvent(const Reference<css::animations::XAnimationNode>&) override {}
+    void SAL_CALL repeat(const Reference<css::animations::XAnimationNode>&, sal_Int32) override {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+};
+
+// Tells when a show, sent to another slide, takes clicks there. The office drops a click (or a
+// key) on the show's window that comes after its slide has changed and before the slide's show
+// has begun: until then nothing waits for it. The slide's show begins with its first animation,
+// or, on a slide without animations, reports their end at once. Called on a bridge thread.
+class StepWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
+public:
+    // How many times a slide's show has begun; a step waits for it to grow.
+    std::atomic<int> begun{0};
+    void SAL_CALL paused() override {}
+    void SAL_CALL resumed() override {}
+    void SAL_CALL slideTransitionStarted() override {}
+    void SAL_CALL slideTransitionEnded() override {}
+    void SAL_CALL slideAnimationsEnded() override { ++begun; }
+    void SAL_CALL slideEnded(sal_Bool) override {}
+    void SAL_CALL hyperLinkClicked(const OUString&) override {}
+    void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override { ++begun; }
     void SAL_CALL endEvent(const Reference<css::animations::XAnimationNode>&) override {}
     void SAL_CALL repeat(const Reference<css::animations::XAnimationNode>&, sal_Int32) override {}
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
@@ -355,6 +378,10 @@ private:
     // slides and makes the others go nowhere.
     void aimJumps(const Reference<drawing::XDrawPages>& pages, int first, int last);
     void closeDocument();
+    // Takes `step` (a call that sends the running show to another slide) and returns once the
+    // show takes clicks at that slide, or once the show has ended (bounded within the call's
+    // deadline).
+    void stepTo(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step);
     // The name by which a go-to-slide click finds the copy's slide `index` (0-based): its place.
     static QString pageName(int index) { return QStringLiteral("page%1").arg(index + 1); }
 
@@ -375,6 +402,7 @@ private:
     };
     QList<Jump> jumps_;
     QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
+    rtl::Reference<StepWatch> steps_;  // the running show's slide changes
     bool showStarted_ = false;
     bool busy_ = false;
     // What abort() reads on another thread: the process group to end, and that it was ended.
@@ -434,6 +462,7 @@ Result<T> LibreOfficeShowOffice::run(F&& body, int timeoutMs) {
 void LibreOfficeShowOffice::dropReferences() {
     try {
         doc_.clear();
+        steps_.clear();
         desktop_.clear();
         ctx_.clear();
     } catch (...) {
@@ -533,6 +562,7 @@ Result<> LibreOfficeShowOffice::start() {
 void LibreOfficeShowOffice::closeDocument() {
     Reference<css::lang::XComponent> c = doc_;
     doc_.clear();
+    steps_.clear();
     jumps_.clear();
     showStarted_ = false;
     closeComponent(c);
@@ -869,6 +899,8 @@ Result<> LibreOfficeShowOffice::startShow() {
             }
             if (watch->animationsEnded > 0 || attempt == 1) {
                 if (!p->isRunning()) showFail(QStringLiteral("the slide show ended as it started"));
+                steps_ = new StepWatch;
+                c->addSlideShowListener(Reference<pres::XSlideShowListener>(steps_.get()));
                 return {};
             }
             // Running but not drawing: end it and start it once more after the pause.
@@ -900,13 +932,30 @@ Result<int> LibreOfficeShowOffice::position() {
     });
 }
 
+void LibreOfficeShowOffice::stepTo(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step) {
+    const int before = steps_.is() ? steps_->begun.load() : 0;
+    step();
+    if (!steps_.is()) return;
+    // The window's events wait meanwhile (no event loop runs): a timer of the caller that asked
+    // the show something now would be turned away as busy. The office reports on its own threads.
+    // It changes slides in a few tens of milliseconds; the bound is for a starved machine, well
+    // within the call's own deadline.
+    QElapsedTimer clock;
+    clock.start();
+    const int bound = std::max(settings_.paintTimeoutMs, settings_.callTimeoutMs / 2);
+    for (int looks = 1; steps_->begun.load() == before && clock.elapsed() < bound; ++looks) {
+        usleep(2000);
+        if (looks % 50 == 0 && !c->isRunning()) return;  // ended meanwhile: no slide to wait for
+    }
+}
+
 Result<> LibreOfficeShowOffice::gotoPosition(int position) {
     return run<void>([&]() -> Result<> {
         Reference<pres::XSlideShowController> c = liveController();
         if (!c.is()) showFail(QStringLiteral("no slide show is running"));
         if (position < 1 || position > c->getSlideCount())
             showFail(QStringLiteral("position %1 is outside the show (1 to %2)").arg(position).arg(c->getSlideCount()));
-        c->gotoSlideIndex(position - 1);
+        stepTo(c, [&] { c->gotoSlideIndex(position - 1); });
         return {};
     });
 }
@@ -915,7 +964,15 @@ Result<> LibreOfficeShowOffice::next() {
     return run<void>([&]() -> Result<> {
         Reference<pres::XSlideShowController> c = liveController();
         if (!c.is()) showFail(QStringLiteral("no slide show is running"));
-        c->gotoNextSlide();
+        const sal_Int32 at = c->getCurrentSlideIndex();
+        // To the next slide by its index: the office's own step to the next slide drops every
+        // click on the show that comes in the moment after it (it holds the show's input back for
+        // a while, to drop clicks a user made twice). Past the last slide its own step, which
+        // leaves the slides.
+        if (at >= 0 && at + 1 < c->getSlideCount())
+            stepTo(c, [&] { c->gotoSlideIndex(at + 1); });
+        else
+            c->gotoNextSlide();
         return {};
     });
 }
@@ -924,7 +981,10 @@ Result<> LibreOfficeShowOffice::previous() {
     return run<void>([&]() -> Result<> {
         Reference<pres::XSlideShowController> c = liveController();
         if (!c.is()) showFail(QStringLiteral("no slide show is running"));
-        c->gotoPreviousSlide();
+        if (c->getCurrentSlideIndex() > 0)
+            stepTo(c, [&] { c->gotoPreviousSlide(); });
+        else
+            c->gotoPreviousSlide();
         return {};
     });
 }
