@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
