@@ -11,10 +11,13 @@
 #include "support/test_util.h"
 #include "support/twoheads.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -34,13 +37,37 @@ protected:
     // window in steps); empty when it is gone.
     QRect settledFrame(std::uint64_t window) const {
         QRect last;
-        for (int still = 0, tries = 0; still < 5 && tries < 100; ++tries) {
+        QElapsedTimer t;
+        t.start();
+        for (int still = 0; still < 5 && t.elapsed() < tvtest::kHangMs;) {
             const QRect now = tvtest::frameGeometry(display(), window);
             still = now == last ? still + 1 : 0;
             last = now;
             QThread::msleep(100);
         }
         return last;
+    }
+
+    // Whether the black curtain the program hangs over the show's monitor is up: a window of its
+    // own that keeps the window manager out and covers the second monitor. The program lifts it
+    // at the very end of a show, right before it takes input again.
+    bool curtainShown() const {
+        Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+        if (!d) return false;
+        bool shown = false;
+        Window rootReturn = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count && !shown; ++i) {
+                XWindowAttributes a;
+                if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
+                    continue;
+                shown = QRect(a.x, a.y, a.width, a.height).contains(kSecond);
+            }
+            if (children) XFree(children);
+        }
+        XCloseDisplay(d);
+        return shown;
     }
 
     QString titles() const {
@@ -53,42 +80,57 @@ protected:
 
 TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesTheMainWindowsPlace) {
     auto p = start();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, tvtest::kHangMs);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
-    // openbox maximizes the window as the program asks; the user restores it to the size the
-    // places are for and leaves it away from the corner.
+    // openbox maximizes the window as the program asks, over the whole first monitor; the user
+    // restores it to the size the places are for and leaves it away from the corner.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main).width() == kFirst.width(); }, tvtest::kHangMs))
+        << "the main window was not maximized";
     ASSERT_TRUE(tvtest::restoreFromMaximized(display(), main));
-    QThread::msleep(500);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main).width() < kFirst.width(); }, tvtest::kHangMs))
+        << "the main window was not restored";
     ASSERT_TRUE(xdotool({"windowsize", "--sync", QString::number(main), "1180", "700"}));
     ASSERT_TRUE(xdotool({"windowmove", "--sync", QString::number(main), "70", "45"}));
-    QThread::msleep(1000);
+    tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, tvtest::kHangMs);
     ASSERT_EQ(windowSize(main), QSize(1180, 700)) << "the places of this test are for another size";
     const QString decks = longDecksFolder();
     ASSERT_TRUE(openFirstTreeItem(main));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Four.ppt.kvg"); }, 60000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Four.ppt.kvg"); }, tvtest::kHangMs))
         << "the deck was not opened into the bank";
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
 
     // The bank's first slide into the show, and the show saved under a name.
     ASSERT_TRUE(drag(main, kFirstBankSlot, kFirstShowSlot, 120));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); },
+                                  tvtest::kHangMs))
         << "the slide did not reach the show";
-    QThread::msleep(1000);
+    // The show draws the slide (its slots stand 100 pixels higher in a window 100 pixels lower
+    // than the one tvtest::showSlot is for) and the program takes clicks again.
+    ASSERT_TRUE(waitForPicture(main, tvtest::showSlot(1).translated(0, -100), tvtest::kShowGround))
+        << "the show does not draw the slide";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
     const QString kvp = appDir + "/library/talk.kvp";
     ASSERT_TRUE(clickAt(main, kSaveAs));
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
-    QThread::msleep(1000);
+    // The save dialog gone and the main window back with the keyboard: the save has ended.
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] { return !windowShown("Save Custom Presentation") && !windowShown("Please Wait"); }, tvtest::kHangMs));
+    ASSERT_TRUE(waitForFocus(main));
 
     // Played on the second monitor, with the console on the first; X ends it.
     ASSERT_TRUE(clickAt(main, kPresentShow));
-    const std::uint64_t console = waitForWindow("Slideshow Controller", 90000);
+    const std::uint64_t console = waitForWindow("Slideshow Controller", tvtest::kHangMs);
     ASSERT_NE(console, 0u) << "the show did not start";
-    QThread::msleep(2000);
+    // The please-wait window stays until the console is drawn and takes keys.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
     ASSERT_TRUE(xdotool({"key", "x"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller"); }, 30000)) << "the show did not end";
-    QThread::msleep(2000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller"); }, tvtest::kHangMs))
+        << "the show did not end";
+    // The show's end: its monitor black until the show's office process has gone, then the
+    // curtain lifted and the main window taking input again.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !curtainShown(); }, tvtest::kHangMs)) << "the curtain stays";
 
     // The main window where the user left it, away from the corner; its frame and client area as
     // the user sees them.
@@ -100,10 +142,10 @@ TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesThe
 
     // Edit Slide from the show slide's pop-up menu (second entry from its end).
     ASSERT_TRUE(clickAt(main, kFirstShowSlot, "3"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitForMenu()) << "the show slide's pop-up menu did not come";
     keepScreen("edit-slide-popup");
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Return"}));
-    const std::uint64_t editor = waitForWindow("Edit Slide", 90000);
+    const std::uint64_t editor = waitForWindow("Edit Slide", tvtest::kHangMs);
     if (!editor) keepScreen("edit-slide-missing");
     ASSERT_NE(editor, 0u) << "no window called \"Edit Slide\"; the screen shows: " << titles().toStdString();
     const QRect frame = settledFrame(editor);
@@ -119,7 +161,7 @@ TEST_F(EditProgramOnTwoMonitors, AfterAShowTheEditorIsCalledEditSlideAndTakesThe
         EXPECT_FALSE(w.title.contains("LibreOffice")) << w.title.toStdString();
 
     ASSERT_TRUE(closeWindow(editor));
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Edit Slide"); }, 30000));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Edit Slide"); }, tvtest::kHangMs));
 }
 
 }  // namespace
