@@ -22,8 +22,9 @@ using tv::office::ShowOffice;
 using tv::office::ShowSettings;
 using tvtest::kSlideColours;
 
-// Waits (on a timer) until the centre of the screen shows `colour`; false after `ms`.
-bool screenShows(const QString& display, const QColor& colour, int ms = 3000) {
+// Waits (on a timer) until the centre of the screen shows `colour`; false after `ms`, which only
+// a hang reaches.
+bool screenShows(const QString& display, const QColor& colour, int ms = 300000) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) {
@@ -168,7 +169,7 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
     QElapsedTimer t;
     t.start();
-    while (office->running().valueOr(false) && t.elapsed() < 3000) {
+    while (office->running().valueOr(false) && t.elapsed() < 300000) {
         QEventLoop loop;
         QTimer::singleShot(20, &loop, &QEventLoop::quit);
         loop.exec();

@@ -75,24 +75,8 @@ protected:
         p = start();
         const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, tvtest::kHangMs);
         if (main && !tvtest::waitUntil([&] { return windowSize(main) == kMaximized; }, tvtest::kHangMs)) return 0;
-        if (main && !tvtest::waitUntil([&] { return treeFilled(main); }, tvtest::kHangMs)) return 0;
+        if (main && !waitForTreeRows(main)) return 0;
         return main;
-    }
-    // Once the tree is filled, a click on its empty part, then Home, Down, Right, Down and Return:
-    // the first folder's first item opened (the fixture's openFirstTreeItem counts the rows of a
-    // window of another size).
-    bool openFirstItem(std::uint64_t main) const {
-        return tvtest::waitUntil([&] { return treeFilled(main); }, tvtest::kHangMs) && clickAt(main, kTree) &&
-               xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
-    }
-    // Whether the library tree of the maximized window draws its first rows (the root and its
-    // folder): captions, dark on the tree's white, where the empty tree is white.
-    bool treeFilled(std::uint64_t main) const {
-        const QImage rows = windowPicture(main, QRect(15, 140, 330, 36));
-        int dark = 0;
-        for (int y = 0; y < rows.height(); ++y)
-            for (int x = 0; x < rows.width(); ++x) dark += qGray(rows.pixel(x, y)) < 140;
-        return dark > 40;
     }
     // The area of the show's first row, where its selection frames are counted.
     static QRect showRow() { return QRect(0, showSlot(1).y() - 40, kMaximized.width(), 80); }
@@ -393,7 +377,7 @@ protected:
         if (offices.isEmpty()) return {};
         for (qint64 pid : offices) ::kill(pid_t(pid), SIGKILL);
         if (!tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, tvtest::kHangMs)) return {};
-        if (!openFirstItem(main) || !answer("CUSTOM PRESENTATION FAILED", "y")) return {};
+        if (!openFirstTreeItem(main) || !answer("CUSTOM PRESENTATION FAILED", "y")) return {};
         QString title;
         tvtest::waitUntil(
             [&] {
@@ -716,7 +700,7 @@ TEST_F(SaveMailEditProgram, TheBankFollowsAnEditOfTheShowsFileItShows) {
     const std::uint64_t main = startMaximized(p);
     ASSERT_NE(main, 0u) << "the main window did not come up maximized";
     ASSERT_TRUE(openShow(main, decks + "/Six.ppt", 6));
-    ASSERT_TRUE(openFirstItem(main));
+    ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Six.ppt.kvg"); }, tvtest::kHangMs))
         << "the deck was not opened into the bank";
     tvtest::waitUntil([&] { return bankLightness(main, 6) > 150 && !windowShown("Please Wait"); }, tvtest::kHangMs);
