@@ -1,4 +1,5 @@
 #include "support/program_fixture.h"
+#include "support/shown_pointer.h"
 #include "support/test_util.h"
 
 #include "core/settings.h"
@@ -415,8 +416,16 @@ int ProgramSuite::bankSlidePixels(std::uint64_t window) const {
     return n;
 }
 
+bool ProgramSuite::pointerBusy() const {
+    const QString name = shownPointer(display()).name;
+    return name == "wait" || name == "watch" || name == "progress" || name == "left_ptr_watch";
+}
+
 bool ProgramSuite::waitForBankSlides(std::uint64_t window) const {
-    return waitUntil([&] { return bankSlidePixels(window) > 5000 && !windowShown("Please Wait"); }, kHangMs);
+    // The opening draws the bank and takes the please-wait window away, and only then gives the
+    // window its controls back, with the ordinary pointer: a click before is dropped.
+    return waitUntil([&] { return bankSlidePixels(window) > 5000 && !windowShown("Please Wait") && !pointerBusy(); },
+                     kHangMs);
 }
 
 int ProgramSuite::selectedSlots(std::uint64_t window, const QRect& area) const {

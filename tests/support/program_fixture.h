@@ -184,8 +184,12 @@ protected:
     // empty slot. The bank draws the slides of an opened item once they are all made; a drag
     // from it before takes nothing.
     int bankSlidePixels(std::uint64_t window) const;
-    // Whether the bank shows the slides of an item in time (a slide's worth of pixels at least)
-    // and the please-wait window has gone: the program takes clicks again.
+    // Whether the pointer on the screen is the busy one (a watch): the program shows it from an
+    // input it is working on until it takes clicks again.
+    bool pointerBusy() const;
+    // Whether, in time, the bank shows the slides of an item (a slide's worth of pixels at
+    // least), the please-wait window has gone and the pointer over the window is no longer the
+    // busy one: the program takes clicks again.
     bool waitForBankSlides(std::uint64_t window) const;
     // How many slots of `area` (window coordinates; the whole window when empty) are drawn
     // selected: each is framed in red, counted by the frame's top-left corner.
