@@ -13,7 +13,6 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +24,8 @@ const QPoint kShowMiddle(550, 695);
 const QPoint kTreeSecondDeck(113, 201);
 // The part of a bank slide compared: its middle.
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
+// A bank slot's whole place, its selection frame inside.
+QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
 class DragPagingProgram : public tvtest::ProgramSuite {
 protected:
@@ -55,22 +56,28 @@ TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
     ASSERT_TRUE(carry(window, slide2, slide2 + QPoint(40, 60), 80, 4));
     ASSERT_TRUE(xdotool({"click", "5"}));
     // Slot 1 now shows slide 6: it differs from what it showed before (slide 1).
-    EXPECT_TRUE(tvtest::waitUntil(
+    ASSERT_TRUE(tvtest::waitUntil(
         [&] {
             return tvtest::pixelDifference(grab().copy(around(kBankFirstSlide)), before.copy(around(kBankFirstSlide))) >
                    0.5;
         },
-        5000))
+        tvtest::kHangMs))
         << "the wheel did not page the bank under the drag";
+    // Carried on over the show, and let go once the show draws where it would drop.
+    ASSERT_FALSE(dropPlaceShown(window));
     ASSERT_TRUE(carry(window, slide2 + QPoint(40, 60), kShowMiddle, 80, 8));
-    QThread::msleep(300);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return dropPlaceShown(window); }, tvtest::kHangMs))
+        << "the show does not draw where the carried slide would drop";
     tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
 
     const QString thumbnails = appDir + "/thumbnails/custom/";
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, tvtest::kHangMs))
         << "nothing reached the show";
-    QThread::msleep(1500);
+    // A bank slide clicked after the drop: once it is drawn selected, the drop has ended.
+    const QPoint slide3 = kBankFirstSlide + kBankPitch * 2;
+    ASSERT_EQ(selectedSlots(window, slotAt(slide3)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide3, slotAt(slide3)));
     tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch-dropped.png");
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "more than the slide picked up reached the show";
     // The slide in the show is slide 2, not the slide that came to stand in its slot.
@@ -95,7 +102,11 @@ TEST_F(DragPagingProgram, ADeckCarriedFromTheTreeOntoTheShowLeavesTheHighlightOn
     const QImage bankBefore = grab().copy(around(kBankFirstSlide));
 
     ASSERT_TRUE(drag(window, kTreeSecondDeck, kShowMiddle, 80));
-    QThread::msleep(1500);
+    // A bank slide clicked after the release: once it is drawn selected, the program has taken the
+    // release and ended whatever it started.
+    const QPoint slide2 = kBankFirstSlide + kBankPitch;
+    ASSERT_EQ(selectedSlots(window, slotAt(slide2)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide2, slotAt(slide2)));
     tvtest::keepScreenshot(grab(), "tree-deck-onto-the-show.png");
     EXPECT_EQ(selectedTreeRow(window), bankRow) << "the highlight left the deck the bank shows";
     EXPECT_LT(tvtest::pixelDifference(grab().copy(around(kBankFirstSlide)), bankBefore), 2) << "the bank changed";

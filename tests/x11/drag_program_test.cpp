@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +21,8 @@ const QPoint kOverTree(110, 330);
 constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
 QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
+// A bank slot's whole place, its selection frame inside.
+QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
 class DragProgram : public tvtest::ProgramSuite {
 protected:
@@ -43,8 +44,6 @@ protected:
 TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     startWithTheDeckInTheBank();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(moveTo(window, kOverTree));
-    QThread::msleep(500);
     const QImage before = grab();
     ASSERT_FALSE(before.isNull());
     const QImage slide = before.copy(around(kBankFirstSlide));
@@ -61,7 +60,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
             seen = tvtest::pixelDifference(during.copy(around(kOverTree)), slide);
             return seen < 6;
         },
-        5000);
+        tvtest::kHangMs);
     tvtest::keepScreenshot(during, "drag-over-tree.png");
     EXPECT_LT(seen, 6) << "the slide's image is not seen over the tree (it differs from it by " << seen << ")";
 
@@ -73,9 +72,13 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
             back = tvtest::pixelDifference(grab().copy(around(kOverTree)), tree);
             return back < 2;
         },
-        5000);
+        tvtest::kHangMs);
     EXPECT_LT(back, 2) << "the tree did not come back as it was";
-    QThread::msleep(500);
+    // Another bank slide clicked after the release: once it is drawn selected, the program has
+    // taken the release and ended whatever it started.
+    const QPoint slide2 = kBankFirstSlide + QPoint(150, 0);
+    ASSERT_EQ(selectedSlots(window, slotAt(slide2)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide2, slotAt(slide2)));
     EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg")) << "a slide reached the show";
 
     process.reset();
@@ -91,24 +94,33 @@ TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
     const QPoint showMiddle(550, 695), emptyShowSlot(1050, 740);
     ASSERT_TRUE(drag(window, kBankFirstSlide, showMiddle, 80));
     const QString thumbnails = appDir + "/thumbnails/custom/";
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, tvtest::kHangMs));
+    // The drop ends with the show drawn and the please-wait window gone.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
+    ASSERT_TRUE(waitForPicture(window, tvtest::showSlot(1), tvtest::kShowGround)) << "the show does not draw the slide";
 
-    // The next one held over the show when Ctrl+O asks about those changes.
-    ASSERT_TRUE(carry(window, kBankFirstSlide + QPoint(150, 0), showMiddle, 80));
-    QThread::msleep(300);
+    // The next one held over the show (the show drawing where it would drop) when Ctrl+O asks
+    // about those changes.
+    const QPoint slide2 = kBankFirstSlide + QPoint(150, 0);
+    ASSERT_FALSE(dropPlaceShown(window));
+    ASSERT_TRUE(carry(window, slide2, showMiddle, 80));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return dropPlaceShown(window); }, tvtest::kHangMs))
+        << "the show does not draw where the carried slide would drop";
     ASSERT_TRUE(waitForFocus(window));
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
-    const std::uint64_t question = waitForWindow("UNSAVED CHANGES", 15000);
+    const std::uint64_t question = waitForWindow("UNSAVED CHANGES", tvtest::kHangMs);
     ASSERT_NE(question, 0u) << "Ctrl+O asked nothing";
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_TRUE(waitForFocus(question));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, 10000));
-    QThread::msleep(500);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, tvtest::kHangMs));
 
     ASSERT_TRUE(clickAt(window, emptyShowSlot));
-    QThread::msleep(2500);
+    // A bank slide clicked after that click: once it is drawn selected, the program has taken the
+    // click on the show and ended whatever it started.
+    const QPoint slide3 = kBankFirstSlide + QPoint(300, 0);
+    ASSERT_EQ(selectedSlots(window, slotAt(slide3)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide3, slotAt(slide3)));
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "the interrupted drag's slide reached the show";
 
     process.reset();
