@@ -310,7 +310,8 @@ bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
     // The click selects the first slide, and Ctrl+A the rest: each drawn before the next step.
     const QRect bank = bankPage(windowSize(window));
-    if (!waitForBankSlides(window) || !clickAt(window, firstBankSlot) || !waitForSelectedSlots(window, 1, bank))
+    if (!waitForBankSlides(window) || !waitForControls(window) || !clickAt(window, firstBankSlot) ||
+        !waitForSelectedSlots(window, 1, bank))
         return false;
     if (!xdotool({"key", "ctrl+a"})) return false;
     if (slides > 1 && !waitUntil([&] { return selectedSlots(window, bank) > 1; }, kHangMs)) return false;
@@ -600,7 +601,8 @@ bool ProgramSuite::dragWholeBankOnto(std::uint64_t window, int slides, QPoint on
     const QSize size = windowSize(window);
     const QRect bank(size.width() * 30 / 100, size.height() * 14 / 100, size.width() * 67 / 100, size.height() * 58 / 100);
     const int shown = std::min(slides, 20);
-    if (!waitForBankSlides(window) || !clickAt(window, firstBankSlot) || !waitForSelectedSlots(window, 1, bank))
+    if (!waitForBankSlides(window) || !waitForControls(window) || !clickAt(window, firstBankSlot) ||
+        !waitForSelectedSlots(window, 1, bank))
         return false;
     // Ctrl+A pressed again while the program has not drawn the whole bank selected: one pressed
     // right after the click can go unanswered, and a user presses it again.
@@ -614,7 +616,20 @@ bool ProgramSuite::dragWholeBankOnto(std::uint64_t window, int slides, QPoint on
     const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
     return waitUntil([&] { return QFileInfo::exists(last) && !windowShown("Please Wait"); }, kHangMs) &&
            waitForPicture(window, showSlot(1).translated(0, windowSize(window).height() - kMainWindowSize.height()),
-                          kShowGround);
+                          kShowGround) &&
+           waitForControls(window);
+}
+
+bool ProgramSuite::controlsEnabled(std::uint64_t window) const {
+    const QImage label = windowPicture(window, QRect(55, 50, 36, 16));
+    int dark = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) dark += qGray(label.pixel(x, y)) < 100;
+    return dark > 30;
+}
+
+bool ProgramSuite::waitForControls(std::uint64_t window) const {
+    return waitUntil([&] { return controlsEnabled(window); }, kHangMs);
 }
 
 }  // namespace tvtest

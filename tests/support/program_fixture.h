@@ -237,6 +237,12 @@ protected:
     // dragged onto `onto` of the show, each step once the one before is drawn; whether the show draws its first slide in
     // time, the thumbnail of the last, slide `slides`, made and the please-wait window gone.
     bool dragWholeBankOnto(std::uint64_t window, int slides, QPoint onto) const;
+    // Whether the main window takes input: its toolbar's Open label drawn in dark letters. The
+    // program disables the window while it is busy (greying the label), and a click or a key that
+    // reaches it then is dropped; the please-wait window comes up over it only after a moment.
+    bool controlsEnabled(std::uint64_t window) const;
+    // Whether the main window takes input again in time (controlsEnabled).
+    bool waitForControls(std::uint64_t window) const;
 };
 
 // A program suite on a desktop of its own, made once for the suite: an X server of the kind given

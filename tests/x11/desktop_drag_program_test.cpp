@@ -99,7 +99,8 @@ protected:
     }
     // A deck of `slides` slides of the library tree opened into the bank by keyboard (`keys` from
     // the tree's top), once its sheet is written and the bank draws its slides: the last of its
-    // first page too (a deck opened before may have had fewer) and no please-wait window.
+    // first page too (a deck opened before may have had fewer), no please-wait window and the
+    // window taking input.
     void openDeck(const QStringList& keys, const QString& deck, int slides) {
         ASSERT_TRUE(waitForTreeRows(window));
         ASSERT_TRUE(clickAt(window, kTree));
@@ -110,12 +111,14 @@ protected:
         ASSERT_TRUE(tvtest::waitUntil([&] { return bankSlotDrawn(std::min(slides, 20)) && !windowShown("Please Wait"); },
                                       tvtest::kHangMs))
             << "the bank does not show " << deck.toStdString();
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
     }
-    // The end of a command that changed the show: the please-wait window gone and the show's
-    // slot k drawing a slide.
+    // The end of a command that changed the show: the please-wait window gone, the show's slot k
+    // drawing a slide and the window taking input.
     void showDrawn(int k) {
         ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
         ASSERT_TRUE(waitForPicture(window, showSlot(k), tvtest::kShowGround)) << "the show does not draw slide " << k;
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
     }
     // Clicks `at` until `done` holds, as a user clicks again on a window that was still busy.
     bool clickUntil(QPoint at, const std::function<bool()>& done) {
@@ -183,7 +186,8 @@ protected:
         }
         if (!xdotool({"key", "a"}) || !saveAsUnprotected(path)) return {"nothing saved"};
         // The save ends with its windows gone and the main window's focus back.
-        if (!tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs) || !waitForFocus(window))
+        if (!tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs) || !waitForFocus(window) ||
+            !waitForControls(window))
             return {"the save did not end"};
         const QString presentation = folder.path() + "/" + QFileInfo(path).completeBaseName() + ".ppt";
         if (!tvtest::writeKvpPresentation(path, presentation)) return {"not a custom presentation"};

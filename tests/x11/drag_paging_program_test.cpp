@@ -22,6 +22,8 @@ const QPoint kBankFirstSlide(433, 175);
 const QPoint kBankPitch(150, 0), kBankRowPitch(0, 114);
 const QPoint kShowMiddle(550, 695);
 const QPoint kTreeSecondDeck(113, 201);
+// An empty bank slot's colour.
+const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of a bank slide compared: its middle.
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
 // A bank slot's whole place, its selection frame inside.
@@ -35,7 +37,13 @@ protected:
         decks = longDecksFolder();
         ASSERT_TRUE(makeLongDeckLibrary({{"Forty.ppt", 40}, {"Sixty.ppt", 60}}));
     }
-    void startWithForty() { startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"); }
+    void startWithForty() {
+        ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"));
+        // The bank's first page drawn whole, its first and last slots too.
+        for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + kBankPitch * 4 + kBankRowPitch * 3})
+            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's first page is not drawn";
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
     QImage grab() { return windowPicture(window); }
 
     QString decks;

@@ -17,6 +17,8 @@ namespace {
 // Places in the main window (tvtest::kMainWindowSize).
 const QPoint kBankFirstSlide(433, 175);
 const QPoint kOverTree(110, 330);
+// An empty bank slot's colour.
+const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of the slide's image compared: around the point it was grabbed at.
 constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
@@ -33,7 +35,13 @@ protected:
         ASSERT_TRUE(makeLongDeckLibrary({{"Twelve.ppt", 12}}));
     }
     // The program started, its window at the size the places are for, and the deck in the bank.
-    void startWithTheDeckInTheBank() { startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"); }
+    void startWithTheDeckInTheBank() {
+        ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"));
+        // The bank's slides drawn, the first and the last (slide 12, the third row's second).
+        for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + QPoint(150, 232)})
+            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's slides are not drawn";
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
     QImage grab() { return windowPicture(window); }
 
     QString decks;
@@ -98,6 +106,7 @@ TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
     // The drop ends with the show drawn and the please-wait window gone.
     ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
     ASSERT_TRUE(waitForPicture(window, tvtest::showSlot(1), tvtest::kShowGround)) << "the show does not draw the slide";
+    ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
 
     // The next one held over the show (the show drawing where it would drop) when Ctrl+O asks
     // about those changes.

@@ -89,14 +89,16 @@ protected:
         ASSERT_TRUE(tvtest::waitUntil(
             [&] {
                 const std::optional<int> row = selectedTreeRow(main);
-                return row && std::abs(*row - draggedFrom) > 6 && !windowShown("Please Wait");
+                return row && std::abs(*row - draggedFrom) > 6 && !windowShown("Please Wait") && controlsEnabled(main);
             },
             tvtest::kHangMs))
             << "the moved item is not drawn selected in its new place";
     }
     // An item opened by the bank: its thumbnail sheet written, its slides drawn and the program
     // taking input again.
-    bool openedAndShown(const QString& sheet) const { return opened(sheet) && waitForBankSlides(main); }
+    bool openedAndShown(const QString& sheet) const {
+        return opened(sheet) && waitForBankSlides(main) && waitForControls(main);
+    }
 
     // The Import menu's entry `down` steps below its first, then the file dialog titled `title`,
     // answered with `typed`.

@@ -167,9 +167,11 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, tvtest::kHangMs));
     EXPECT_EQ(counterBecomes(true, "1-20 of 60"), "1-20 of 60");
     ASSERT_TRUE(waitForBankSlides(window)) << "the bank does not show the deck's slides";
+    ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
     // The bank's first slot on its first page, away from where a drag held over the back pager
     // draws the dragged slide.
     const QRect firstSlot(kBankFirstSlide - QPoint(50, 36), QSize(100, 72));
+    ASSERT_TRUE(waitForPicture(window, firstSlot, qRgb(37, 56, 90))) << "the bank's first slot is not drawn";
     const QImage firstPageSlot = grab().copy(firstSlot);
 
     // The bank: five slides a row, four rows a page, 60 slides (positions 0 to 8).

@@ -86,7 +86,7 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     // What this test proves is timed: the engine's open cannot return before kOpenDelayMs after
     // the key that asked for it, so what the screen shows before then shows while the engine is
     // busy. Those bounds are that proof, not waits for readiness; everything else waits for states.
-    constexpr int kOpenDelayMs = 4000;
+    constexpr int kOpenDelayMs = 8000;
     tvtest::ProgramStart how;
     how.env << "TESSAVUE_SLOW_OPEN_MS=" + QString::number(kOpenDelayMs);
     auto p = start(how);
@@ -189,19 +189,29 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     QElapsedTimer sinceKey;
     sinceKey.start();
     qint64 shownAfter = -1;
+    double bankDiff = 255, captionDiff = 255;
+    QImage nowBank;
     // Whatever shows before the engine's delayed open can have returned comes from the sheet.
     while (sinceKey.elapsed() < kOpenDelayMs) {
         // The time the screen was read, not the time the comparison ended.
         const qint64 readAt = sinceKey.elapsed();
-        const QImage nowBank = windowPicture(main, bank), nowCaption = windowPicture(main, caption);
-        if (tvtest::pixelDifference(nowBank, firstBank) < 3 && tvtest::pixelDifference(nowCaption, firstCaption) < 0.5) {
+        nowBank = windowPicture(main, bank);
+        const QImage nowCaption = windowPicture(main, caption);
+        bankDiff = tvtest::pixelDifference(nowBank, firstBank);
+        captionDiff = tvtest::pixelDifference(nowCaption, firstCaption);
+        if (bankDiff < 3 && captionDiff < 0.5) {
             shownAfter = readAt;
             break;
         }
         QThread::msleep(1);
     }
     RecordProperty("cachedBankShownAfterMs", int(shownAfter));
-    ASSERT_GE(shownAfter, 0) << "the cached deck's bank and caption did not appear while the engine opened it";
+    if (shownAfter < 0) {
+        tvtest::keepScreenshot(firstBank, "slow-first-bank.png");
+        tvtest::keepScreenshot(nowBank, "slow-cached-bank.png");
+    }
+    ASSERT_GE(shownAfter, 0) << "the cached deck's bank and caption did not appear while the engine opened it (the "
+                             << "bank differs from the first by " << bankDiff << ", the caption by " << captionDiff << ")";
 
     // Another window over the bank, then away: the bank is painted again before the engine's
     // open (kOpenDelayMs after the key at the least) can have returned.

@@ -102,7 +102,7 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
          [&]() -> std::uint64_t {
              if (!clickAt(main, kTree) || !keys({"Home", "Down", "plus", "Down", "Return"})) return 0;
              if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs)) return 0;
-             if (!waitForBankSlides(main)) return 0;
+             if (!waitForBankSlides(main) || !waitForControls(main)) return 0;
              if (!clickAt(main, kBankSlot1, "3") || !waitForMenu() || !keys({"Down", "Down", "Return"})) return 0;
              return shown("Notes");
          }},
