@@ -24,6 +24,21 @@ protected:
         return clickAt(main, {150, 420}) && xdotool(QStringList{"key", "--delay", "150"} + keys);
     }
 
+    // Pixels of a picture of the bank that are neither its ground nor an empty slot: slides drawn.
+    static int slidePixels(const QImage& picture) {
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 10;
+        };
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb px = picture.pixel(x, y);
+                n += !near(px, qRgb(28, 44, 68)) && !near(px, qRgb(37, 56, 90));
+            }
+        return n;
+    }
+
     // Pixels of the picture darker than mid-grey: the letters of a window's text.
     static int darkPixels(const QImage& picture) {
         int n = 0;
@@ -164,9 +179,19 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     // The user clicks the second deck while the window is up: the busy window drops the click.
     ASSERT_TRUE(clickAt(main, {150, secondRow}));
     ASSERT_TRUE(sheetMade(0));
+    // The first deck's bank as the program leaves it once the opening is over: its slides drawn
+    // (the picture taken is the one looked at), the window taking input again.
     ASSERT_TRUE(waitForBankSlides(main)) << "the first deck's slides are not drawn";
-    const QImage firstBank = windowPicture(main, bank), firstCaption = windowPicture(main, caption);
-    ASSERT_FALSE(firstBank.isNull());
+    QImage firstBank, firstCaption;
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] {
+            if (!controlsEnabled(main) || windowShown("Please Wait")) return false;
+            firstBank = windowPicture(main, bank);
+            firstCaption = windowPicture(main, caption);
+            return slidePixels(firstBank) > 5000;
+        },
+        tvtest::kHangMs))
+        << "the first deck's slides are not drawn";
     // The bank's first slide clicked after the opening: once it is drawn selected, the program
     // has taken every input made before, the click on the second deck too.
     const QPoint bankFirstSlide(433, 175);
