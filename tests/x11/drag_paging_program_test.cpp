@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,6 +29,23 @@ const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
 // A bank slot's whole place, its selection frame inside.
 QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
+
+// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
+// bank's ground nor an empty slot.
+bool showsSlide(const QImage& middle) {
+    if (middle.isNull()) return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 10;
+    };
+    int n = 0;
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x) {
+            const QRgb px = middle.pixel(x, y);
+            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
+        }
+    return n * 3 >= middle.width() * middle.height();
+}
 
 class DragPagingProgram : public tvtest::ProgramSuite {
 protected:
@@ -54,8 +72,15 @@ protected:
 TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
     ASSERT_NO_FATAL_FAILURE(startWithForty());
     const QPoint slide2 = kBankFirstSlide + kBankPitch;
-    const QImage before = grab();
-    ASSERT_FALSE(before.isNull());
+    // The window as the bank draws slides 1, 2 and 7 (the bank can be drawn again after an opening).
+    QImage before;
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] {
+            before = grab();
+            return showsSlide(before.copy(around(kBankFirstSlide))) && showsSlide(before.copy(around(slide2))) &&
+                   showsSlide(before.copy(around(slide2 + kBankRowPitch)));
+        },
+        tvtest::kHangMs));
     const QImage pressed = before.copy(around(slide2));
     const QImage below = before.copy(around(slide2 + kBankRowPitch));  // slide 7, in slot 2 after a notch
     ASSERT_GT(tvtest::pixelDifference(pressed, below), 0.5) << "slides 2 and 7 look alike: nothing to tell apart";
@@ -107,7 +132,9 @@ TEST_F(DragPagingProgram, ADeckCarriedFromTheTreeOntoTheShowLeavesTheHighlightOn
     ASSERT_NO_FATAL_FAILURE(startWithForty());
     const std::optional<int> bankRow = selectedTreeRow(window);
     ASSERT_TRUE(bankRow.has_value()) << "the opened deck is not highlighted";
-    const QImage bankBefore = grab().copy(around(kBankFirstSlide));
+    QImage bankBefore;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide(bankBefore = grab().copy(around(kBankFirstSlide))); },
+                                  tvtest::kHangMs));
 
     ASSERT_TRUE(drag(window, kTreeSecondDeck, kShowMiddle, 80));
     // A bank slide clicked after the release: once it is drawn selected, the program has taken the

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +24,22 @@ const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
 QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
+// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
+// bank's ground nor an empty slot.
+bool showsSlide(const QImage& middle) {
+    if (middle.isNull()) return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 10;
+    };
+    int n = 0;
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x) {
+            const QRgb px = middle.pixel(x, y);
+            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
+        }
+    return n * 3 >= middle.width() * middle.height();
+}
 // A bank slot's whole place, its selection frame inside.
 QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
@@ -52,8 +69,10 @@ protected:
 TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     startWithTheDeckInTheBank();
     if (HasFatalFailure()) return;
-    const QImage before = grab();
-    ASSERT_FALSE(before.isNull());
+    // The window as the bank draws its first slide (the bank can be drawn again after an opening).
+    QImage before;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide((before = grab()).copy(around(kBankFirstSlide))); },
+                                  tvtest::kHangMs));
     const QImage slide = before.copy(around(kBankFirstSlide));
     const QImage tree = before.copy(around(kOverTree));
     ASSERT_GT(tvtest::pixelDifference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
