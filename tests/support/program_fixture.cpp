@@ -311,7 +311,8 @@ bool ProgramSuite::dragBankIntoShow(std::uint64_t window, int slides) const {
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
     // The click selects the first slide, and Ctrl+A the rest: each drawn before the next step.
     const QRect bank = bankPage(windowSize(window));
-    if (!waitForBankSlides(window) || !clickAt(window, firstBankSlot) || !waitForSelectedSlots(window, 1, bank))
+    if (!waitForBankSlides(window) || !waitForControls(window) || !clickAt(window, firstBankSlot) ||
+        !waitForSelectedSlots(window, 1, bank))
         return false;
     if (!xdotool({"key", "ctrl+a"})) return false;
     if (slides > 1 && !waitUntil([&] { return selectedSlots(window, bank) > 1; }, kHangMs)) return false;
@@ -566,6 +567,81 @@ QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
         if (ok) pids << pid;
     }
     return pids;
+}
+
+bool ProgramSuite::clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area) const {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < kHangMs) {
+        if (!clickAt(window, at)) return false;
+        // A click the program took is drawn at once; a dropped one never is: click again.
+        if (waitUntil([&] { return selectedSlots(window, area) == 1; }, 3000)) return true;
+    }
+    return false;
+}
+
+bool ProgramSuite::dropPlaceShown(std::uint64_t window) const {
+    // The show's pane: below the bank, to the window's bottom edge.
+    const QSize size = windowSize(window);
+    const int top = size.height() - 190;
+    const QImage show = windowPicture(window, QRect(0, top, size.width(), 190));
+    if (show.isNull()) return false;
+    const auto red = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < show.width() && y < show.height() && (show.pixel(x, y) & 0xffffff) == 0xff0000;
+    };
+    // The red run through (x, y) along the line.
+    const auto across = [&](int x, int y) {
+        int w = red(x, y) ? 1 : 0;
+        for (int l = x - 1; red(l, y); --l) ++w;
+        for (int r = x + 1; red(r, y); ++r) ++w;
+        return w;
+    };
+    for (int x = 0; x < show.width(); ++x)
+        for (int y = 0; y < show.height(); ++y) {
+            if (!red(x, y) || red(x, y - 1)) continue;
+            int bottom = y;
+            while (red(x, bottom + 1)) ++bottom;
+            if (bottom - y + 1 >= 40 && across(x, y) <= 5 && across(x, bottom) <= 5) return true;
+            y = bottom;
+        }
+    return false;
+}
+
+bool ProgramSuite::dragWholeBankOnto(std::uint64_t window, int slides, QPoint onto) const {
+    const QPoint firstBankSlot(433, 188);
+    // The bank's slots, the corners of their frames inside: a little wider than its page.
+    const QSize size = windowSize(window);
+    const QRect bank(size.width() * 30 / 100, size.height() * 14 / 100, size.width() * 67 / 100, size.height() * 58 / 100);
+    const int shown = std::min(slides, 20);
+    if (!waitForBankSlides(window) || !waitForControls(window) || !clickAt(window, firstBankSlot) ||
+        !waitForSelectedSlots(window, 1, bank))
+        return false;
+    // Ctrl+A pressed again while the program has not drawn the whole bank selected: one pressed
+    // right after the click can go unanswered, and a user presses it again.
+    QElapsedTimer t;
+    t.start();
+    for (bool all = false; !all;) {
+        if (t.elapsed() >= kHangMs || !xdotool({"key", "ctrl+a"})) return false;
+        all = waitUntil([&] { return selectedSlots(window, bank) == shown; }, 3000);
+    }
+    if (!drag(window, firstBankSlot, onto)) return false;
+    const QString last = appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(slides);
+    return waitUntil([&] { return QFileInfo::exists(last) && !windowShown("Please Wait"); }, kHangMs) &&
+           waitForPicture(window, showSlot(1).translated(0, windowSize(window).height() - kMainWindowSize.height()),
+                          kShowGround) &&
+           waitForControls(window);
+}
+
+bool ProgramSuite::controlsEnabled(std::uint64_t window) const {
+    const QImage label = windowPicture(window, QRect(55, 50, 36, 16));
+    int dark = 0;
+    for (int y = 0; y < label.height(); ++y)
+        for (int x = 0; x < label.width(); ++x) dark += qGray(label.pixel(x, y)) < 100;
+    return dark > 30;
+}
+
+bool ProgramSuite::waitForControls(std::uint64_t window) const {
+    return waitUntil([&] { return controlsEnabled(window); }, kHangMs);
 }
 
 }  // namespace tvtest

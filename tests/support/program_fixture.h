@@ -227,6 +227,26 @@ protected:
     QString appDir;   // the program's own folder (its working directory)
     QString home;     // its HOME
     QString program;  // the staged executable
+
+    // Clicks `at` until `area` (window coordinates) draws one slot selected, as a user clicks again
+    // on a window that was still busy (a click while the program works is dropped); whether it came
+    // in time. The program takes input in order: once the click has selected the slot, whatever an
+    // earlier input started (a drop, a command) has ended.
+    bool clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area) const;
+    // Whether the show draws the place a carried slide would drop at: an upright red bar in front
+    // of a slot, as tall as a slot and a few pixels wide (a selection frame's sides are joined by
+    // its top and bottom).
+    bool dropPlaceShown(std::uint64_t window) const;
+    // Every slide of the bank (its first slide clicked, then Ctrl+A until all are drawn selected)
+    // dragged onto `onto` of the show, each step once the one before is drawn; whether the show draws its first slide in
+    // time, the thumbnail of the last, slide `slides`, made and the please-wait window gone.
+    bool dragWholeBankOnto(std::uint64_t window, int slides, QPoint onto) const;
+    // Whether the main window takes input: its toolbar's Open label drawn in dark letters. The
+    // program disables the window while it is busy (greying the label), and a click or a key that
+    // reaches it then is dropped; the please-wait window comes up over it only after a moment.
+    bool controlsEnabled(std::uint64_t window) const;
+    // Whether the main window takes input again in time (controlsEnabled).
+    bool waitForControls(std::uint64_t window) const;
 };
 
 // A program suite on a desktop of its own, made once for the suite: an X server of the kind given

@@ -18,7 +18,9 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
+#include <QElapsedTimer>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,16 @@ const QRect kBankScrollBar(1136, 100, 15, 480);
 QRect showSlot(int k) { return QRect(27 + 73 * (k - 1), 636, 66, 50); }
 // The selection frame.
 const QRgb kFrameRed = qRgb(255, 0, 0);
+// Bank slot k (from 1): five a row, about 151 pixels apart, rows 116 apart; the part of it compared.
+QPoint bankSlot(int k) { return kBankFirstSlide + QPoint(151 * ((k - 1) % 5), 116 * ((k - 1) / 5)); }
+QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
+// The bank's ground and its empty slots: two blues of the skin.
+const QRgb kBankGround = qRgb(28, 44, 68), kBankEmptySlot = qRgb(37, 56, 90);
+
+bool near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 10;
+}
 
 // The mean brightness of a picture, 0 .. 255.
 double brightness(const QImage& picture) {
@@ -58,24 +70,65 @@ protected:
         process = start();
         window = waitForWindow(tvtest::kMainWindowTitle);
         ASSERT_NE(window, 0u);
-        QThread::msleep(1500);
+        // Maximized (as wide as the screen) and its tree filled, then restored and set to the size.
+        ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(window).width() == 1280; }, tvtest::kHangMs))
+            << "the window was not maximized";
+        // (At this size the tree's first row is above the band its rows are looked for in.)
+        ASSERT_TRUE(waitForTreeRows(window, 1));
         ASSERT_TRUE(tvtest::restoreFromMaximized(display(), window));
-        QThread::msleep(500);
+        ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(window).width() != 1280; }, tvtest::kHangMs))
+            << "the window was not restored";
         const QString id = QString::number(window);
         ASSERT_TRUE(xdotool({"windowsize", "--sync", id, "1180", "800"}));
         ASSERT_TRUE(xdotool({"windowmove", "--sync", id, "30", "30"}));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(window) == tvtest::kMainWindowSize; }, 5000))
+        ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(window) == tvtest::kMainWindowSize; }, tvtest::kHangMs))
             << "the places of this test are for another size";
-        QThread::msleep(1000);
+        ASSERT_TRUE(waitForTreeRows(window)) << "the tree is not drawn at the window's size";
     }
-    // A deck of the library tree opened into the bank by keyboard (`keys` from the tree's top),
-    // once its sheet is written and the bank drawn.
-    void openDeck(const QStringList& keys, const QString& deck) {
+    // Whether bank slot k draws a slide: most of its middle is neither the ground nor an empty slot.
+    bool bankSlotDrawn(int k) {
+        const QImage picture = grab(around(bankSlot(k)));
+        if (picture.isNull()) return false;
+        int other = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb px = picture.pixel(x, y);
+                other += !near(px, kBankGround) && !near(px, kBankEmptySlot);
+            }
+        return other * 3 >= picture.width() * picture.height() * 2;
+    }
+    // A deck of `slides` slides of the library tree opened into the bank by keyboard (`keys` from
+    // the tree's top), once its sheet is written and the bank draws its slides: the last of its
+    // first page too (a deck opened before may have had fewer), no please-wait window and the
+    // window taking input.
+    void openDeck(const QStringList& keys, const QString& deck, int slides) {
+        ASSERT_TRUE(waitForTreeRows(window));
         ASSERT_TRUE(clickAt(window, kTree));
         ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "150", "Home"} + keys + QStringList{"Return"}));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(longDecksFolder() + "/" + deck + ".kvg"); }, 60000))
+        ASSERT_TRUE(
+            tvtest::waitUntil([&] { return QFileInfo::exists(longDecksFolder() + "/" + deck + ".kvg"); }, tvtest::kHangMs))
             << deck.toStdString() << " was not opened into the bank";
-        QThread::msleep(1500);
+        ASSERT_TRUE(tvtest::waitUntil([&] { return bankSlotDrawn(std::min(slides, 20)) && !windowShown("Please Wait"); },
+                                      tvtest::kHangMs))
+            << "the bank does not show " << deck.toStdString();
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
+    // The end of a command that changed the show: the please-wait window gone, the show's slot k
+    // drawing a slide and the window taking input.
+    void showDrawn(int k) {
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
+        ASSERT_TRUE(waitForPicture(window, showSlot(k), tvtest::kShowGround)) << "the show does not draw slide " << k;
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
+    // Clicks `at` until `done` holds, as a user clicks again on a window that was still busy.
+    bool clickUntil(QPoint at, const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < tvtest::kHangMs) {
+            if (!clickAt(window, at)) return false;
+            if (tvtest::waitUntil(done, 3000)) return true;
+        }
+        return false;
     }
     bool showHas(int slides) const {
         for (int i = 1; i <= slides; ++i)
@@ -84,13 +137,10 @@ protected:
     }
     // Every slide of Six.ppt dragged from the bank into the show.
     void sixSlidesIntoTheShow() {
-        ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down", "Down"}, "Six.ppt"));
-        ASSERT_TRUE(clickAt(window, kBankFirstSlide));
-        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-        QThread::msleep(300);
-        ASSERT_TRUE(drag(window, kBankFirstSlide, kShowBelowTheSlots));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return showHas(6); }, 60000)) << "the six slides did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down", "Down"}, "Six.ppt", 6));
+        ASSERT_TRUE(dragWholeBankOnto(window, 6, kShowBelowTheSlots)) << "the six slides did not reach the show";
+        ASSERT_TRUE(showHas(6));
+        ASSERT_NO_FATAL_FAILURE(showDrawn(6));
     }
     QImage grab(const QRect& area = {}) { return windowPicture(window, area); }
     void keepShot(const QString& name) {
@@ -111,18 +161,34 @@ protected:
     // show's slot `changes` shows another slide.
     bool ctrlDrag(int pressed, int to, int changes) {
         const QImage before = grab(showSlot(changes));
+        if (dropPlaceShown(window)) return false;
         if (!xdotool({"keydown", "ctrl"}) || !carry(window, showSlot(pressed).center(), showSlot(to).center(), 80))
             return false;
-        QThread::msleep(300);
+        // Let go once the show draws where the slide would drop.
+        const bool held = tvtest::waitUntil([&] { return dropPlaceShown(window); }, tvtest::kHangMs);
         keepShot(QString("ctrl-drag-%1-to-%2.png").arg(pressed).arg(to));
         if (!xdotool({"mouseup", "1"}) || !xdotool({"keyup", "ctrl"})) return false;
-        return tvtest::waitUntil([&] { return tvtest::pixelDifference(grab(showSlot(changes)), before) > 0.5; }, 30000);
+        EXPECT_TRUE(held) << "the show does not draw where the slide carried to slot " << to << " would drop";
+        return held &&
+               tvtest::waitUntil([&] { return tvtest::pixelDifference(grab(showSlot(changes)), before) > 0.5; },
+                                 tvtest::kHangMs);
     }
     // File > Save As under `path`, and the titles of the slides of the file read back.
     QStringList savedTitles(const QString& path) {
-        if (!xdotool({"key", "--window", QString::number(window), "alt+f"})) return {"no menu"};
-        QThread::msleep(400);
+        // Alt+F pressed again while no menu has come: a key pressed as a command's last windows go
+        // can go unanswered, and a user presses it again.
+        QElapsedTimer t;
+        t.start();
+        while (!menuShown()) {
+            if (t.elapsed() >= tvtest::kHangMs || !xdotool({"key", "--window", QString::number(window), "alt+f"}))
+                return {"no menu"};
+            tvtest::waitUntil([&] { return menuShown(); }, 3000);
+        }
         if (!xdotool({"key", "a"}) || !saveAsUnprotected(path)) return {"nothing saved"};
+        // The save ends with its windows gone and the main window's focus back.
+        if (!tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs) || !waitForFocus(window) ||
+            !waitForControls(window))
+            return {"the save did not end"};
         const QString presentation = folder.path() + "/" + QFileInfo(path).completeBaseName() + ".ppt";
         if (!tvtest::writeKvpPresentation(path, presentation)) return {"not a custom presentation"};
         QStringList titles;
@@ -141,21 +207,19 @@ TEST_F(DesktopDragProgram, ShowSlidesPressedWithCtrlAndCarriedAreMoved) {
     ASSERT_NO_FATAL_FAILURE(sixSlidesIntoTheShow());
 
     // Slot 2 clicked, slot 5 pressed with Ctrl and carried past the last slide.
-    ASSERT_TRUE(clickAt(window, showSlot(2).center()));
-    QThread::msleep(500);
-    ASSERT_EQ(framedShowSlots(6), std::vector<int>{2});
+    ASSERT_TRUE(clickUntil(showSlot(2).center(), [&] { return framedShowSlots(6) == std::vector<int>{2}; }))
+        << "slot 2 is not drawn selected alone";
     ASSERT_TRUE(ctrlDrag(5, 8, 4)) << "the show did not change";
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(showDrawn(6));
     keepShot("ctrl-drag-moved.png");
     EXPECT_EQ(savedTitles(appDir + "/library/moved.kvp"),
               QStringList({"Slide 1", "Slide 3", "Slide 4", "Slide 6", "Slide 2", "Slide 5"}));
 
     // Nothing selected: the slide pressed with Ctrl and carried in front of slot 4 moves alone.
-    ASSERT_TRUE(clickAt(window, showSlot(12).center()));
-    QThread::msleep(500);
-    ASSERT_TRUE(framedShowSlots(6).empty()) << "a show slide is still selected";
+    ASSERT_TRUE(clickUntil(showSlot(12).center(), [&] { return framedShowSlots(6).empty(); }))
+        << "a show slide is still selected";
     ASSERT_TRUE(ctrlDrag(1, 4, 1)) << "the show did not change";
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(showDrawn(6));
     EXPECT_EQ(savedTitles(appDir + "/library/alone.kvp"),
               QStringList({"Slide 3", "Slide 4", "Slide 1", "Slide 6", "Slide 2", "Slide 5"}));
 }
@@ -165,37 +229,39 @@ TEST_F(DesktopDragProgram, ShowSlidesPressedWithCtrlAndCarriedAreMoved) {
 TEST_F(DesktopDragProgram, ThePointerOverTheSlidesAfterTheTemplateQuestionIsAnsweredFromTheKeyboard) {
     ASSERT_NO_FATAL_FAILURE(startRestored());
     // The first slide of Six.ppt into the empty show (its template comes without a question).
-    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down", "Down"}, "Six.ppt"));
+    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down", "Down"}, "Six.ppt", 6));
     ASSERT_TRUE(drag(window, kBankFirstSlide, kShowBelowTheSlots));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return showHas(1); }, 60000)) << "the slide did not reach the show";
-    QThread::msleep(1000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showHas(1); }, tvtest::kHangMs)) << "the slide did not reach the show";
+    ASSERT_NO_FATAL_FAILURE(showDrawn(1));
 
-    // The pointers the window shows over a slide and beside the slides.
-    ASSERT_TRUE(moveTo(window, showSlot(1).center()));
-    QThread::msleep(300);
-    ASSERT_TRUE(moveTo(window, showSlot(1).center() + QPoint(3, 0)));
-    QThread::msleep(300);
-    const tvtest::ShownPointer hand = tvtest::shownPointer(display());
+    // The pointers the window shows over a slide and beside the slides: each read once the
+    // program has set it, when it has come to differ from the other.
     ASSERT_TRUE(moveTo(window, kAwayFromEverything));
-    QThread::msleep(300);
-    const tvtest::ShownPointer arrow = tvtest::shownPointer(display());
-    ASSERT_FALSE(hand.picture.isNull()) << "the pointer cannot be read";
-    ASSERT_NE(hand, arrow) << "the pointer over a slide is the one beside the slides";
+    const tvtest::ShownPointer away = tvtest::shownPointer(display());
+    ASSERT_FALSE(away.picture.isNull()) << "the pointer cannot be read";
+    ASSERT_TRUE(moveTo(window, showSlot(1).center()));
+    ASSERT_TRUE(moveTo(window, showSlot(1).center() + QPoint(3, 0)));
+    tvtest::ShownPointer hand;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return (hand = tvtest::shownPointer(display())) != away; }, tvtest::kHangMs))
+        << "the pointer over a slide is the one beside the slides";
+    ASSERT_TRUE(moveTo(window, kAwayFromEverything));
+    tvtest::ShownPointer arrow;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return (arrow = tvtest::shownPointer(display())) != hand; }, tvtest::kHangMs))
+        << "the pointer beside the slides is the one over a slide";
 
     // A slide of Forty.ppt dropped on the show's first slot: the template question.
-    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Down"}, "Forty.ppt"));
+    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Down"}, "Forty.ppt", 40));
     ASSERT_TRUE(drag(window, kBankFirstSlide, showSlot(1).center()));
-    const std::uint64_t hint = waitForWindow("HINT", 30000);
+    const std::uint64_t hint = waitForWindow("HINT", tvtest::kHangMs);
     ASSERT_NE(hint, 0u) << "the template was not offered";
     ASSERT_TRUE(waitForFocus(hint));
     ASSERT_TRUE(xdotool({"key", "n"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("HINT") && showHas(2); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("HINT") && showHas(2); }, tvtest::kHangMs))
         << "the slide did not reach the show";
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(showDrawn(2));
 
     // The pointer moved over the slides, never across another window.
     ASSERT_TRUE(moveTo(window, showSlot(1).center() + QPoint(3, 0)));
-    QThread::msleep(300);
     ASSERT_TRUE(moveTo(window, showSlot(2).center()));
     tvtest::ShownPointer shown;
     tvtest::waitUntil(
@@ -203,7 +269,7 @@ TEST_F(DesktopDragProgram, ThePointerOverTheSlidesAfterTheTemplateQuestionIsAnsw
             shown = tvtest::shownPointer(display());
             return shown == hand;
         },
-        3000);
+        tvtest::kHangMs);
     EXPECT_EQ(shown.name, hand.name);
     EXPECT_TRUE(shown == hand) << "the pointer over the slides is not the hand";
 }
@@ -212,22 +278,32 @@ TEST_F(DesktopDragProgram, ThePointerOverTheSlidesAfterTheTemplateQuestionIsAnsw
 // release.
 TEST_F(DesktopDragProgram, APagerHeldDownLooksPressed) {
     ASSERT_NO_FATAL_FAILURE(startRestored());
-    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down"}, "Forty.ppt"));
+    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down"}, "Forty.ppt", 40));
     const QRect counter(kBankForwardPager.left() - 130, kBankForwardPager.top(), 120, kBankForwardPager.height());
     const QImage firstPage = grab(counter);
     const QImage up = grab(kBankForwardPager);
+    // Under the pointer, the pager is lit.
     ASSERT_TRUE(moveTo(window, kBankForwardPager.center()));
-    QThread::msleep(400);
-    const QImage over = grab(kBankForwardPager);
+    QImage over;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return tvtest::pixelDifference(over = grab(kBankForwardPager), up) > 1; },
+                                  tvtest::kHangMs))
+        << "the pager under the pointer looks as it did before";
 
+    // Pressed: the pictures are taken once the pager has paged and looks other than lit.
     ASSERT_TRUE(xdotool({"mousedown", "1"}));
-    QThread::msleep(250);
-    const QImage held = grab(kBankForwardPager);
-    const QImage pagedCounter = grab(counter);
+    QImage held, pagedCounter;
+    tvtest::waitUntil(
+        [&] {
+            held = grab(kBankForwardPager);
+            pagedCounter = grab(counter);
+            return tvtest::pixelDifference(pagedCounter, firstPage) > 1 && tvtest::pixelDifference(held, over) > 3;
+        },
+        tvtest::kHangMs);
     keepShot("pager-held.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    QThread::msleep(500);
-    const QImage released = grab(kBankForwardPager);
+    QImage released;
+    tvtest::waitUntil([&] { return tvtest::pixelDifference(released = grab(kBankForwardPager), over) < 1; },
+                      tvtest::kHangMs);
 
     EXPECT_GT(tvtest::pixelDifference(pagedCounter, firstPage), 1) << "the pager did not page";
     EXPECT_LT(brightness(held), brightness(up) - 3) << "the held pager looks up";
@@ -239,28 +315,37 @@ TEST_F(DesktopDragProgram, APagerHeldDownLooksPressed) {
 // the bank paged under the drag moves the picture's thumb as it moves the bar.
 TEST_F(DesktopDragProgram, TheHiddenScrollBarsPictureFollowsTheBankPagedUnderADrag) {
     ASSERT_NO_FATAL_FAILURE(startRestored());
-    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down"}, "Forty.ppt"));
-    const QImage firstSlot = grab(QRect(kBankFirstSlide - QPoint(50, 36), QSize(100, 72)));
+    ASSERT_NO_FATAL_FAILURE(openDeck({"Down", "Right", "Down"}, "Forty.ppt", 40));
+    // Slide 4, in the first row away from the drag's image, and slide 14, two rows below it.
+    const QImage firstPage = grab();
+    const QImage slide4 = firstPage.copy(around(bankSlot(4))), slide14 = firstPage.copy(around(bankSlot(14)));
+    ASSERT_GT(tvtest::pixelDifference(slide4, slide14), 0.5) << "slides 4 and 14 look alike: nothing to tell apart";
     const QImage before = grab(kBankScrollBar);
 
-    // The first slide held and carried a little, two wheel notches down.
+    // The first slide held and carried a little, two wheel notches down: slide 14 comes to stand
+    // where slide 4 stood, and the bar's picture moves.
     ASSERT_TRUE(carry(window, kBankFirstSlide, kBankFirstSlide + QPoint(40, 60), 80, 4));
     ASSERT_TRUE(xdotool({"click", "5"}));
     ASSERT_TRUE(xdotool({"click", "5"}));
+    QImage during;
+    double paged = 255, moved = 0;
     ASSERT_TRUE(tvtest::waitUntil(
         [&] {
-            return tvtest::pixelDifference(grab(QRect(kBankFirstSlide - QPoint(50, 36), QSize(100, 72))), firstSlot) > 1;
+            during = grab(kBankScrollBar);
+            paged = tvtest::pixelDifference(grab(around(bankSlot(4))), slide14);
+            moved = tvtest::pixelDifference(during, before);
+            return paged < 1 && moved > 1;
         },
-        5000))
-        << "the wheel did not page the bank under the drag";
-    QThread::msleep(500);
-    const QImage during = grab(kBankScrollBar);
+        tvtest::kHangMs))
+        << "the wheel did not page the bank and its bar's picture under the drag: slot 4 differs from slide 14 by "
+        << paged << ", the bar's picture from before by " << moved;
     keepShot("bank-paged-under-a-drag.png");
 
-    // Let go over the bank: nothing is dropped, the bar itself is back.
+    // Let go over the bank: nothing is dropped, the bar itself is back where its picture was.
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    QThread::msleep(800);
-    const QImage after = grab(kBankScrollBar);
+    QImage after;
+    tvtest::waitUntil([&] { return tvtest::pixelDifference(after = grab(kBankScrollBar), during) < 0.5; },
+                      tvtest::kHangMs);
     ASSERT_GT(tvtest::pixelDifference(after, before), 1) << "the bar did not move with the bank";
     EXPECT_LT(tvtest::pixelDifference(during, after), 0.5) << "the bar's picture during the drag stayed where it was";
 }

@@ -13,7 +13,7 @@
 
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +23,29 @@ const QPoint kBankFirstSlide(433, 175);
 const QPoint kBankPitch(150, 0), kBankRowPitch(0, 114);
 const QPoint kShowMiddle(550, 695);
 const QPoint kTreeSecondDeck(113, 201);
+// An empty bank slot's colour.
+const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of a bank slide compared: its middle.
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
+// A bank slot's whole place, its selection frame inside.
+QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
+
+// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
+// bank's ground nor an empty slot.
+bool showsSlide(const QImage& middle) {
+    if (middle.isNull()) return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 10;
+    };
+    int n = 0;
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x) {
+            const QRgb px = middle.pixel(x, y);
+            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
+        }
+    return n * 3 >= middle.width() * middle.height();
+}
 
 class DragPagingProgram : public tvtest::ProgramSuite {
 protected:
@@ -34,7 +55,13 @@ protected:
         decks = longDecksFolder();
         ASSERT_TRUE(makeLongDeckLibrary({{"Forty.ppt", 40}, {"Sixty.ppt", 60}}));
     }
-    void startWithForty() { startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"); }
+    void startWithForty() {
+        ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"));
+        // The bank's first page drawn whole, its first and last slots too.
+        for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + kBankPitch * 4 + kBankRowPitch * 3})
+            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's first page is not drawn";
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
     QImage grab() { return windowPicture(window); }
 
     QString decks;
@@ -45,8 +72,15 @@ protected:
 TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
     ASSERT_NO_FATAL_FAILURE(startWithForty());
     const QPoint slide2 = kBankFirstSlide + kBankPitch;
-    const QImage before = grab();
-    ASSERT_FALSE(before.isNull());
+    // The window as the bank draws slides 1, 2 and 7 (the bank can be drawn again after an opening).
+    QImage before;
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] {
+            before = grab();
+            return showsSlide(before.copy(around(kBankFirstSlide))) && showsSlide(before.copy(around(slide2))) &&
+                   showsSlide(before.copy(around(slide2 + kBankRowPitch)));
+        },
+        tvtest::kHangMs));
     const QImage pressed = before.copy(around(slide2));
     const QImage below = before.copy(around(slide2 + kBankRowPitch));  // slide 7, in slot 2 after a notch
     ASSERT_GT(tvtest::pixelDifference(pressed, below), 0.5) << "slides 2 and 7 look alike: nothing to tell apart";
@@ -55,22 +89,28 @@ TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
     ASSERT_TRUE(carry(window, slide2, slide2 + QPoint(40, 60), 80, 4));
     ASSERT_TRUE(xdotool({"click", "5"}));
     // Slot 1 now shows slide 6: it differs from what it showed before (slide 1).
-    EXPECT_TRUE(tvtest::waitUntil(
+    ASSERT_TRUE(tvtest::waitUntil(
         [&] {
             return tvtest::pixelDifference(grab().copy(around(kBankFirstSlide)), before.copy(around(kBankFirstSlide))) >
                    0.5;
         },
-        5000))
+        tvtest::kHangMs))
         << "the wheel did not page the bank under the drag";
+    // Carried on over the show, and let go once the show draws where it would drop.
+    ASSERT_FALSE(dropPlaceShown(window));
     ASSERT_TRUE(carry(window, slide2 + QPoint(40, 60), kShowMiddle, 80, 8));
-    QThread::msleep(300);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return dropPlaceShown(window); }, tvtest::kHangMs))
+        << "the show does not draw where the carried slide would drop";
     tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
 
     const QString thumbnails = appDir + "/thumbnails/custom/";
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, tvtest::kHangMs))
         << "nothing reached the show";
-    QThread::msleep(1500);
+    // A bank slide clicked after the drop: once it is drawn selected, the drop has ended.
+    const QPoint slide3 = kBankFirstSlide + kBankPitch * 2;
+    ASSERT_EQ(selectedSlots(window, slotAt(slide3)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide3, slotAt(slide3)));
     tvtest::keepScreenshot(grab(), "drag-across-a-wheel-notch-dropped.png");
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "more than the slide picked up reached the show";
     // The slide in the show is slide 2, not the slide that came to stand in its slot.
@@ -92,10 +132,16 @@ TEST_F(DragPagingProgram, ADeckCarriedFromTheTreeOntoTheShowLeavesTheHighlightOn
     ASSERT_NO_FATAL_FAILURE(startWithForty());
     const std::optional<int> bankRow = selectedTreeRow(window);
     ASSERT_TRUE(bankRow.has_value()) << "the opened deck is not highlighted";
-    const QImage bankBefore = grab().copy(around(kBankFirstSlide));
+    QImage bankBefore;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide(bankBefore = grab().copy(around(kBankFirstSlide))); },
+                                  tvtest::kHangMs));
 
     ASSERT_TRUE(drag(window, kTreeSecondDeck, kShowMiddle, 80));
-    QThread::msleep(1500);
+    // A bank slide clicked after the release: once it is drawn selected, the program has taken the
+    // release and ended whatever it started.
+    const QPoint slide2 = kBankFirstSlide + kBankPitch;
+    ASSERT_EQ(selectedSlots(window, slotAt(slide2)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide2, slotAt(slide2)));
     tvtest::keepScreenshot(grab(), "tree-deck-onto-the-show.png");
     EXPECT_EQ(selectedTreeRow(window), bankRow) << "the highlight left the deck the bank shows";
     EXPECT_LT(tvtest::pixelDifference(grab().copy(around(kBankFirstSlide)), bankBefore), 2) << "the bank changed";

@@ -10,7 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,10 +18,30 @@ namespace {
 // Places in the main window (tvtest::kMainWindowSize).
 const QPoint kBankFirstSlide(433, 175);
 const QPoint kOverTree(110, 330);
+// An empty bank slot's colour.
+const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of the slide's image compared: around the point it was grabbed at.
 constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
 QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
+// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
+// bank's ground nor an empty slot.
+bool showsSlide(const QImage& middle) {
+    if (middle.isNull()) return false;
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 10;
+    };
+    int n = 0;
+    for (int y = 0; y < middle.height(); ++y)
+        for (int x = 0; x < middle.width(); ++x) {
+            const QRgb px = middle.pixel(x, y);
+            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
+        }
+    return n * 3 >= middle.width() * middle.height();
+}
+// A bank slot's whole place, its selection frame inside.
+QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
 class DragProgram : public tvtest::ProgramSuite {
 protected:
@@ -32,7 +52,13 @@ protected:
         ASSERT_TRUE(makeLongDeckLibrary({{"Twelve.ppt", 12}}));
     }
     // The program started, its window at the size the places are for, and the deck in the bank.
-    void startWithTheDeckInTheBank() { startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"); }
+    void startWithTheDeckInTheBank() {
+        ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"));
+        // The bank's slides drawn, the first and the last (slide 12, the third row's second).
+        for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + QPoint(150, 232)})
+            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's slides are not drawn";
+        ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    }
     QImage grab() { return windowPicture(window); }
 
     QString decks;
@@ -43,10 +69,10 @@ protected:
 TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     startWithTheDeckInTheBank();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(moveTo(window, kOverTree));
-    QThread::msleep(500);
-    const QImage before = grab();
-    ASSERT_FALSE(before.isNull());
+    // The window as the bank draws its first slide (the bank can be drawn again after an opening).
+    QImage before;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide((before = grab()).copy(around(kBankFirstSlide))); },
+                                  tvtest::kHangMs));
     const QImage slide = before.copy(around(kBankFirstSlide));
     const QImage tree = before.copy(around(kOverTree));
     ASSERT_GT(tvtest::pixelDifference(slide, tree), 10) << "the slide and the tree look alike here: nothing to tell apart";
@@ -61,7 +87,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
             seen = tvtest::pixelDifference(during.copy(around(kOverTree)), slide);
             return seen < 6;
         },
-        5000);
+        tvtest::kHangMs);
     tvtest::keepScreenshot(during, "drag-over-tree.png");
     EXPECT_LT(seen, 6) << "the slide's image is not seen over the tree (it differs from it by " << seen << ")";
 
@@ -73,9 +99,13 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
             back = tvtest::pixelDifference(grab().copy(around(kOverTree)), tree);
             return back < 2;
         },
-        5000);
+        tvtest::kHangMs);
     EXPECT_LT(back, 2) << "the tree did not come back as it was";
-    QThread::msleep(500);
+    // Another bank slide clicked after the release: once it is drawn selected, the program has
+    // taken the release and ended whatever it started.
+    const QPoint slide2 = kBankFirstSlide + QPoint(150, 0);
+    ASSERT_EQ(selectedSlots(window, slotAt(slide2)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide2, slotAt(slide2)));
     EXPECT_FALSE(QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg")) << "a slide reached the show";
 
     process.reset();
@@ -91,24 +121,34 @@ TEST_F(DragProgram, ADragThatAQuestionInterruptsDropsNothingLater) {
     const QPoint showMiddle(550, 695), emptyShowSlot(1050, 740);
     ASSERT_TRUE(drag(window, kBankFirstSlide, showMiddle, 80));
     const QString thumbnails = appDir + "/thumbnails/custom/";
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, 30000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(thumbnails + "thumbnail1.jpg"); }, tvtest::kHangMs));
+    // The drop ends with the show drawn and the please-wait window gone.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs));
+    ASSERT_TRUE(waitForPicture(window, tvtest::showSlot(1), tvtest::kShowGround)) << "the show does not draw the slide";
+    ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
 
-    // The next one held over the show when Ctrl+O asks about those changes.
-    ASSERT_TRUE(carry(window, kBankFirstSlide + QPoint(150, 0), showMiddle, 80));
-    QThread::msleep(300);
+    // The next one held over the show (the show drawing where it would drop) when Ctrl+O asks
+    // about those changes.
+    const QPoint slide2 = kBankFirstSlide + QPoint(150, 0);
+    ASSERT_FALSE(dropPlaceShown(window));
+    ASSERT_TRUE(carry(window, slide2, showMiddle, 80));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return dropPlaceShown(window); }, tvtest::kHangMs))
+        << "the show does not draw where the carried slide would drop";
     ASSERT_TRUE(waitForFocus(window));
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
-    const std::uint64_t question = waitForWindow("UNSAVED CHANGES", 15000);
+    const std::uint64_t question = waitForWindow("UNSAVED CHANGES", tvtest::kHangMs);
     ASSERT_NE(question, 0u) << "Ctrl+O asked nothing";
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
     ASSERT_TRUE(waitForFocus(question));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, 10000));
-    QThread::msleep(500);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("UNSAVED CHANGES"); }, tvtest::kHangMs));
 
     ASSERT_TRUE(clickAt(window, emptyShowSlot));
-    QThread::msleep(2500);
+    // A bank slide clicked after that click: once it is drawn selected, the program has taken the
+    // click on the show and ended whatever it started.
+    const QPoint slide3 = kBankFirstSlide + QPoint(300, 0);
+    ASSERT_EQ(selectedSlots(window, slotAt(slide3)), 0);
+    ASSERT_TRUE(clickUntilSelected(window, slide3, slotAt(slide3)));
     EXPECT_FALSE(QFileInfo::exists(thumbnails + "thumbnail2.jpg")) << "the interrupted drag's slide reached the show";
 
     process.reset();

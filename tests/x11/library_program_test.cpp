@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -75,25 +75,40 @@ protected:
         EXPECT_TRUE(row.has_value()) << "no row shown selected after typing " << qPrintable(caption);
         return row.value_or(-1);
     }
-    // Drags the item captioned `item` onto the folder captioned `onto`.
-    void dragItem(const QString& item, const QString& onto) {
+    // Drags the item captioned `item` onto the folder captioned `onto`; the row it was dragged from.
+    int dragItem(const QString& item, const QString& onto) {
         const int target = rowOf(onto);
         const int source = rowOf(item);
-        ASSERT_TRUE(target > 0 && source > 0 && target != source);
-        drag(source, target);
+        EXPECT_TRUE(target > 0 && source > 0 && target != source);
+        if (target > 0 && source > 0 && target != source) drag(source, target);
+        return source;
     }
-    // After a move the tree is built again and the moved item selected; the next step waits for it.
-    static void settle() { QThread::msleep(1500); }
+    // After a move the tree is built again and the moved item selected in its new place, away from
+    // the row it was dragged from; the next step waits for it, and for any please-wait window to go.
+    void settle(int draggedFrom) {
+        ASSERT_TRUE(tvtest::waitUntil(
+            [&] {
+                const std::optional<int> row = selectedTreeRow(main);
+                return row && std::abs(*row - draggedFrom) > 6 && !windowShown("Please Wait") && controlsEnabled(main);
+            },
+            tvtest::kHangMs))
+            << "the moved item is not drawn selected in its new place";
+    }
+    // An item opened by the bank: its thumbnail sheet written, its slides drawn and the program
+    // taking input again.
+    bool openedAndShown(const QString& sheet) const {
+        return opened(sheet) && waitForBankSlides(main) && waitForControls(main);
+    }
 
     // The Import menu's entry `down` steps below its first, then the file dialog titled `title`,
     // answered with `typed`.
     void importThrough(int down, const QString& title, const QStringList& typed) {
         ASSERT_TRUE(keys({"alt+i"}));
-        QThread::msleep(400);
+        ASSERT_TRUE(waitForMenu()) << "the Import menu did not open";
         QStringList steps;
         for (int i = 0; i < down; ++i) steps << "Down";
         ASSERT_TRUE(keys(steps << "Return"));
-        const std::uint64_t dialog = waitForWindow(title, 15000);
+        const std::uint64_t dialog = waitForWindow(title, tvtest::kHangMs);
         ASSERT_NE(dialog, 0u) << qPrintable(title);
         for (const QString& text : typed) {
             ASSERT_TRUE(typeInto(dialog, text)) << qPrintable(text);
@@ -109,7 +124,7 @@ protected:
 
     // The item at `path` was opened in the bank: its thumbnail sheet was written beside it.
     bool opened(const QString& sheet) const {
-        return tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, 60000);
+        return tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs);
     }
 
     QString library;
@@ -121,39 +136,39 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     auto p = start();
     main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitForTreeRows(main));
     const QString inbox = library + "/Inbox";
     const QString decks = library + "/Decks";
 
     // A deck: copied into the selected folder, selected and opened.
     selectNode("Inbox");
     importThrough(0, "Import Powerpoint Presentation", {from + "/Sales.ppt"});
-    EXPECT_TRUE(opened(inbox + "/Sales.ppt.kvg")) << "the imported deck was not opened";
+    EXPECT_TRUE(openedAndShown(inbox + "/Sales.ppt.kvg")) << "the imported deck was not opened";
     EXPECT_EQ(tvtest::readAll(inbox + "/Sales.ppt"), tvtest::readAll(from + "/Sales.ppt"));
 
     // A custom presentation, by the same entry.
     selectNode("Inbox");
     importThrough(0, "Import Powerpoint Presentation", {from + "/Kept.kvp"});
-    EXPECT_TRUE(opened(inbox + "/Kept.kvp.kvg")) << "the imported custom presentation was not opened";
+    EXPECT_TRUE(openedAndShown(inbox + "/Kept.kvp.kvg")) << "the imported custom presentation was not opened";
     EXPECT_EQ(tvtest::readAll(inbox + "/Kept.kvp"), tvtest::readAll(from + "/Kept.kvp"));
 
     // A document comes with its companion presentation, and is shown through it.
     selectNode("Inbox");
     importThrough(2, "Import Word Document", {from + "/Report.doc"});
-    EXPECT_TRUE(opened(inbox + "/Report.ppw.kvg")) << "the imported document was not opened";
+    EXPECT_TRUE(openedAndShown(inbox + "/Report.ppw.kvg")) << "the imported document was not opened";
     EXPECT_EQ(tvtest::readAll(inbox + "/Report.doc"), tvtest::readAll(from + "/Report.doc"));
     EXPECT_EQ(tvtest::readAll(inbox + "/Report.ppw"), tvtest::readAll(from + "/Report.ppw"));
     ASSERT_EQ(p->state(), QProcess::Running);
 
     // Dragged onto "Decks", the document moves there with its companion and its sheet.
-    dragItem("Report", "Decks");
-    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Report.doc"); }, 30000))
+    const int reportRow = dragItem("Report", "Decks");
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Report.doc"); }, tvtest::kHangMs))
         << "the dragged document did not move";
     for (const char* name : {"Report.doc", "Report.ppw", "Report.ppw.kvg"}) {
         EXPECT_TRUE(QFileInfo::exists(decks + "/" + name)) << name;
         EXPECT_FALSE(QFileInfo::exists(inbox + "/" + name)) << name;
     }
-    settle();
+    ASSERT_NO_FATAL_FAILURE(settle(reportRow));
     ASSERT_EQ(p->state(), QProcess::Running);
 
     // Pictures, from the folder's pop-up menu (Add New Picture Presentation, five entries up from
@@ -163,42 +178,42 @@ TEST_F(LibraryProgram, ImportedFilesOpenAndDraggedItemsMoveWithTheirFamily) {
     const int inboxRow = rowOf("Inbox");
     ASSERT_GT(inboxRow, 0);
     ASSERT_TRUE(clickAt(main, {windowSize(main).width() * 10 / 100, inboxRow}, "3"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitForMenu()) << "the folder's pop-up menu did not open";
     ASSERT_TRUE(keys({"Up", "Up", "Up", "Up", "Up", "Return"}));
-    const std::uint64_t destination = waitForWindow("Import Pictures", 15000);
+    const std::uint64_t destination = waitForWindow("Import Pictures", tvtest::kHangMs);
     ASSERT_NE(destination, 0u);
     ASSERT_TRUE(typeInto(destination, "Holiday"));
     ASSERT_TRUE(keys({"Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow("Import Pictures", 0) != destination; }, 15000));
-    const std::uint64_t pictures = waitForWindow("Import Pictures", 15000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return waitForWindow("Import Pictures", 0) != destination; }, tvtest::kHangMs));
+    const std::uint64_t pictures = waitForWindow("Import Pictures", tvtest::kHangMs);
     ASSERT_NE(pictures, 0u);
     ASSERT_TRUE(typeInto(pictures, from + "/"));
     ASSERT_TRUE(keys({"Return"}));
     ASSERT_TRUE(typeInto(pictures, "\"square.png\" \"cut.bmp\" \"wide.png\" \"tall.png\""));
     ASSERT_TRUE(keys({"Return"}));
-    const std::uint64_t leftOut = waitForWindow("PICTURES LEFT OUT", 60000);
+    const std::uint64_t leftOut = waitForWindow("PICTURES LEFT OUT", tvtest::kHangMs);
     ASSERT_NE(leftOut, 0u) << "the picture left out was not named";
     ASSERT_TRUE(waitForFocus(leftOut));
     ASSERT_TRUE(keys({"Return"}));
-    EXPECT_TRUE(opened(inbox + "/Holiday.kv4.kvg")) << "the picture presentation was not opened";
+    EXPECT_TRUE(openedAndShown(inbox + "/Holiday.kv4.kvg")) << "the picture presentation was not opened";
 
     // Right after the import, the new presentation dragged onto "Decks", back, and there again:
     // each move carries its sheet, and the program runs on.
     for (const QString& onto : {QString("Decks"), QString("Inbox"), QString("Decks")}) {
         const QString there = library + "/" + onto;
         const QString here = onto == "Decks" ? inbox : decks;
-        dragItem("Holiday", onto);
-        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(there + "/Holiday.kv4"); }, 30000))
+        const int holidayRow = dragItem("Holiday", onto);
+        EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(there + "/Holiday.kv4"); }, tvtest::kHangMs))
             << "the picture presentation was not moved to " << qPrintable(onto);
         EXPECT_TRUE(QFileInfo::exists(there + "/Holiday.kv4.kvg"));
         EXPECT_FALSE(QFileInfo::exists(here + "/Holiday.kv4"));
         EXPECT_FALSE(QFileInfo::exists(here + "/Holiday.kv4.kvg"));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(settle(holidayRow));
         ASSERT_EQ(p->state(), QProcess::Running) << "the program ended after a drag onto " << qPrintable(onto);
     }
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000));
+    ASSERT_TRUE(p->waitForFinished(tvtest::kHangMs));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
 }

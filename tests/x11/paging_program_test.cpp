@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -128,7 +127,7 @@ protected:
     }
 
     // Waits until the pane's counter reads `want`; returns what it read last.
-    QString counterBecomes(bool bank, const QString& want, int timeoutMs = 5000) {
+    QString counterBecomes(bool bank, const QString& want, int timeoutMs = tvtest::kHangMs) {
         QString read;
         tvtest::waitUntil(
             [&] {
@@ -153,13 +152,8 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // "Forty" into the bank, all of it selected and dragged into the show.
     tvtest::ProgramProcess p;
     ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(p, window, decks + "/Forty.ppt.kvg"));
-    ASSERT_TRUE(clickAt(kBankFirstSlide));
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    QThread::msleep(300);
-    ASSERT_TRUE(drag(window, kBankFirstSlide, kShowMiddle));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail40.jpg"); }, 60000))
-        << "the forty slides did not reach the show";
-    EXPECT_EQ(counterBecomes(false, "1-30 of 40", 10000), "1-30 of 40");
+    ASSERT_TRUE(dragWholeBankOnto(window, 40, kShowMiddle)) << "the forty slides did not reach the show";
+    EXPECT_EQ(counterBecomes(false, "1-30 of 40"), "1-30 of 40");
     // The show's title as first drawn: dark text on the frame.
     const QImage titleFirst = grab().copy(kShowTitleArea);
     int dark = 0;
@@ -170,8 +164,15 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // "Sixty" into the bank.
     ASSERT_TRUE(clickAt(kTreeSecondDeck));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, 60000));
-    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 10000), "1-20 of 60");
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, tvtest::kHangMs));
+    EXPECT_EQ(counterBecomes(true, "1-20 of 60"), "1-20 of 60");
+    ASSERT_TRUE(waitForBankSlides(window)) << "the bank does not show the deck's slides";
+    ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
+    // The bank's first slot on its first page, away from where a drag held over the back pager
+    // draws the dragged slide.
+    const QRect firstSlot(kBankFirstSlide - QPoint(50, 36), QSize(100, 72));
+    ASSERT_TRUE(waitForPicture(window, firstSlot, qRgb(37, 56, 90))) << "the bank's first slot is not drawn";
+    const QImage firstPageSlot = grab().copy(firstSlot);
 
     // The bank: five slides a row, four rows a page, 60 slides (positions 0 to 8).
     struct Move {
@@ -179,15 +180,14 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
         std::function<bool()> act;
         const char* counter;
     };
-    // Each move brings its pane's counter to its text, the other pane's staying at `other`; a move
-    // that must change nothing is given time to show that it does not.
-    QString before;
+    // Each move brings its pane's counter to its text, the other pane's staying at `other`. A move
+    // that must change nothing is followed by one that moves the pane by a step from where it
+    // stands: the program takes the two in order, so the second's counter shows where the first
+    // left the pane.
     const auto walk = [&](const std::vector<Move>& moves, bool bank, const QString& other) {
         for (const Move& m : moves) {
             SCOPED_TRACE(m.what);
             ASSERT_TRUE(m.act());
-            if (before == m.counter) QThread::msleep(600);
-            before = m.counter;
             EXPECT_EQ(counterBecomes(bank, m.counter), m.counter);
             EXPECT_EQ(readCounter(grab(), !bank), other);
         }
@@ -206,6 +206,7 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
         {"the scroll bar's up arrow", [&] { return clickAt(kBankBarUp); }, "26-45 of 60"},
         {"Home", [&] { return moveTo(overBank) && xdotool({"key", "Home"}); }, "1-20 of 60"},
         {"the back pager on the first page", [&] { return clickAt(kBankBackPager); }, "1-20 of 60"},
+        {"Down from the first page", [&] { return moveTo(overBank) && xdotool({"key", "Down"}); }, "6-25 of 60"},
         {"End", [&] { return xdotool({"key", "End"}); }, "41-60 of 60"},
         {"Page Up", [&] { return xdotool({"key", "Prior"}); }, "21-40 of 60"},
         {"Down", [&] { return xdotool({"key", "Down"}); }, "26-45 of 60"},
@@ -213,7 +214,6 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // The keys reach the picture once it has the focus: a click on the bank panel between slides.
     ASSERT_TRUE(clickAt({508, 235}));
     // The show does not move with the bank.
-    before = "1-20 of 60";
     ASSERT_NO_FATAL_FAILURE(walk(bankMoves, true, "1-30 of 40"));
 
     // The show: fifteen slides a row, two rows a page, 40 slides (positions 0 and 1).
@@ -231,7 +231,6 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     };
     // Three rounds: 27 pages of the show, after which its title reads as first drawn (each page
     // drawing it again over itself darkened it).
-    before = "1-30 of 40";
     for (int round = 0; round < 3; ++round) ASSERT_NO_FATAL_FAILURE(walk(showMoves, false, "26-45 of 60"));
     keepShot("paging-middle-pages.png");
     EXPECT_EQ(tvtest::pixelDifference(grab().copy(kShowTitleArea), titleFirst), 0.0) << "the show's title changed";
@@ -239,11 +238,20 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     // A drag held over the bank's back pager pages on until the first page: one step at once,
     // then more after the first wait while the button stays pressed. The dragged slide's image
     // stays at the pointer, over the counter, until the button is let go there (nothing drops).
+    // The dragged slide's image covers the counter while the button is held: the first page is
+    // known by its first slot.
+    ASSERT_GT(tvtest::pixelDifference(grab().copy(firstSlot), firstPageSlot), 1) << "the bank is on its first page";
     ASSERT_TRUE(carry(window, {600, 300}, kBankBackPager, 80, 6));
-    QThread::msleep(3000);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return tvtest::pixelDifference(grab().copy(firstSlot), firstPageSlot) < 1; },
+                                  tvtest::kHangMs))
+        << "the held drag did not page on to the first page";
+    keepShot("paging-held-drag.png");
     ASSERT_TRUE(xdotool({"mouseup", "1"}));
-    EXPECT_EQ(counterBecomes(true, "1-20 of 60", 15000), "1-20 of 60") << "the held drag did not page on";
-    QThread::msleep(500);
+    EXPECT_EQ(counterBecomes(true, "1-20 of 60"), "1-20 of 60") << "the held drag did not page on";
+    // The forward pager clicked after the release: once the bank has paged by it, the program has
+    // taken the release, and a drop it made would be in the show.
+    ASSERT_TRUE(clickAt(kBankForwardPager));
+    EXPECT_EQ(counterBecomes(true, "6-25 of 60"), "6-25 of 60");
     EXPECT_EQ(readCounter(grab(), false), "16-40 of 40") << "the drag changed the show";
 
     p.reset();

@@ -5,11 +5,11 @@
 // form gets none, and its frame is as thin below it as at its sides.
 //
 // Set TV_SCREENSHOTS to a folder to keep the screen with each window up.
+#include "support/pictures.h"
 #include "support/program_fixture.h"
 #include "support/test_util.h"
 
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -60,23 +60,18 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
     auto p = start();
     const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
     ASSERT_NE(main, 0u);
-    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == kMaximized; }, 15000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == kMaximized; }, tvtest::kHangMs))
         << "the main window was not maximized";
+    // (At this size the tree's first row is above the band its rows are looked for in.)
+    ASSERT_TRUE(waitForTreeRows(main, 1));
+    // Add Pics as drawn while no folder is chosen: off.
+    const QRect addPictures(kAddPictures - QPoint(20, 15), QSize(40, 30));
+    const QImage addPicturesOff = windowPicture(main, addPictures);
+    ASSERT_FALSE(addPicturesOff.isNull());
 
-    // A click, keys, or a pop-up menu's entry may meet the program still drawing the bank: each way
-    // is taken again until the window comes (not while it is up, late).
-    const auto until = [&](const QString& title, const std::function<bool()>& way) {
-        std::uint64_t window = 0;
-        tvtest::waitUntil(
-            [&] {
-                if ((window = waitForWindow(title, 0)) != 0) return true;
-                if (!way()) return false;
-                window = waitForWindow(title, 5000);
-                return window != 0;
-            },
-            60000);
-        return window;
-    };
+    // Each way to a window takes its steps once the program shows what the step acts on: the
+    // tree's rows, a button on, the bank's slides, a menu up.
+    const auto shown = [&](const QString& title) { return waitForWindow(title, tvtest::kHangMs); };
     struct Case {
         const char* title;
         std::function<std::uint64_t()> open;  // the user's way to the window
@@ -84,29 +79,32 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
     const Case cases[] = {
         // Tools > Change Library Root, its first entry.
         {"Set Tree Root",
-         [&] {
-             return until("Set Tree Root", [&] {
-                 return clickAt(main, kTree) && xdotool({"key", "--window", QString::number(main), "alt+t"}) &&
-                        keys({"Return"});
-             });
+         [&]() -> std::uint64_t {
+             if (!clickAt(main, kTree) || !xdotool({"key", "--window", QString::number(main), "alt+t"}) ||
+                 !waitForMenu() || !keys({"Return"}))
+                 return 0;
+             return shown("Set Tree Root");
          }},
-        // The Decks folder chosen in the tree, then the toolbar's Add Pics.
+        // The Decks folder chosen in the tree (the toolbar's import buttons follow it), then the
+        // toolbar's Add Pics.
         {"Import Pictures",
-         [&] {
-             return until("Import Pictures",
-                          [&] { return clickAt(main, kTree) && keys({"Home", "Down"}) && clickAt(main, kAddPictures); });
+         [&]() -> std::uint64_t {
+             if (!clickAt(main, kTree) || !keys({"Home", "Down"})) return 0;
+             if (!tvtest::waitUntil([&] { return tvtest::pixelDifference(windowPicture(main, addPictures), addPicturesOff) > 2; },
+                                    tvtest::kHangMs))
+                 return 0;
+             if (!clickAt(main, kAddPictures)) return 0;
+             return shown("Import Pictures");
          }},
         // The deck opened into the bank, then View Notes from its first slide's pop-up menu (Quick
         // Slide Preview, View Notes: offered for a slide with notes).
         {"Notes",
          [&]() -> std::uint64_t {
              if (!clickAt(main, kTree) || !keys({"Home", "Down", "plus", "Down", "Return"})) return 0;
-             if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, 60000)) return 0;
-             return until("Notes", [&] {
-                 if (!clickAt(main, kBankSlot1, "3")) return false;
-                 QThread::msleep(600);
-                 return keys({"Down", "Down", "Return"});
-             });
+             if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs)) return 0;
+             if (!waitForBankSlides(main) || !waitForControls(main)) return 0;
+             if (!clickAt(main, kBankSlot1, "3") || !waitForMenu() || !keys({"Down", "Down", "Return"})) return 0;
+             return shown("Notes");
          }},
     };
     for (const Case& c : cases) {
@@ -116,20 +114,27 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
         ASSERT_NE(window, 0u) << "the window did not come; the deck's sheet "
                               << (QFileInfo::exists(sheet) ? "is there" : "is not there");
         std::optional<std::array<long, 4>> frame;
-        ASSERT_TRUE(tvtest::waitUntil([&] { return (frame = frameExtents(display(), window)).has_value(); }, 15000))
+        ASSERT_TRUE(tvtest::waitUntil([&] { return (frame = frameExtents(display(), window)).has_value(); }, tvtest::kHangMs))
             << "the window manager put no frame round it";
         keepScreen(QString("window-frame-%1").arg(QString(c.title).replace(' ', '-')));
         EXPECT_EQ((*frame)[3], (*frame)[0]) << "a strip of " << (*frame)[3] << " pixels under the window, "
                                             << (*frame)[0] << " at its sides: the resize handle";
         ASSERT_TRUE(closeWindow(window));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(c.title); }, 15000));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(c.title); }, tvtest::kHangMs));
     }
 
+    // Closed, the program ends, or first asks whether to save the current presentation.
     ASSERT_TRUE(closeWindow(main));
-    if (waitForWindow("Save Current Presentation", 5000)) {
+    bool ended = false;
+    ASSERT_TRUE(tvtest::waitUntil([&] { return (ended = p->waitForFinished(100)) || windowShown("Save Current Presentation"); },
+                                  tvtest::kHangMs))
+        << "the program neither closed nor asked";
+    if (!ended) {
+        const std::uint64_t question = waitForWindow("Save Current Presentation", 0);
+        ASSERT_TRUE(question && waitForFocus(question));
         ASSERT_TRUE(keys({"n"}));
+        ASSERT_TRUE(p->waitForFinished(tvtest::kHangMs)) << "the program did not close";
     }
-    ASSERT_TRUE(p->waitForFinished(60000)) << "the program did not close";
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <QProcess>
 #include <gtest/gtest.h>
-#include <unistd.h>
 // Xlib's macros (None, Bool, Status) clash with names in GoogleTest: include it last.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -64,17 +63,19 @@ TEST_F(X11WindowsTest, CloseSendsDeleteWindowToTheOwner) {
     XSelectInput(d, w, StructureNotifyMask);
     tv::X11Windows windows(server->display());
     ASSERT_TRUE(windows.closeWindow(w));
-    XEvent ev;
+    const Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
     bool gotDelete = false;
-    for (int i = 0; i < 50 && !gotDelete; ++i) {
-        while (XPending(d)) {
-            XNextEvent(d, &ev);
-            if (ev.type == ClientMessage &&
-                static_cast<Atom>(ev.xclient.data.l[0]) == XInternAtom(d, "WM_DELETE_WINDOW", False))
-                gotDelete = true;
-        }
-        if (!gotDelete) usleep(10000);
-    }
+    tvtest::waitUntil(
+        [&] {
+            XEvent ev;
+            while (XPending(d)) {
+                XNextEvent(d, &ev);
+                if (ev.type == ClientMessage && static_cast<Atom>(ev.xclient.data.l[0]) == deleteWindow)
+                    gotDelete = true;
+            }
+            return gotDelete;
+        },
+        tvtest::kHangMs);
     EXPECT_TRUE(gotDelete);
     XDestroyWindow(d, w);
 }
@@ -114,11 +115,11 @@ TEST_F(X11WindowsTest, TheCurtainCoversAWindowMadeOverIt) {
             last = f.foreign;
             return f.foreign.isEmpty();
         },
-        2000, 1);
+        tvtest::kHangMs, 1);
     EXPECT_TRUE(last.isEmpty()) << "the window made over the curtain stays over it: " << last.toStdString();
     desktop.liftCurtain();
     XSync(d, False);
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !watch.read().foreign.isEmpty(); }, 2000))
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !watch.read().foreign.isEmpty(); }, tvtest::kHangMs))
         << "the window made is not seen once the curtain is lifted";
     XDestroyWindow(d, speck);
     XSync(d, False);
@@ -150,7 +151,7 @@ TEST_F(X11WindowsTest, TheCurtainsOpeningTakesThePressesOnTheWindowInSightWhatev
         if (children) XFree(children);
         return top;
     };
-    ASSERT_TRUE(tvtest::waitUntil([&] { return onTop() != over; }, 2000)) << "the curtain was not raised again";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return onTop() != over; }, tvtest::kHangMs)) << "the curtain was not raised again";
     const auto press = [&](QPoint at) {
         QProcess xdotool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -192,7 +193,7 @@ TEST(X11WindowsManaged, ASourceWindowWithItsFrameFitsTheMonitorItIsPutOn) {
                 return tvtest::frameGeometry(desktop.display(), source.id()) == second &&
                        tvtest::clientGeometry(desktop.display(), source.id()) == second.marginsRemoved(frame);
             },
-            5000);
+            tvtest::kHangMs);
         EXPECT_EQ(tvtest::frameGeometry(desktop.display(), source.id()), second);
         EXPECT_EQ(tvtest::clientGeometry(desktop.display(), source.id()), second.marginsRemoved(frame));
         EXPECT_EQ(x.frameExtents(source.id()), frame);
