@@ -569,13 +569,20 @@ QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
     return pids;
 }
 
-bool ProgramSuite::clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area) const {
+bool ProgramSuite::clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area, int selected,
+                                      const QString& modifier) const {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < kHangMs) {
-        if (!clickAt(window, at)) return false;
+    // Each click is given twice the time of the one before to show, so that on a slow machine a
+    // click is not repeated (a Ctrl+click undone) while it is still on its way.
+    for (int patienceMs = 2000; t.elapsed() < kHangMs; patienceMs *= 2) {
+        if (selectedSlots(window, area) == selected && patienceMs > 2000) return true;
+        if (!moveTo(window, at)) return false;
+        const bool clicked = modifier.isEmpty() ? xdotool({"click", "1"})
+                                                : xdotool({"keydown", modifier, "click", "1", "keyup", modifier});
+        if (!clicked) return false;
         // A click the program took is drawn at once; a dropped one never is: click again.
-        if (waitUntil([&] { return selectedSlots(window, area) == 1; }, 3000)) return true;
+        if (waitUntil([&] { return selectedSlots(window, area) == selected; }, patienceMs)) return true;
     }
     return false;
 }

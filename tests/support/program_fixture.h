@@ -228,11 +228,13 @@ protected:
     QString home;     // its HOME
     QString program;  // the staged executable
 
-    // Clicks `at` until `area` (window coordinates) draws one slot selected, as a user clicks again
-    // on a window that was still busy (a click while the program works is dropped); whether it came
-    // in time. The program takes input in order: once the click has selected the slot, whatever an
-    // earlier input started (a drop, a command) has ended.
-    bool clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area) const;
+    // Clicks `at` (with `modifier` held, when given) until `area` (window coordinates) draws
+    // `selected` slots selected, as a user clicks again on a window that was still busy (a click
+    // while the program works is dropped); whether it came in time. The program takes input in
+    // order: once the click has drawn its selection, whatever an earlier input started (a drop,
+    // a command) has ended.
+    bool clickUntilSelected(std::uint64_t window, QPoint at, const QRect& area, int selected = 1,
+                            const QString& modifier = {}) const;
     // Whether the show draws the place a carried slide would drop at: an upright red bar in front
     // of a slot, as tall as a slot and a few pixels wide (a selection frame's sides are joined by
     // its top and bottom).

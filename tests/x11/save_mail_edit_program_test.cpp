@@ -82,26 +82,6 @@ protected:
     static QRect showRow() { return QRect(0, showSlot(1).y() - 40, kMaximized.width(), 80); }
     // The area of the bank's slots, where its selection frames are counted.
     static QRect bankArea() { return QRect(bankSlot(1) - QPoint(90, 75), bankSlot(10) + QPoint(90, 75)); }
-    // Clicks `at` (with `modifier` held, when given) until `area` draws `selected` slots selected:
-    // whether it came. The program gives its controls back only at the very end of an operation,
-    // after it has drawn what the operation made, and a click before is dropped; a user clicks
-    // again, and so does a test. Each click is given twice the time of the one before to show, so
-    // that on a slow machine a click is not repeated (a Ctrl+click undone) while it is still on
-    // its way.
-    bool clickUntilSelected(std::uint64_t main, QPoint at, const QRect& area, int selected,
-                            const QString& modifier = {}) const {
-        QElapsedTimer t;
-        t.start();
-        for (int patienceMs = 2000; t.elapsed() < tvtest::kHangMs; patienceMs *= 2) {
-            if (selectedSlots(main, area) == selected && patienceMs > 2000) return true;
-            if (!moveTo(main, at)) return false;
-            const bool clicked = modifier.isEmpty() ? xdotool({"click", "1"})
-                                                    : xdotool({"keydown", modifier, "click", "1", "keyup", modifier});
-            if (!clicked) return false;
-            if (tvtest::waitUntil([&] { return selectedSlots(main, area) == selected; }, patienceMs)) return true;
-        }
-        return false;
-    }
     // Once the program takes clicks again: show slot `slot` clicked until it is drawn selected
     // (with its group, when it has one), then Ctrl+clicked until nothing of the show is, which
     // leaves the show's selection empty.
