@@ -381,12 +381,14 @@ protected:
         return main;
     }
     // Whether the main window takes the user's input again in time: no please-wait window, no
-    // show and no console on screen, no dialog left over it, and the keyboard focus back in it.
+    // show and no console on screen, no dialog left over it, no pop-up open (a click while one is
+    // open only closes it), and the keyboard focus back in it.
     bool backAtMain(std::uint64_t main) {
         return tvtest::waitUntil(
                    [&] {
                        return !windowShown("Please Wait") && showWindow() == 0 && !windowShown("Slideshow Controller") &&
-                              !windowShown("Save Custom Presentation") && !windowShown("PASSWORD PROTECTION");
+                              !windowShown("Save Custom Presentation") && !windowShown("PASSWORD PROTECTION") &&
+                              !menuShown();
                    },
                    kHangMs) &&
                waitForFocus(main);
@@ -1051,9 +1053,14 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     // Presented: the audience sees each slide's link picture as answered; on the first slide the
     // console's source button opens the document at its new place (the old one is gone).
     // The fixed show is saved before it is played, under a name of its own.
-    presentShow(main);
-    const std::uint64_t save = waitForWindow("PRESENT PRESENTATION", kHangMs);
-    ASSERT_NE(save, 0u) << "the show with its fixed link was played without being saved";
+    // Present Show is clicked again when no question came (and no show started) in 3 s, as a user
+    // clicks again: a click right after the broken-links window closed is now and then dropped
+    // with no busy sign on screen to wait for (the main window focused, no dialog, pop-up or
+    // please-wait window up; seen after the Open dialog's name had to be typed twice).
+    ASSERT_TRUE(clickUntilWindow(main, {770, 45}, "PRESENT PRESENTATION", kHangMs))
+        << "the show with its fixed link was played without being saved";
+    const std::uint64_t save = waitForWindow("PRESENT PRESENTATION", 0);
+    ASSERT_NE(save, 0u);
     ASSERT_TRUE(waitForFocus(save));
     shot("program-links-save");
     ASSERT_TRUE(xdotool({"key", "Return"}));
