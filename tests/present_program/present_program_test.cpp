@@ -380,18 +380,32 @@ protected:
         EXPECT_TRUE(waitForTreeRows(main)) << "the library tree was not filled";
         return main;
     }
-    // Whether the main window takes the user's input again in time: no please-wait window, no
-    // show and no console on screen, no dialog left over it, no pop-up open (a click while one is
-    // open only closes it), and the keyboard focus back in it.
+    // Whether the main window draws itself enabled: the menu bar's "File" in the enabled text's
+    // black. While the program works (adding slides, opening a show) the window is disabled and
+    // draws its menu bar grey, and drops the clicks and drags it gets.
+    bool mainEnabled(std::uint64_t main) {
+        const QImage file = windowPicture(main, QRect(8, 0, 28, 18));
+        if (file.isNull()) return false;
+        for (int y = 0; y < file.height(); ++y)
+            for (int x = 0; x < file.width(); ++x)
+                if (qGray(file.pixel(x, y)) < 80) return true;
+        return false;
+    }
+    // Whether the main window takes clicks and drags again in time: enabled, no please-wait
+    // window and no pop-up open (a click while one is open only closes it).
+    bool mainTakesInput(std::uint64_t main) {
+        return tvtest::waitUntil([&] { return !windowShown("Please Wait") && mainEnabled(main) && !menuShown(); }, kHangMs);
+    }
+    // Whether the main window takes the user's input again in time: as mainTakesInput, no show
+    // and no console on screen, no dialog left over it, and the keyboard focus back in it.
     bool backAtMain(std::uint64_t main) {
         return tvtest::waitUntil(
                    [&] {
-                       return !windowShown("Please Wait") && showWindow() == 0 && !windowShown("Slideshow Controller") &&
-                              !windowShown("Save Custom Presentation") && !windowShown("PASSWORD PROTECTION") &&
-                              !menuShown();
+                       return showWindow() == 0 && !windowShown("Slideshow Controller") &&
+                              !windowShown("Save Custom Presentation") && !windowShown("PASSWORD PROTECTION");
                    },
                    kHangMs) &&
-               waitForFocus(main);
+               mainTakesInput(main) && waitForFocus(main);
     }
     // The bank's page in the main window at its first size on this desktop (as the screen shows
     // it), where its slots are drawn selected.
@@ -486,6 +500,7 @@ protected:
             },
             kHangMs))
             << "the bank does not show the captured page";
+        ASSERT_TRUE(mainTakesInput(main));
         ASSERT_TRUE(drag(main, firstBankSlot, fifthShowSlot, 120));
         const std::uint64_t links = waitForWindow("Links", kHangMs);
         ASSERT_NE(links, 0u) << "the linking question was not asked";
@@ -899,12 +914,14 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
 
     // Its four slides into the show, keeping their links; the show saved.
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
+    ASSERT_TRUE(mainTakesInput(main));
     ASSERT_TRUE(clickAt(main, firstBankSlot));
     ASSERT_TRUE(waitForSelectedSlots(main, 1, kBankPage)) << "the click selected no slide";
     // Ctrl+A goes to the window with the keyboard focus: the main window's, back from the import.
     ASSERT_TRUE(waitForFocus(main));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
     ASSERT_TRUE(waitForSelectedSlots(main, 4, kBankPage)) << "Ctrl+A did not select the document's four slides";
+    ASSERT_TRUE(mainTakesInput(main));
     ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
     const std::uint64_t links = waitForWindow("Links", kHangMs);
     ASSERT_NE(links, 0u) << "the linking question was not asked";
@@ -1000,6 +1017,8 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     for (const Question& q : questions) {
         SCOPED_TRACE(q.what);
         const int slide = int(&q - questions) + 1;
+        // The slide before added, the window takes the next drag.
+        ASSERT_TRUE(mainTakesInput(main));
         ASSERT_TRUE(drag(main, bankSlot(slide), showSlot(slide), 120));
         const std::uint64_t links = waitForWindow("Links", kHangMs);
         ASSERT_NE(links, 0u) << "the linking question was not asked";
