@@ -1017,8 +1017,11 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     for (const Question& q : questions) {
         SCOPED_TRACE(q.what);
         const int slide = int(&q - questions) + 1;
-        // The slide before added, the window takes the next drag.
+        // The slide before added, the window takes the next drag: once the bank has taken a click
+        // on the slide (its selection drawn), the drag of it.
         ASSERT_TRUE(mainTakesInput(main));
+        ASSERT_TRUE(clickAt(main, bankSlot(slide)));
+        ASSERT_TRUE(waitForSelectedSlots(main, 1, kBankPage)) << "the click selected no slide";
         ASSERT_TRUE(drag(main, bankSlot(slide), showSlot(slide), 120));
         const std::uint64_t links = waitForWindow("Links", kHangMs);
         ASSERT_NE(links, 0u) << "the linking question was not asked";
