@@ -17,6 +17,7 @@
 // the show left, at once, wherever in the start it is pressed. TV_SHOW_STARTS=n plays the show n
 // times more in each test and reports what was seen.
 #include "core/settings.h"
+#include "presenting/consoleart.h"
 #include "library/capturewriter.h"
 #include "platform/office/engine_factory.h"
 #include "platform/x11windows.h"
@@ -197,7 +198,7 @@ protected:
         grab.start("import", {"-display", display(), "-window", "root", "-crop",
                               QString("%1x%2+%3+0").arg(kNumberArea.width()).arg(kNumberArea.height()).arg(1280 + 107),
                               "png:-"});
-        if (!grab.waitForFinished(20000)) return {};
+        if (!grab.waitForFinished(kHangMs)) return {};
         return QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
@@ -222,6 +223,39 @@ protected:
                            kNumberArea.height() * picture.height() / 800);
         const QImage shown = windowPicture(console, corner);
         return shown.isNull() ? 0 : numberIn(shown.convertToFormat(QImage::Format_RGB32));
+    }
+    // The console's window read until a picture of it shows it drawn, its background (notes-large)
+    // above the slide pictures; the number that picture's Next picture shows. Before the window
+    // draws, it shows whatever the screen held there. 0 when no picture showed it drawn in time.
+    int nextOnFirstDrawnConsole(std::uint64_t console) {
+        using C = tv::presenting::ConsoleGeometry;
+        const QImage background = tv::presenting::art::background(1).convertToFormat(QImage::Format_RGB32);
+        const QRect band(4, 4, C::kWidth - 8, C::kCurrentY - 8);
+        if (!QRect(QPoint(0, 0), background.size()).contains(band)) {
+            ADD_FAILURE() << "the console's background cannot be drawn";
+            return 0;
+        }
+        const auto drawn = [&](const QImage& shown) {
+            int same = 0;
+            for (int y = band.top(); y <= band.bottom(); ++y)
+                for (int x = band.left(); x <= band.right(); ++x) {
+                    const QRgb a = shown.pixel(x, y), b = background.pixel(x, y);
+                    same += std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+                            std::abs(qBlue(a) - qBlue(b)) <= 8;
+                }
+            return same * 100 >= band.width() * band.height() * 98;
+        };
+        QImage shown;
+        const bool seen = tvtest::waitUntil(
+            [&] {
+                shown = windowPicture(console).convertToFormat(QImage::Format_RGB32);
+                return shown.width() == C::kWidth && shown.height() == C::kHeight && drawn(shown);
+            },
+            kHangMs);
+        if (!seen) return 0;
+        const QRect picture(C::kNextX, C::kNextY, C::kNextW, C::kNextH);
+        return numberIn(shown.copy(picture.x(), picture.y(), kNumberArea.width() * picture.width() / 1067,
+                                   kNumberArea.height() * picture.height() / 800));
     }
 
     // Reads what the audience sees of `area` until `done` holds, reading the program's log as it
@@ -276,7 +310,7 @@ protected:
                 if (sight) sight->see(f);
                 return f.showAtCentre && near(f.centre, kColours[0]);
             },
-            90000, sight ? QString("Please Wait") : QString(), page);
+            kHangMs, sight ? QString("Please Wait") : QString(), page);
         r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1000, {}, page);
         return r;
     }
@@ -302,10 +336,10 @@ protected:
                 if (endedAfterMs) *endedAfterMs = sincePress.isValid() ? sincePress.elapsed() : -1;
                 return true;
             },
-            180000);
+            kHangMs);
         r += watchAudience(p, area, programPid, [](const tvtest::ScreenWatch::Frame&) { return false; }, 1500);
         if (!press.isEmpty()) {
-            EXPECT_TRUE(presser.waitForFinished(10000) && presser.exitCode() == 0) << "xdotool did not press";
+            EXPECT_TRUE(presser.waitForFinished(kHangMs) && presser.exitCode() == 0) << "xdotool did not press";
         }
         return r;
     }
@@ -335,16 +369,76 @@ protected:
         return start({QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels});
     }
 
-    // The main window once it is up and settled; 0 when it did not come.
+    // The main window once it is up and settled: at its first size on this desktop (1180 x 700,
+    // the size the places of these tests are for) and its library tree filled; 0 when it did not
+    // come.
     std::uint64_t settledMainWindow() {
-        const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
-        if (main) QThread::msleep(1500);
+        const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
+        if (!main) return 0;
+        EXPECT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, kHangMs))
+            << "the main window did not come at its first size";
+        EXPECT_TRUE(waitForTreeRows(main)) << "the library tree was not filled";
         return main;
+    }
+    // Whether the main window draws itself enabled: the menu bar's "File" in the enabled text's
+    // black. While the program works (adding slides, opening a show) the window is disabled and
+    // draws its menu bar grey, and drops the clicks and drags it gets.
+    bool mainEnabled(std::uint64_t main) {
+        const QImage file = windowPicture(main, QRect(8, 0, 28, 18));
+        if (file.isNull()) return false;
+        for (int y = 0; y < file.height(); ++y)
+            for (int x = 0; x < file.width(); ++x)
+                if (qGray(file.pixel(x, y)) < 80) return true;
+        return false;
+    }
+    // Whether the main window takes clicks and drags again in time: enabled, no please-wait
+    // window and no pop-up open (a click while one is open only closes it).
+    bool mainTakesInput(std::uint64_t main) {
+        return tvtest::waitUntil([&] { return !windowShown("Please Wait") && mainEnabled(main) && !menuShown(); }, kHangMs);
+    }
+    // Whether the main window takes the user's input again in time: as mainTakesInput, no show
+    // and no console on screen, no dialog left over it, and the keyboard focus back in it.
+    bool backAtMain(std::uint64_t main) {
+        return tvtest::waitUntil(
+                   [&] {
+                       return showWindow() == 0 && !windowShown("Slideshow Controller") &&
+                              !windowShown("Save Custom Presentation") && !windowShown("PASSWORD PROTECTION");
+                   },
+                   kHangMs) &&
+               mainTakesInput(main) && waitForFocus(main);
+    }
+    // The bank's page in the main window at its first size on this desktop (as the screen shows
+    // it), where its slots are drawn selected.
+    static constexpr QRect kBankPage{345, 103, 785, 415};
+    // Show slot k of the first row in the main window at its first size on this desktop (as the
+    // screen shows it).
+    static QRect showSlotHere(int k) { return QRect(QPoint(27 + 73 * (k - 1), 553), tvtest::kShowSlotSize); }
+    // Whether show slot k draws a slide: at least a third of it neither the show's ground (an
+    // empty show draws no slots) nor a slot's empty colour.
+    bool showSlotDrawn(std::uint64_t main, int k) {
+        const QImage slot = windowPicture(main, showSlotHere(k));
+        if (slot.isNull()) return false;
+        const auto nearRgb = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
+                   std::abs(qBlue(a) - qBlue(b)) <= 10;
+        };
+        int drawn = 0;
+        for (int y = 0; y < slot.height(); ++y)
+            for (int x = 0; x < slot.width(); ++x) {
+                const QRgb px = slot.pixel(x, y);
+                drawn += !nearRgb(px, tvtest::kShowGround) && !nearRgb(px, qRgb(37, 56, 90));
+            }
+        return drawn * 3 >= slot.width() * slot.height();
+    }
+    // Whether slides dropped into the show have come, up to slot `k`: the please-wait window gone
+    // and the slot drawing its slide.
+    bool waitForShowSlot(std::uint64_t main, int k) {
+        return tvtest::waitUntil([&] { return !windowShown("Please Wait") && showSlotDrawn(main, k); }, kHangMs);
     }
     // The main window closed: the program ends, and ends well.
     void closeProgram(std::uint64_t main, tvtest::ProgramProcess& p) {
         ASSERT_TRUE(closeWindow(main));
-        ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end";
+        ASSERT_TRUE(p->waitForFinished(kHangMs)) << "the program did not end";
         EXPECT_EQ(p->exitCode(), 0);
     }
 
@@ -393,23 +487,32 @@ protected:
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(tree.x()), QString::number(tree.y()), "click", "1"}));
         ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs));
-        QThread::msleep(1500);
+        // (The drag waits for the bank's slides and their selection.)
         ASSERT_TRUE(dragBankIntoShow(main, 4)) << "the deck's slides did not reach the show";
-        // The captured page, from the tree's next item.
+        // The captured page, from the tree's next item: the bank shows it, in the first slot the
+        // page's colour where the deck's first slide was.
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "110", "201", "click", "1"}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/web.kv3.kvg"); }, kHangMs));
-        QThread::msleep(1500);
+        ASSERT_TRUE(tvtest::waitUntil(
+            [&] {
+                const QImage slot = windowPicture(main, QRect(firstBankSlot, QSize(1, 1)));
+                return !slot.isNull() && near(QColor(slot.pixel(0, 0)), kWebColour) && !windowShown("Please Wait");
+            },
+            kHangMs))
+            << "the bank does not show the captured page";
+        ASSERT_TRUE(mainTakesInput(main));
         ASSERT_TRUE(drag(main, firstBankSlot, fifthShowSlot, 120));
-        ASSERT_NE(waitForWindow("Links", kHangMs), 0u) << "the linking question was not asked";
-        QThread::msleep(500);
+        const std::uint64_t links = waitForWindow("Links", kHangMs);
+        ASSERT_NE(links, 0u) << "the linking question was not asked";
+        ASSERT_TRUE(waitForFocus(links));
         ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail5.jpg"); }, kHangMs))
             << "the captured page did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_TRUE(waitForShowSlot(main, 5)) << "the show does not draw the captured page";
         // Save As on the toolbar: no protection, the name typed in the dialog.
         ASSERT_TRUE(xdotool({"mousemove", "--window", id, "129", "45", "click", "1"}));
         ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
-        QThread::msleep(1000);
+        ASSERT_TRUE(backAtMain(main)) << "the main window did not come back after saving";
     }
 
     // Writer starts through the desktop's handler, in the user's own office profile: one that has
@@ -431,9 +534,12 @@ protected:
     void importWordDocument(std::uint64_t main, const QString& source) {
         ASSERT_EQ(windowSize(main), QSize(1180, 700));
         // The Decks folder selected, then Import > Word Document.
+        ASSERT_TRUE(waitForTreeRows(main));
         ASSERT_TRUE(clickAt(main, {150, 420}));
         ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down"}));
-        ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Down", "Return"}));
+        ASSERT_TRUE(xdotool({"key", "alt+i"}));
+        ASSERT_TRUE(waitForMenu()) << "Alt+I opened no menu";
+        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Down", "Return"}));
         const std::uint64_t dialog = waitForWindow("Import Word Document", kHangMs);
         ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
         ASSERT_TRUE(typeIntoFileDialog(dialog, source));
@@ -444,7 +550,7 @@ protected:
             << "the bank did not show the document's slides";
         EXPECT_TRUE(QFileInfo::exists(decks + "/" + QFileInfo(source).fileName()));
         EXPECT_TRUE(QFileInfo(decks + "/" + name + ".ppw").size() > 0);
-        QThread::msleep(1500);
+        ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not draw the document's slides";
         shot("program-word-bank");
     }
 
@@ -478,7 +584,7 @@ protected:
         QString pattern;  // the text, its characters that mean something to pgrep's expressions escaped
         for (const QChar c : text) pattern += (QStringLiteral(".[]()*+?^$|\\{}").contains(c) ? "\\" : "") + QString(c);
         pgrep.start("pgrep", {"-f", "--", pattern});
-        pgrep.waitForFinished(5000);
+        pgrep.waitForFinished(kHangMs);
         QList<qint64> pids;
         for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n'))
             if (!line.trimmed().isEmpty()) pids << line.trimmed().toLongLong();
@@ -551,17 +657,11 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     tvtest::ScreenWatch::Report starts = watchStart(*p, kSecond, 0), ends;
     expectOnlyTheShow(starts, "from the press of Present to the first slide");
     ASSERT_TRUE(waitForLog(*p, "show: running on 2 monitor(s)", kHangMs));
-    // The console opens with its pictures: the moment it is there, its Next picture shows the
-    // second slide.
+    // The console opens with its pictures: the first picture of it that shows it drawn (its
+    // background) shows the second slide in its Next picture.
     std::uint64_t console = 0;
-    QElapsedTimer looked;
-    looked.start();
-    while (!(console = waitForWindow("Slideshow Controller", 0)) && looked.elapsed() < 20000) QThread::msleep(5);
-    ASSERT_NE(console, 0u);
-    looked.restart();
-    int nextShown = 0;
-    while ((nextShown = numberOnConsole(console, false)) != 2 && looked.elapsed() < 100) QThread::msleep(5);
-    EXPECT_EQ(nextShown, 2) << "the console opened without its Next picture";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return (console = waitForWindow("Slideshow Controller", 0)) != 0; }, kHangMs));
+    EXPECT_EQ(nextOnFirstDrawnConsole(console), 2) << "the console opened without its Next picture";
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-large, next enabled, next picture, notes \"Open with the question\""));
     EXPECT_TRUE(waitForColour(kOnSecond, kColours[0]));
     // The first played slide shows the deck's own number, 1: the black lead-in before it counts
@@ -569,7 +669,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     for (int i = 0; i < 3; ++i)
         for (int j = i + 1; j < 3; ++j)
             ASSERT_GT(whiteMismatch(numberField[i], numberField[j]), 400) << i + 1 << " and " << j + 1 << " cannot be told apart";
-    QThread::msleep(300);
+    tvtest::waitUntil([&] { return numberIn(numberFieldOnSecondMonitor()) == 1; }, kHangMs);
     EXPECT_EQ(numberIn(numberFieldOnSecondMonitor()), 1) << "the audience's first slide";
     EXPECT_EQ(numberOnConsole(console, false), 2) << "the console's Next picture on the first slide";
     // The Current picture shows in the notes-small layout.
@@ -579,7 +679,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         ASSERT_TRUE(clickAt(console, QPoint(C::kButtonX[small] + C::kButtonW / 2, C::kButtonY[small] + C::kButtonH / 2)));
     }
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\" notes-small"));
-    QThread::msleep(300);
+    tvtest::waitUntil([&] { return numberOnConsole(console, true) == 1; }, kHangMs);
     EXPECT_EQ(numberOnConsole(console, true), 1) << "the console's Current picture on the first slide";
     const std::uint64_t show = showWindow();
     ASSERT_NE(show, 0u);
@@ -618,7 +718,13 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         ASSERT_TRUE(waitForLog(*p, "console: " + s.state)) << "after " << s.key;
         EXPECT_TRUE(waitForColour(kOnSecond, s.shown)) << "the show after " << s.key;
         if (s.number) {
-            QThread::msleep(300);
+            // The audience's slide and the console's pictures drawn for the step: then each read.
+            tvtest::waitUntil(
+                [&] {
+                    return numberIn(numberFieldOnSecondMonitor()) == s.number && numberOnConsole(console, true) == s.number &&
+                           (s.number >= 3 || numberOnConsole(console, false) == s.number + 1);
+                },
+                kHangMs);
             EXPECT_EQ(numberIn(numberFieldOnSecondMonitor()), s.number) << "the audience after " << s.key;
             EXPECT_EQ(numberOnConsole(console, true), s.number) << "the console's Current picture after " << s.key;
             if (s.number < 3) {
@@ -660,6 +766,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         << "the finished show's office process is left running";
 
     // The console's close box ends the show as well, and the main window comes back.
+    ASSERT_TRUE(backAtMain(main));
     presentShow(main);
     const tvtest::ScreenWatch::Report second = watchStart(*p, kSecond, 0);
     expectOnlyTheShow(second, "from the second press of Present to the first slide");
@@ -679,7 +786,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     // More starts when asked for, each ended with X: what the audience saw over all of them.
     int played = 2;
     for (int i = 0; i < extraStarts(); ++i, ++played) {
-        QThread::msleep(500);
+        ASSERT_TRUE(backAtMain(main));
         presentShow(main);
         starts += watchStart(*p, kSecond, 0);
         ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", kHangMs)) << "start " << played + 1;
@@ -697,6 +804,7 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     expectOnlyTheShow(ends, "over all the ends");
 
     // Again, and the show's office process killed mid-show.
+    ASSERT_TRUE(backAtMain(main));
     presentShow(main);
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 5\"", kHangMs));
     const QList<qint64> office = showOfficeProcesses();
@@ -708,11 +816,17 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
     ASSERT_NE(message, 0u) << "the program did not say the show stopped";
     shot("program-show-lost");
     ASSERT_TRUE(closeWindow(message));
-    // The show stays: its five slides are still in the show pane.
-    QThread::msleep(1000);
-    const QImage fifth = windowPicture(main, QRect(352, 578, 1, 1));
+    ASSERT_TRUE(backAtMain(main));
+    // The show stays: its five slides are still in the show pane, read once the program has taken
+    // the user's next input after the message, the fifth slide's pop-up menu (opened at the slot's
+    // bottom right, right of the place read).
+    ASSERT_TRUE(clickAt(main, {380, 598}, "3"));
+    ASSERT_TRUE(waitForMenu()) << "the show's fifth slide opened no pop-up menu";
+    const QImage fifth = windowPicture(main, QRect(335, 580, 1, 1));
     ASSERT_FALSE(fifth.isNull());
     EXPECT_TRUE(near(QColor(fifth.pixel(0, 0)), kWebColour)) << "the show lost its slides";
+    ASSERT_TRUE(xdotool({"key", "Escape"}));
+    ASSERT_TRUE(waitForMenu(false));
     EXPECT_EQ(tvtest::readAll(kvp), saved);
 
     closeProgram(main, p);
@@ -730,12 +844,13 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs))
         << "the deck was not opened into the bank";
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not draw the deck's slides";
     QElapsedTimer all;
     all.start();
     tvtest::ScreenWatch::Report starts;
     const int kStarts = 20;
     for (int i = 1; i <= kStarts; ++i) {
+        ASSERT_TRUE(backAtMain(main)) << "start " << i;
         ASSERT_TRUE(clickAt(main, kPresentItem));
         starts += watchStart(*p, kSecond, 0, nullptr, kDeckPage);
         ASSERT_TRUE(waitForLog(*p, "console: \"1 of 4\"", kHangMs)) << "start " << i;
@@ -752,8 +867,9 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
 
     // A quick preview of the bank's first slide from its pop-up menu, then File > Exit: the
     // console's pictures, the preview's and every other scratch file directly in "temp" go.
+    ASSERT_TRUE(backAtMain(main));
     ASSERT_TRUE(clickAt(main, kFirstBankSlot, "3"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitForMenu()) << "the bank's slide opened no pop-up menu";
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Down", "Down", "Return"}));  // Quick Slide Preview
     EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/temp/preview.jpg"); }, kHangMs))
         << "no quick preview was made";
@@ -761,9 +877,9 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     for (const char* f : {"currentslide.jpg", "nextslidepreview.jpg"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/temp/" + f)) << "the console made no " << f;
     ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
-    QThread::msleep(400);
+    ASSERT_TRUE(waitForMenu()) << "Alt+F opened no menu";
     ASSERT_TRUE(xdotool({"key", "x"}));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "File > Exit did not end the program";
+    ASSERT_TRUE(p->waitForFinished(kHangMs)) << "File > Exit did not end the program";
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_EQ(QDir(appDir + "/temp").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
@@ -798,20 +914,25 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
 
     // Its four slides into the show, keeping their links; the show saved.
     const QPoint firstBankSlot(433, 188), firstShowSlot(100, 578);
+    ASSERT_TRUE(mainTakesInput(main));
     ASSERT_TRUE(clickAt(main, firstBankSlot));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitForSelectedSlots(main, 1, kBankPage)) << "the click selected no slide";
+    // Ctrl+A goes to the window with the keyboard focus: the main window's, back from the import.
+    ASSERT_TRUE(waitForFocus(main));
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitForSelectedSlots(main, 4, kBankPage)) << "Ctrl+A did not select the document's four slides";
+    ASSERT_TRUE(mainTakesInput(main));
     ASSERT_TRUE(drag(main, firstBankSlot, firstShowSlot, 120));
-    ASSERT_NE(waitForWindow("Links", kHangMs), 0u) << "the linking question was not asked";
-    QThread::msleep(500);
+    const std::uint64_t links = waitForWindow("Links", kHangMs);
+    ASSERT_NE(links, 0u) << "the linking question was not asked";
+    ASSERT_TRUE(waitForFocus(links));
     ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the links to the document
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail4.jpg"); }, kHangMs))
         << "the document's slides did not reach the show";
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitForShowSlot(main, 4)) << "the show does not draw the document's slides";
     ASSERT_TRUE(xdotool({"mousemove", "--window", id, "129", "45", "click", "1"}));
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
-    QThread::msleep(1000);
+    ASSERT_TRUE(backAtMain(main)) << "the main window did not come back after saving";
 
     // Presented: the audience sees the first page on its ground, the console the first slide.
     presentShow(main);
@@ -833,7 +954,6 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     QRect frame;
     tvtest::waitUntil([&] { return (frame = tvtest::frameGeometry(display(), writer)) == kSecond; }, kHangMs);
     EXPECT_EQ(frame, kSecond) << "Writer's window is not over the show's monitor";
-    QThread::msleep(1500);
     shot("program-word-source");
 
     // The next slide closes it.
@@ -897,11 +1017,15 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     for (const Question& q : questions) {
         SCOPED_TRACE(q.what);
         const int slide = int(&q - questions) + 1;
+        // The slide before added, the window takes the next drag: once the bank has taken a click
+        // on the slide (its selection drawn), the drag of it.
+        ASSERT_TRUE(mainTakesInput(main));
+        ASSERT_TRUE(clickAt(main, bankSlot(slide)));
+        ASSERT_TRUE(waitForSelectedSlots(main, 1, kBankPage)) << "the click selected no slide";
         ASSERT_TRUE(drag(main, bankSlot(slide), showSlot(slide), 120));
         const std::uint64_t links = waitForWindow("Links", kHangMs);
         ASSERT_NE(links, 0u) << "the linking question was not asked";
         ASSERT_TRUE(waitForFocus(links));
-        QThread::msleep(500);
         shot(QString("program-links-%1").arg(slide));
         const QSize size = windowSize(links);
         switch (q.way) {
@@ -911,20 +1035,23 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
         case Way::CloseBox: ASSERT_TRUE(closeWindow(links)); break;
         }
         EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Links"); }, kHangMs)) << "the question took no answer";
-        if (q.way == Way::CloseBox) {
-            QThread::msleep(3000);
-            EXPECT_FALSE(QFileInfo::exists(showPicture(slide))) << "a question closed without an answer added the slide";
-            continue;
-        }
+        // (A question closed without an answer: whether it added the slide is known once the
+        // program has taken the next input, below.)
+        if (q.way == Way::CloseBox) continue;
         ++added;
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(slide)); }, kHangMs))
             << "the slide did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_TRUE(waitForShowSlot(main, slide)) << "the show does not draw the slide";
     }
     shot("program-links-added");
+    // Save As, taken by the main window only once it is enabled again after the question closed
+    // without an answer: by the time the show is saved, that question would have added its slide.
+    ASSERT_TRUE(backAtMain(main));
     ASSERT_TRUE(xdotool({"mousemove", "--window", QString::number(main), "129", "45", "click", "1"}));
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
-    QThread::msleep(1000);
+    ASSERT_TRUE(backAtMain(main)) << "the main window did not come back after saving";
+    EXPECT_FALSE(QFileInfo::exists(showPicture(added + 1))) << "a question closed without an answer added the slide";
+    EXPECT_FALSE(showSlotDrawn(main, added + 1)) << "the show draws a slide the closed question added";
 
     // The document moves, outside the program; the show opened again finds its link broken.
     const QString movedDocument = moved + "/Field report.doc";
@@ -936,7 +1063,6 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     const std::uint64_t broken = waitForWindow("Dialog Caption", kHangMs);
     ASSERT_NE(broken, 0u) << "the broken link was not listed";
     ASSERT_TRUE(waitForFocus(broken));
-    QThread::msleep(500);
     shot("program-broken-links");
     ASSERT_TRUE(xdotool({"key", "Return"}));  // Browse
     const std::uint64_t find = waitForWindow("Find Field report.doc", kHangMs);
@@ -944,14 +1070,19 @@ TEST_F(PresentOnTwoMonitors, ADocumentsSlidesComeAsTheLinksQuestionIsAnsweredAnd
     ASSERT_TRUE(typeIntoFileDialog(find, movedDocument));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Find Field report.doc") && !windowShown("Dialog Caption"); }, kHangMs))
         << "the broken-links window stayed after its one link was fixed";
-    QThread::msleep(1000);
+    ASSERT_TRUE(backAtMain(main)) << "the main window did not come back after the link was fixed";
 
     // Presented: the audience sees each slide's link picture as answered; on the first slide the
     // console's source button opens the document at its new place (the old one is gone).
     // The fixed show is saved before it is played, under a name of its own.
-    presentShow(main);
-    const std::uint64_t save = waitForWindow("PRESENT PRESENTATION", kHangMs);
-    ASSERT_NE(save, 0u) << "the show with its fixed link was played without being saved";
+    // Present Show is clicked again when no question came (and no show started) in 3 s, as a user
+    // clicks again: a click right after the broken-links window closed is now and then dropped
+    // with no busy sign on screen to wait for (the main window focused, no dialog, pop-up or
+    // please-wait window up; seen after the Open dialog's name had to be typed twice).
+    ASSERT_TRUE(clickUntilWindow(main, {770, 45}, "PRESENT PRESENTATION", kHangMs))
+        << "the show with its fixed link was played without being saved";
+    const std::uint64_t save = waitForWindow("PRESENT PRESENTATION", 0);
+    ASSERT_NE(save, 0u);
     ASSERT_TRUE(waitForFocus(save));
     shot("program-links-save");
     ASSERT_TRUE(xdotool({"key", "Return"}));
@@ -1040,7 +1171,7 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
 
     // Cancel in the please-wait window while the show's office starts: no show comes, nothing of
     // it is left running, the window is back.
-    QThread::msleep(500);
+    ASSERT_TRUE(backAtMain(main));
     presentShow(main);
     ASSERT_TRUE(waitForLog(*p, "show: starting", kHangMs));
     const std::uint64_t wait = waitForWindow("Please Wait", kHangMs);
@@ -1058,7 +1189,8 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     ASSERT_TRUE(waitForLog(*p, "show: ended, cancelled"));
     EXPECT_FALSE(showSeen) << "a cancelled show was seen";
     EXPECT_EQ(showWindow(), 0u);
-    EXPECT_TRUE(showOfficeProcesses().isEmpty()) << "the cancelled show's office process is left running";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return showOfficeProcesses().isEmpty(); }, kHangMs))
+        << "the cancelled show's office process is left running";
     EXPECT_FALSE(windowShown("Please Wait"));
     EXPECT_TRUE(windowShown(tvtest::kMainWindowTitle));
     shot("program-cancelled");
@@ -1066,7 +1198,7 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
     // More starts when asked for, each ended with Esc.
     int played = 1;
     for (int i = 0; i < extraStarts(); ++i, ++played) {
-        QThread::msleep(500);
+        ASSERT_TRUE(backAtMain(main));
         presentShow(main);
         PleaseWaitSight again;
         starts += watchStart(*p, screen, pid, &again);
@@ -1090,6 +1222,17 @@ TEST_F(PresentOnOneMonitor, TheShowRunsFullScreenAndIsFollowedUntilItEnds) {
 }  // namespace
 
 namespace {
+
+// Whether a picture of the please-wait window shows it drawn: most of it the dialog's light ground.
+bool pleaseWaitDrawn(const QImage& window) {
+    int ground = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const QRgb px = window.pixel(x, y);
+            ground += qRed(px) > 200 && std::abs(qRed(px) - qGreen(px)) < 10 && std::abs(qGreen(px) - qBlue(px)) < 10;
+        }
+    return ground * 10 >= window.width() * window.height() * 6;
+}
 
 // The moments of a start at which Cancel is pressed: a line of the show log, then a share of the
 // time from that line to the next one in a start played through.
@@ -1123,7 +1266,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     ASSERT_NE(main, 0u);
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Alpha.ppt.kvg"); }, kHangMs));
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not draw the deck's slides";
     const qint64 pid = p->processId();
     const QRect screen(0, 0, 1280, 800);
     const QRect mainPlace = tvtest::frameGeometry(display(), main);
@@ -1138,7 +1281,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
     // Two starts, the first of which warms the office up: the later one's times.
     std::map<QString, qint64> at;
     for (int run = 0; run < 2; ++run) {
-        QThread::msleep(800);
+        ASSERT_TRUE(backAtMain(main));
         presentItem();
         if (HasFatalFailure()) return;
         QElapsedTimer played;
@@ -1195,7 +1338,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
         // the log line: the times of the start played through are a guide, and a loaded machine
         // runs each start at another pace.
         for (int attempt = 0; attempt < 6; ++attempt, share = attempt < 3 ? share / 2 : 0) {
-            QThread::msleep(800);
+            ASSERT_TRUE(backAtMain(main)) << "moment " << n;
             presentItem();
             if (HasFatalFailure()) return;
             ASSERT_TRUE(waitForLog(*p, m.after, kHangMs)) << "moment " << n;
@@ -1208,12 +1351,16 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
             const std::uint64_t pleaseWait = waitForWindow("Please Wait", 0);
             const bool look = m.look || press.x() < 0;
             // Cancel, as the screen shows it: its caption, at the window's right, drawn in the
-            // enabled text's black (the window's height changes with its bar: the caption is
-            // looked for, in up to three pictures 30 ms apart, so that a window caught in the
-            // middle of its resize and repaint is looked at again).
+            // enabled text's black. The caption is looked for in up to three pictures 30 ms apart,
+            // so that a window caught in the middle of a repaint is looked at again, and in more
+            // while the window is up and not drawn yet (mapped, its ground not painted: on a busy
+            // machine the program paints it late), until it is drawn or gone.
             QImage seen;
             int captionTop = -1, captionBottom = -1;
-            for (int tries = 0; look && pleaseWait && captionTop < 0 && tries < 3; ++tries) {
+            QElapsedTimer looking;
+            looking.start();
+            for (int tries = 0; look && pleaseWait && captionTop < 0; ++tries) {
+                if (tries >= 3 && (seen.isNull() || pleaseWaitDrawn(seen) || looking.elapsed() > kHangMs)) break;
                 if (tries) QThread::msleep(30);
                 seen = windowPicture(pleaseWait).convertToFormat(QImage::Format_RGB32);
                 for (int y = 0; y < seen.height(); ++y)
@@ -1264,7 +1411,7 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
                     if (showUp) return true;
                     return back >= 0 && endedAfter >= 0 && fromPress.elapsed() >= std::max(back, endedAfter) + 2000;
                 },
-                180000, 5, [&] {
+                kHangMs, 5, [&] {
                     p->waitForReadyRead(0);
                     log += QString::fromLocal8Bit(p->readAllStandardError());
                     if (endedAfter < 0 && log.indexOf("show: ended", logFrom) >= 0) endedAfter = fromPress.elapsed();
