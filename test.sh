@@ -9,6 +9,6 @@ cd build
 # The unit suites run side by side; the suites that drive a real LibreOffice or an X server run
 # one at a time, so that office processes never compete for the machine and time out.
 ctest --output-on-failure -j"$(nproc)" -L unit "$@"
-# Should LibreOffice itself go down during a suite (the program starts it again), the suite gets two
-# more tries; a failure that repeats fails the run.
-ctest --output-on-failure -LE unit --repeat until-pass:3 "$@"
+# Every test waits for the state it acts on, however busy the machine: a failure is a fault to see,
+# and no suite is run again to hide it.
+ctest --output-on-failure -LE unit "$@"
