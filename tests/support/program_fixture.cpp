@@ -556,4 +556,10 @@ QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
     return pids;
 }
 
+bool ProgramSuite::dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const {
+    const QRect bank = bankPage(windowSize(window));
+    return waitForBankSlides(window) && clickAt(window, from) && waitForSelectedSlots(window, 1, bank) &&
+           drag(window, from, to, 120);
+}
+
 }  // namespace tvtest

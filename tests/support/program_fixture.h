@@ -216,6 +216,11 @@ protected:
     // The process numbers of those office processes.
     static QList<qint64> officeProcessesUnder(const QString& folderPath);
 
+    // The bank's slot at `from` clicked once the bank shows its slides and, when it is drawn
+    // selected (the bank has taken the pointer since the opening), dragged to `to`; whether every
+    // step could be taken.
+    bool dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const;
+
     QTemporaryDir folder;
     QString appDir;   // the program's own folder (its working directory)
     QString home;     // its HOME

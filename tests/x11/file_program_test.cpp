@@ -129,7 +129,7 @@ protected:
         const QSize size = windowSize(main);
         const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
         const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
-        ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
+        ASSERT_TRUE(dragBankSlide(main, {bx, by}, {sx, sy}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, kHangMs))
             << "the slide did not reach the show";
         ASSERT_TRUE(waitForShowDrawn()) << "the show does not draw the slide's picture";
@@ -242,7 +242,9 @@ TEST_F(FileProgram, TheSaveQuestionAtTheCloseIsNotAnsweredByEscOrItsCloseButton)
     // takes its input in order, so the question's reaction to a later key (Tab, which moves the
     // focus to its next button and draws it there) shows that it has taken those and kept it.
     const auto questionKept = [&] {
-        if (!waitForFocus(question)) return false;
+        const auto up = [&] { return waitForWindow(title, 0) == question; };
+        tvtest::waitUntil([&] { return !up() || waitForFocus(question, 0); }, kHangMs);
+        if (!up() || !waitForFocus(question, 0)) return false;
         const QImage before = windowPicture(question);
         if (before.isNull() || !xdotool({"key", "Tab"})) return false;
         tvtest::waitUntil(
@@ -251,14 +253,14 @@ TEST_F(FileProgram, TheSaveQuestionAtTheCloseIsNotAnsweredByEscOrItsCloseButton)
                 return now.isNull() || now != before;
             },
             kHangMs);
-        return waitForWindow(title, 0) == question && windowPicture(question) != before;
+        return up() && windowPicture(question) != before;
     };
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(questionKept()) << "Esc took the question away";
-    EXPECT_EQ(process->state(), QProcess::Running) << "Esc ended the program without saving";
+    EXPECT_TRUE(!process->waitForFinished(0) && process->state() == QProcess::Running) << "Esc ended the program without saving";
     ASSERT_TRUE(closeWindow(question));
     EXPECT_TRUE(questionKept()) << "the window manager's close took the question away";
-    EXPECT_EQ(process->state(), QProcess::Running) << "the question's close ended the program without saving";
+    EXPECT_TRUE(!process->waitForFinished(0) && process->state() == QProcess::Running) << "the question's close ended the program without saving";
     keepScreen("exit-question-kept");
 
     // No is still the user's to give: the program ends, the show having been there until then.

@@ -72,8 +72,8 @@ TEST_F(FullVolumeProgram, ASaveWithoutRoomSaysTheDiskIsFull) {
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Pictures.ppt.kvg"); }, kHangMs));
     ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slide";
     const QSize size = windowSize(main);
-    ASSERT_TRUE(drag(main, {size.width() * 375 / 1000, size.height() * 214 / 1000},
-                     {size.width() * 19 / 100, size.height() * 855 / 1000}, 120));
+    ASSERT_TRUE(dragBankSlide(main, {size.width() * 375 / 1000, size.height() * 214 / 1000},
+                              {size.width() * 19 / 100, size.height() * 855 / 1000}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, kHangMs))
         << "the slide did not reach the show";
     // The drop is over once the show draws the slide and the please-wait window has gone.

@@ -47,8 +47,8 @@ protected:
             << "the deck was not opened into the bank";
         ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
         const QSize size = windowSize(main);
-        ASSERT_TRUE(drag(main, {size.width() * 34 / 100, size.height() * 21 / 100},
-                         {size.width() * 19 / 100, size.height() * 86 / 100}, 120));
+        ASSERT_TRUE(dragBankSlide(main, {size.width() * 34 / 100, size.height() * 21 / 100},
+                                  {size.width() * 19 / 100, size.height() * 86 / 100}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); },
                                       kHangMs))
             << "the slide did not reach the show";

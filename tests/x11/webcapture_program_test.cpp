@@ -151,7 +151,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     // A slide of it into the show, and the show saved with Save As: the tree keeps its open
     // folders and its selection.
     // The bank's first slot; the show pane runs along the window's bottom.
-    ASSERT_TRUE(drag(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110), 120));
+    ASSERT_TRUE(dragBankSlide(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110)));
     const std::uint64_t links = waitForWindow("Links", kHangMs);
     ASSERT_NE(links, 0u) << "the linking question was not asked";
     ASSERT_TRUE(waitForFocus(links));
