@@ -557,8 +557,7 @@ QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
 }
 
 bool ProgramSuite::dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const {
-    const QRect bank = bankPage(windowSize(window));
-    return waitForBankSlides(window) && clickAt(window, from) && waitForSelectedSlots(window, 1, bank) &&
+    return waitForBankSlides(window) && clickAt(window, from) && waitForSelectedSlots(window, 1) &&
            drag(window, from, to, 120);
 }
 

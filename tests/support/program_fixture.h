@@ -216,9 +216,9 @@ protected:
     // The process numbers of those office processes.
     static QList<qint64> officeProcessesUnder(const QString& folderPath);
 
-    // The bank's slot at `from` clicked once the bank shows its slides and, when it is drawn
-    // selected (the bank has taken the pointer since the opening), dragged to `to`; whether every
-    // step could be taken.
+    // The bank's slot at `from` clicked once the bank shows its slides and, when it is the one slot
+    // of the window drawn selected (the bank has taken the pointer since the opening), dragged to
+    // `to`; whether every step could be taken.
     bool dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const;
 
     QTemporaryDir folder;
