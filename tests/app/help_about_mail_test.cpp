@@ -9,12 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,9 +90,7 @@ TEST(AboutBox, SystemInfoSaysWhenNoToolIsThereAndStartsOneThatIs) {
     tv::AboutBox box("Tessavue");
     box.sysInfoButton()->click();
     qputenv("PATH", oldPath);
-    const QDeadlineTimer deadline(5000);
-    while (!QFile::exists(marker) && !deadline.hasExpired()) QThread::msleep(10);
-    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_TRUE(tvtest::until([&] { return QFile::exists(marker); })) << "the tool was not started";
     EXPECT_TRUE(boxes.shown().empty());
 }
 

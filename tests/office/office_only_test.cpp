@@ -52,7 +52,7 @@ TEST(OfficeProcess, DiesWhenTheProgramCrashes) {
     ASSERT_EQ(lines.size(), 1) << "the child started one office process";
     const int pid = lines[0].toInt();
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(waitUntilGone(pid, 5000)) << "soffice " << pid << " outlived the crashed program";
+    EXPECT_TRUE(waitUntilGone(pid, tvtest::kHangMs)) << "soffice " << pid << " outlived the crashed program";
     if (!processGone(pid)) ::kill(pid, SIGKILL);
 }
 
@@ -77,7 +77,7 @@ TEST(OfficeProcess, HungOfficeIsALostEngineAfterTheCallTimeout) {
     auto r = engine->addSlide(*p, 1);
     EXPECT_TRUE(r.lost()) << r.message().toStdString();
     EXPECT_LT(t.elapsed(), 15000);
-    EXPECT_TRUE(waitUntilGone(mine[0], 5000));
+    EXPECT_TRUE(waitUntilGone(mine[0], tvtest::kHangMs));
     EXPECT_TRUE(engine->start().ok()) << "and it starts again";
 }
 
@@ -93,7 +93,7 @@ TEST(OfficeProcess, AStartPastItsDeadlineFailsSayingSoAndLeavesNoProcess) {
     EXPECT_EQ(r.message(), "LibreOffice did not answer within 0.001 s");
     for (int pid : officeChildren()) {
         if (!before.contains(pid)) {
-            EXPECT_TRUE(waitUntilGone(pid, 5000)) << "soffice " << pid << " was left running";
+            EXPECT_TRUE(waitUntilGone(pid, tvtest::kHangMs)) << "soffice " << pid << " was left running";
         }
     }
     EXPECT_FALSE(engine->isAlive());
@@ -310,7 +310,7 @@ TEST(OfficeFiles, NoLockFilesBesideOpenDecksAndNoScratchOutsideTheTempFolder) {
     // Killed with the decks open: nothing is left beside them, nor of the process in /tmp.
     const int soffice = mine[0];
     ::kill(soffice, SIGKILL);
-    ASSERT_TRUE(waitUntilGone(soffice, 5000));
+    ASSERT_TRUE(waitUntilGone(soffice, tvtest::kHangMs));
     EXPECT_TRUE(engine->slideCount(*talk).lost());
     EXPECT_TRUE(lockFilesIn(library).isEmpty()) << "after a kill: " << lockFilesIn(library).join(' ').toStdString();
     engine.reset();
@@ -415,7 +415,7 @@ TEST(OfficeFiles, TheOfficesOwnFileOfASaveCutShortGoesWithTheNextStart) {
     std::thread killer([&] {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 60000) {
+        while (t.elapsed() < tvtest::kHangMs) {
             if (!ownFiles().isEmpty()) {
                 ::kill(soffice, SIGKILL);
                 killed = true;
@@ -428,7 +428,7 @@ TEST(OfficeFiles, TheOfficesOwnFileOfASaveCutShortGoesWithTheNextStart) {
     killer.join();
     ASSERT_TRUE(killed) << "the office's own file of the save never appeared beside the deck";
     EXPECT_TRUE(saved.lost());
-    ASSERT_TRUE(waitUntilGone(soffice, 5000));
+    ASSERT_TRUE(waitUntilGone(soffice, tvtest::kHangMs));
     const QStringList left = ownFiles();
     ASSERT_FALSE(left.isEmpty()) << "the kill left nothing to take away";
 

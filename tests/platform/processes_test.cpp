@@ -2,6 +2,9 @@
 // one does not) and its session, also for a process whose name holds brackets and blanks.
 #include "platform/office/leftovers.h"
 #include "platform/processes.h"
+#include "support/test_util.h"
+
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,12 +34,12 @@ pid_t child(const char* name, bool exitAtOnce) {
     return pid;
 }
 
-// Until the child has ended (a zombie), at most 5 s.
+// Until the child has ended (a zombie), or a hang's time has passed.
 void waitForZombie(pid_t pid) {
-    for (int i = 0; i < 500; ++i) {
+    for (QElapsedTimer t; !t.isValid() || t.elapsed() < tvtest::kHangMs; ::usleep(10000)) {
+        if (!t.isValid()) t.start();
         const auto facts = tv::processFacts(pid);
         if (facts && facts->state == 'Z') return;
-        ::usleep(10000);
     }
 }
 

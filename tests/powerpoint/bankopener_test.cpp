@@ -1066,7 +1066,7 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
         if (index != heldSlide) return;
         QElapsedTimer t;
         t.start();
-        while (!released && t.elapsed() < 10000) QThread::msleep(1);
+        while (!released && t.elapsed() < tvtest::kHangMs) QThread::msleep(1);
     };
     tv::office::ThreadedEngine engine(std::move(fake));
     ASSERT_TRUE(engine.start().ok());
@@ -1095,8 +1095,8 @@ TEST(BankThreadedTest, ThePleaseWaitWindowRepaintsAndCancelsDuringAnEngineCall) 
 
 namespace {
 
-// A fake engine whose open() waits (on the engine's own thread) until `release` says so or
-// 10 s have passed.
+// A fake engine whose open() waits (on the engine's own thread) until `release` says so, or a
+// hang's time has passed.
 class HeldOpenEngine : public tvtest::FakeOfficeEngine {
 public:
     tv::office::Result<tv::office::PresentationId> open(const QString& path,
@@ -1104,7 +1104,7 @@ public:
         opening = true;
         QElapsedTimer t;
         t.start();
-        while (!release() && t.elapsed() < 10000) QThread::msleep(1);
+        while (!release() && t.elapsed() < tvtest::kHangMs) QThread::msleep(1);
         opening = false;
         return FakeOfficeEngine::open(path, options);
     }

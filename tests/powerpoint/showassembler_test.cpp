@@ -12,6 +12,7 @@
 #include "support/quiet_assembly_host.h"
 #include "platform/office/threaded_engine.h"
 #include "support/scripted_messages.h"
+#include "support/test_util.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -566,7 +567,7 @@ public:
             heldCount = last - first + 1;
             QElapsedTimer t;
             t.start();
-            while (!released && t.elapsed() < 10000) QThread::msleep(1);
+            while (!released && t.elapsed() < tvtest::kHangMs) QThread::msleep(1);
         }
         return CountingEngine::copySlides(from, first, last, into, at);
     }

@@ -307,10 +307,7 @@ TEST_F(MainWindowTest, OptionsAndTheWindowsPlaceAreWrittenWhenTheyChange) {
         return !p.windowMaximised && p.windowLeft == float(tv::pixelsToTwips(w->normalGeometry().x())) &&
                p.windowWidth == float(tv::pixelsToTwips(700));
     };
-    QElapsedTimer t;
-    t.start();
-    while (!placed() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(placed()) << "the window's place is not on disk";
+    EXPECT_TRUE(tvtest::until(placed)) << "the window's place is not on disk";
 }
 
 TEST_F(MainWindowTest, ARootThatHoldsAFolderGetsNoTypeFolders) {
@@ -816,7 +813,7 @@ TEST_F(MainWindowTest, ACloseDuringAnEngineWaitIsTakenUpWhenTheCallHasReturned) 
                 Qt::QueuedConnection);
             QElapsedTimer t;
             t.start();
-            while (!closeSent && t.elapsed() < 5000) QThread::msleep(1);
+            while (!closeSent && t.elapsed() < tvtest::kHangMs) QThread::msleep(1);
         };
         return std::unique_ptr<tv::office::OfficeEngine>(std::make_unique<tv::office::ThreadedEngine>(std::move(e)));
     });
@@ -831,10 +828,7 @@ TEST_F(MainWindowTest, ACloseDuringAnEngineWaitIsTakenUpWhenTheCallHasReturned) 
     ASSERT_TRUE(closeSent) << "the open did not wait in an event loop";
     EXPECT_FALSE(shutDownDuringTheWait);
 
-    QElapsedTimer t;
-    t.start();
-    while (!w->shutDownDone() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_TRUE(w->shutDownDone()) << "the held close was never taken up";
+    EXPECT_TRUE(tvtest::until([&] { return w->shutDownDone(); })) << "the held close was never taken up";
     EXPECT_EQ(ended, std::vector<int>{0});
     EXPECT_TRUE(watch.quit);
     EXPECT_EQ(watch.startCalls, 1) << "a stopped engine is no lost one";

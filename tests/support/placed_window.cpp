@@ -1,4 +1,5 @@
 #include "support/placed_window.h"
+#include "support/test_util.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -103,7 +104,7 @@ PlacedWindow::PlacedWindow(const QString& display, const QString& title, const Q
     XSync(d, False);
     QElapsedTimer t;
     t.start();
-    while (!shown_ && t.elapsed() < 10000) {
+    while (!shown_ && t.elapsed() < kHangMs) {
         XWindowAttributes attrs;
         shown_ = XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable;
         if (!shown_) QThread::msleep(20);
@@ -111,7 +112,7 @@ PlacedWindow::PlacedWindow(const QString& display, const QString& title, const Q
     // A window manager reparents the window into its frame and may move it once more as it
     // settles: wait until its place holds still.
     QRect last = rootRect(d, w);
-    for (int still = 0; shown_ && still < 5 && t.elapsed() < 10000;) {
+    for (int still = 0; shown_ && still < 5 && t.elapsed() < kHangMs;) {
         QThread::msleep(40);
         const QRect now = rootRect(d, w);
         still = now == last ? still + 1 : 0;

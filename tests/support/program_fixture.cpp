@@ -651,4 +651,9 @@ bool ProgramSuite::waitForControls(std::uint64_t window) const {
     return waitUntil([&] { return controlsEnabled(window); }, kHangMs);
 }
 
+bool ProgramSuite::dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const {
+    return waitForBankSlides(window) && waitForControls(window) && clickUntilSelected(window, from, {}) &&
+           drag(window, from, to, 120);
+}
+
 }  // namespace tvtest

@@ -12,6 +12,7 @@
 //       ASSERT_TRUE(closeWindow(main));
 //       ASSERT_TRUE(p->waitForFinished(30000));
 //   }
+#include "support/test_util.h"
 #include "support/twoheads.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
@@ -75,10 +76,6 @@ inline constexpr const char* kMainWindowTitle = "Tessavue v.4.0.3";
 // The main window as the program opens it on the suite's 1280 x 900 screen without a window
 // manager; the places the program tests point at are in its coordinates.
 inline constexpr QSize kMainWindowSize(1180, 800);
-
-// How long a state a program test waits for may take before the wait gives up: minutes, so that
-// only a hang fails the wait, however busy the machine (the program's speed is the benches').
-inline constexpr int kHangMs = 300000;
 
 // Polls `condition` every 100 ms until it holds or `timeoutMs` has passed; says whether it held.
 // The answer is the poll that ended the wait: asking once more could catch a screen mid-change.
@@ -222,6 +219,11 @@ protected:
     static bool officeRunsUnder(const QString& folderPath);
     // The process numbers of those office processes.
     static QList<qint64> officeProcessesUnder(const QString& folderPath);
+
+    // The bank's slot at `from` clicked once the bank shows its slides and, when it is the one slot
+    // of the window drawn selected (the bank has taken the pointer since the opening), dragged to
+    // `to`; whether every step could be taken.
+    bool dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const;
 
     QTemporaryDir folder;
     QString appDir;   // the program's own folder (its working directory)

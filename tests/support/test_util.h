@@ -12,6 +12,10 @@
 
 namespace tvtest {
 
+// How long a state a test waits for may take before the wait gives up: minutes, so that only a
+// hang fails the wait, however busy the machine (the program's speed is the benches').
+inline constexpr int kHangMs = 300000;
+
 inline QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -35,9 +39,9 @@ inline bool stageSkin(const QString& appPath) {
     return true;
 }
 
-// Lets events run until `condition` holds (10 s at most, or `ms`); whether it did.
+// Lets events run until `condition` holds (kHangMs at most, or `ms`); whether it did.
 template <class Condition>
-bool until(Condition condition, int ms = 10000) {
+bool until(Condition condition, int ms = kHangMs) {
     const QDeadlineTimer deadline(ms);
     QEventLoop loop;
     QTimer poll;

@@ -1,4 +1,5 @@
 #include "support/window_manager.h"
+#include "support/test_util.h"
 
 #include <QElapsedTimer>
 #include <QProcessEnvironment>
@@ -38,13 +39,15 @@ bool managesWindows(const QString& display, int timeoutMs) {
     bool framed = false;
     QElapsedTimer t;
     t.start();
-    while (!framed && t.elapsed() < timeoutMs) {
+    // A window mapped before openbox handles windows is never framed: each try maps another,
+    // and waits longer than the one before for its frame (a busy machine frames slowly).
+    for (int tryMs = 300; !framed && t.elapsed() < timeoutMs; tryMs *= 2) {
         const Window w = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
         XMapWindow(d, w);
         XSync(d, False);
         QElapsedTimer attempt;
         attempt.start();
-        while (!framed && attempt.elapsed() < 300) {
+        while (!framed && attempt.elapsed() < tryMs) {
             Window rootReturn = None, parent = None;
             Window* children = nullptr;
             unsigned int count = 0;
@@ -93,11 +96,11 @@ WindowManager::WindowManager(const QString& display) : process_(std::make_unique
     }
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 10000 && process_->state() == QProcess::Running) {
+    while (t.elapsed() < kHangMs && process_->state() == QProcess::Running) {
         if (windowManagerRuns(display)) {
             // openbox names itself before it handles windows: a window mapped in between stays
             // unmapped. It has started once it frames a window of its own.
-            started_ = managesWindows(display, 10000 - int(t.elapsed()));
+            started_ = managesWindows(display, kHangMs - int(t.elapsed()));
             if (!started_) error_ = "openbox took the screen but frames no window";
             return;
         }

@@ -16,14 +16,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <optional>
 
 namespace {
 
 using tvtest::kAddPptPicture;
+using tvtest::kHangMs;
 using tvtest::redPixels;
 using tvtest::showSlot;
 
@@ -41,22 +43,58 @@ protected:
         ASSERT_TRUE(keepFirstRunWindowSize());
     }
 
-    // Starts the program and waits for its main window at the size this test's places are for.
+    // Starts the program and waits for its main window at the size this test's places are for,
+    // with the library tree's rows drawn.
     void startProgram() {
         process = start();
-        main = waitForWindow(tvtest::kMainWindowTitle);
+        main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
         ASSERT_NE(main, 0u);
-        QThread::msleep(1500);
-        ASSERT_EQ(windowSize(main), tvtest::kMainWindowSize) << "the places of this test are for another size";
+        ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == tvtest::kMainWindowSize; }, kHangMs))
+            << "the places of this test are for another size";
+        ASSERT_TRUE(waitForTreeRows(main)) << "the library tree shows no rows";
     }
     QImage grab() const { return windowPicture(main).convertToFormat(QImage::Format_RGB32); }
     void keepShot(const QString& name) const {
         tvtest::keepScreenshot(grab(), name);
     }
     bool addPptOffered() const { return redPixels(grab().copy(kAddPptPicture)) > 20; }
+    // Whether Add PPT comes to be offered (or, with `offered` false, withdrawn) in time.
+    bool waitForAddPpt(bool offered) const {
+        return tvtest::waitUntil([&] { return addPptOffered() == offered; }, kHangMs);
+    }
+    // Whether the tree comes to highlight a row that `where` accepts (or, with no `where`, none)
+    // in time; that row (or none) in the end.
+    std::optional<int> waitForTreeHighlight(const std::function<bool(int)>& where) const {
+        std::optional<int> row;
+        tvtest::waitUntil(
+            [&] {
+                row = selectedTreeRow(main);
+                return where ? row && where(*row) : !row;
+            },
+            kHangMs);
+        return row;
+    }
+    // File > Save As, from the keyboard: the menu up before its entry's key.
+    void chooseSaveAs() {
+        ASSERT_TRUE(waitForFocus(main));
+        ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
+        ASSERT_TRUE(waitForMenu()) << "the File menu did not open";
+        ASSERT_TRUE(xdotool({"key", "a"}));
+    }
+    // The show's first slot draws the thumbnail file the show made and the please-wait window
+    // has gone: the program has done with the show's change and takes input again.
+    bool waitForShowDrawn() const {
+        return tvtest::waitUntil(
+            [&] {
+                const QImage file = QImage(showPicture(1)).convertToFormat(QImage::Format_RGB32);
+                return !file.isNull() && tvtest::meanDifference(grab().copy(showSlot(1)), file) < 6 &&
+                       !windowShown("Please Wait");
+            },
+            kHangMs);
+    }
     // A box titled `title` answered with `key` once it has the focus.
     bool answer(const QString& title, const QString& key) const {
-        const std::uint64_t box = waitForWindow(title, 30000);
+        const std::uint64_t box = waitForWindow(title, kHangMs);
         return box && waitForFocus(box) && xdotool({"key", key});
     }
     QString showPicture(int k) const { return appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(k); }
@@ -73,7 +111,7 @@ protected:
                 onScreen = grab().copy(showSlot(1));
                 return tvtest::meanDifference(onScreen, file) < 6;
             },
-            5000);
+            kHangMs);
         EXPECT_LT(tvtest::meanDifference(onScreen, file), 6) << when << ": the slot does not show the show's picture";
         EXPECT_LT(tvtest::meanDifference(onScreen, added), 3) << when << ": the slide looks otherwise than when it was added";
     }
@@ -84,17 +122,17 @@ protected:
         ASSERT_TRUE(openFirstTreeItem(main));
         const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
         ASSERT_FALSE(made.isEmpty());
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 30000));
-        QThread::msleep(1000);
-        EXPECT_TRUE(selectedTreeRow(main).has_value()) << "the opened deck's row is not highlighted";
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, kHangMs));
+        ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
+        EXPECT_TRUE(waitForTreeHighlight([](int) { return true; }).has_value()) << "the opened deck's row is not highlighted";
 
         const QSize size = windowSize(main);
         const int bx = size.width() * 375 / 1000, by = size.height() * 214 / 1000;
         const int sx = size.width() * 19 / 100, sy = size.height() * 855 / 1000;
-        ASSERT_TRUE(drag(main, {bx, by}, {sx, sy}, 120));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
+        ASSERT_TRUE(dragBankSlide(main, {bx, by}, {sx, sy}));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, kHangMs))
             << "the slide did not reach the show";
-        QThread::msleep(1000);
+        ASSERT_TRUE(waitForShowDrawn()) << "the show does not draw the slide's picture";
     }
 
     QString decks;
@@ -114,27 +152,29 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     expectShowPicture(added, "added");
 
     // File > Save As: no protection, a name typed in the dialog.
-    ASSERT_TRUE(xdotool({"key", "--window", id, "alt+f"}));
-    QThread::msleep(400);
-    ASSERT_TRUE(xdotool({"key", "a"}));
+    chooseSaveAs();
+    if (HasFatalFailure()) return;
     const QString kvp = appDir + "/library/kept.kvp";
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
     const auto header = tv::readPresentationHeader(kvp);
     ASSERT_TRUE(header.has_value());
     EXPECT_EQ(header->header.slideCount, 1);
-    QThread::msleep(1000);
+    // The save is over once its dialogs and the please-wait window have gone and the main window
+    // has the keys again.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait") && !windowShown("Save Custom Presentation"); },
+                                  kHangMs));
+    ASSERT_TRUE(waitForFocus(main));
 
     // File > New empties the show and the bank: the tree highlights no item of the bank's.
     ASSERT_TRUE(xdotool({"key", "--window", id, "ctrl+n"}));
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(showPicture(1)); }, 15000)) << "the show was not emptied";
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !selectedTreeRow(main).has_value(); }, 5000))
-        << "the tree still highlights the deck the bank let go of";
-    EXPECT_FALSE(addPptOffered()) << "Add PPT is offered with no folder highlighted";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(showPicture(1)); }, kHangMs)) << "the show was not emptied";
+    EXPECT_FALSE(waitForTreeHighlight({}).has_value()) << "the tree still highlights the deck the bank let go of";
+    EXPECT_TRUE(waitForAddPpt(false)) << "Add PPT is offered with no folder highlighted";
     keepShot("file-new.png");
 
     // Closed: the show is saved, so nothing is asked.
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
     EXPECT_EQ(process->exitCode(), 0);
 
     // Started again, the deck opened, then File > Open brings the show back: the bank is
@@ -142,44 +182,43 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     startProgram();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(openFirstTreeItem(main));
-    QThread::msleep(2000);
-    ASSERT_TRUE(selectedTreeRow(main).has_value());
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
+    ASSERT_TRUE(waitForTreeHighlight([](int) { return true; }).has_value()) << "the opened deck's row is not highlighted";
+    ASSERT_TRUE(waitForFocus(main));
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
-    const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", 15000);
+    const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", kHangMs);
     ASSERT_NE(openDialog, 0u);
     ASSERT_TRUE(typeIntoFileDialog(openDialog, kvp));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(showPicture(1)); }, kHangMs))
         << "the show was not opened again";
+    ASSERT_TRUE(waitForShowDrawn()) << "the opened show does not draw its slide";
     EXPECT_FALSE(QFileInfo::exists(showPicture(2)));
-    QThread::msleep(1000);
-    EXPECT_FALSE(selectedTreeRow(main).has_value()) << "the tree still highlights the deck the bank let go of";
+    EXPECT_FALSE(waitForTreeHighlight({}).has_value()) << "the tree still highlights the deck the bank let go of";
     keepShot("file-opened.png");
     expectShowPicture(added, "opened");
 
     // The office goes: the next opening of the deck finds it lost, and the show is rebuilt from
     // its file with its pictures made again; the bank shows nothing, nor does the tree.
-    QProcess pgrep;
-    pgrep.start("pgrep", {"-f", appDir + "/temp"});
-    ASSERT_TRUE(pgrep.waitForFinished(5000));
-    const QList<QByteArray> office = pgrep.readAllStandardOutput().trimmed().split('\n');
-    ASSERT_FALSE(office.isEmpty() || office.first().isEmpty()) << "no office runs for the program";
+    const QList<qint64> office = officeProcessesUnder(appDir);
+    ASSERT_FALSE(office.isEmpty()) << "no office runs for the program";
     const QDateTime before = QFileInfo(showPicture(1)).lastModified();
-    for (const QByteArray& pid : office) ::kill(pid_t(pid.toLongLong()), SIGKILL);
-    QThread::msleep(500);
+    for (const qint64 pid : office) ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, kHangMs)) << "the office outlived its kill";
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "Return")) << "the lost office was not noticed";  // Yes
     ASSERT_TRUE(answer("CUSTOM PRESENTATION REBUILT", "Return"));
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("CUSTOM PRESENTATION REBUILT"); }, 10000));
-    QThread::msleep(1000);
-    EXPECT_NE(QFileInfo(showPicture(1)).lastModified(), before) << "the show's picture was not made again";
-    EXPECT_FALSE(selectedTreeRow(main).has_value()) << "the tree highlights a deck the emptied bank does not show";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("CUSTOM PRESENTATION REBUILT"); }, kHangMs));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo(showPicture(1)).lastModified() != before; }, kHangMs))
+        << "the show's picture was not made again";
+    ASSERT_TRUE(waitForShowDrawn()) << "the rebuilt show does not draw its slide";
+    EXPECT_FALSE(waitForTreeHighlight({}).has_value()) << "the tree highlights a deck the emptied bank does not show";
     keepShot("file-rebuilt.png");
     expectShowPicture(added, "rebuilt");
 
     // The rebuilt show was never saved: closing asks, and No lets the program end.
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(answer("Save Current Presentation", "n"));
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
     EXPECT_EQ(process->exitCode(), 0);
 }
 
@@ -195,23 +234,40 @@ TEST_F(FileProgram, TheSaveQuestionAtTheCloseIsNotAnsweredByEscOrItsCloseButton)
 
     const QString title = "Save Current Presentation";
     ASSERT_TRUE(closeWindow(main));
-    const std::uint64_t question = waitForWindow(title, 30000);
+    const std::uint64_t question = waitForWindow(title, kHangMs);
     ASSERT_NE(question, 0u) << "closing an unsaved show asked nothing";
     ASSERT_TRUE(waitForFocus(question));
     keepScreen("exit-question");
+    // Whether the question is still up once the program has taken what came before: the program
+    // takes its input in order, so the question's reaction to a later key (Tab, which moves the
+    // focus to its next button and draws it there) shows that it has taken those and kept it.
+    const auto questionKept = [&] {
+        const auto up = [&] { return waitForWindow(title, 0) == question; };
+        tvtest::waitUntil([&] { return !up() || waitForFocus(question, 0); }, kHangMs);
+        if (!up() || !waitForFocus(question, 0)) return false;
+        const QImage before = windowPicture(question);
+        if (before.isNull() || !xdotool({"key", "Tab"})) return false;
+        tvtest::waitUntil(
+            [&] {
+                const QImage now = windowPicture(question);
+                return now.isNull() || now != before;
+            },
+            kHangMs);
+        return up() && windowPicture(question) != before;
+    };
     ASSERT_TRUE(xdotool({"key", "Escape"}));
-    EXPECT_FALSE(process->waitForFinished(1500)) << "Esc ended the program without saving";
-    EXPECT_TRUE(windowShown(title)) << "Esc took the question away";
+    EXPECT_TRUE(questionKept()) << "Esc took the question away";
+    EXPECT_TRUE(!process->waitForFinished(0) && process->state() == QProcess::Running) << "Esc ended the program without saving";
     ASSERT_TRUE(closeWindow(question));
-    EXPECT_FALSE(process->waitForFinished(1500)) << "the question's close ended the program without saving";
-    EXPECT_TRUE(windowShown(title)) << "the window manager's close took the question away";
+    EXPECT_TRUE(questionKept()) << "the window manager's close took the question away";
+    EXPECT_TRUE(!process->waitForFinished(0) && process->state() == QProcess::Running) << "the question's close ended the program without saving";
     keepScreen("exit-question-kept");
 
     // No is still the user's to give: the program ends, the show having been there until then.
     EXPECT_TRUE(QFileInfo::exists(showPicture(1))) << "the show was let go while the question was up";
     EXPECT_LT(tvtest::meanDifference(grab().copy(showSlot(1)), before), 3) << "the show's slot changed";
     ASSERT_TRUE(answer(title, "n"));
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
     EXPECT_EQ(process->exitCode(), 0);
 }
 
@@ -224,36 +280,36 @@ TEST_F(FileProgram, TheAddButtonsFollowTheFolderANewFolderOrADeleteLeavesHighlig
 
     // The folder's pop-up menu, its first entry: New Folder, named at once.
     ASSERT_TRUE(clickAt(main, kTreeFirstFolder, "3"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitForMenu()) << "the folder's pop-up menu did not open";
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Return"}));
-    const std::uint64_t naming = waitForWindow("New Folder", 30000);
+    const std::uint64_t naming = waitForWindow("New Folder", kHangMs);
     ASSERT_NE(naming, 0u);
     ASSERT_TRUE(typeInto(naming, "Talks"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo(decks + "/Talks").isDir(); }, 10000)) << "no folder was made";
-    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("New Folder"); }, 10000));
-    QThread::msleep(800);
-    const std::optional<int> talks = selectedTreeRow(main);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo(decks + "/Talks").isDir(); }, kHangMs)) << "no folder was made";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("New Folder"); }, kHangMs));
+    // The new folder's row comes below its parent's (whose row the pop-up menu's click highlights).
+    const std::optional<int> talks = waitForTreeHighlight([](int row) { return row > kTreeFirstFolder.y() + 6; });
     ASSERT_TRUE(talks.has_value()) << "the new folder is not highlighted";
-    EXPECT_GT(*talks, kTreeFirstFolder.y()) << "the highlight is not on the new folder below its parent";
-    EXPECT_TRUE(addPptOffered()) << "the new folder is highlighted and Add PPT is not offered";
+    EXPECT_GT(*talks, kTreeFirstFolder.y() + 6) << "the highlight is not on the new folder below its parent";
+    EXPECT_TRUE(waitForAddPpt(true)) << "the new folder is highlighted and Add PPT is not offered";
     keepShot("tree-new-folder.png");
 
     // Its own pop-up menu, Delete (the third entry from the end), Yes: its parent is highlighted.
     ASSERT_TRUE(clickAt(main, {kTreeFirstFolder.x() + 20, *talks}, "3"));
-    QThread::msleep(600);
+    ASSERT_TRUE(waitForMenu()) << "the new folder's pop-up menu did not open";
     ASSERT_TRUE(xdotool({"key", "--delay", "150", "Up", "Up", "Up", "Return"}));
     ASSERT_TRUE(answer("DELETE", "Return"));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(decks + "/Talks"); }, 10000)) << "the folder stayed";
-    QThread::msleep(800);
-    const std::optional<int> parent = selectedTreeRow(main);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !QFileInfo::exists(decks + "/Talks"); }, kHangMs)) << "the folder stayed";
+    const std::optional<int> parent =
+        waitForTreeHighlight([](int row) { return std::abs(row - kTreeFirstFolder.y()) < 6; });
     ASSERT_TRUE(parent.has_value()) << "no folder is highlighted after the delete";
     EXPECT_LT(std::abs(*parent - kTreeFirstFolder.y()), 6) << "the highlight is not on the deleted folder's parent";
-    EXPECT_TRUE(addPptOffered()) << "the parent is highlighted and Add PPT is not offered";
+    EXPECT_TRUE(waitForAddPpt(true)) << "the parent is highlighted and Add PPT is not offered";
     keepShot("tree-deleted.png");
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
     EXPECT_EQ(process->exitCode(), 0);
 }
 

@@ -16,10 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
+
+using tvtest::kHangMs;
 
 class FullVolumeProgram : public tvtest::OnDesktop<tvtest::XServer, tvtest::ProgramSuite, 1280, 900> {
 protected:
@@ -63,47 +64,58 @@ TEST_F(FullVolumeProgram, ASaveWithoutRoomSaysTheDiskIsFull) {
     if (!volume.available()) GTEST_SKIP() << "a small volume cannot be mounted here";
 
     auto process = start();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1500);
-    ASSERT_EQ(windowSize(main), tvtest::kMainWindowSize) << "the places of this test are for another size";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == tvtest::kMainWindowSize; }, kHangMs))
+        << "the places of this test are for another size";
     ASSERT_TRUE(openFirstTreeItem(main));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Pictures.ppt.kvg"); }, 60000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Pictures.ppt.kvg"); }, kHangMs));
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slide";
     const QSize size = windowSize(main);
-    ASSERT_TRUE(drag(main, {size.width() * 375 / 1000, size.height() * 214 / 1000},
-                     {size.width() * 19 / 100, size.height() * 855 / 1000}, 120));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(dragBankSlide(main, {size.width() * 375 / 1000, size.height() * 214 / 1000},
+                              {size.width() * 19 / 100, size.height() * 855 / 1000}));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, kHangMs))
         << "the slide did not reach the show";
-    QThread::msleep(1000);
+    // The drop is over once the show draws the slide and the please-wait window has gone.
+    ASSERT_TRUE(waitForPicture(main, tvtest::showSlot(1), tvtest::kShowGround)) << "the show does not draw the slide";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
     keepScreen("full-volume-show");
 
     for (const char* ext : {"ppt", "kvp"}) {
         SCOPED_TRACE(ext);
-        const QString id = QString::number(main);
-        ASSERT_TRUE(xdotool({"key", "--window", id, "alt+f"}));
-        QThread::msleep(400);
+        // File > Save As from the keyboard, once the main window has the keys: the menu up
+        // before its entry's key.
+        ASSERT_TRUE(waitForFocus(main));
+        ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
+        ASSERT_TRUE(waitForMenu()) << "the File menu did not open";
         ASSERT_TRUE(xdotool({"key", "a"}));
         ASSERT_TRUE(answerSaveAsUnprotected(small + "/talk." + ext));
-        const std::uint64_t report = waitForWindow("ERROR: 61", 60000);
+        // A report comes: that the disk is full, or another one.
+        tvtest::waitUntil([&] { return windowShown("ERROR: 61") || windowShown("ERROR: 75"); }, kHangMs);
+        const std::uint64_t report = waitForWindow("ERROR: 61", 0);
         EXPECT_NE(report, 0u) << "no report that the disk is full";
         EXPECT_FALSE(windowShown("ERROR: 75"));
         keepScreen(QString("full-volume-%1").arg(ext));
         if (report) {
             ASSERT_TRUE(waitForFocus(report));
             ASSERT_TRUE(xdotool({"key", "Return"}));
-            EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("ERROR: 61"); }, 10000));
+            EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("ERROR: 61"); }, kHangMs));
         }
-        EXPECT_EQ(QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{});
+        // The failed save's file is taken away.
+        const auto left = [&] { return QDir(small).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+        tvtest::waitUntil([&] { return left().isEmpty(); }, kHangMs);
+        EXPECT_EQ(left(), QStringList{});
         tv::DiskSpaceInfo space;
         ASSERT_TRUE(tv::getFreeDiskSpace(small, space));
         EXPECT_GT(space.freeKB, 1300) << "the volume was not left as it was";
     }
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_NE(waitForWindow("Save Current Presentation", 15000), 0u);
+    const std::uint64_t question = waitForWindow("Save Current Presentation", kHangMs);
+    ASSERT_NE(question, 0u);
+    ASSERT_TRUE(waitForFocus(question));
     ASSERT_TRUE(xdotool({"key", "n"}));
-    ASSERT_TRUE(process->waitForFinished(30000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
 }
 
 // The program's scratch folder on a full volume at the start: the office finds no room for its
@@ -119,13 +131,14 @@ TEST_F(FullFolderAtStart, TheOfficeWithNoRoomForItsWorkingFilesSaysTheDiskIsFull
     ASSERT_TRUE(volume.fill());
 
     auto process = start();
-    const std::uint64_t report = waitForWindow("ERROR: 61", 60000);
+    tvtest::waitUntil([&] { return windowShown("ERROR: 61") || windowShown("LIBREOFFICE IMPRESS ERROR"); }, kHangMs);
+    const std::uint64_t report = waitForWindow("ERROR: 61", 0);
     keepScreen("full-folder-at-start");
     ASSERT_NE(report, 0u) << (windowShown("LIBREOFFICE IMPRESS ERROR") ? "the office was said to be missing"
                                                                        : "no report that the disk is full");
     ASSERT_TRUE(waitForFocus(report));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    ASSERT_TRUE(process->waitForFinished(30000)) << "the program did not end";
+    ASSERT_TRUE(process->waitForFinished(kHangMs)) << "the program did not end";
     EXPECT_NE(process->exitCode(), 0);
     EXPECT_FALSE(officeRunsUnder(appDir)) << "an office was left running";
 }

@@ -12,12 +12,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+// Xlib's macros clash with names in GoogleTest and Qt: include it last.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
+
+using tvtest::kHangMs;
 
 class OfficeLossProgram : public tvtest::OnDesktop<tvtest::XServer> {
 protected:
@@ -33,22 +37,49 @@ protected:
     // show; the main window, as openbox shows it (maximized), into `main`.
     void startWithAShow(tvtest::ProgramProcess& p, std::uint64_t& main, const tvtest::ProgramStart& how = {}) {
         p = start(how);
-        main = waitForWindow(tvtest::kMainWindowTitle);
+        main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
         ASSERT_NE(main, 0u);
-        QThread::msleep(2000);
+        ASSERT_TRUE(tvtest::waitUntil([&] { return maximized(main); }, kHangMs)) << "openbox did not maximize the window";
         ASSERT_TRUE(openFirstTreeItem(main));
         const QStringList made = QDir(decks).entryList({"*.ppt"}, QDir::Files, QDir::Name);
         ASSERT_FALSE(made.isEmpty());
-        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, 60000))
+        ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/" + made.first() + ".kvg"); }, kHangMs))
             << "the deck was not opened into the bank";
-        QThread::msleep(1500);
+        ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
         const QSize size = windowSize(main);
-        ASSERT_TRUE(drag(main, {size.width() * 34 / 100, size.height() * 21 / 100},
-                         {size.width() * 19 / 100, size.height() * 86 / 100}, 120));
+        ASSERT_TRUE(dragBankSlide(main, {size.width() * 34 / 100, size.height() * 21 / 100},
+                                  {size.width() * 19 / 100, size.height() * 86 / 100}));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); },
-                                      30000))
+                                      kHangMs))
             << "the slide did not reach the show";
-        QThread::msleep(1000);
+        // The drop is over once the show draws the slide (the show keeps its place above the
+        // window's bottom edge) and the please-wait window has gone.
+        const QRect slot = tvtest::showSlot(1).translated(0, size.height() - tvtest::kMainWindowSize.height());
+        ASSERT_TRUE(waitForPicture(main, slot, tvtest::kShowGround)) << "the show does not draw the slide";
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
+    }
+
+    // Whether the window manager shows the window maximized (_NET_WM_STATE).
+    bool maximized(std::uint64_t window) const {
+        Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+        if (!d) return false;
+        const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+        const Atom vertical = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+        const Atom horizontal = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        int found = 0;
+        if (XGetWindowProperty(d, Window(window), state, 0, 64, False, XA_ATOM, &type, &format, &items, &left, &data) ==
+                Success &&
+            data) {
+            const Atom* atoms = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < items; ++i) found += atoms[i] == vertical || atoms[i] == horizontal;
+            XFree(data);
+        }
+        XCloseDisplay(d);
+        return found == 2;
     }
 
     // Ends the program's office process as a crash would; whether it is gone in time.
@@ -56,14 +87,14 @@ protected:
         const QList<qint64> pids = officeProcessesUnder(appDir);
         if (pids.isEmpty()) return false;
         for (qint64 pid : pids) ::kill(pid_t(pid), SIGKILL);
-        return tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, 10000);
+        return tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, kHangMs);
     }
 
-    // File > Save As, from the keyboard.
+    // File > Save As, from the keyboard, once the main window has the keys: the menu up before
+    // its entry's key.
     bool chooseSaveAs(std::uint64_t main) const {
-        if (!xdotool({"key", "--window", QString::number(main), "alt+f"})) return false;
-        QThread::msleep(400);
-        return xdotool({"key", "a"});
+        return waitForFocus(main) && xdotool({"key", "--window", QString::number(main), "alt+f"}) && waitForMenu() &&
+               xdotool({"key", "a"});
     }
 
     // The titles of the windows on the screen other than the main window.
@@ -95,11 +126,11 @@ TEST_F(OfficeLossProgram, AltF4AfterTheOfficeWasLostAsksOnceAndTheProgramEndsAft
 
     ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(main)}));
     ASSERT_TRUE(xdotool({"key", "alt+F4"}));
-    ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", 30000), 0u) << "no question; the screen shows: "
+    ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", kHangMs), 0u) << "no question; the screen shows: "
                                                                       << otherTitles().join(", ").toStdString();
     keepScreen("lost-office-close-question");
     ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "n"));
-    ASSERT_TRUE(p->waitForFinished(30000)) << "the program did not end; the screen shows: "
+    ASSERT_TRUE(p->waitForFinished(kHangMs)) << "the program did not end; the screen shows: "
                                            << otherTitles().join(", ").toStdString();
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
@@ -120,24 +151,46 @@ TEST_F(OfficeLossProgram, AnOfficeLostDuringASaveGivesOneQuestionAndNothingBefor
     const QString kvp = appDir + "/library/kept.kvp";
     ASSERT_TRUE(chooseSaveAs(main));
     ASSERT_TRUE(answerSaveAsUnprotected(kvp));
-    ASSERT_NE(waitForWindow("Please Wait", 15000), 0u) << "the save did not start";
-    QThread::msleep(1000);
+    // The program shows the please-wait window and asks the engine to save in one go: once the
+    // window is up, the save is with the engine, whose slowed save (8 s, a switch of the
+    // program's) lasts well past the kill.
+    ASSERT_NE(waitForWindow("Please Wait", kHangMs), 0u) << "the save did not start";
     ASSERT_TRUE(killOffice());
 
-    ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", 60000), 0u) << "no question; the screen shows: "
-                                                                      << otherTitles().join(", ").toStdString();
+    ASSERT_NE(waitForWindow("CUSTOM PRESENTATION FAILED", kHangMs), 0u) << "no question; the screen shows: "
+                                                                        << otherTitles().join(", ").toStdString();
     keepScreen("lost-office-save-question");
     EXPECT_EQ(otherTitles(), QStringList{"CUSTOM PRESENTATION FAILED"});
     ASSERT_TRUE(answer("CUSTOM PRESENTATION FAILED", "n"));
-    QThread::msleep(3000);
-    EXPECT_EQ(otherTitles(), QStringList{}) << "a further message followed the answer";
-    EXPECT_FALSE(QFileInfo::exists(kvp));
-    EXPECT_TRUE(officeRunsUnder(appDir)) << "the office was not started again";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("CUSTOM PRESENTATION FAILED"); }, kHangMs));
+    EXPECT_TRUE(tvtest::waitUntil([&] { return officeRunsUnder(appDir); }, kHangMs)) << "the office was not started again";
 
-    // The show is empty now: the window closes without a question.
+    // The show is empty now: the window closes without a question. Whatever the program would say
+    // after the answer comes before its window closes and it ends, so every window seen until
+    // then is kept: none but the please-wait window may come.
+    QStringList seen;
+    const auto lookAtTheScreen = [&] {
+        for (const QString& title : otherTitles())
+            if (title != "Please Wait" && !seen.contains(title)) seen << title;
+    };
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] {
+            lookAtTheScreen();
+            return !windowShown("Please Wait");
+        },
+        kHangMs));
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000));
+    // A message would hold the program up: the look ends once it has ended or one has come.
+    tvtest::waitUntil(
+        [&] {
+            lookAtTheScreen();
+            return !seen.isEmpty() || p->waitForFinished(100);
+        },
+        kHangMs);
+    EXPECT_EQ(seen, QStringList{}) << "a further message followed the answer";
+    ASSERT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(kHangMs));
     EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(kvp));
 }
 
 // A run cut short left its scratch files and what its saves were writing in "temp", and a
@@ -164,11 +217,13 @@ TEST_F(OfficeLossProgram, WhatSavesCutShortLeftGoesAtTheStartAndWithTheNextSaveO
     // Saved as a plain deck under the name whose unfinished save lies beside it.
     ASSERT_TRUE(chooseSaveAs(main));
     ASSERT_TRUE(saveAsUnprotected(deck)) << "nothing was saved";
+    // The save is over once the please-wait window has gone.
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
     EXPECT_FALSE(QFileInfo::exists(unfinished));
     for (const QString& f : besideOthers) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(p->waitForFinished(30000));
+    ASSERT_TRUE(p->waitForFinished(kHangMs));
 }
 
 }  // namespace

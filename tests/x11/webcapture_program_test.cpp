@@ -8,16 +8,19 @@
 #include "support/test_util.h"
 #include "loopback_http.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace {
+
+using tvtest::kHangMs;
 
 class WebCaptureProgram : public tvtest::ProgramSuite {
 protected:
@@ -40,19 +43,38 @@ protected:
         process = start(how);
     }
 
-    // Goes to a page in the capture window, waits until the page was served and drawn, captures.
-    void captureAt(std::uint64_t browser, tvtest::LoopbackHttp& http, const QString& path) {
+    // Goes to a page in the capture window, waits until the page was served and drawn (its
+    // ground, `colour`, over a good part of the window), captures.
+    void captureAt(std::uint64_t browser, tvtest::LoopbackHttp& http, const QString& path, QRgb colour) {
         const int before = int(http.requests().count(path));
         ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(browser)}));
         ASSERT_TRUE(typeInto(browser, http.url(path)));
         ASSERT_TRUE(xdotool({"key", "Return"}));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return http.requests().count(path) > before; }, 20000)) << "not served";
-        QThread::msleep(2500);  // the page is drawn
+        ASSERT_TRUE(tvtest::waitUntil([&] { return http.requests().count(path) > before; }, kHangMs)) << "not served";
+        ASSERT_TRUE(tvtest::waitUntil([&] { return pageDrawn(browser, colour); }, kHangMs)) << "the page is not drawn";
+        ASSERT_TRUE(waitForFocus(browser));
         ASSERT_TRUE(xdotool({"key", "ctrl+shift+c"}));
+    }
+
+    // Whether the window shows a page of ground `colour` on a third of its pixels at least.
+    bool pageDrawn(std::uint64_t window, QRgb colour) const {
+        const QImage picture = windowPicture(window);
+        if (picture.isNull()) return false;
+        int ground = 0;
+        for (int y = 0; y < picture.height(); y += 2)
+            for (int x = 0; x < picture.width(); x += 2) {
+                const QRgb px = picture.pixel(x, y);
+                ground += std::abs(qRed(px) - qRed(colour)) <= 8 && std::abs(qGreen(px) - qGreen(colour)) <= 8 &&
+                          std::abs(qBlue(px) - qBlue(colour)) <= 8;
+            }
+        return ground * 4 * 3 >= picture.width() * picture.height();
     }
 
     tvtest::ProgramProcess process;
 };
+
+// The grounds of the two pages served.
+constexpr QRgb kPageOne = 0xffb03020, kPageTwo = 0xff2050b0;
 
 QByteArray page(const char* colour, const char* heading) {
     return QByteArray("<html><body style='margin:0;background:") + colour + "'><h1 style='color:white'>" + heading +
@@ -68,43 +90,60 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     ASSERT_TRUE(useLibraryRoot(library));
 
     startProgram();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1000);
-    // The folder in the tree, then Import > Web Pages (the second entry of that menu).
+    // The folder in the tree (the third row once the first folder is open), then Import > Web
+    // Pages (the second entry of that menu).
     ASSERT_TRUE(openFirstTreeItem(main));
-    const std::optional<int> folderRow = selectedTreeRow(main);
-    ASSERT_TRUE(folderRow.has_value()) << "the folder is not selected";
-    ASSERT_TRUE(xdotool({"key", "--delay", "300", "alt+i", "Down", "Return"}));
-    const std::uint64_t browser = waitForWindow("Web Browser", 30000);
+    std::optional<int> folderRow;
+    ASSERT_TRUE(tvtest::waitUntil(
+        [&] {
+            const std::vector<int> rows = treeRows(main);
+            folderRow = selectedTreeRow(main);
+            return rows.size() >= 3 && folderRow && std::abs(*folderRow - rows[2]) < 6;
+        },
+        kHangMs))
+        << "the folder is not selected";
+    ASSERT_TRUE(xdotool({"key", "alt+i"}));
+    ASSERT_TRUE(waitForMenu()) << "the Import menu did not open";
+    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Return"}));
+    const std::uint64_t browser = waitForWindow("Web Browser", kHangMs);
     ASSERT_NE(browser, 0u) << "the capture window did not open";
 
-    captureAt(browser, http, "/one.htm");
-    const std::uint64_t destination = waitForWindow("Capture Web Pages", 20000);
+    captureAt(browser, http, "/one.htm", kPageOne);
+    if (HasFatalFailure()) return;
+    const std::uint64_t destination = waitForWindow("Capture Web Pages", kHangMs);
     ASSERT_NE(destination, 0u) << "the first capture did not ask where to";
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(destination)}));
     ASSERT_TRUE(typeInto(destination, "trip"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
-    std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
+    std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, kHangMs);
     ASSERT_NE(done, 0u) << "the first capture was not reported";
     ASSERT_TRUE(closeWindow(done));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, kHangMs));
 
-    captureAt(browser, http, "/two.htm");
-    done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
+    captureAt(browser, http, "/two.htm", kPageTwo);
+    if (HasFatalFailure()) return;
+    done = waitForWindow(tv::capture::kPageCapturedTitle, kHangMs);
     ASSERT_NE(done, 0u) << "the second capture was not reported";
     EXPECT_FALSE(windowShown("Capture Web Pages")) << "the second capture asked again";
     ASSERT_TRUE(closeWindow(done));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, kHangMs));
 
     // Closing the window opens the new presentation from the tree: its thumbnails are made, and
     // its row, just below its folder's, is the one selected.
     ASSERT_TRUE(closeWindow(browser));
     const QString target = library + "/Web Slides/2024/trip.kv3";
-    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, 60000))
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(target + ".kvg"); }, kHangMs))
         << "the captured presentation was not opened in the bank";
-    QThread::msleep(1500);
-    const std::optional<int> itemRow = selectedTreeRow(main);
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the captured presentation";
+    std::optional<int> itemRow;
+    tvtest::waitUntil(
+        [&] {
+            itemRow = selectedTreeRow(main);
+            return itemRow && *itemRow > *folderRow + 5 && *itemRow < *folderRow + 40;
+        },
+        kHangMs);
     ASSERT_TRUE(itemRow.has_value()) << "no row is selected after the capture";
     EXPECT_GT(*itemRow, *folderRow + 5) << "the captured presentation is not the row selected";
     EXPECT_LT(*itemRow, *folderRow + 40) << "the captured presentation is not the row selected";
@@ -112,23 +151,28 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
     // A slide of it into the show, and the show saved with Save As: the tree keeps its open
     // folders and its selection.
     // The bank's first slot; the show pane runs along the window's bottom.
-    ASSERT_TRUE(drag(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110), 120));
-    ASSERT_NE(waitForWindow("Links", 15000), 0u) << "the linking question was not asked";
-    QThread::msleep(500);
+    ASSERT_TRUE(dragBankSlide(main, QPoint(433, 188), QPoint(120, windowSize(main).height() - 110)));
+    const std::uint64_t links = waitForWindow("Links", kHangMs);
+    ASSERT_NE(links, 0u) << "the linking question was not asked";
+    ASSERT_TRUE(waitForFocus(links));
     ASSERT_TRUE(xdotool({"key", "Return"}));  // keep the link to the page
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, 30000))
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); }, kHangMs))
         << "the slide did not reach the show";
-    QThread::msleep(1000);
+    // The drop is over once the show draws the slide and the please-wait window has gone.
+    const QRect slot = tvtest::showSlot(1).translated(0, windowSize(main).height() - tvtest::kMainWindowSize.height());
+    ASSERT_TRUE(waitForPicture(main, slot, tvtest::kShowGround)) << "the show does not draw the slide";
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
     ASSERT_TRUE(clickAt(main, {129, 45}));
     const QString kvp = folder.path() + "/captured.kvp";
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";
-    QThread::msleep(1500);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
+    tvtest::waitUntil([&] { return selectedTreeRow(main) == itemRow; }, kHangMs);
     EXPECT_EQ(selectedTreeRow(main), itemRow) << "the save lost the tree's open folders or its selection";
     for (const char* f : {"web_1.bmp", "weblarge_1.bmp", "web_3.bmp", "weblarge_3.bmp"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/html/" + f)) << f;
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(60000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
 
     // The saved presentation, as the office engine reads it back.
     auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/reader");
@@ -177,63 +221,69 @@ TEST_F(WebCaptureProgram, TheTreesWebEntriesOpenTheCaptureWindowForTheirNode) {
     ASSERT_TRUE(useLibraryRoot(library));
 
     startProgram();
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
     ASSERT_NE(main, 0u);
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitForTreeRows(main)) << "the library tree shows no rows";
     const QSize size = windowSize(main);
     // A row of the tree chosen as a user does: a click on the tree's empty part, then its caption.
     const auto rowOf = [&](const QString& caption) -> int { return treeRowByCaption(main, caption).value_or(-1); };
     // The node's pop-up menu, and its entry `down` enabled entries from the top.
     const auto chooseFromPopup = [&](int row, int down) {
-        if (!clickAt(main, {size.width() * 10 / 100, row}, "3")) return false;
-        QThread::msleep(700);
+        if (!clickAt(main, {size.width() * 10 / 100, row}, "3") || !waitForMenu()) return false;
         QStringList keys{"key", "--delay", "150"};
         for (int i = 0; i < down; ++i) keys << "Down";
         return xdotool(keys << "Return");
     };
     const auto closeAfterCapture = [&] {
-        const std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, 60000);
+        const std::uint64_t done = waitForWindow(tv::capture::kPageCapturedTitle, kHangMs);
         ASSERT_NE(done, 0u) << "the capture was not reported";
         ASSERT_TRUE(closeWindow(done));
-        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, 10000));
+        ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown(tv::capture::kPageCapturedTitle); }, kHangMs));
     };
 
     // The folder: New Folder and the three Add entries before it are on.
     const int folderRow = rowOf("Web");
     ASSERT_GT(folderRow, 0) << "the folder is not selected";
     ASSERT_TRUE(chooseFromPopup(folderRow, 5));
-    std::uint64_t browser = waitForWindow("Web Browser", 30000);
+    std::uint64_t browser = waitForWindow("Web Browser", kHangMs);
     ASSERT_NE(browser, 0u) << "Add New Web Page Presentation did not open the capture window";
-    captureAt(browser, http, "/one.htm");
-    const std::uint64_t destination = waitForWindow("Capture Web Pages", 20000);
+    captureAt(browser, http, "/one.htm", kPageOne);
+    if (HasFatalFailure()) return;
+    const std::uint64_t destination = waitForWindow("Capture Web Pages", kHangMs);
     ASSERT_NE(destination, 0u) << "the capture did not ask for a presentation of the folder";
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(destination)}));
     ASSERT_TRUE(typeInto(destination, "fresh"));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     closeAfterCapture();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(closeWindow(browser));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, 10000));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, kHangMs));
     EXPECT_TRUE(QFileInfo::exists(webFolder + "/fresh.kv3")) << "the capture did not go into the folder";
     // The new presentation opens in the bank from the tree.
-    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(webFolder + "/fresh.kv3.kvg"); }, 60000));
-    QThread::msleep(1500);
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(webFolder + "/fresh.kv3.kvg"); }, kHangMs));
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the new presentation";
 
     // The web capture presentation: its Add More entry is the first one on.
     const QByteArray tripBefore = tvtest::readAll(trip);
     const int tripRow = rowOf("trip");
     ASSERT_GT(tripRow, 0) << "the web capture presentation is not selected";
     ASSERT_TRUE(chooseFromPopup(tripRow, 1));
-    browser = waitForWindow("Web Browser", 30000);
+    browser = waitForWindow("Web Browser", kHangMs);
     ASSERT_NE(browser, 0u) << "Add More Web Pages to this Presentation did not open the capture window";
-    captureAt(browser, http, "/two.htm");
+    captureAt(browser, http, "/two.htm", kPageTwo);
+    if (HasFatalFailure()) return;
     closeAfterCapture();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(windowShown("Capture Web Pages")) << "adding to the selected presentation asked where to";
+    const QDateTime sheetBefore = QFileInfo(trip + ".kvg").lastModified();
     ASSERT_TRUE(closeWindow(browser));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, 10000));
-    QThread::msleep(1500);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Web Browser"); }, kHangMs));
+    // The program opens the presentation added to in the bank.
+    EXPECT_TRUE(tvtest::waitUntil([&] { return QFileInfo(trip + ".kvg").lastModified() != sheetBefore; }, kHangMs));
+    ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the presentation added to";
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(60000));
+    ASSERT_TRUE(process->waitForFinished(kHangMs));
 
     auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/reader");
     QDir().mkpath(folder.path() + "/reader/temp");
