@@ -35,7 +35,8 @@ bool nearRgb(QRgb a, QRgb b, int tolerance) {
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-bool framedRed(QRgb px) { return qRed(px) > 170 && qGreen(px) < 80 && qBlue(px) < 80; }
+// The selection frame's pure red, which slides drawn in reds of their own do not hit.
+bool framedRed(QRgb px) { return qRed(px) > 235 && qGreen(px) < 30 && qBlue(px) < 30; }
 
 }  // namespace
 
@@ -425,15 +426,20 @@ bool ProgramSuite::pointerBusy() const {
 bool ProgramSuite::waitForBankSlides(std::uint64_t window) const {
     // The opening draws the bank and takes the please-wait window away, and only then gives the
     // window its controls back, with the ordinary pointer: a click before is dropped.
-    return waitUntil([&] { return bankSlidePixels(window) > 5000 && !windowShown("Please Wait") && !pointerBusy(); },
-                     kHangMs);
+    return waitUntil(
+        [&] {
+            return bankSlidePixels(window) > 5000 && !windowShown("Please Wait") && !pointerBusy() &&
+                   controlsEnabled(window);
+        },
+        kHangMs);
 }
 
 int ProgramSuite::selectedSlots(std::uint64_t window, const QRect& area) const {
     const QImage picture = windowPicture(window, area);
     if (picture.isNull()) return 0;
-    // A frame's top-left corner: red with red running right and down from it for 20 pixels, and
-    // neither above nor left of it.
+    // A frame's top-left corner: red with red running right and down from it for 20 pixels,
+    // neither above nor left of it, and a frame's width in from it the slot's picture, not red (a
+    // red area of a slide is no frame).
     const auto red = [&](int x, int y) {
         return x >= 0 && y >= 0 && x < picture.width() && y < picture.height() && framedRed(picture.pixel(x, y));
     };
@@ -443,7 +449,7 @@ int ProgramSuite::selectedSlots(std::uint64_t window, const QRect& area) const {
             if (!red(x, y) || red(x - 1, y) || red(x, y - 1)) continue;
             bool frame = true;
             for (int k = 1; k <= 20 && frame; ++k) frame = red(x + k, y) && red(x, y + k);
-            corners += frame;
+            corners += frame && !red(x + 6, y + 6);
         }
     return corners;
 }

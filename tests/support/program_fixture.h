@@ -185,8 +185,8 @@ protected:
     // input it is working on until it takes clicks again.
     bool pointerBusy() const;
     // Whether, in time, the bank shows the slides of an item (a slide's worth of pixels at
-    // least), the please-wait window has gone and the pointer over the window is no longer the
-    // busy one: the program takes clicks again.
+    // least), the please-wait window has gone, the pointer over the window is no longer the busy
+    // one and the window takes input (controlsEnabled): the program takes clicks again.
     bool waitForBankSlides(std::uint64_t window) const;
     // How many slots of `area` (window coordinates; the whole window when empty) are drawn
     // selected: each is framed in red, counted by the frame's top-left corner.
@@ -220,9 +220,9 @@ protected:
     // The process numbers of those office processes.
     static QList<qint64> officeProcessesUnder(const QString& folderPath);
 
-    // The bank's slot at `from` clicked once the bank shows its slides and, when it is the one slot
-    // of the window drawn selected (the bank has taken the pointer since the opening), dragged to
-    // `to`; whether every step could be taken.
+    // The bank's slot at `from` clicked once the bank shows its slides and the window takes input,
+    // until it is the one slot of the window drawn selected (the bank has taken the pointer since
+    // the opening), then dragged to `to`; whether every step could be taken.
     bool dragBankSlide(std::uint64_t window, QPoint from, QPoint to) const;
 
     QTemporaryDir folder;

@@ -164,6 +164,7 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait") && !windowShown("Save Custom Presentation"); },
                                   kHangMs));
     ASSERT_TRUE(waitForFocus(main));
+    ASSERT_TRUE(waitForControls(main));
 
     // File > New empties the show and the bank: the tree highlights no item of the bank's.
     ASSERT_TRUE(xdotool({"key", "--window", id, "ctrl+n"}));
