@@ -40,6 +40,20 @@ bool framedRed(QRgb px) { return qRed(px) > 235 && qGreen(px) < 30 && qBlue(px) 
 
 }  // namespace
 
+int bankSlidePixelsIn(const QImage& picture) {
+    int n = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb px = picture.pixel(x, y);
+            n += !nearRgb(px, kBankGround, 10) && !nearRgb(px, kBankEmptySlot, 10);
+        }
+    return n;
+}
+
+bool showsSlide(const QImage& middle, double share) {
+    return !middle.isNull() && bankSlidePixelsIn(middle) >= share * middle.width() * middle.height();
+}
+
 int redPixels(const QImage& picture) {
     int red = 0;
     for (int y = 0; y < picture.height(); ++y)
@@ -362,40 +376,52 @@ bool ProgramSuite::waitForTreeRows(std::uint64_t window, int atLeast) const {
     return false;
 }
 
-bool ProgramSuite::menuShown() const {
+std::vector<ProgramSuite::UnmanagedWindow> ProgramSuite::unmanagedWindows() const {
+    std::vector<UnmanagedWindow> found;
     Display* d = XOpenDisplay(display().toLocal8Bit().constData());
-    if (!d) return false;
+    if (!d) return found;
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
     const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    const int screenWidth = DisplayWidth(d, DefaultScreen(d)), screenHeight = DisplayHeight(d, DefaultScreen(d));
-    bool shown = false;
     Window rootReturn = None, parent = None, *children = nullptr;
     unsigned count = 0;
     if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !shown; ++i) {
+        for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes a;
             if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
                 continue;
-            // A menu is more than a window manager's helper window of a pixel and less than a
-            // cover of a whole monitor; a tooltip says what it is.
-            if (a.width < 20 || a.height < 20 || (a.width >= screenWidth / 2 && a.height >= screenHeight / 2)) continue;
+            UnmanagedWindow w{QRect(a.x, a.y, a.width, a.height)};
             Atom actual = None;
             int format = 0;
             unsigned long items = 0, left = 0;
             unsigned char* data = nullptr;
-            bool isTooltip = false;
             if (XGetWindowProperty(d, children[i], type, 0, 1, False, XA_ATOM, &actual, &format, &items, &left, &data) ==
                     Success &&
                 data) {
-                isTooltip = items == 1 && *reinterpret_cast<Atom*>(data) == tooltip;
+                w.tooltip = items == 1 && *reinterpret_cast<Atom*>(data) == tooltip;
                 XFree(data);
             }
-            shown = !isTooltip;
+            found.push_back(w);
         }
         if (children) XFree(children);
     }
     XCloseDisplay(d);
-    return shown;
+    return found;
+}
+
+bool ProgramSuite::menuShown() const {
+    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
+    if (!d) return false;
+    const QSize screen(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+    XCloseDisplay(d);
+    // A menu is more than a window manager's helper window of a pixel and less than a cover of a
+    // whole monitor; a tooltip says what it is.
+    for (const UnmanagedWindow& w : unmanagedWindows()) {
+        const QRect& r = w.place;
+        if (w.tooltip || r.width() < 20 || r.height() < 20) continue;
+        if (r.width() >= screen.width() / 2 && r.height() >= screen.height() / 2) continue;
+        return true;
+    }
+    return false;
 }
 
 bool ProgramSuite::waitForMenu(bool shown) const {
@@ -406,16 +432,8 @@ bool ProgramSuite::waitForMenu(bool shown) const {
 int ProgramSuite::bankSlidePixels(std::uint64_t window) const {
     const QImage page = windowPicture(window, bankPage(windowSize(window)));
     if (page.isNull()) return 0;
-    // The bank's ground and its empty slots are two blues of the skin; the scroll bar beside the
-    // page and the caption above it are left out by the page's bounds.
-    const QRgb ground = qRgb(28, 44, 68), emptySlot = qRgb(37, 56, 90);
-    int n = 0;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x) {
-            const QRgb px = page.pixel(x, y);
-            n += !nearRgb(px, ground, 10) && !nearRgb(px, emptySlot, 10);
-        }
-    return n;
+    // The scroll bar beside the page and the caption above it are left out by the page's bounds.
+    return bankSlidePixelsIn(page);
 }
 
 bool ProgramSuite::pointerBusy() const {
@@ -563,8 +581,12 @@ QImage ProgramSuite::windowPicture(std::uint64_t window, const QRect& area) cons
 bool ProgramSuite::officeRunsUnder(const QString& folderPath) { return !officeProcessesUnder(folderPath).isEmpty(); }
 
 QList<qint64> ProgramSuite::officeProcessesUnder(const QString& folderPath) {
+    return processesMatching(folderPath + "/temp");
+}
+
+QList<qint64> ProgramSuite::processesMatching(const QString& text) {
     QProcess pgrep;
-    pgrep.start("pgrep", {"-f", folderPath + "/temp"});
+    pgrep.start("pgrep", {"-f", text});
     pgrep.waitForFinished(5000);
     QList<qint64> pids;
     for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n')) {

@@ -65,6 +65,13 @@ inline QRect showSlot(int k) { return QRect(QPoint(27 + 73 * (k - 1), 636), kSho
 inline constexpr QRgb kShowGround = 0xff1a2940;
 // The pixels of a picture that are the Add PPT picture's red.
 int redPixels(const QImage& picture);
+// The bank's ground and its empty slots: two blues of the skin.
+inline constexpr QRgb kBankGround = 0xff1c2c44, kBankEmptySlot = 0xff25385a;
+// The pixels of a picture of the bank that show slide pictures: neither its ground nor an empty slot.
+int bankSlidePixelsIn(const QImage& picture);
+// Whether a picture of a bank slot's middle shows a slide: at least `share` of it (a third unless
+// told) is neither the bank's ground nor an empty slot.
+bool showsSlide(const QImage& middle, double share = 1.0 / 3);
 // The mean difference of the three channels over the left part of two pictures of a show slide
 // (the right part of a slot carries the lock picture the show draws over the thumbnail).
 double meanDifference(const QImage& a, const QImage& b);
@@ -172,6 +179,13 @@ protected:
     std::vector<int> treeRows(std::uint64_t window) const;
     // Whether the tree draws at least `atLeast` rows in time.
     bool waitForTreeRows(std::uint64_t window, int atLeast = 2) const;
+    // The places of the windows on the screen that keep the window manager out (menus, tooltips,
+    // the program's curtains), with whether each says it is a tooltip.
+    struct UnmanagedWindow {
+        QRect place;
+        bool tooltip = false;
+    };
+    std::vector<UnmanagedWindow> unmanagedWindows() const;
     // Whether a menu is open on the screen (the menu bar's or a pop-up menu: a window of its own
     // that keeps the window manager out): keys typed before it is up go to the window under it.
     bool menuShown() const;
@@ -219,6 +233,8 @@ protected:
     static bool officeRunsUnder(const QString& folderPath);
     // The process numbers of those office processes.
     static QList<qint64> officeProcessesUnder(const QString& folderPath);
+    // The process numbers of the processes whose command line holds `text`.
+    static QList<qint64> processesMatching(const QString& text);
 
     // The bank's slot at `from` clicked once the bank shows its slides and the window takes input,
     // until it is the one slot of the window drawn selected (the bank has taken the pointer since

@@ -40,13 +40,6 @@ const QRgb kFrameRed = qRgb(255, 0, 0);
 // Bank slot k (from 1): five a row, about 151 pixels apart, rows 116 apart; the part of it compared.
 QPoint bankSlot(int k) { return kBankFirstSlide + QPoint(151 * ((k - 1) % 5), 116 * ((k - 1) / 5)); }
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
-// The bank's ground and its empty slots: two blues of the skin.
-const QRgb kBankGround = qRgb(28, 44, 68), kBankEmptySlot = qRgb(37, 56, 90);
-
-bool near(QRgb a, QRgb b) {
-    return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
-           std::abs(qBlue(a) - qBlue(b)) <= 10;
-}
 
 // The mean brightness of a picture, 0 .. 255.
 double brightness(const QImage& picture) {
@@ -86,17 +79,7 @@ protected:
         ASSERT_TRUE(waitForTreeRows(window)) << "the tree is not drawn at the window's size";
     }
     // Whether bank slot k draws a slide: most of its middle is neither the ground nor an empty slot.
-    bool bankSlotDrawn(int k) {
-        const QImage picture = grab(around(bankSlot(k)));
-        if (picture.isNull()) return false;
-        int other = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb px = picture.pixel(x, y);
-                other += !near(px, kBankGround) && !near(px, kBankEmptySlot);
-            }
-        return other * 3 >= picture.width() * picture.height() * 2;
-    }
+    bool bankSlotDrawn(int k) { return tvtest::showsSlide(grab(around(bankSlot(k))), 2.0 / 3); }
     // A deck of `slides` slides of the library tree opened into the bank by keyboard (`keys` from
     // the tree's top), once its sheet is written and the bank draws its slides: the last of its
     // first page too (a deck opened before may have had fewer), no please-wait window and the

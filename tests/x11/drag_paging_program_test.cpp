@@ -23,29 +23,11 @@ const QPoint kBankFirstSlide(433, 175);
 const QPoint kBankPitch(150, 0), kBankRowPitch(0, 114);
 const QPoint kShowMiddle(550, 695);
 const QPoint kTreeSecondDeck(113, 201);
-// An empty bank slot's colour.
-const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of a bank slide compared: its middle.
 QRect around(QPoint p) { return QRect(p.x() - 50, p.y() - 36, 100, 72); }
 // A bank slot's whole place, its selection frame inside.
 QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
-// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
-// bank's ground nor an empty slot.
-bool showsSlide(const QImage& middle) {
-    if (middle.isNull()) return false;
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
-               std::abs(qBlue(a) - qBlue(b)) <= 10;
-    };
-    int n = 0;
-    for (int y = 0; y < middle.height(); ++y)
-        for (int x = 0; x < middle.width(); ++x) {
-            const QRgb px = middle.pixel(x, y);
-            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
-        }
-    return n * 3 >= middle.width() * middle.height();
-}
 
 class DragPagingProgram : public tvtest::ProgramSuite {
 protected:
@@ -59,7 +41,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Forty.ppt.kvg"));
         // The bank's first page drawn whole, its first and last slots too.
         for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + kBankPitch * 4 + kBankRowPitch * 3})
-            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's first page is not drawn";
+            ASSERT_TRUE(waitForPicture(window, around(slot), tvtest::kBankEmptySlot)) << "the bank's first page is not drawn";
         ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
     }
     QImage grab() { return windowPicture(window); }
@@ -77,8 +59,8 @@ TEST_F(DragPagingProgram, ASlideCarriedAcrossAWheelNotchIsTheOneDropped) {
     ASSERT_TRUE(tvtest::waitUntil(
         [&] {
             before = grab();
-            return showsSlide(before.copy(around(kBankFirstSlide))) && showsSlide(before.copy(around(slide2))) &&
-                   showsSlide(before.copy(around(slide2 + kBankRowPitch)));
+            return tvtest::showsSlide(before.copy(around(kBankFirstSlide))) && tvtest::showsSlide(before.copy(around(slide2))) &&
+                   tvtest::showsSlide(before.copy(around(slide2 + kBankRowPitch)));
         },
         tvtest::kHangMs));
     const QImage pressed = before.copy(around(slide2));
@@ -133,7 +115,7 @@ TEST_F(DragPagingProgram, ADeckCarriedFromTheTreeOntoTheShowLeavesTheHighlightOn
     const std::optional<int> bankRow = selectedTreeRow(window);
     ASSERT_TRUE(bankRow.has_value()) << "the opened deck is not highlighted";
     QImage bankBefore;
-    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide(bankBefore = grab().copy(around(kBankFirstSlide))); },
+    ASSERT_TRUE(tvtest::waitUntil([&] { return tvtest::showsSlide(bankBefore = grab().copy(around(kBankFirstSlide))); },
                                   tvtest::kHangMs));
 
     ASSERT_TRUE(drag(window, kTreeSecondDeck, kShowMiddle, 80));

@@ -18,28 +18,10 @@ namespace {
 // Places in the main window (tvtest::kMainWindowSize).
 const QPoint kBankFirstSlide(433, 175);
 const QPoint kOverTree(110, 330);
-// An empty bank slot's colour.
-const QRgb kBankEmptySlot = qRgb(37, 56, 90);
 // The part of the slide's image compared: around the point it was grabbed at.
 constexpr int kHalfWidth = 40, kHalfHeight = 28;
 
 QRect around(QPoint p) { return QRect(p.x() - kHalfWidth, p.y() - kHalfHeight, 2 * kHalfWidth, 2 * kHalfHeight); }
-// Whether a picture of a bank slot's middle shows a slide: a third of it at least is neither the
-// bank's ground nor an empty slot.
-bool showsSlide(const QImage& middle) {
-    if (middle.isNull()) return false;
-    const auto near = [](QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
-               std::abs(qBlue(a) - qBlue(b)) <= 10;
-    };
-    int n = 0;
-    for (int y = 0; y < middle.height(); ++y)
-        for (int x = 0; x < middle.width(); ++x) {
-            const QRgb px = middle.pixel(x, y);
-            n += !near(px, qRgb(28, 44, 68)) && !near(px, kBankEmptySlot);
-        }
-    return n * 3 >= middle.width() * middle.height();
-}
 // A bank slot's whole place, its selection frame inside.
 QRect slotAt(QPoint p) { return QRect(p.x() - 72, p.y() - 55, 144, 110); }
 
@@ -56,7 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startWithFirstDeckInTheBank(process, window, decks + "/Twelve.ppt.kvg"));
         // The bank's slides drawn, the first and the last (slide 12, the third row's second).
         for (const QPoint slot : {kBankFirstSlide, kBankFirstSlide + QPoint(150, 232)})
-            ASSERT_TRUE(waitForPicture(window, around(slot), kBankEmptySlot)) << "the bank's slides are not drawn";
+            ASSERT_TRUE(waitForPicture(window, around(slot), tvtest::kBankEmptySlot)) << "the bank's slides are not drawn";
         ASSERT_TRUE(waitForControls(window)) << "the window does not take input";
     }
     QImage grab() { return windowPicture(window); }
@@ -71,7 +53,7 @@ TEST_F(DragProgram, ABankSlideCarriedOverTheLibraryTreeIsSeenThere) {
     if (HasFatalFailure()) return;
     // The window as the bank draws its first slide (the bank can be drawn again after an opening).
     QImage before;
-    ASSERT_TRUE(tvtest::waitUntil([&] { return showsSlide((before = grab()).copy(around(kBankFirstSlide))); },
+    ASSERT_TRUE(tvtest::waitUntil([&] { return tvtest::showsSlide((before = grab()).copy(around(kBankFirstSlide))); },
                                   tvtest::kHangMs));
     const QImage slide = before.copy(around(kBankFirstSlide));
     const QImage tree = before.copy(around(kOverTree));

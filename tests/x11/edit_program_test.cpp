@@ -52,22 +52,9 @@ protected:
     // own that keeps the window manager out and covers the second monitor. The program lifts it
     // at the very end of a show, right before it takes input again.
     bool curtainShown() const {
-        Display* d = XOpenDisplay(display().toLocal8Bit().constData());
-        if (!d) return false;
-        bool shown = false;
-        Window rootReturn = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(d, DefaultRootWindow(d), &rootReturn, &parent, &children, &count)) {
-            for (unsigned i = 0; i < count && !shown; ++i) {
-                XWindowAttributes a;
-                if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || !a.override_redirect)
-                    continue;
-                shown = QRect(a.x, a.y, a.width, a.height).contains(kSecond);
-            }
-            if (children) XFree(children);
-        }
-        XCloseDisplay(d);
-        return shown;
+        for (const UnmanagedWindow& w : unmanagedWindows())
+            if (w.place.contains(kSecond)) return true;
+        return false;
     }
 
     QString titles() const {

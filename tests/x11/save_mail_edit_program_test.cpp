@@ -142,18 +142,7 @@ protected:
     }
     // The office processes of the office window (the program's second office, under its scratch
     // folder's "showoffice").
-    QList<qint64> editorOffices() const {
-        QProcess pgrep;
-        pgrep.start("pgrep", {"-f", appDir + "/temp/showoffice"});
-        pgrep.waitForFinished(30000);
-        QList<qint64> pids;
-        for (const QByteArray& line : pgrep.readAllStandardOutput().split('\n')) {
-            bool ok = false;
-            const qint64 pid = line.trimmed().toLongLong(&ok);
-            if (ok) pids << pid;
-        }
-        return pids;
-    }
+    QList<qint64> editorOffices() const { return processesMatching(appDir + "/temp/showoffice"); }
     // The middle of slide `slide` in the office window's pane. A pane of more slides than it shows
     // has a scroll bar at its right, and its pictures are a little smaller and closer together.
     QPoint paneSlideAt(std::uint64_t editor, int slide) const {
