@@ -25,19 +25,7 @@ protected:
     }
 
     // Pixels of a picture of the bank that are neither its ground nor an empty slot: slides drawn.
-    static int slidePixels(const QImage& picture) {
-        const auto near = [](QRgb a, QRgb b) {
-            return std::abs(qRed(a) - qRed(b)) <= 10 && std::abs(qGreen(a) - qGreen(b)) <= 10 &&
-                   std::abs(qBlue(a) - qBlue(b)) <= 10;
-        };
-        int n = 0;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb px = picture.pixel(x, y);
-                n += !near(px, qRgb(28, 44, 68)) && !near(px, qRgb(37, 56, 90));
-            }
-        return n;
-    }
+    static int slidePixels(const QImage& picture) { return tvtest::bankSlidePixelsIn(picture); }
 
     // Pixels of the picture darker than mid-grey: the letters of a window's text.
     static int darkPixels(const QImage& picture) {
