@@ -23,10 +23,10 @@ namespace tvtest {
 
 namespace {
 
-// The bank's page at the window's size: right of the tree, below the bank's caption and above the
-// show's.
+// The bank's page at the window's size: right of the tree's box, its first slot's frame inside,
+// below the bank's caption and above the show's.
 QRect bankPage(const QSize& window) {
-    return QRect(window.width() * 33 / 100, window.height() * 16 / 100, window.width() * 62 / 100,
+    return QRect(window.width() * 29 / 100, window.height() * 16 / 100, window.width() * 66 / 100,
                  window.height() * 54 / 100);
 }
 
