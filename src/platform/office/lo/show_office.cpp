@@ -107,37 +107,25 @@ void pauseMs(int ms) {
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-// Tells a show that paints from one that does not: a live show reports the end of its slide's
-// animations right after it starts. Called on a bridge thread.
-class PaintWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
+// Follows a running show's slides. A live show reports the end of its slide's animations right
+// after it starts, which tells a show that paints from one that does not. And it tells when a
+// show sent to another slide takes clicks there: the office drops a click (or a key) on the
+// show's window that comes after its slide has changed and before the slide's show has begun,
+// as until then nothing waits for it. The slide's show begins with its first animation, or, on a
+// slide without animations, reports their end at once. Called on a bridge thread.
+class SlideWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
 public:
     std::atomic<int> animationsEnded{0};
-    void SAL_CALL paused() override {}
-    void SAL_CALL resumed() override {}
-    void SAL_CALL slideTransitionStarted() override {}
-    void SAL_CALL slideTransitionEnded() override {}
-    void SAL_CALL slideAnimationsEnded() override { ++animationsEnded; }
-    void SAL_CALL slideEnded(sal_Bool) override {}
-    void SAL_CALL hyperLinkClicked(const OUString&) override {}
-    void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override {}
-    void SAL_CALL endEvent(const Reference<css::animations::XAnimationNode>&) override {}
-    void SAL_CALL repeat(const Reference<css::animations::XAnimationNode>&, sal_Int32) override {}
-    void SAL_CALL disposing(const css::lang::EventObject&) override {}
-};
-
-// Tells when a show, sent to another slide, takes clicks there. The office drops a click (or a
-// key) on the show's window that comes after its slide has changed and before the slide's show
-// has begun: until then nothing waits for it. The slide's show begins with its first animation,
-// or, on a slide without animations, reports their end at once. Called on a bridge thread.
-class StepWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
-public:
     // How many times a slide's show has begun; a step waits for it to grow.
     std::atomic<int> begun{0};
     void SAL_CALL paused() override {}
     void SAL_CALL resumed() override {}
     void SAL_CALL slideTransitionStarted() override {}
     void SAL_CALL slideTransitionEnded() override {}
-    void SAL_CALL slideAnimationsEnded() override { ++begun; }
+    void SAL_CALL slideAnimationsEnded() override {
+        ++animationsEnded;
+        ++begun;
+    }
     void SAL_CALL slideEnded(sal_Bool) override {}
     void SAL_CALL hyperLinkClicked(const OUString&) override {}
     void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override { ++begun; }
@@ -402,7 +390,7 @@ private:
     };
     QList<Jump> jumps_;
     QElapsedTimer endedAt_;  // valid once a show of the document has run and ended
-    rtl::Reference<StepWatch> steps_;  // the running show's slide changes
+    rtl::Reference<SlideWatch> steps_;  // the running show's slide changes
     bool showStarted_ = false;
     bool busy_ = false;
     // What abort() reads on another thread: the process group to end, and that it was ended.
@@ -875,7 +863,7 @@ Result<> LibreOfficeShowOffice::startShow() {
         if (showStarted_) waitSettled(endedAt_);
         for (int attempt = 0; attempt < 2; ++attempt) {
             Reference<pres::XPresentation2> p = presentation();
-            rtl::Reference<PaintWatch> watch(new PaintWatch);
+            rtl::Reference<SlideWatch> watch(new SlideWatch);
             p->start();
             showStarted_ = true;
             Reference<pres::XSlideShowController> c;
@@ -891,17 +879,17 @@ Result<> LibreOfficeShowOffice::startShow() {
             c->addSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
             clock.restart();
             while (watch->animationsEnded == 0 && clock.elapsed() < settings_.paintTimeoutMs && p->isRunning()) pauseMs(10);
+            if (watch->animationsEnded > 0 || attempt == 1) {
+                if (!p->isRunning()) showFail(QStringLiteral("the slide show ended as it started"));
+                // The same watch follows the show's steps from here.
+                steps_ = watch;
+                return {};
+            }
             if (p->isRunning() && c->isRunning()) {
                 try {
                     c->removeSlideShowListener(Reference<pres::XSlideShowListener>(watch.get()));
                 } catch (const css::uno::RuntimeException&) {
                 }
-            }
-            if (watch->animationsEnded > 0 || attempt == 1) {
-                if (!p->isRunning()) showFail(QStringLiteral("the slide show ended as it started"));
-                steps_ = new StepWatch;
-                c->addSlideShowListener(Reference<pres::XSlideShowListener>(steps_.get()));
-                return {};
             }
             // Running but not drawing: end it and start it once more after the pause.
             p->end();
