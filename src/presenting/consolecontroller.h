@@ -27,6 +27,7 @@ public:
     virtual int slideCount() = 0;   // of the played copy
     virtual int firstSlide() = 0;   // S, where the played range starts
     virtual void gotoPosition(int position) = 0;
+    // The show's own step forward: the slide's next build, or the next slide once all are in.
     virtual void next() = 0;
     virtual QString notes(int slide) = 0;
     virtual int shapeCount(int slide) = 0;

@@ -27,6 +27,7 @@
 #include "support/screen_watch.h"
 #include "support/test_util.h"
 #include "support/twoheads.h"
+#include "support/flat_deck.h"
 #include "support/window_manager.h"
 #include "support/xserver.h"
 
@@ -124,47 +125,11 @@ protected:
                              "svg:height=\"5.5cm\"><draw:text-box><text:p text:style-name=\"P1\"><text:page-number>%1"
                              "</text:page-number></text:p></draw:text-box></draw:frame></draw:page>").arg(i);
         }
-        const QString xml = QString(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
-            "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
-            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
-            "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
-            "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
-            "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.presentation\">"
-            "<office:automatic-styles>"
-            "<style:page-layout style:name=\"PM1\"><style:page-layout-properties fo:margin-top=\"0cm\" "
-            "fo:margin-bottom=\"0cm\" fo:margin-left=\"0cm\" fo:margin-right=\"0cm\" fo:page-width=\"25.4cm\" "
-            "fo:page-height=\"19.05cm\" style:print-orientation=\"landscape\"/></style:page-layout>"
-            "%1"
-            "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:stroke=\"none\" "
-            "draw:fill=\"none\"/></style:style>"
-            "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"110pt\" "
-            "fo:color=\"#ffffff\" fo:font-family=\"Liberation Sans\" fo:font-weight=\"bold\"/></style:style>"
-            "</office:automatic-styles>"
-            "<office:master-styles><style:master-page style:name=\"Default\" style:page-layout-name=\"PM1\"/>"
-            "</office:master-styles>"
-            "<office:body><office:presentation>%2</office:presentation></office:body></office:document>")
-                                .arg(styles, pages);
-        const QString flat = folder.path() + "/talk.fodp";
-        QFile f(flat);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(xml.toUtf8());
-        f.close();
-        QProcess office;
-        office.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("DISPLAY");
-        office.setProcessEnvironment(env);
-        office.start("/usr/lib/libreoffice/program/soffice",
-                     {"-env:UserInstallation=file://" + folder.path() + "/convert-profile", "--headless", "--norestore",
-                      "--convert-to", "ppt", "--outdir", QFileInfo(ppt).path(), flat});
-        // Minutes: only a conversion that hangs fails here, however busy the machine.
-        ASSERT_TRUE(office.waitForFinished(600000)) << "the office did not convert the deck";
-        ASSERT_TRUE(QFile::rename(QFileInfo(ppt).path() + "/talk.ppt", ppt) || QFileInfo::exists(ppt))
-            << office.readAll().toStdString();
+        styles += "<style:style style:name=\"gr1\" style:family=\"graphic\"><style:graphic-properties draw:stroke=\"none\" "
+                  "draw:fill=\"none\"/></style:style>"
+                  "<style:style style:name=\"P1\" style:family=\"paragraph\"><style:text-properties fo:font-size=\"110pt\" "
+                  "fo:color=\"#ffffff\" fo:font-family=\"Liberation Sans\" fo:font-weight=\"bold\"/></style:style>";
+        ASSERT_TRUE(tvtest::convertFlatDeck(tvtest::flatPresentation(styles, pages), ppt, folder.path() + "/numbered-maker"));
     }
 
     static bool whiteAt(const QImage& img, int x, int y) {
@@ -1517,5 +1482,85 @@ TEST_F(PresentOnTwoMonitors, AClickTheMomentTheConsoleShowsTheLastSlideEndsTheSh
         ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "show " << show << ": the click past the last slide did not end it";
         EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, kHangMs));
     }
+    closeProgram(main, p);
+}
+
+// The console steers a show of a deck with builds as clicks on the audience's slide do: its Next
+// (the button and the keys) brings in the slide's builds one at a time and goes to the next slide
+// once they are all in; Previous goes back to a slide with none in. Past the last slide a click
+// on the audience's slide the moment the console shows it ends the show.
+TEST_F(PresentOnTwoMonitors, TheConsolesNextBringsInEachBuildBeforeTheNextSlide) {
+    // The bank's deck is one with builds on its slides 2 and 5, in place of the numbered one.
+    ASSERT_TRUE(tvtest::makeBuildsDeck(decks + "/talk.ppt", folder.path() + "/builds-maker"));
+    auto p = startLogging();
+    p->setReadChannel(QProcess::StandardError);
+    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, kHangMs));
+    ASSERT_TRUE(openFirstTreeItem(main));
+    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs))
+        << "the deck was not opened into the bank";
+    ASSERT_TRUE(waitForBankSlides(main));
+    ASSERT_TRUE(clickAt(main, kPresentItem));
+    ASSERT_TRUE(waitForLog(*p, "console: \"1 of 6\""));
+    const std::uint64_t console = waitForWindow("Slideshow Controller", kHangMs);
+    ASSERT_NE(console, 0u);
+    ASSERT_TRUE(tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, kHangMs));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
+
+    const QRect slide = tvtest::buildsDeckSlideOn(kSecond);  // the audience's slide
+    int seen = -2;
+    const auto audienceShows = [&](int buildsIn) {
+        return tvtest::waitUntil(
+            [&] {
+                seen = tvtest::buildsShown(tvtest::screenArea(display(), kSecond), slide.translated(-kSecond.topLeft()));
+                return seen == buildsIn;
+            },
+            kHangMs);
+    };
+    using C = tv::presenting::ConsoleGeometry;
+    const QPoint nextButton(C::kButtonX[tv::presenting::kNext] + C::kButtonW / 2,
+                            C::kButtonY[tv::presenting::kNext] + C::kButtonH / 2);
+    const auto pressNext = [&](bool button) {
+        return button ? clickAt(console, nextButton) : xdotool({"key", "Right"});
+    };
+    const auto counter = [](int n) { return QString("console: \"%1 of 6\"").arg(n); };
+
+    ASSERT_TRUE(pressNext(false));
+    ASSERT_TRUE(waitForLog(*p, counter(2)));
+    ASSERT_TRUE(audienceShows(0)) << "slide 2 came with " << seen << " of its builds in";
+    // Slide 2 by the Right key, slide 5 by the Next button: three presses bring in the three
+    // builds, the fourth goes on to the next slide.
+    for (const auto& [from, button] : {std::pair{2, false}, std::pair{5, true}}) {
+        SCOPED_TRACE(button ? "the Next button" : "the Right key");
+        for (int in = 1; in <= tvtest::kBuildsPerSlide; ++in) {
+            ASSERT_TRUE(pressNext(button));
+            ASSERT_TRUE(audienceShows(in)) << "press " << in << " on slide " << from << ": " << seen << " builds shown";
+        }
+        ASSERT_TRUE(pressNext(button));
+        ASSERT_TRUE(waitForLog(*p, counter(from + 1))) << "the fourth press did not go on to the next slide";
+        ASSERT_TRUE(audienceShows(0));
+        if (from == 2) {
+            // Back to slide 2: none of its builds in, and they come again one at a time.
+            ASSERT_TRUE(xdotool({"key", "Left"}));
+            ASSERT_TRUE(waitForLog(*p, counter(2)));
+            ASSERT_TRUE(audienceShows(0)) << "slide 2 came back with " << seen << " of its builds in";
+            for (int in = 1; in <= tvtest::kBuildsPerSlide; ++in) {
+                ASSERT_TRUE(pressNext(false));
+                ASSERT_TRUE(audienceShows(in));
+            }
+            for (int to : {3, 4, 5}) {
+                ASSERT_TRUE(pressNext(false));
+                ASSERT_TRUE(waitForLog(*p, counter(to)));
+            }
+            ASSERT_TRUE(audienceShows(0)) << "slide 5 came with " << seen << " of its builds in";
+        }
+    }
+    shot("program-builds-last");
+    // The last slide, without builds: a click on the audience's slide at once ends the show.
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(kOnSecond.x()), QString::number(kOnSecond.y()), "click", "1"}));
+    ASSERT_TRUE(waitForLog(*p, "show: ended, played")) << "the click past the last slide did not end the show";
+    EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, kHangMs));
     closeProgram(main, p);
 }

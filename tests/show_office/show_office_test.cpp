@@ -2,6 +2,7 @@
 #include "platform/office/show_office.h"
 #include "platform/windowsearch.h"
 #include "platform/x11windows.h"
+#include "support/flat_deck.h"
 #include "support/test_util.h"
 #include "support/xserver.h"
 #include "show_fixture.h"
@@ -175,6 +176,51 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
         loop.exec();
     }
     EXPECT_FALSE(office->running().valueOr(true));
+    EXPECT_TRUE(office->closeShow());
+}
+
+// A slide's builds come in one per step forward, as clicks on the show bring them in, and the
+// step after the last goes to the next slide; a slide gone to afresh has none of them in.
+TEST_F(ShowOfficeTest, AStepForwardBringsInTheSlidesNextBuildBeforeTheNextSlide) {
+    const QString builds = dir->filePath("builds.ppt");
+    ASSERT_TRUE(tvtest::makeBuildsDeck(builds, dir->filePath("builds-maker")));
+    ASSERT_TRUE(office->openShow(builds));
+    ASSERT_TRUE(office->configure(ShowSettings{}));
+    ASSERT_TRUE(office->startShow());
+    const QRect screen(0, 0, 1024, 768);
+    // Until a hang: the show draws a step a moment after it was taken.
+    const auto shows = [&](int position, int buildsIn) {
+        int seen = -2;
+        const bool reached = tvtest::until(
+            [&] {
+                if (office->position().valueOr(0) != position) return false;
+                seen = tvtest::buildsShown(tvtest::screenArea(server->display(), screen),
+                                           tvtest::buildsDeckSlideOn(screen));
+                return seen == buildsIn;
+            });
+        return reached ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << "at position " << office->position().valueOr(0) << ", " << seen
+                                                       << " builds shown; wanted position " << position << " with "
+                                                       << buildsIn;
+    };
+    ASSERT_TRUE(shows(1, 0));
+    for (const int slide : {2, 5}) {
+        SCOPED_TRACE(slide);
+        ASSERT_TRUE(office->gotoPosition(slide));
+        ASSERT_TRUE(shows(slide, 0));
+        for (int in = 1; in <= tvtest::kBuildsPerSlide; ++in) {
+            ASSERT_TRUE(office->next());
+            ASSERT_TRUE(shows(slide, in)) << "step " << in;
+        }
+        ASSERT_TRUE(office->next());
+        ASSERT_TRUE(shows(slide + 1, 0)) << "the step after the last build";
+        // Back to the slide afresh: its builds start again from none.
+        ASSERT_TRUE(office->gotoPosition(slide));
+        ASSERT_TRUE(shows(slide, 0));
+        ASSERT_TRUE(office->next());
+        ASSERT_TRUE(shows(slide, 1));
+    }
+    ASSERT_TRUE(office->endShow());
     EXPECT_TRUE(office->closeShow());
 }
 

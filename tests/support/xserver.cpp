@@ -44,18 +44,30 @@ XServer::~XServer() {
     }
 }
 
-QColor screenPixel(const QString& display, int x, int y) {
+QImage screenArea(const QString& display, const QRect& area) {
     Display* d = XOpenDisplay(display.toLocal8Bit().constData());
     if (!d) return {};
-    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
-    QColor c;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), area.x(), area.y(), unsigned(area.width()), unsigned(area.height()),
+                            AllPlanes, ZPixmap);
+    QImage picture;
     if (img) {
-        const unsigned long p = XGetPixel(img, 0, 0);
-        c = QColor(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+        picture = QImage(area.size(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < area.width(); ++x) {
+                const unsigned long p = XGetPixel(img, x, y);
+                line[x] = qRgb(int((p >> 16) & 0xFF), int((p >> 8) & 0xFF), int(p & 0xFF));
+            }
+        }
         XDestroyImage(img);
     }
     XCloseDisplay(d);
-    return c;
+    return picture;
+}
+
+QColor screenPixel(const QString& display, int x, int y) {
+    const QImage pixel = screenArea(display, QRect(x, y, 1, 1));
+    return pixel.isNull() ? QColor() : pixel.pixelColor(0, 0);
 }
 
 std::uint64_t focusedWindow(const QString& display) {

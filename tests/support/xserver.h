@@ -2,6 +2,8 @@
 // A private virtual X server for one test program: Xvfb on a free display number (-displayfd),
 // so suites running in parallel never collide. Ended with the fixture.
 #include <QColor>
+#include <QImage>
+#include <QRect>
 #include <QProcess>
 #include <QString>
 #include <gtest/gtest.h>
@@ -43,6 +45,8 @@ protected:
 
 // The colour of the display's pixel at (x, y) of its root window; invalid when it cannot be read.
 QColor screenPixel(const QString& display, int x, int y);
+// The display's root window within `area`; null when it cannot be read.
+QImage screenArea(const QString& display, const QRect& area);
 
 // The window that holds the keyboard focus; 0 when none does (the focus is on none, on the
 // pointer's root or on the root itself) or the display cannot be opened.

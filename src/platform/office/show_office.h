@@ -102,7 +102,10 @@ public:
     // The steps to another slide return once the show takes a click or a key at that slide (the
     // office drops one that comes while its show is still changing to the slide), or once the
     // show has ended, within the call's deadline; past the last slide next() leaves the slides.
+    // gotoPosition() shows its slide with none of the slide's builds in (its effects on click).
     virtual Result<> gotoPosition(int position) = 0;
+    // The show's own step forward, as a click on it: the slide's next build while it has one to
+    // bring in, the next slide once they are all in.
     virtual Result<> next() = 0;
     virtual Result<> previous() = 0;
     // Ends the show (nothing when none runs).

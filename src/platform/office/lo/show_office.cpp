@@ -41,6 +41,10 @@
 #include <QTimer>
 
 #include <com/sun/star/animations/XAnimationNode.hpp>
+#include <com/sun/star/animations/XAnimationNodeSupplier.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/presentation/EffectNodeType.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XIndexContainer.hpp>
@@ -112,7 +116,9 @@ void pauseMs(int ms) {
 // show sent to another slide takes clicks there: the office drops a click (or a key) on the
 // show's window that comes after its slide has changed and before the slide's show has begun,
 // as until then nothing waits for it. The slide's show begins with its first animation, or, on a
-// slide without animations, reports their end at once. Called on a bridge thread.
+// slide without animations, reports their end at once. It also keeps the animations that have
+// begun on the shown slide, which tells the slide's builds that are in from those to come.
+// Called on the bridge's threads, in the order the office reports; it asks the office nothing.
 class SlideWatch : public cppu::WeakImplHelper1<pres::XSlideShowListener> {
 public:
     std::atomic<int> animationsEnded{0};
@@ -120,7 +126,10 @@ public:
     std::atomic<int> begun{0};
     void SAL_CALL paused() override {}
     void SAL_CALL resumed() override {}
-    void SAL_CALL slideTransitionStarted() override {}
+    void SAL_CALL slideTransitionStarted() override {
+        std::lock_guard lock(mutex_);
+        begunNodes_.clear();
+    }
     void SAL_CALL slideTransitionEnded() override {}
     void SAL_CALL slideAnimationsEnded() override {
         ++animationsEnded;
@@ -128,11 +137,51 @@ public:
     }
     void SAL_CALL slideEnded(sal_Bool) override {}
     void SAL_CALL hyperLinkClicked(const OUString&) override {}
-    void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>&) override { ++begun; }
+    void SAL_CALL beginEvent(const Reference<css::animations::XAnimationNode>& node) override {
+        {
+            std::lock_guard lock(mutex_);
+            begunNodes_.push_back(node);
+        }
+        ++begun;
+    }
     void SAL_CALL endEvent(const Reference<css::animations::XAnimationNode>&) override {}
     void SAL_CALL repeat(const Reference<css::animations::XAnimationNode>&, sal_Int32) override {}
     void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+    // The animations begun on the shown slide since it started, in order.
+    std::vector<Reference<css::animations::XAnimationNode>> begunNodes() {
+        std::lock_guard lock(mutex_);
+        return begunNodes_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<Reference<css::animations::XAnimationNode>> begunNodes_;
 };
+
+// The click groups of a slide's main sequence: each a build, brought in by a click (or, the
+// first, at the slide's start when it begins with the slide).
+std::vector<Reference<css::animations::XAnimationNode>> buildsOf(const Reference<drawing::XDrawPage>& page) {
+    std::vector<Reference<css::animations::XAnimationNode>> builds;
+    const Reference<css::animations::XAnimationNodeSupplier> supplier(page, UNO_QUERY);
+    const Reference<container::XEnumerationAccess> root(supplier.is() ? supplier->getAnimationNode() : nullptr, UNO_QUERY);
+    if (!root.is()) return builds;
+    const auto children = [](const Reference<container::XEnumerationAccess>& parent) {
+        std::vector<Reference<css::animations::XAnimationNode>> nodes;
+        const Reference<container::XEnumeration> e = parent->createEnumeration();
+        while (e.is() && e->hasMoreElements())
+            if (Reference<css::animations::XAnimationNode> n(e->nextElement(), UNO_QUERY); n.is()) nodes.push_back(n);
+        return nodes;
+    };
+    for (const Reference<css::animations::XAnimationNode>& node : children(root)) {
+        sal_Int16 type = -1;
+        for (const css::beans::NamedValue& v : node->getUserData())
+            if (v.Name == "node-type") v.Value >>= type;
+        if (type == pres::EffectNodeType::MAIN_SEQUENCE)
+            return children(Reference<container::XEnumerationAccess>(node, UNO_QUERY_THROW));
+    }
+    return builds;
+}
 
 std::atomic<int> g_copyCounter{0};
 
@@ -370,6 +419,14 @@ private:
     // show takes clicks at that slide, or once the show has ended (bounded within the call's
     // deadline).
     void stepTo(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step);
+    // Takes `step` and returns once `count` (one of the slide watch's) has grown, the show has
+    // ended, or `boundMs` has passed.
+    void awaitReport(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step,
+                     const std::atomic<int>& count, int boundMs);
+    // How many of the shown slide's builds have not come in yet.
+    int buildsToCome(const Reference<pres::XSlideShowController>& c);
+    // How long a step to a slide's next build waits for the build to begin.
+    static constexpr int kBuildWaitMs = 500;
     // The name by which a go-to-slide click finds the copy's slide `index` (0-based): its place.
     static QString pageName(int index) { return QStringLiteral("page%1").arg(index + 1); }
 
@@ -921,17 +978,24 @@ Result<int> LibreOfficeShowOffice::position() {
 }
 
 void LibreOfficeShowOffice::stepTo(const Reference<pres::XSlideShowController>& c, const std::function<void()>& step) {
-    const int before = steps_.is() ? steps_->begun.load() : 0;
+    if (!steps_.is()) {
+        step();
+        return;
+    }
+    // The office changes slides in a few tens of milliseconds; the bound is for a starved
+    // machine, well within the call's own deadline.
+    awaitReport(c, step, steps_->begun, std::max(settings_.paintTimeoutMs, settings_.callTimeoutMs / 2));
+}
+
+void LibreOfficeShowOffice::awaitReport(const Reference<pres::XSlideShowController>& c,
+                                        const std::function<void()>& step, const std::atomic<int>& count, int boundMs) {
+    const int before = count.load();
     step();
-    if (!steps_.is()) return;
     // The window's events wait meanwhile (no event loop runs): a timer of the caller that asked
     // the show something now would be turned away as busy. The office reports on its own threads.
-    // It changes slides in a few tens of milliseconds; the bound is for a starved machine, well
-    // within the call's own deadline.
     QElapsedTimer clock;
     clock.start();
-    const int bound = std::max(settings_.paintTimeoutMs, settings_.callTimeoutMs / 2);
-    for (int looks = 1; steps_->begun.load() == before && clock.elapsed() < bound; ++looks) {
+    for (int looks = 1; count.load() == before && clock.elapsed() < boundMs; ++looks) {
         usleep(2000);
         if (looks % 50 == 0 && !c->isRunning()) return;  // ended meanwhile: no slide to wait for
     }
@@ -953,16 +1017,30 @@ Result<> LibreOfficeShowOffice::next() {
         Reference<pres::XSlideShowController> c = liveController();
         if (!c.is()) showFail(QStringLiteral("no slide show is running"));
         const sal_Int32 at = c->getCurrentSlideIndex();
-        // To the next slide by its index: the office's own step to the next slide drops every
-        // click on the show that comes in the moment after it (it holds the show's input back for
-        // a while, to drop clicks a user made twice). Past the last slide its own step, which
-        // leaves the slides.
-        if (at >= 0 && at + 1 < c->getSlideCount())
+        if (buildsToCome(c) > 0) {
+            // The slide's next build, as a click on the show brings it in. The office holds no
+            // input back for it; the wait is for the build to begin.
+            awaitReport(c, [&] { c->gotoNextEffect(); }, steps_->begun, kBuildWaitMs);
+        } else if (at >= 0 && at + 1 < c->getSlideCount()) {
+            // To the next slide by its index: the office's own step to the next slide drops every
+            // click on the show that comes in the moment after it (it holds the show's input back
+            // for a while, to drop clicks a user made twice).
             stepTo(c, [&] { c->gotoSlideIndex(at + 1); });
-        else
+        } else {
+            // Past the last slide its own step, which leaves the slides.
             c->gotoNextSlide();
+        }
         return {};
     });
+}
+
+int LibreOfficeShowOffice::buildsToCome(const Reference<pres::XSlideShowController>& c) {
+    if (!steps_.is()) return 0;
+    const std::vector<Reference<css::animations::XAnimationNode>> in = steps_->begunNodes();
+    int toCome = 0;
+    for (const Reference<css::animations::XAnimationNode>& build : buildsOf(c->getCurrentSlide()))
+        toCome += std::none_of(in.begin(), in.end(), [&](const auto& node) { return node == build; });
+    return toCome;
 }
 
 Result<> LibreOfficeShowOffice::previous() {
