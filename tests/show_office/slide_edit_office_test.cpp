@@ -86,29 +86,49 @@ struct EditorSeen {
     QString error;
 };
 
-// Connects to the office process `pid` and runs `act` on its document of the file `path`, as the
-// user's hands would work on it; says what the window showed as it opened.
-EditorSeen inOfficeWindow(qint64 pid, const QString& path,
-                          const std::function<void(const Reference<css::frame::XModel>&)>& act) {
-    EditorSeen seen;
-    QString error;
-    Reference<css::uno::XComponentContext> local =
-        tv::office::lo::localContext(QStringLiteral("/usr/lib/libreoffice/program"), error);
-    if (!local.is()) {
-        seen.error = error;
-        return seen;
-    }
-    try {
-        const QString pipe = acceptPipeOf(pid);
+// The test's own UNO connection to the office process `pid`: the user's hands on its window, one
+// for a whole edit. The office now and then refuses the first call on a new connection ("Binary
+// URP bridge disposed during call", the office running on unharmed: 3 to 23 of 300 new
+// connections to an idle office, whether the one before was still held or let go), never a call
+// after it (none of 2100). So every step of an edit, the save in the window among them, goes over
+// the one connection that answered while the test waited for the window's document
+// (onceAnswered), not over a new one of its own.
+class OfficeHands {
+public:
+    explicit OfficeHands(qint64 pid) : pid_(pid) {}
+    // The office's desktop, connected at the first call; null, with `error` set, when the office
+    // cannot be reached.
+    Reference<css::frame::XDesktop2> desktop(QString& error) {
+        if (desktop_.is()) return desktop_;
+        Reference<css::uno::XComponentContext> local =
+            tv::office::lo::localContext(QStringLiteral("/usr/lib/libreoffice/program"), error);
+        if (!local.is()) return {};
+        const QString pipe = acceptPipeOf(pid_);
         if (pipe.isEmpty()) {
-            seen.error = QStringLiteral("the office process names no pipe");
-            return seen;
+            error = QStringLiteral("the office process names no pipe");
+            return {};
         }
         Reference<css::uno::XComponentContext> remote(
             css::bridge::UnoUrlResolver::create(local)->resolve(
                 ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe))),
             UNO_QUERY_THROW);
-        Reference<css::frame::XDesktop2> desktop = css::frame::Desktop::create(remote);
+        desktop_ = css::frame::Desktop::create(remote);
+        return desktop_;
+    }
+
+private:
+    const qint64 pid_;
+    Reference<css::frame::XDesktop2> desktop_;
+};
+
+// Runs `act` on the office window's document of the file `path`, as the user's hands would work
+// on it; says what the window showed as it opened.
+EditorSeen inOfficeWindow(OfficeHands& hands, const QString& path,
+                          const std::function<void(const Reference<css::frame::XModel>&)>& act) {
+    EditorSeen seen;
+    try {
+        Reference<css::frame::XDesktop2> desktop = hands.desktop(seen.error);
+        if (!desktop.is()) return seen;
         Reference<css::container::XEnumeration> docs = desktop->getComponents()->createEnumeration();
         const QString url = tv::office::lo::fileUrl(QFileInfo(path).absoluteFilePath());
         while (docs->hasMoreElements()) {
@@ -146,9 +166,9 @@ Reference<css::drawing::XDrawPage> pageOf(const Reference<css::frame::XModel>& m
 
 // In the office window's document of `path`, replaces the text of the first shape on slide
 // `slide` by `text`, marking the document changed as typing does.
-EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const QString& text) {
+EditorSeen editInOfficeWindow(OfficeHands& hands, const QString& path, int slide, const QString& text) {
     QString before;
-    EditorSeen seen = inOfficeWindow(pid, path, [&](const Reference<css::frame::XModel>& model) {
+    EditorSeen seen = inOfficeWindow(hands, path, [&](const Reference<css::frame::XModel>& model) {
         Reference<css::text::XTextRange> shape(pageOf(model, slide)->getByIndex(0), UNO_QUERY_THROW);
         before = qs(shape->getString());
         shape->setString(ou(text));
@@ -160,8 +180,8 @@ EditorSeen editInOfficeWindow(qint64 pid, const QString& path, int slide, const 
 
 // In the office window's document of `path`, deletes slide `slide`, as the slide pane's Delete
 // does.
-EditorSeen deleteInOfficeWindow(qint64 pid, const QString& path, int slide) {
-    return inOfficeWindow(pid, path, [&](const Reference<css::frame::XModel>& model) {
+EditorSeen deleteInOfficeWindow(OfficeHands& hands, const QString& path, int slide) {
+    return inOfficeWindow(hands, path, [&](const Reference<css::frame::XModel>& model) {
         Reference<css::drawing::XDrawPages>(
             Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages(), UNO_QUERY_THROW)
             ->remove(pageOf(model, slide));
@@ -424,7 +444,8 @@ TEST_F(SlideEditOnOneMonitor, ABankSlideEditedInTheOfficeWindowIsStoredAndOnlyIt
     const Outcome outcome = editWith(tv::Pane::Bank, 2, [&](std::uint64_t window) {
         editPid = office->processId();
         EXPECT_FALSE(editHost->controls) << "the program takes input while editing";
-        seen = onceAnswered([&] { return editInOfficeWindow(editPid, deck, 2, mended); });
+        OfficeHands hands(editPid);
+        seen = onceAnswered([&] { return editInOfficeWindow(hands, deck, 2, mended); });
         // The office names a changed document anew; the caption stays.
         pause(500);
         titleAfterEdit = titleOf(window);
@@ -539,8 +560,8 @@ TEST_F(SlideEditOnOneMonitor, AShowFollowsASlideDeletedInTheOfficeWindowAndAnUnc
     EditorSeen seen;
     EXPECT_EQ(editWith(tv::Pane::Show, 2,
                        [&](std::uint64_t) {
-                           seen = onceAnswered(
-                               [&] { return deleteInOfficeWindow(office->processId(), workingCopy, 4); });
+                           OfficeHands hands(office->processId());
+                           seen = onceAnswered([&] { return deleteInOfficeWindow(hands, workingCopy, 4); });
                            pause(500);
                        }),
               Outcome::Edited);
@@ -591,7 +612,8 @@ TEST_F(SlideEditOnOneMonitor, TheBankFollowsAShowEditOfTheFileItShows) {
     EditorSeen seen;
     EXPECT_EQ(editWith(tv::Pane::Show, 2,
                        [&](std::uint64_t) {
-                           seen = onceAnswered([&] { return deleteInOfficeWindow(office->processId(), deck, 3); });
+                           OfficeHands hands(office->processId());
+                           seen = onceAnswered([&] { return deleteInOfficeWindow(hands, deck, 3); });
                            pause(500);
                        }),
               Outcome::Edited);
@@ -663,22 +685,26 @@ TEST_F(SlideEditOnOneMonitor, TheEditorTellsEachStoredSlideByItsMarkAndTheRecord
     }
     ASSERT_TRUE(office->start().ok());
     ASSERT_TRUE(office->openEditor(deck, 1, {{}, kEditorTitle}).ok());
-    const EditorSeen seen = onceAnswered([&] {
-        return inOfficeWindow(office->processId(), deck, [&](const Reference<css::frame::XModel>& model) {
-            Reference<css::drawing::XDrawPages> pages =
-                Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
-            Reference<css::text::XTextRange>(pageOf(model, 1)->getByIndex(0), UNO_QUERY_THROW)->setString("CHANGED");
-            pages->remove(pageOf(model, 2));
-            pages->insertNewByIndex(1);  // after slide 3, which is slide 2 now
-            Reference<css::drawing::XShape> more(
-                Reference<css::lang::XMultiServiceFactory>(model, UNO_QUERY_THROW)
-                    ->createInstance(ou(QStringLiteral("com.sun.star.drawing.RectangleShape"))),
-                UNO_QUERY_THROW);
-            pageOf(model, 2)->add(more);
-            Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+    {
+        OfficeHands hands(office->processId());
+        const EditorSeen seen = onceAnswered([&] {
+            return inOfficeWindow(hands, deck, [&](const Reference<css::frame::XModel>& model) {
+                Reference<css::drawing::XDrawPages> pages =
+                    Reference<css::drawing::XDrawPagesSupplier>(model, UNO_QUERY_THROW)->getDrawPages();
+                Reference<css::text::XTextRange>(pageOf(model, 1)->getByIndex(0), UNO_QUERY_THROW)
+                    ->setString("CHANGED");
+                pages->remove(pageOf(model, 2));
+                pages->insertNewByIndex(1);  // after slide 3, which is slide 2 now
+                Reference<css::drawing::XShape> more(
+                    Reference<css::lang::XMultiServiceFactory>(model, UNO_QUERY_THROW)
+                        ->createInstance(ou(QStringLiteral("com.sun.star.drawing.RectangleShape"))),
+                    UNO_QUERY_THROW);
+                pageOf(model, 2)->add(more);
+                Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(true);
+            });
         });
-    });
-    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+        ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    }
     std::uint64_t window = 0;
     QElapsedTimer t;
     t.start();
@@ -744,9 +770,12 @@ TEST_F(SlideEditOnOneMonitor, AnOfficeEndedWhileItsEditorIsOpenStoresTheChangeFi
     if (HasFatalFailure()) return;
     ASSERT_TRUE(office->start().ok());
     ASSERT_TRUE(office->openEditor(deck, 2, {}).ok());
-    const EditorSeen seen =
-        onceAnswered([&] { return editInOfficeWindow(office->processId(), deck, 2, QStringLiteral("Kept")); });
-    ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    {
+        OfficeHands hands(office->processId());
+        const EditorSeen seen =
+            onceAnswered([&] { return editInOfficeWindow(hands, deck, 2, QStringLiteral("Kept")); });
+        ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+    }
     ASSERT_TRUE(office->quit().ok());
     EXPECT_FALSE(office->isAlive());
     const auto stored = real_->open(deck);
@@ -790,9 +819,12 @@ TEST_F(SlideEditOnOneMonitor, AnEditorWhoseOfficeDiesSaysTheWindowHasGoneAndWhat
                 t.start();
                 while (!editorWindow() && t.elapsed() < 20000) pause(100);
                 const qint64 pid = office->processId();
-                seen = onceAnswered([&] { return editInOfficeWindow(pid, deck, 2, QStringLiteral("SAVED IN THE WINDOW")); });
+                // The edit and the save in the window by the same hands, as the user's.
+                OfficeHands hands(pid);
+                seen = onceAnswered(
+                    [&] { return editInOfficeWindow(hands, deck, 2, QStringLiteral("SAVED IN THE WINDOW")); });
                 if (c.savedFirst)
-                    saved = inOfficeWindow(pid, deck, [](const Reference<css::frame::XModel>& model) {
+                    saved = inOfficeWindow(hands, deck, [](const Reference<css::frame::XModel>& model) {
                         Reference<css::frame::XStorable>(model, UNO_QUERY_THROW)->store();
                     });
                 // The office has told the program of the change before it dies.
