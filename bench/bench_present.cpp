@@ -14,6 +14,9 @@
 // - past the last slide: Present Show stepped to its last slide, then a click on the audience's
 //   slide, until the program's show log says the show has ended (the window tests check that it
 //   ends there, and print this time without a bound);
+// - a burst on the console's Next: Present Show, then 11 clicks on the console's Next button
+//   300 ms apart, until the console shows the twelfth slide (each slide of the burst shown once,
+//   in order, is checked);
 // - the screen watch's longest gap: the longest time, by the X server's own clock, that the watch
 //   of each press left the screen unread while the server served the other programs (the window
 //   tests check every frame the watch reads, and print this gap without a bound).
@@ -29,6 +32,7 @@
 #include "core/settings.h"
 #include "platform/office/engine_factory.h"
 #include "platform/office/show_office.h"
+#include "presenting/consolemodel.h"
 #include "support/program_fixture.h"
 #include "support/screen_watch.h"
 #include "support/test_util.h"
@@ -40,6 +44,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -54,6 +59,10 @@ constexpr double kStartBudgetMs = 1500.0;
 constexpr double kEndBudgetMs = 500.0;
 constexpr double kPastLastBudgetMs = 2000.0;
 constexpr double kWatchGapBudgetMs = 500.0;
+constexpr double kBurstBudgetMs = 1500.0;
+// A presenter's burst on the console's Next button: this many clicks, this far apart.
+constexpr int kBurstClicks = 11;
+constexpr int kBurstPaceMs = 300;
 const QRect kSecond(1280, 0, 1280, 800);
 // The main window's places at its first size (1180 x 700): the toolbar's two Present buttons, and
 // the show pane's first slot, which the console never covers and the hatching of a show crosses.
@@ -106,9 +115,7 @@ protected:
     // Takes in the program's show log so far; whether it holds `text` after what was found last.
     bool logged(QProcess& p, const QString& text) {
         p.waitForReadyRead(0);
-        const QString more = QString::fromLocal8Bit(p.readAllStandardError());
-        if (more.contains("DBG")) fprintf(stderr, "%s", qPrintable(more));
-        log += more;
+        log += QString::fromLocal8Bit(p.readAllStandardError());
         const qsizetype at = log.indexOf(text, logFrom);
         if (at < 0) return false;
         logFrom = at + text.size();
@@ -254,6 +261,46 @@ protected:
         return ms;
     }
 
+    // Present Show, then a burst of clicks on the console's Next button at a presenter's pace: the
+    // time from the last click until the console shows the slide the burst leads to, or nothing
+    // when the console did not show each slide of the burst once, in order (the show is ended
+    // from the console either way).
+    std::optional<double> burst(QProcess& p, std::uint64_t main, int slides, int round) {
+        Figures unused, unusedGaps;
+        const QImage before = steadyPicture(main);
+        press(p, main, kPresentShow, unused, unusedGaps);
+        const std::uint64_t console = focusedConsole();
+        EXPECT_NE(console, 0u) << "round " << round << ": the console did not take the focus";
+        using C = tv::presenting::ConsoleGeometry;
+        const int next = tv::presenting::kNext;
+        const QPoint button(C::kButtonX[next] + C::kButtonW / 2, C::kButtonY[next] + C::kButtonH / 2);
+        const qsizetype from = logFrom;
+        QElapsedTimer t;
+        for (int i = 0; i < kBurstClicks; ++i) {
+            if (i > 0) QThread::msleep(kBurstPaceMs);
+            t.start();  // from the last click (the click's tool itself takes a part of it)
+            EXPECT_TRUE(clickAt(console, button));
+        }
+        const QString last = QString("console: \"%1 of %2\"").arg(kBurstClicks + 1).arg(slides);
+        const bool shown = waitForLog(p, last, 30000);
+        const double ms = tvbench::ms(t.nsecsElapsed());
+        // Each slide of the burst once, in order: the console's counter lines between the first
+        // click and the last slide.
+        QStringList counters;
+        const QRegularExpression counter("console: \"(\\d+) of \\d+\"");
+        for (auto m = counter.globalMatch(log.mid(from, logFrom - from)); m.hasNext();) {
+            const QString n = m.next().captured(1);
+            if (counters.isEmpty() || counters.last() != n) counters << n;
+        }
+        QStringList wanted;
+        for (int k = 2; k <= kBurstClicks + 1; ++k) wanted << QString::number(k);
+        const bool inOrder = counters == wanted;
+        EXPECT_TRUE(shown && inOrder) << "round " << round << ": the console showed " << counters.join(", ").toStdString();
+        EXPECT_TRUE(endAnyway(p, main, before)) << "round " << round << ": the program did not come back";
+        if (!shown || !inOrder) return std::nullopt;
+        return ms;
+    }
+
     // Plays with `button` `n` times; keeps a copy of the played file.
     void play(QProcess& p, std::uint64_t main, QPoint button, int n, Figures& starts, Figures& prepared, Figures& ends) {
         for (int i = 0; i < n; ++i) {
@@ -328,6 +375,14 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
         if (HasFatalFailure()) return;
     }
 
+    Figures bursts;
+    QStringList burstsFailed;  // the rounds whose burst the console did not follow slide by slide
+    for (int i = 1; i <= n; ++i) {
+        if (const std::optional<double> ms = burst(*p, main, 20, i)) bursts.add(*ms);
+        else burstsFailed << QString::number(i);
+        if (HasFatalFailure()) return;
+    }
+
     ASSERT_TRUE(closeWindow(main));
     ASSERT_TRUE(p->waitForFinished(30000));
     for (int i = 0; i < n; ++i) yardstick.add(officeOwnStart());
@@ -345,6 +400,11 @@ TEST_F(BenchPresent, PressToFirstSlideAndEndToWindow) {
     if (!failed.isEmpty())
         std::printf("Present Show, click past the last: the show did not end in round(s) %s of %d\n",
                     qPrintable(failed.join(", ")), n);
+    bursts.print(qPrintable(QString("%1 Next clicks %2 ms apart, last to shown:").arg(kBurstClicks).arg(kBurstPaceMs)),
+                 kBurstBudgetMs);
+    if (!burstsFailed.isEmpty())
+        std::printf("Next burst: the console did not show each slide once, in order, in round(s) %s of %d\n",
+                    qPrintable(burstsFailed.join(", ")), n);
     gaps.print("screen watch, longest unread gap per press:", kWatchGapBudgetMs);
     std::printf("press to first slide against the office's own start: Present Item %.2f, Present Show %.2f times\n",
                 itemStarts.median() / yardstick.median(), showStarts.median() / yardstick.median());
