@@ -231,15 +231,21 @@ protected:
         return windowBack(main, before, t);
     }
 
+    // Present Show pressed, untimed, until the console has the keyboard focus: the console.
+    std::uint64_t presentShow(QProcess& p, std::uint64_t main, int round) {
+        Figures unused, unusedGaps;
+        press(p, main, kPresentShow, unused, unusedGaps);
+        const std::uint64_t console = focusedConsole();
+        EXPECT_NE(console, 0u) << "round " << round << ": the console did not take the focus";
+        return console;
+    }
+
     // Present Show stepped to its last slide, then a click on the audience's slide past it: the
     // time from the click until the show log says the show has ended, or nothing when it did not
     // end (the show is then ended another way, and the main window is back either way).
     std::optional<double> pastTheLast(QProcess& p, std::uint64_t main, int slides, int round) {
-        Figures unused, unusedGaps;
         const QImage before = steadyPicture(main);
-        press(p, main, kPresentShow, unused, unusedGaps);
-        const std::uint64_t console = focusedConsole();
-        EXPECT_NE(console, 0u) << "round " << round << ": the console did not take the focus";
+        const std::uint64_t console = presentShow(p, main, round);
         for (int k = 2; k <= slides; ++k) {
             EXPECT_TRUE(xdotool({"key", "Right"}));
             EXPECT_TRUE(waitForLog(p, QString("console: \"%1 of %2\"").arg(k).arg(slides))) << "round " << round << ", slide " << k;
@@ -266,11 +272,8 @@ protected:
     // when the console did not show each slide of the burst once, in order (the show is ended
     // from the console either way).
     std::optional<double> burst(QProcess& p, std::uint64_t main, int slides, int round) {
-        Figures unused, unusedGaps;
         const QImage before = steadyPicture(main);
-        press(p, main, kPresentShow, unused, unusedGaps);
-        const std::uint64_t console = focusedConsole();
-        EXPECT_NE(console, 0u) << "round " << round << ": the console did not take the focus";
+        const std::uint64_t console = presentShow(p, main, round);
         using C = tv::presenting::ConsoleGeometry;
         const int next = tv::presenting::kNext;
         const QPoint button(C::kButtonX[next] + C::kButtonW / 2, C::kButtonY[next] + C::kButtonH / 2);

@@ -331,7 +331,10 @@ protected:
     tvtest::ProgramProcess startLogging(const QStringList& env = {}) {
         log.clear();
         logFrom = 0;
-        return start({QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels});
+        return start(logging(env));
+    }
+    static tvtest::ProgramStart logging(const QStringList& env = {}) {
+        return {QStringList{"QT_LOGGING_RULES=tessavue.show.info=true"} + env, {}, QProcess::SeparateChannels};
     }
 
     // The main window once it is up and settled: at its first size on this desktop (1180 x 700,
@@ -559,6 +562,15 @@ protected:
     QList<qint64> showOfficeProcesses() { return processesNaming(appDir + "/temp/showoffice"); }
 
     void lastSlide(std::uint64_t console);
+
+    // The program started with its show log read the moment its lines come (the log is its error
+    // channel), and talk.ppt opened into the bank; `main` is its window.
+    void startWithTalkInTheBank(tvtest::ProgramProcess& p, std::uint64_t& main) {
+        log.clear();
+        logFrom = 0;
+        startWithFirstDeckInTheBank(p, main, decks + "/talk.ppt.kvg", logging(), QSize(1180, 700));
+        if (p) p->setReadChannel(QProcess::StandardError);
+    }
 
     QString decks, kvp;
     static constexpr QRect kNumberArea{0, 0, 420, 260};
@@ -1454,16 +1466,10 @@ TEST_F(PresentOnOneMonitor, CancelAtAnyMomentOfTheStartEndsItAtOnce) {
 // shows of the bank's deck, each stepped to its last slide from the console, back and to it again
 // (the console has its pictures then, and shows the slide as soon as it can), and clicked at once.
 TEST_F(PresentOnTwoMonitors, AClickTheMomentTheConsoleShowsTheLastSlideEndsTheShow) {
-    auto p = startLogging();
-    // The log's lines read the moment they come (the show log is the program's error channel).
-    p->setReadChannel(QProcess::StandardError);
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, kHangMs));
-    ASSERT_TRUE(openFirstTreeItem(main));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs))
-        << "the deck was not opened into the bank";
-    ASSERT_TRUE(waitForBankSlides(main));
+    tvtest::ProgramProcess p;
+    std::uint64_t main = 0;
+    startWithTalkInTheBank(p, main);
+    if (HasFatalFailure()) return;
     for (int show = 1; show <= 3; ++show) {
         ASSERT_TRUE(clickAt(main, kPresentItem));
         ASSERT_TRUE(waitForLog(*p, "console: \"1 of 4\"")) << "show " << show;
@@ -1492,15 +1498,10 @@ TEST_F(PresentOnTwoMonitors, AClickTheMomentTheConsoleShowsTheLastSlideEndsTheSh
 TEST_F(PresentOnTwoMonitors, TheConsolesNextBringsInEachBuildBeforeTheNextSlide) {
     // The bank's deck is one with builds on its slides 2 and 5, in place of the numbered one.
     ASSERT_TRUE(tvtest::makeBuildsDeck(decks + "/talk.ppt", folder.path() + "/builds-maker"));
-    auto p = startLogging();
-    p->setReadChannel(QProcess::StandardError);
-    const std::uint64_t main = waitForWindow(tvtest::kMainWindowTitle, kHangMs);
-    ASSERT_NE(main, 0u);
-    ASSERT_TRUE(tvtest::waitUntil([&] { return windowSize(main) == QSize(1180, 700); }, kHangMs));
-    ASSERT_TRUE(openFirstTreeItem(main));
-    ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs))
-        << "the deck was not opened into the bank";
-    ASSERT_TRUE(waitForBankSlides(main));
+    tvtest::ProgramProcess p;
+    std::uint64_t main = 0;
+    startWithTalkInTheBank(p, main);
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(clickAt(main, kPresentItem));
     ASSERT_TRUE(waitForLog(*p, "console: \"1 of 6\""));
     const std::uint64_t console = waitForWindow("Slideshow Controller", kHangMs);

@@ -161,11 +161,12 @@ ProgramProcess ProgramSuite::start(const ProgramStart& how) {
     return useLibraryRoot(appDir + "/library");
 }
 
-void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet) {
-    process = start();
+void ProgramSuite::startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
+                                               const ProgramStart& how, QSize size) {
+    process = start(how);
     window = waitForWindow(kMainWindowTitle);
     ASSERT_NE(window, 0u);
-    ASSERT_TRUE(waitUntil([&] { return windowSize(window) == kMainWindowSize; }, kHangMs))
+    ASSERT_TRUE(waitUntil([&] { return windowSize(window) == size; }, kHangMs))
         << "the places of this test are for another size";
     ASSERT_TRUE(openFirstTreeItem(window));
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(sheet); }, kHangMs)) << "the first deck was not opened into the bank";

@@ -128,7 +128,8 @@ protected:
     // Starts the program, finds its main window (into `window`) at kMainWindowSize, then opens the
     // library tree's first deck into the bank: waits for its thumbnail sheet `sheet` and for the
     // bank to draw its slides. Fails the test (fatally) when a step does not happen.
-    void startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet);
+    void startWithFirstDeckInTheBank(ProgramProcess& process, std::uint64_t& window, const QString& sheet,
+                                     const ProgramStart& how = {}, QSize size = kMainWindowSize);
 
     // A visible top-level window with exactly this title, or 0 when none appeared in time.
     std::uint64_t waitForWindow(const QString& title, int timeoutMs = 60000) const;
