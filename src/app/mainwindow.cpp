@@ -6,7 +6,6 @@
 #include "library/librarytreewidget.h"
 #include "platform/mail.h"
 #include "platform/messagebox.h"
-#include "platform/office/threaded_engine.h"
 #include "presenting/player.h"
 #include "ui/ownedwindows.h"
 #include "workspace/layout.h"
@@ -392,10 +391,6 @@ void MainWindow::setBusyEnabled(bool enabled) {
     // The please-wait window takes the place of a drag that is going on.
     if (!enabled) cancelDrag();
     setEnabled(enabled);
-    // The please-wait window came up (or went) while the window may wait for the engine: the
-    // clicks and keys the wait held back reach the disabled window now, which drops them, rather
-    // than the enabled one once the call has returned; and they are held back again after.
-    if (auto* threaded = dynamic_cast<office::ThreadedEngine*>(engine_.get())) threaded->inputPolicyChanged();
 }
 void MainWindow::focusMainPicture() { picMain_->setFocus(); }
 void MainWindow::focusMainWindow() { setFocus(); }

@@ -192,10 +192,21 @@ QString MainWindow::openPowerpoint() {
     engineStartError_ = kErrNone;
     engine_ = engineFactory_ ? engineFactory_(ctx_.appPath) : nullptr;
     if (!engine_) return engineMissing();
-    // While the engine works, the window repaints; clicks and keys wait for the call to end,
-    // except in the please-wait window (the main window is disabled while it is up).
-    if (auto* threaded = dynamic_cast<office::ThreadedEngine*>(engine_.get()))
+    // While the engine works, the window repaints; clicks and keys wait for the operation to end,
+    // except in the please-wait window (the main window is disabled while it is up, and drops
+    // what comes then). A click or a key given before the please-wait window came up, or while
+    // the window looked ready over a call (the bank drawn from its cache while the engine still
+    // opens its file), reaches the window once the operation has ended and the window takes
+    // input again, not the operation on its way out, whose gate is still closed.
+    if (auto* threaded = dynamic_cast<office::ThreadedEngine*>(engine_.get())) {
         threaded->setInputPolicy([] { return tv::busyShown(); });
+        threaded->setHeldInputPolicy([this](QWindow* window) {
+            using Held = office::ThreadedEngine::HeldInput;
+            if (tv::busyShown()) return Held::Keep;
+            if (window != windowHandle()) return Held::Deliver;
+            return isEnabled() && workspace_.controlsEnabled && !shutDown_ ? Held::Deliver : Held::Drop;
+        });
+    }
     const QString failure = startEngine();
     if (!failure.isEmpty()) (void)engine_->quit();  // nothing of it is left running
     return failure;

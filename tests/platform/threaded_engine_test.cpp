@@ -4,16 +4,22 @@
 #include "support/fake_engine.h"
 #include "support/test_util.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QSemaphore>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -226,37 +232,149 @@ TEST(ThreadedEngine, ACallFromInsideAWaitQueuesBehindTheRunningOne) {
     EXPECT_EQ(s.probe->mostInFlight, 1);
 }
 
-// A wait asks its input policy again when told that the answer may have changed (the please-wait
-// window came up, or went), and goes on waiting for its call under the new answer, with the
-// GUI thread's events running; outside a wait the news changes nothing.
-TEST(ThreadedEngine, AWaitAsksItsInputPolicyAgainWhenItMayHaveChanged) {
-    Stack s = makeStack();
-    bool letIn = false;
-    std::vector<bool> answers;
-    s.engine->setInputPolicy([&] {
-        answers.push_back(letIn);
-        return letIn;
+namespace {
+
+// A stand-in for the main window: its Ctrl+O (a shortcut of the window, as the program's File >
+// Open is) and a click on it count only while it takes input, its gate open, as the program's
+// commands check; what reaches it while an operation has its gate closed is refused: lost.
+class StandInWindow : public QWidget {
+public:
+    StandInWindow() {
+        auto* open = new QAction(this);
+        open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+        addAction(open);
+        QObject::connect(open, &QAction::triggered, this, [this] { ++(gateOpen ? opened : refused); });
+        resize(200, 150);
+    }
+    bool gateOpen = true;
+    int opened = 0, refused = 0, clicks = 0, refusedClicks = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++(gateOpen ? clicks : refusedClicks); }
+};
+
+// Runs an event loop, as the program's own does (the GUI thread waits for events between its
+// work), until `done` or 5 s.
+template <class F>
+bool runLoopUntil(F done) {
+    QEventLoop loop;
+    QElapsedTimer t;
+    t.start();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || t.elapsed() > 5000) loop.quit();
     });
-    s.engine->inputPolicyChanged();
+    poll.start(5);
+    loop.exec();
+    return done();
+}
+
+}  // namespace
+
+// Input given while the GUI thread waits for a call, the window showing no sign of work, reaches
+// the window once the operation that made the call has ended and the window takes input again:
+// not the rest of the operation, which lets events run with its gate still closed, and not the
+// disabled window while a please-wait window that came up over the wait is up. What is given
+// while the please-wait window is up goes to that window alone: its Cancel takes a click, the
+// disabled window drops a key.
+TEST(ThreadedEngine, InputGivenDuringAWaitReachesTheWindowOnceItTakesInputAgain) {
+    struct Case {
+        const char* name;
+        bool pleaseWait;
+    };
+    for (const Case& c : {Case{"over a plain wait", false}, Case{"across a please-wait window", true}}) {
+        SCOPED_TRACE(c.name);
+        Stack s = makeStack();
+        ASSERT_TRUE(s.engine->start().ok());
+        StandInWindow window;
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(processUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+        QWidget pleaseWait(nullptr, Qt::Tool);
+        pleaseWait.setAttribute(Qt::WA_ShowWithoutActivating);
+        auto* cancel = new QPushButton("Cancel", &pleaseWait);
+        cancel->setGeometry(10, 10, 80, 30);
+        int cancels = 0;
+        QObject::connect(cancel, &QPushButton::clicked, [&] { ++cancels; });
+
+        // The program's policies: input goes in while the please-wait window is up; held input
+        // waits for it to go, and then reaches the window when it takes input.
+        bool busy = false;
+        s.engine->setInputPolicy([&] { return busy; });
+        s.engine->setHeldInputPolicy([&](QWindow* w) {
+            using Held = ThreadedEngine::HeldInput;
+            if (busy) return Held::Keep;
+            if (w != window.windowHandle()) return Held::Deliver;
+            return window.isEnabled() && window.gateOpen ? Held::Deliver : Held::Drop;
+        });
+
+        // An operation closes its gate and makes a call, which the engine holds; meanwhile Ctrl+O
+        // and a click come in.
+        window.gateOpen = false;
+        s.probe->gated = true;
+        QTimer::singleShot(0, [&] {
+            QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 60));
+            if (c.pleaseWait) {
+                busy = true;
+                window.setEnabled(false);
+                pleaseWait.show();
+                QTest::mouseClick(pleaseWait.windowHandle(), Qt::LeftButton, {}, cancel->geometry().center());
+                QTest::keyClick(window.windowHandle(), Qt::Key_O, Qt::ControlModifier);
+                pleaseWait.hide();
+                window.setEnabled(true);
+                window.activateWindow();  // as the window manager gives it back the focus
+                busy = false;
+            }
+            s.probe->gate.release();
+        });
+        const Result<PresentationId> added = s.engine->add();
+        s.probe->gated = false;
+        ASSERT_TRUE(added.ok());
+        EXPECT_FALSE(s.probe->gateTimedOut);
+        // The rest of the operation lets events run, its gate still closed.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.refused, 0) << "Ctrl+O reached the operation on its way out";
+        EXPECT_EQ(window.refusedClicks, 0) << "the click reached the operation on its way out";
+        window.gateOpen = true;
+
+        // Back in the event loop, the window takes what was given, once.
+        EXPECT_TRUE(runLoopUntil([&] { return window.opened > 0 && window.clicks > 0 && !s.engine->holdsInput(); }));
+        EXPECT_EQ(window.opened, 1);
+        EXPECT_EQ(window.clicks, 1);
+        EXPECT_EQ(window.refused + window.refusedClicks, 0);
+        EXPECT_EQ(cancels, c.pleaseWait ? 1 : 0) << "the please-wait window's Cancel did not take its click";
+    }
+}
+
+// Held input for a window that does not take it when the GUI thread is done (its gate is closed
+// for long, as during a show) is dropped there, as the window would drop it: it neither waits
+// for a later moment nor keeps later input from the windows that take it.
+TEST(ThreadedEngine, HeldInputForAWindowThatTakesNoneIsDroppedOnceTheWaitIsDone) {
+    Stack s = makeStack();
+    ASSERT_TRUE(s.engine->start().ok());
+    StandInWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(processUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    s.engine->setInputPolicy([] { return false; });
+    s.engine->setHeldInputPolicy([&](QWindow*) {
+        return window.gateOpen ? ThreadedEngine::HeldInput::Deliver : ThreadedEngine::HeldInput::Drop;
+    });
+    window.gateOpen = false;
     s.probe->gated = true;
     QTimer::singleShot(0, [&] {
-        letIn = true;
-        s.engine->inputPolicyChanged();
-        QTimer::singleShot(20, [&] {
-            letIn = false;
-            s.engine->inputPolicyChanged();
-            QTimer::singleShot(20, [&] { s.probe->gate.release(); });
-        });
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 60));
+        s.probe->gate.release();
     });
-    const Result<> started = s.engine->start();
+    ASSERT_TRUE(s.engine->add().ok());
     s.probe->gated = false;
-
-    EXPECT_TRUE(started.ok());
-    EXPECT_FALSE(s.probe->gateTimedOut) << "the wait ended before its call had run";
-    EXPECT_EQ(answers, (std::vector<bool>{false, true, false}));
-    EXPECT_FALSE(s.engine->guiWaiting());
-    s.engine->inputPolicyChanged();
-    EXPECT_TRUE(s.engine->add().ok());
+    EXPECT_TRUE(s.engine->holdsInput()) << "the click given during the wait was not held";
+    EXPECT_TRUE(runLoopUntil([&] { return !s.engine->holdsInput(); }));
+    window.gateOpen = true;
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 60));
+    EXPECT_EQ(window.clicks, 1) << "input after the wait did not reach the window at once";
+    EXPECT_EQ(window.refusedClicks, 0);
 }
 
 // A started export returns while the worker still runs it; taking it waits with the GUI

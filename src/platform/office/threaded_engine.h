@@ -6,10 +6,15 @@
 // repaint, timers run and the please-wait window (and its Cancel) keeps working while the engine
 // is busy.
 //
-// While the GUI thread waits, mouse and key input is held back and delivered after the call
-// returns (as it would be with a call that blocks), unless the input policy lets it in: the
-// program lets it in while its please-wait window is up, when the main window is disabled and
-// only the please-wait window takes input.
+// While the GUI thread waits, mouse and key input is held back in the order it came, unless the
+// input policy lets it in: the program lets it in while its please-wait window is up, when the
+// main window is disabled and only the please-wait window takes input. Held input is delivered
+// once the GUI thread has done its work and waits for more events (outside any call's wait), to
+// the windows the held-input policy says take it then; input for a window that will not take it
+// is dropped there, as the window would drop it (but for releases, which end what their presses
+// began), and input for a window the policy keeps it for (the please-wait window is up) waits for
+// the next such moment. So a key pressed while the
+// window looked ready meets the window ready, not the operation that was still running.
 //
 // exportSlidesLater() hands the exports to the worker and returns at once; the GUI thread waits
 // for it (as above) only when it takes the result.
@@ -27,6 +32,7 @@
 
 class QEventLoop;
 class QThread;
+class QWindow;
 
 namespace tv::office {
 
@@ -38,14 +44,20 @@ public:
     ThreadedEngine(const ThreadedEngine&) = delete;
     ThreadedEngine& operator=(const ThreadedEngine&) = delete;
 
-    // Whether mouse and key input reaches the windows while the GUI thread waits for a call;
-    // asked at the start of each wait, and again at inputPolicyChanged(). Without a policy input
+    // Whether mouse and key input reaches the windows now, while the GUI thread waits for a call
+    // or input held before is still to be delivered; asked at each input. Without a policy input
     // is held back.
     void setInputPolicy(std::function<bool()> letInputIn) { letInputIn_ = std::move(letInputIn); }
-    // The policy may answer otherwise now (the please-wait window came up or went during a
-    // wait): a wait under way asks it again and goes on under its new answer. Input it held back
-    // so far is delivered then, when the answer lets input in. GUI thread only.
-    void inputPolicyChanged();
+    // What becomes of held input for a window at a moment the GUI thread waits for more events.
+    enum class HeldInput {
+        Deliver,  // the window takes it now
+        Keep,     // not yet: asked again at the next such moment
+        Drop,     // the window does not take input: it would drop it
+    };
+    // Asked for each held input in turn. Without a policy held input is delivered.
+    void setHeldInputPolicy(std::function<HeldInput(QWindow*)> policy) { heldPolicy_ = std::move(policy); }
+    // Input is held now, waiting to be delivered (for checks and tests).
+    bool holdsInput() const;
 
     // The GUI thread is waiting for a call now (it runs events inside that wait).
     bool guiWaiting() const { return guiWaits_ > 0; }
@@ -73,9 +85,10 @@ private:
     std::deque<std::shared_ptr<Job>> queue_;
     bool stopping_ = false;
     int guiWaits_ = 0;  // local event loops of the GUI thread now waiting for a call
-    QEventLoop* guiLoop_ = nullptr;  // the one running now
-    bool askPolicyAgain_ = false;    // inputPolicyChanged() ended guiLoop_ to be run again
     std::function<bool()> letInputIn_;
+    std::function<HeldInput(QWindow*)> heldPolicy_;
+    class InputHold;
+    std::unique_ptr<InputHold> hold_;  // on the GUI thread, when the engine was made there
 };
 
 }  // namespace tv::office
