@@ -1,23 +1,36 @@
 #include "platform/messagebox.h"
 #include "support/scripted_messages.h"
 
+#include "support/test_util.h"
+
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
 
-// Shows the real box for `buttons`; `onShown` acts on it once it is up, and `later`, when given,
+// Shows the real box for `request`; `onShown` acts on it once it is up, and `later`, when given,
 // runs on a later turn of its event loop while the box is still up. Whatever is still up after
 // five seconds is closed, so a box that ignores everything cannot hang the test.
-tv::MsgAnswer showRealBox(tv::MsgButtons buttons, const std::function<void(QMessageBox*)>& onShown,
+tv::MsgAnswer showRealBox(const tv::MessageRequest& request, const std::function<void(QMessageBox*)>& onShown,
                           const std::function<void(QMessageBox*)>& later = {}) {
     int stage = 0;
     QTimer poll;
@@ -37,7 +50,12 @@ tv::MsgAnswer showRealBox(tv::MsgButtons buttons, const std::function<void(QMess
     });
     poll.start();
     guard.start(5000);
-    return tv::messageBoxes().show({"Save changes?", "SAVE", tv::MsgIcon::Question, buttons});
+    return tv::messageBoxes().show(request);
+}
+
+tv::MsgAnswer showRealBox(tv::MsgButtons buttons, const std::function<void(QMessageBox*)>& onShown,
+                          const std::function<void(QMessageBox*)>& later = {}) {
+    return showRealBox({"Save changes?", "SAVE", tv::MsgIcon::Question, buttons}, onShown, later);
 }
 
 struct CountingSurface : tv::ModalSurface {
@@ -159,6 +177,124 @@ TEST(MessageBoxes, EscAndCloseEndOnlyABoxThatHasAnAnswerForThem) {
             EXPECT_EQ(answer, c.escOrClose.value_or(c.chosenAnswer));
         }
     }
+}
+
+// Names from outside the program with nowhere a line could break between words: a path of 250
+// characters; a name written with decomposed accents (a letter, then its combining mark), as files
+// from a Mac are; a name with a character outside the basic plane and a skin tone modifier, each a
+// pair of UTF-16 units, the two one character on screen.
+QString outsideName(const QString& piece, int length) { return piece.repeated(length / piece.size() + 1).left(length); }
+const struct TextCase {
+    const char* what;
+    QString text;
+} kNamingTexts[] = {
+    {"a path of 250 characters",
+     "The file '" + outsideName("/home/presenter/Customer_Talks_2024_Quarterly_Review", 250) +
+         "' could not be found.\r\rPlease check the path."},
+    {"decomposed accents",
+     "A file named '" + outsideName("Pre\u0301sentation_de\u0301cembre_re\u0301sume\u0301e_", 120) +
+         ".ppt' already exists.\r\rWould you like to overwrite it?"},
+    {"pairs of UTF-16 units",
+     "\"" + outsideName(QString::fromUtf8("Team_\U0001D4B3_review_\U0001F44D\U0001F3FD_"), 140) +
+         "\" is not a folder."},
+    {"ordinary words", "Quarterly review of the northern sales region. Would you like to save it first?"},
+};
+
+// The text as the box's line shows it, with the line breaks it shows.
+QString shownLines(const QString& text) { return QString(text).replace("\r\n", "\n").replace('\r', '\n'); }
+
+// The widget that shows a box's text, read as the user sees it (the document it lays out).
+QWidget* boxText(QMessageBox* box) {
+    for (QWidget* w : box->findChildren<QWidget*>("qt_msgbox_label"))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+// A box naming a long name shows the text letter for letter: no character added, its lines broken
+// between whole characters (never between a letter and its accent, nor inside a pair of UTF-16
+// units), inside a word only where the word is wider than a line, none wider than the line; and
+// Ctrl+C on the box copies its text letter for letter.
+TEST(MessageBoxes, ABoxShowsAndCopiesItsTextLetterForLetter) {
+    for (const TextCase& c : kNamingTexts) {
+        SCOPED_TRACE(c.what);
+        const QString shown = shownLines(c.text);
+        bool looked = false;
+        showRealBox({c.text, "FILE EXISTS", tv::MsgIcon::Critical, tv::MsgButtons::YesNo}, [&](QMessageBox* box) {
+            looked = true;
+            ASSERT_TRUE(tvtest::until([&] { return box->windowHandle() && box->windowHandle()->isExposed(); }));
+            QWidget* text = boxText(box);
+            ASSERT_NE(text, nullptr) << "no text shown";
+            auto* doc = text->findChild<QTextDocument*>();
+            ASSERT_NE(doc, nullptr);
+            doc->documentLayout()->documentSize();  // laid out whole
+            EXPECT_EQ(doc->toPlainText(), shown);
+            EXPECT_GT(doc->textWidth(), 0) << "the text is not broken into lines";
+            EXPECT_LE(doc->textWidth(), text->width());
+            int lines = 0;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+                const QTextLayout* layout = b.layout();
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, b.text());
+                for (int i = 0; i < layout->lineCount(); ++i, ++lines) {
+                    const QTextLine line = layout->lineAt(i);
+                    graphemes.setPosition(line.textStart());
+                    EXPECT_TRUE(line.textStart() == 0 || graphemes.isAtBoundary())
+                        << "a line begins inside a character: " << b.text().mid(line.textStart(), 8).toStdString();
+                    EXPECT_LE(line.naturalTextWidth(), line.width() + 0.5)
+                        << "a line wider than the box: " << b.text().mid(line.textStart(), 20).toStdString();
+                    // Inside a word only where the word is wider than a line.
+                    const QString& t = b.text();
+                    qsizetype from = line.textStart(), to = line.textStart();
+                    while (from > 0 && !t[from - 1].isSpace()) --from;
+                    while (to < t.size() && !t[to].isSpace()) ++to;
+                    const QString word = t.mid(from, to - from);
+                    if (from < line.textStart()) {
+                        EXPECT_GT(QFontMetricsF(doc->defaultFont()).horizontalAdvance(word), line.width())
+                            << "a word broken that fits a line: " << word.toStdString();
+                    }
+                }
+            }
+            EXPECT_GT(lines, 0);
+
+            QApplication::clipboard()->clear();
+            ASSERT_NE(box->focusWidget(), text);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "c");
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier, "c");
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+            QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &release);
+            const QString rule = "---------------------------\n";
+            EXPECT_EQ(QApplication::clipboard()->text(),
+                      rule + "FILE EXISTS\n" + rule + shown + "\n" + rule + "Yes   No   \n" + rule);
+            box->button(QMessageBox::No)->click();
+        });
+        EXPECT_TRUE(looked);
+    }
+}
+
+// The box lays itself out anew when its style changes: it still shows its whole text, at the size
+// it had.
+TEST(MessageBoxes, ABoxShowsItsWholeTextAfterItsStyleChanges) {
+    const std::unique_ptr<QStyle> style(QStyleFactory::create("Fusion"));
+    ASSERT_NE(style, nullptr);
+    bool looked = false;
+    const tv::MessageRequest request{kNamingTexts[0].text, "FILE EXISTS", tv::MsgIcon::Critical, tv::MsgButtons::YesNo};
+    showRealBox(request, [&](QMessageBox* box) {
+        looked = true;
+        ASSERT_TRUE(tvtest::until([&] { return box->windowHandle() && box->windowHandle()->isExposed(); }));
+        const QSize before = box->size();
+        box->setStyle(style.get());
+        QCoreApplication::sendPostedEvents(box, QEvent::LayoutRequest);
+        EXPECT_EQ(box->size(), before) << "now " << box->width() << " x " << box->height();
+        QWidget* text = boxText(box);
+        ASSERT_NE(text, nullptr) << "no text shown";
+        EXPECT_TRUE(box->rect().contains(QRect(text->mapTo(box, QPoint(0, 0)), text->size())))
+            << "the text reaches past the box";
+        auto* doc = text->findChild<QTextDocument*>();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->toPlainText(), shownLines(kNamingTexts[0].text));
+        EXPECT_LE(doc->size().height(), text->height() + 0.5) << "the text's last lines are cut off";
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_TRUE(looked);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // puts round it, lies within the screen, and so does every button in it, whatever the name or
 // path it shows (a deck's name of 250 characters is common under folders of long names). A line
 // showing such a text is elided in its middle, the whole text in its tooltip. The message boxes
-// that name a file stay within the screen too.
+// that name a file stay within the screen too, and copy the name as it is.
 #include "platform/messagebox.h"
 #include "platform/x11windows.h"
 #include "support/placed_window.h"
@@ -17,12 +17,16 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QThread>
 #include <QWindow>
 #include <QTimer>
@@ -41,6 +45,9 @@ const QRect kScreen(0, 0, 1024, 768);
 QString outsideText(const QString& piece) { return piece.repeated(250 / piece.size() + 1).left(250); }
 const QString kSpacedName = outsideText("Quarterly review of the northern sales region ");
 const QString kUnbrokenName = outsideText("Customer_Talks_2024_Quarterly_Review_");
+// A name without a space written with decomposed accents (a letter, then its combining mark), as
+// files from a Mac are.
+const QString kDecomposedName = outsideText("Pre\u0301sentation_de\u0301cembre_re\u0301sume\u0301e_");
 
 // Lets Qt run until `condition` holds; false when it never did (a hang).
 template <class Condition>
@@ -177,8 +184,15 @@ struct Message {
     tv::MsgButtons buttons;
 };
 
+// The widget that shows a message box's text.
+QWidget* boxText(QMessageBox* box) {
+    for (QWidget* w : box->findChildren<QWidget*>("qt_msgbox_label"))
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
 TEST(ScreenFit, AMessageNamingAFileLiesWithinTheScreen) {
-    for (const QString& name : {kSpacedName, kUnbrokenName}) {
+    for (const QString& name : {kSpacedName, kUnbrokenName, kDecomposedName}) {
         const Message messages[] = {
             {"FILE EXISTS",
              "A file named '" + name + ".ppt' already exists in '" + name + "'\r\rWould you like to overwrite it?",
@@ -196,9 +210,101 @@ TEST(ScreenFit, AMessageNamingAFileLiesWithinTheScreen) {
                 ASSERT_NE(box, nullptr) << "no message box came";
                 looked = true;
                 looksWithinTheScreen(*box);
+                // The whole text shows inside the box.
+                QWidget* text = boxText(box);
+                ASSERT_NE(text, nullptr) << "no text shown";
+                EXPECT_TRUE(box->rect().contains(QRect(text->mapTo(box, QPoint(0, 0)), text->size())));
+                if (auto* doc = text->findChild<QTextDocument*>()) {
+                    EXPECT_LE(doc->size().width(), text->width() + 0.5);
+                    EXPECT_LE(doc->size().height(), text->height() + 0.5);
+                }
                 box->buttons().first()->click();
             });
             tv::showMessage(m.text, m.title, tv::MsgIcon::Critical, m.buttons);
+            EXPECT_TRUE(looked);
+        }
+    }
+}
+
+// Runs xdotool (pointer and keys as a user would use them) on the suite's display.
+bool xdotool(const QStringList& args) {
+    QProcess p;
+    p.start("xdotool", args);
+    return p.waitForFinished(tvtest::kHangMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Counts the releases of C that reached the program's widgets: once Ctrl+C's release has come, its
+// press has been handled.
+struct CReleases : QObject {
+    int seen = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyRelease && o->isWidgetType() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_C)
+            ++seen;
+        return false;
+    }
+};
+
+// What the user copies from a message naming a long name without a space is the text as it
+// reads: the text selected with the mouse and copied with Ctrl+C, or the whole box copied with
+// Ctrl+C, has the name letter for letter, each accent on its letter.
+TEST(ScreenFit, AMessageNamingAFileCopiesItsTextLetterForLetter) {
+    const struct {
+        const char* what;
+        bool select;  // drag over the text with the mouse first; else Ctrl+C on the box
+    } ways[] = {{"selected with the mouse", true}, {"the whole box", false}};
+    const QString rule = "---------------------------\n";
+    for (const QString& name : {kUnbrokenName, kDecomposedName}) {
+        const QString text = "A file named '" + name + ".ppt' already exists.\r\rWould you like to overwrite it?";
+        const QString shown = QString(text).replace('\r', '\n');
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(way.what) + " naming " + name.left(20).toStdString() + "...");
+            const QString nothing = "nothing copied yet";
+            QApplication::clipboard()->setText(nothing);
+            bool looked = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr) << "no message box came";
+                looked = true;
+                // Answered however the checks end.
+                const std::unique_ptr<QMessageBox, void (*)(QMessageBox*)> answer(
+                    box, [](QMessageBox* b) { b->buttons().first()->click(); });
+                ASSERT_TRUE(processUntil([&] { return box->windowHandle()->isExposed() && box->isActiveWindow(); }))
+                    << "the box never took the keyboard";
+                QWidget* shownText = boxText(box);
+                ASSERT_NE(shownText, nullptr) << "no text shown";
+                const QString id = QString::number(box->winId());
+                if (way.select) {
+                    // From the first letter's left to past the last line's end.
+                    const auto pointerTo = [&](QPoint inText) {
+                        const QPoint at = shownText->mapTo(box, inText);
+                        return xdotool({"mousemove", "--window", id, QString::number(at.x()), QString::number(at.y())});
+                    };
+                    ASSERT_TRUE(pointerTo(QPoint(1, 1)));
+                    ASSERT_TRUE(xdotool({"mousedown", "1"}));
+                    ASSERT_TRUE(pointerTo(QPoint(shownText->width() - 2, shownText->height() - 2)));
+                    ASSERT_TRUE(xdotool({"mouseup", "1"}));
+                    const auto selected = [&] {
+                        if (auto* l = qobject_cast<QLabel*>(shownText)) return l->hasSelectedText();
+                        if (auto* e = qobject_cast<QTextEdit*>(shownText)) return e->textCursor().hasSelection();
+                        return false;
+                    };
+                    ASSERT_TRUE(processUntil([&] {
+                        return selected() && shownText->hasFocus() && QApplication::mouseButtons() == Qt::NoButton;
+                    })) << "the drag selected nothing";
+                } else {
+                    ASSERT_NE(box->focusWidget(), shownText);
+                }
+                CReleases releases;
+                qApp->installEventFilter(&releases);
+                const bool typed = xdotool({"key", "ctrl+c"});
+                const bool released = typed && processUntil([&] { return releases.seen > 0; });
+                qApp->removeEventFilter(&releases);
+                ASSERT_TRUE(released) << "Ctrl+C never came";
+                const QString copied = QApplication::clipboard()->text();
+                if (way.select) EXPECT_EQ(copied, shown);
+                else EXPECT_TRUE(copied.contains(rule + shown + "\n" + rule)) << copied.toStdString();
+            });
+            tv::showMessage(text, "FILE EXISTS", tv::MsgIcon::Question, tv::MsgButtons::YesNo);
             EXPECT_TRUE(looked);
         }
     }
