@@ -451,9 +451,8 @@ protected:
     void assembleAndSave(std::uint64_t main) {
         const QString id = QString::number(main);
         ASSERT_EQ(windowSize(main), QSize(1180, 700));
-        const QPoint tree(150, 420), firstBankSlot(433, 188), fifthShowSlot(352, 578);
-        ASSERT_TRUE(xdotool({"mousemove", "--window", id, QString::number(tree.x()), QString::number(tree.y()), "click", "1"}));
-        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+        const QPoint firstBankSlot(433, 188), fifthShowSlot(352, 578);
+        ASSERT_TRUE(openFirstTreeItem(main));
         ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/talk.ppt.kvg"); }, kHangMs));
         // (The drag waits for the bank's slides and their selection.)
         ASSERT_TRUE(dragBankIntoShow(main, 4)) << "the deck's slides did not reach the show";
@@ -502,12 +501,10 @@ protected:
     void importWordDocument(std::uint64_t main, const QString& source) {
         ASSERT_EQ(windowSize(main), QSize(1180, 700));
         // The Decks folder selected, then Import > Word Document.
-        ASSERT_TRUE(waitForTreeRows(main));
-        ASSERT_TRUE(clickAt(main, {150, 420}));
-        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down"}));
-        ASSERT_TRUE(xdotool({"key", "alt+i"}));
-        ASSERT_TRUE(waitForMenu()) << "Alt+I opened no menu";
-        ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Down", "Return"}));
+        ASSERT_TRUE(focusTree(main));
+        ASSERT_TRUE(treeKeys(main, {"Home", "Down"}));
+        ASSERT_TRUE(menuCommand(main, "alt+i", {"Down", "Down", "Return"}))
+            << "Import > Word Document could not be chosen";
         const std::uint64_t dialog = waitForWindow("Import Word Document", kHangMs);
         ASSERT_NE(dialog, 0u) << "Import > Word Document opened no dialog";
         ASSERT_TRUE(typeIntoFileDialog(dialog, source));
@@ -690,6 +687,8 @@ TEST_F(PresentOnTwoMonitors, TheConsoleFollowsAndSteersTheShowAndALostShowEndsWi
         {"Left", "\"3 of 5\" notes-small, next enabled, next picture", kColours[2], 0},
         {"Prior", "\"2 of 5\" notes-small, next enabled, next picture", kColours[1], 0},
     };
+    // The keys go to the console, which has the keyboard since its click.
+    ASSERT_TRUE(waitForFocus(console));
     for (const Step& s : forward) {
         ASSERT_TRUE(xdotool({"key", s.key}));
         ASSERT_TRUE(waitForLog(*p, "console: " + s.state)) << "after " << s.key;
@@ -853,9 +852,7 @@ TEST_F(PresentOnTwoMonitors, TwentyStartsShowTheAudienceOnlyBlackOrTheSlide) {
     shot("program-quick-preview");
     for (const char* f : {"currentslide.jpg", "nextslidepreview.jpg"})
         EXPECT_TRUE(QFileInfo::exists(appDir + "/temp/" + f)) << "the console made no " << f;
-    ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
-    ASSERT_TRUE(waitForMenu()) << "Alt+F opened no menu";
-    ASSERT_TRUE(xdotool({"key", "x"}));
+    ASSERT_TRUE(menuCommand(main, "alt+f", {"x"})) << "File > Exit could not be chosen";
     ASSERT_TRUE(p->waitForFinished(kHangMs)) << "File > Exit did not end the program";
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_EQ(QDir(appDir + "/temp").entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
@@ -947,6 +944,9 @@ TEST_F(PresentOnTwoMonitors, AWordDocumentsPagesArePresentedAndTheConsoleOpensTh
     EXPECT_TRUE(tvtest::waitUntil([&] { return processesNaming(document).isEmpty(); }, kHangMs))
         << "the office that opened the document still runs after its window closed";
     EXPECT_FALSE(QFileInfo::exists(decks + "/.~lock.Field report.doc#")) << "the document's lock file is left";
+    // Writer's window gone, the keyboard may have gone elsewhere: the console is given it back.
+    ASSERT_TRUE(xdotool({"windowactivate", "--sync", QString::number(console)}));
+    ASSERT_TRUE(waitForFocus(console));
     ASSERT_TRUE(xdotool({"key", "x"}));
     ASSERT_TRUE(waitForLog(*p, "show: ended, played"));
     EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Slideshow Controller") && showWindow() == 0; }, kHangMs));

@@ -115,14 +115,11 @@ TEST_F(PlayerTest, PlaysFromASlideOnOneMonitorAndFollowsUntilTheShowEnds) {
         if (stage == 0 && tvtest::nearColour(c, kSlideColours[1])) {  // the first slide asked for, past the black one
             if (const QString shots = qEnvironmentVariable("TV_SHOTS"); !shots.isEmpty())
                 QProcess::execute("import", {"-display", server->display(), "-window", "root", shots + "/15-one-monitor.png"});
-            QProcess::execute("xdotool", {"key", "Right"});
+            // Into the show window once it has the keyboard: a press before goes elsewhere.
+            EXPECT_TRUE(tvtest::keyToShowWindow(server->display(), "Right"))
+                << "the show window did not take the keyboard";
             pressed.start();
             stage = 1;
-        } else if (stage == 1 && pressed.elapsed() > 5000 && tvtest::nearColour(c, kSlideColours[1])) {
-            // Now and then the press never reaches the show window (the slide stays for good):
-            // pressed again. A press that was only late would skip a slide, which fails below.
-            QProcess::execute("xdotool", {"key", "Right"});
-            pressed.start();
         } else if (stage == 1 && tvtest::nearColour(c, kSlideColours[2])) {
             // On screen (the follower sees it within its interval): the square clicked, within
             // the show's picture of slide 3 (the slide fills the screen, 1.42 pixels a point).

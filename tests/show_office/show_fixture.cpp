@@ -1,4 +1,10 @@
 #include "show_fixture.h"
+#include "platform/x11windows.h"
+#include "support/xserver.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 
 namespace tvtest {
 
@@ -32,6 +38,26 @@ std::function<std::unique_ptr<tv::office::ShowOffice>()> showOfficeMaker(const Q
         latest = office.get();
         return office;
     };
+}
+
+bool keyToShowWindow(const QString& display, const QString& key, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    std::uint64_t show = 0;
+    while (!show && t.elapsed() < timeoutMs) {
+        for (const tv::TopWindow& w : tv::X11Windows(display).mappedTopWindows())
+            if (w.title.startsWith("Presenting: ")) show = w.id;
+        if (!show) QThread::msleep(50);
+    }
+    if (!show) return false;
+    QProcess xdotool;
+    xdotool.start("xdotool", {"windowfocus", "--sync", QString::number(show)});
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return false;
+    while (!focusWithin(display, show)) {
+        if (t.elapsed() >= timeoutMs) return false;
+        QThread::msleep(50);
+    }
+    return QProcess::execute("xdotool", {"key", key}) == 0;
 }
 
 }  // namespace tvtest

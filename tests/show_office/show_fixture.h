@@ -64,4 +64,9 @@ public:
 std::function<std::unique_ptr<tv::office::ShowOffice>()> showOfficeMaker(const QString& appPath, const QString& display,
                                                                          tv::office::ShowOffice*& latest);
 
+// `key` pressed in the office's show window (titled "Presenting: ..."), once the window is up and
+// has the keyboard: a key pressed before goes to whatever window had it. Whether each step could
+// be taken within `timeoutMs`; what the key did is the caller's to check.
+bool keyToShowWindow(const QString& display, const QString& key, int timeoutMs = 30000);
+
 }  // namespace tvtest

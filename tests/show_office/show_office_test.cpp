@@ -167,7 +167,7 @@ TEST_F(ShowOfficeTest, PlaysARangeOfACopyFollowsItAndEndsIt) {
     ASSERT_TRUE(office->startShow());
     EXPECT_TRUE(screenShows(server->display(), kSlideColours[0]));
     // Esc in the show window ends the show; the office notices.
-    ASSERT_EQ(QProcess::execute("xdotool", {"key", "Escape"}), 0);
+    ASSERT_TRUE(tvtest::keyToShowWindow(server->display(), "Escape")) << "the show window did not take the keyboard";
     QElapsedTimer t;
     t.start();
     while (office->running().valueOr(false) && t.elapsed() < 300000) {

@@ -187,24 +187,7 @@ std::uint64_t ProgramSuite::waitForWindow(const QString& title, int timeoutMs) c
 }
 
 bool ProgramSuite::waitForFocus(std::uint64_t window, int timeoutMs) const {
-    Display* d = XOpenDisplay(display().toLocal8Bit().constData());
-    if (!d) return false;
-    const auto focused = [&] {
-        // Up from the focused window to the top-level one.
-        for (Window f = focusedWindow(display()); f != None;) {
-            if (f == window) return true;
-            Window root = None, parent = None, *children = nullptr;
-            unsigned count = 0;
-            if (!XQueryTree(d, f, &root, &parent, &children, &count)) return false;
-            if (children) XFree(children);
-            if (parent == root) return false;
-            f = parent;
-        }
-        return false;
-    };
-    const bool reached = waitUntil(focused, timeoutMs);
-    XCloseDisplay(d);
-    return reached;
+    return waitUntil([&] { return focusWithin(display(), window); }, timeoutMs);
 }
 
 bool ProgramSuite::closeWindow(std::uint64_t id) const { return tv::X11Windows(display()).closeWindow(id); }
@@ -305,6 +288,30 @@ bool ProgramSuite::typeIntoFileDialog(std::uint64_t dialog, const QString& path)
 
 bool ProgramSuite::saveAsUnprotected(const QString& path) const {
     return answerSaveAsUnprotected(path) && waitUntil([&] { return QFileInfo::exists(path); }, kHangMs);
+}
+
+bool ProgramSuite::answer(const QString& title, const QString& keys) const {
+    const std::uint64_t box = waitForWindow(title, kHangMs);
+    if (!box || !waitForFocus(box)) return false;
+    for (const QString& key : keys.split(' ', Qt::SkipEmptyParts))
+        if (!xdotool({"key", key})) return false;
+    return true;
+}
+
+bool ProgramSuite::waitForKeys(std::uint64_t window) const {
+    return waitUntil([&] { return controlsEnabled(window) && !windowShown("Please Wait"); }, kHangMs) &&
+           waitForFocus(window);
+}
+
+bool ProgramSuite::menuCommand(std::uint64_t window, const QString& menuKey, const QStringList& entryKeys) const {
+    if (!waitForKeys(window) || !xdotool({"key", "--window", QString::number(window), menuKey})) return false;
+    if (!waitForMenu()) {
+        keepScreen("menu-not-shown");
+        return false;
+    }
+    for (const QString& key : entryKeys)
+        if (!xdotool({"key", key})) return false;
+    return true;
 }
 
 bool ProgramSuite::clickUntilWindow(std::uint64_t window, QPoint at, const QString& title, int timeoutMs) const {
@@ -490,15 +497,50 @@ bool ProgramSuite::waitForPicture(std::uint64_t window, const QRect& area, QRgb 
         kHangMs);
 }
 
+bool ProgramSuite::focusTree(std::uint64_t window, QPoint at, int rows) const {
+    const auto failed = [&](const char* step) {
+        std::fprintf(stderr, "the tree was not given the keyboard: %s\n", step);
+        keepScreen("tree-not-focused");
+        return false;
+    };
+    if (!waitForTreeRows(window, rows)) return failed("its rows are not drawn");
+    if (!waitForControls(window)) return failed("the window does not take input");
+    if (!clickAt(window, at)) return failed("the click could not be made");
+    if (!waitForFocus(window)) return failed("the window did not get the keyboard focus");
+    if (!waitUntil([&] { return !selectedTreeRow(window).has_value(); }, kHangMs))
+        return failed("the click did not clear the selection");
+    return true;
+}
+
+bool ProgramSuite::treeKeys(std::uint64_t window, const QStringList& keys) const {
+    // What a key changes: the rows drawn (a folder opened or closed) and the row drawn selected.
+    const auto drawn = [&] { return std::make_pair(treeRows(window), selectedTreeRow(window)); };
+    for (const QString& key : keys) {
+        const auto before = drawn();
+        if (!xdotool({"key", key})) return false;
+        // Return opens (the caller checks what). Home on the top row, which the tree starts with
+        // as its current row (framed, not selected), and "+" on a folder unfolded already leave
+        // the tree as it is: the key after them shows where they left it.
+        if (key == "Return" || key == "Home" || key == "plus") continue;
+        if (!waitUntil([&] { return drawn() != before; }, kHangMs)) {
+            std::fprintf(stderr, "the tree did not draw the change of key %s\n", qPrintable(key));
+            keepScreen("tree-key-not-taken");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ProgramSuite::openFirstTreeItem(std::uint64_t window) const {
-    return waitForTreeRows(window) && clickAt(window, {150, 420}) &&
-           xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"});
+    return focusTree(window) && treeKeys(window, {"Home", "Down", "Right", "Down", "Return"});
 }
 
 std::optional<int> ProgramSuite::selectedTreeRow(std::uint64_t window) const {
     const QSize size = windowSize(window);
     const int x = size.width() * 26 / 100;
-    const int y0 = size.height() * 18 / 100, y1 = size.height() * 73 / 100;
+    // Below the tree's top edge, which stands at the same place at every window size (as for
+    // treeRows): a share of a lower window's height would reach into the edge's dark band.
+    const int y0 = 140, y1 = size.height() * 73 / 100;
     const QImage column = windowPicture(window, QRect(x, y0, 1, y1 - y0));
     if (column.isNull()) return std::nullopt;
     int start = -1;

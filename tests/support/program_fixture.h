@@ -167,6 +167,18 @@ protected:
     // Once Save As was chosen (toolbar, menu or a question's OK): No to password protection, the
     // path typed into the save dialog, Return; whether the file is there in time.
     bool saveAsUnprotected(const QString& path) const;
+    // The window titled `title` (a question, a dialog) answered with `keys` (apart by spaces: "n",
+    // "Tab Down") once it is up and has the keyboard: a key typed before goes to the window that
+    // had it. Whether each step could be taken; what the answer did is the caller's to check.
+    bool answer(const QString& title, const QString& keys) const;
+    // A command of the window's menu bar from the keyboard: once the window takes input (its
+    // controls on, the please-wait window gone) and has the keyboard, `menuKey` (Alt and the
+    // menu's letter), then once the menu is up `entryKeys`. Whether each step could be taken; what
+    // the command did is the caller's to check.
+    bool menuCommand(std::uint64_t window, const QString& menuKey, const QStringList& entryKeys) const;
+    // Whether the window takes keys in time: its controls on (controlsEnabled), no please-wait
+    // window up and the keyboard in it.
+    bool waitForKeys(std::uint64_t window) const;
     // Clicks `at` until a window titled `title` is shown, as a user clicks again on a window that
     // was still busy (a click while the please-wait window is up is dropped); whether it came
     // within `timeoutMs`.
@@ -211,8 +223,22 @@ protected:
     // Whether `area` of the window shows something other than `ground` (a slot's empty colour)
     // on at least a third of its pixels in time: a thumbnail drawn there.
     bool waitForPicture(std::uint64_t window, const QRect& area, QRgb ground) const;
-    // Waits for the tree's rows, then a click on its empty part, then Home, Down, Right, Down and
-    // Return: the first folder's first item selected and opened.
+    // The library tree given the keyboard as a user gives it: once the tree draws `rows` rows at
+    // least and the window takes input (waitForControls), a click on the tree's empty part at
+    // `at`, then the keyboard focus in the window (keys typed before go to the window that had it,
+    // with or without a window manager) and no row drawn selected (the click clears the
+    // selection). The program takes input in order: keys typed after that reach the tree. Whether
+    // each step came.
+    bool focusTree(std::uint64_t window, QPoint at = {150, 420}, int rows = 2) const;
+    // Keys to the tree that has the keyboard (focusTree), each once the one before is drawn: every
+    // key but Return, Home and "plus" moves the selection or opens or closes a folder, which
+    // changes the rows the tree draws or the row drawn selected. Return (the selected item opened)
+    // is left to the caller to check; Home (which leaves the top row as it is when it is the
+    // current one already) and "plus" (which leaves an unfolded folder as it is) to the key after
+    // them. Whether each key's change was drawn in time.
+    bool treeKeys(std::uint64_t window, const QStringList& keys) const;
+    // focusTree, then Home, Down, Right, Down and Return (treeKeys): the first folder's first item
+    // selected and opened; whether each key before Return was drawn.
     bool openFirstTreeItem(std::uint64_t window) const;
     // The middle of the library tree's row drawn as selected, in window coordinates; nothing when
     // no row is.

@@ -1,4 +1,5 @@
 #include "support/twoheads.h"
+#include "support/child_process.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +57,7 @@ TwoHeadServer::TwoHeadServer() : process_(std::make_unique<QProcess>()) {
         return;
     }
     f.close();
+    endWithTheTest(*process_);
     process_->start(xorg, {"-displayfd", "1", "-config", config, "-noreset", "-nolisten", "tcp", "-logfile",
                            dir_.filePath("xorg.log")});
     if (!process_->waitForStarted(5000)) {

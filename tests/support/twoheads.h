@@ -1,7 +1,7 @@
 #pragma once
 // A private X server with two monitors side by side (1280 x 800 each): Xorg with the dummy video
 // driver on a free display number (-displayfd), the second head added with xrandr. Ended with the
-// object.
+// object, or with the test process when that ends first.
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>

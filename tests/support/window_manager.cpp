@@ -1,4 +1,5 @@
 #include "support/window_manager.h"
+#include "support/child_process.h"
 #include "support/test_util.h"
 
 #include <QElapsedTimer>
@@ -89,6 +90,7 @@ WindowManager::WindowManager(const QString& display) : process_(std::make_unique
     env.insert("DISPLAY", display);
     process_->setProcessEnvironment(env);
     process_->setProcessChannelMode(QProcess::MergedChannels);
+    endWithTheTest(*process_);
     process_->start(openbox, {"--sm-disable"});
     if (!process_->waitForStarted(5000)) {
         error_ = "openbox did not start";

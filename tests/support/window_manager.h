@@ -1,6 +1,7 @@
 #pragma once
 // A window manager on a test's X server, as every user's desktop has one: openbox, which places
-// new windows itself, keeps them on screen and decorates them. Ended with the object.
+// new windows itself, keeps them on screen and decorates them. Ended with the object, or with the
+// test process when that ends first.
 #include <QProcess>
 #include <QString>
 #include <memory>
@@ -16,6 +17,8 @@ public:
     ~WindowManager();
     bool started() const { return started_; }
     QString error() const { return error_; }
+    // The manager's process number; 0 when it did not start.
+    qint64 processId() const { return process_->processId(); }
 
 private:
     std::unique_ptr<QProcess> process_;
@@ -40,6 +43,9 @@ public:
         manager_.reset();  // the manager before the server it runs on
     }
     QString display() const { return server_->display(); }
+    // The process numbers of the server and of the manager; 0 for one that did not start.
+    qint64 serverProcessId() const { return server_->processId(); }
+    qint64 managerProcessId() const { return manager_ ? manager_->processId() : 0; }
     QString problem() const {
         if (!server_->started()) return server_->error();
         return manager_->started() ? QString() : manager_->error();

@@ -1,4 +1,5 @@
 #include "support/xserver.h"
+#include "support/child_process.h"
 
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -15,6 +16,7 @@ XServer::XServer(int width, int height) : process_(std::make_unique<QProcess>())
         return;
     }
     process_->setProcessChannelMode(QProcess::SeparateChannels);
+    endWithTheTest(*process_);
     process_->start(xvfb, {"-displayfd", "1", "-screen", "0", QString("%1x%2x24").arg(width).arg(height),
                            "-nolisten", "tcp", "-noreset"});
     if (!process_->waitForStarted(5000)) {
@@ -79,6 +81,27 @@ std::uint64_t focusedWindow(const QString& display) {
     const bool none = focus == None || focus == PointerRoot || focus == DefaultRootWindow(d);
     XCloseDisplay(d);
     return none ? 0 : focus;
+}
+
+bool focusWithin(const QString& display, std::uint64_t window) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d) return false;
+    bool within = false;
+    // Up from the focused window to the top-level one.
+    for (Window f = focusedWindow(display); f != None && !within;) {
+        if (f == window) {
+            within = true;
+            break;
+        }
+        Window root = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, f, &root, &parent, &children, &count)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        f = parent;
+    }
+    XCloseDisplay(d);
+    return within;
 }
 
 }  // namespace tvtest

@@ -1,6 +1,7 @@
 #pragma once
 // A private virtual X server for one test program: Xvfb on a free display number (-displayfd),
-// so suites running in parallel never collide. Ended with the fixture.
+// so suites running in parallel never collide. Ended with the fixture, or with the test process
+// when that ends first (a crash, an abort, a kill).
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -21,6 +22,8 @@ public:
     bool started() const { return !display_.isEmpty(); }
     QString display() const { return display_; }  // ":N"
     QString error() const { return error_; }
+    // The server's process number; 0 when it did not start.
+    qint64 processId() const { return process_->processId(); }
 
 private:
     std::unique_ptr<QProcess> process_;
@@ -51,6 +54,8 @@ QImage screenArea(const QString& display, const QRect& area);
 // The window that holds the keyboard focus; 0 when none does (the focus is on none, on the
 // pointer's root or on the root itself) or the display cannot be opened.
 std::uint64_t focusedWindow(const QString& display);
+// Whether the keyboard focus is on `window` or on a window inside it.
+bool focusWithin(const QString& display, std::uint64_t window);
 
 // Whether two colours differ by less than 40 in each of red, green and blue: a slide's background
 // as the screen shows it.

@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,11 +65,21 @@ TEST(WebEngineCapture, OfflineCopyOfAServedPage) {
     ASSERT_TRUE(app.isValid());
     NoEngine host;
     tv::capture::WebCaptureWindow window({app.path(), false}, host, tv::webengine::makeBrowser(nullptr));
+    // The page's own process (the browser's renderer) ending under the capture is a failure,
+    // told with how it ended; its error output reaches the test's.
+    auto* view = qobject_cast<QWebEngineView*>(window.browser().widget());
+    ASSERT_NE(view, nullptr) << "the browser's view is not a web engine view";
+    QString pageProcessEnded;
+    QObject::connect(view->page(), &QWebEnginePage::renderProcessTerminated,
+                     [&](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                         pageProcessEnded = QStringLiteral("status %1, exit code %2").arg(int(status)).arg(exitCode);
+                     });
     bool loaded = false;
     window.browser().loadFinished = [&](bool ok) { loaded = ok && window.browser().location().contains("page.htm"); };
     window.show();
     window.browser().navigate(http.url("/news/page.htm"));
-    ASSERT_TRUE(waitFor([&] { return loaded; }, 30000)) << "the page did not load";
+    ASSERT_TRUE(waitFor([&] { return loaded || !pageProcessEnded.isEmpty(); }, 30000)) << "the page did not load";
+    ASSERT_TRUE(pageProcessEnded.isEmpty()) << "the page's process ended: " << pageProcessEnded.toStdString();
 
     const QString html = window.scrape();
     const QString host127 = QStringLiteral("127001_%1").arg(http.url("").section(':', -1));
@@ -80,6 +92,8 @@ TEST(WebEngineCapture, OfflineCopyOfAServedPage) {
     EXPECT_TRUE(html.contains("templates/app.js")) << html.toStdString();
     EXPECT_TRUE(html.contains(http.url("/news/other.htm"))) << html.toStdString();
     EXPECT_EQ(window.statusBar()->currentMessage(), "Capturing script element 1 of 1");
+    EXPECT_TRUE(pageProcessEnded.isEmpty()) << "the page's process ended during the capture: "
+                                            << pageProcessEnded.toStdString();
     window.close();
 }
 

@@ -85,9 +85,8 @@ protected:
     // first page too (a deck opened before may have had fewer), no please-wait window and the
     // window taking input.
     void openDeck(const QStringList& keys, const QString& deck, int slides) {
-        ASSERT_TRUE(waitForTreeRows(window));
-        ASSERT_TRUE(clickAt(window, kTree));
-        ASSERT_TRUE(xdotool(QStringList{"key", "--delay", "150", "Home"} + keys + QStringList{"Return"}));
+        ASSERT_TRUE(focusTree(window, kTree));
+        ASSERT_TRUE(treeKeys(window, QStringList{"Home"} + keys + QStringList{"Return"}));
         ASSERT_TRUE(
             tvtest::waitUntil([&] { return QFileInfo::exists(longDecksFolder() + "/" + deck + ".kvg"); }, tvtest::kHangMs))
             << deck.toStdString() << " was not opened into the bank";
@@ -158,16 +157,9 @@ protected:
     }
     // File > Save As under `path`, and the titles of the slides of the file read back.
     QStringList savedTitles(const QString& path) {
-        // Alt+F pressed again while no menu has come: a key pressed as a command's last windows go
-        // can go unanswered, and a user presses it again.
-        QElapsedTimer t;
-        t.start();
-        while (!menuShown()) {
-            if (t.elapsed() >= tvtest::kHangMs || !xdotool({"key", "--window", QString::number(window), "alt+f"}))
-                return {"no menu"};
-            tvtest::waitUntil([&] { return menuShown(); }, 3000);
-        }
-        if (!xdotool({"key", "a"}) || !saveAsUnprotected(path)) return {"nothing saved"};
+        // Alt+F once the window takes keys: the command before has ended, its windows gone.
+        if (!menuCommand(window, "alt+f", {"a"})) return {"no menu"};
+        if (!saveAsUnprotected(path)) return {"nothing saved"};
         // The save ends with its windows gone and the main window's focus back.
         if (!tvtest::waitUntil([&] { return !windowShown("Please Wait"); }, tvtest::kHangMs) || !waitForFocus(window) ||
             !waitForControls(window))

@@ -74,13 +74,6 @@ protected:
             kHangMs);
         return row;
     }
-    // File > Save As, from the keyboard: the menu up before its entry's key.
-    void chooseSaveAs() {
-        ASSERT_TRUE(waitForFocus(main));
-        ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
-        ASSERT_TRUE(waitForMenu()) << "the File menu did not open";
-        ASSERT_TRUE(xdotool({"key", "a"}));
-    }
     // The show's first slot draws the thumbnail file the show made and the please-wait window
     // has gone: the program has done with the show's change and takes input again.
     bool waitForShowDrawn() const {
@@ -91,11 +84,6 @@ protected:
                        !windowShown("Please Wait");
             },
             kHangMs);
-    }
-    // A box titled `title` answered with `key` once it has the focus.
-    bool answer(const QString& title, const QString& key) const {
-        const std::uint64_t box = waitForWindow(title, kHangMs);
-        return box && waitForFocus(box) && xdotool({"key", key});
     }
     QString showPicture(int k) const { return appDir + QString("/thumbnails/custom/thumbnail%1.jpg").arg(k); }
 
@@ -152,7 +140,7 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     expectShowPicture(added, "added");
 
     // File > Save As: no protection, a name typed in the dialog.
-    chooseSaveAs();
+    ASSERT_TRUE(menuCommand(main, "alt+f", {"a"})) << "File > Save As could not be chosen";
     if (HasFatalFailure()) return;
     const QString kvp = appDir + "/library/kept.kvp";
     ASSERT_TRUE(saveAsUnprotected(kvp)) << "nothing was saved";

@@ -83,12 +83,8 @@ TEST_F(FullVolumeProgram, ASaveWithoutRoomSaysTheDiskIsFull) {
 
     for (const char* ext : {"ppt", "kvp"}) {
         SCOPED_TRACE(ext);
-        // File > Save As from the keyboard, once the main window has the keys: the menu up
-        // before its entry's key.
-        ASSERT_TRUE(waitForFocus(main));
-        ASSERT_TRUE(xdotool({"key", "--window", QString::number(main), "alt+f"}));
-        ASSERT_TRUE(waitForMenu()) << "the File menu did not open";
-        ASSERT_TRUE(xdotool({"key", "a"}));
+        // File > Save As from the keyboard, once the main window takes keys.
+        ASSERT_TRUE(menuCommand(main, "alt+f", {"a"})) << "File > Save As could not be chosen";
         ASSERT_TRUE(answerSaveAsUnprotected(small + "/talk." + ext));
         // A report comes: that the disk is full, or another one.
         tvtest::waitUntil([&] { return windowShown("ERROR: 61") || windowShown("ERROR: 75"); }, kHangMs);

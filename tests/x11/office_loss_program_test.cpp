@@ -90,12 +90,8 @@ protected:
         return tvtest::waitUntil([&] { return !officeRunsUnder(appDir); }, kHangMs);
     }
 
-    // File > Save As, from the keyboard, once the main window has the keys: the menu up before
-    // its entry's key.
-    bool chooseSaveAs(std::uint64_t main) const {
-        return waitForFocus(main) && xdotool({"key", "--window", QString::number(main), "alt+f"}) && waitForMenu() &&
-               xdotool({"key", "a"});
-    }
+    // File > Save As, from the keyboard (menuCommand).
+    bool chooseSaveAs(std::uint64_t main) const { return menuCommand(main, "alt+f", {"a"}); }
 
     // The titles of the windows on the screen other than the main window.
     QStringList otherTitles() const {
@@ -103,12 +99,6 @@ protected:
         for (const tv::TopWindow& w : tv::X11Windows(display()).topLevelWindows())
             if (w.title != tvtest::kMainWindowTitle) titles << w.title;
         return titles;
-    }
-
-    // Answers the question on screen titled `title` with the key `key` once it has the focus.
-    bool answer(const QString& title, const QString& key) const {
-        const std::uint64_t box = waitForWindow(title, 0);
-        return box && waitForFocus(box) && xdotool({"key", key});
     }
 
 

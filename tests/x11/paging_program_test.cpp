@@ -162,8 +162,9 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     EXPECT_GT(dark, 100) << "no title in the area";
 
     // "Sixty" into the bank.
+    // A click on its row opens it, once the window takes input (the drop before has ended).
+    ASSERT_TRUE(waitForKeys(window));
     ASSERT_TRUE(clickAt(kTreeSecondDeck));
-    ASSERT_TRUE(xdotool({"key", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Sixty.ppt.kvg"); }, tvtest::kHangMs));
     EXPECT_EQ(counterBecomes(true, "1-20 of 60"), "1-20 of 60");
     ASSERT_TRUE(waitForBankSlides(window)) << "the bank does not show the deck's slides";
@@ -213,6 +214,7 @@ TEST_F(PagingProgram, BothPanesPageAndScrollByPagersBarsWheelAndKeys) {
     };
     // The keys reach the picture once it has the focus: a click on the bank panel between slides.
     ASSERT_TRUE(clickAt({508, 235}));
+    ASSERT_TRUE(waitForFocus(window));
     // The show does not move with the bank.
     ASSERT_NO_FATAL_FAILURE(walk(bankMoves, true, "1-30 of 40"));
 

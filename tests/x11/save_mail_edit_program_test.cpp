@@ -116,19 +116,13 @@ protected:
     // File > Open of `path` (Ctrl+O, the name typed): its `slides` slides become the show.
     bool openShow(std::uint64_t main, const QString& path, int slides) {
         QFile::remove(appDir + "/thumbnails/custom/thumbnail1.jpg");
-        if (!clickAt(main, kTree) || !xdotool({"key", "ctrl+o"})) return false;
+        if (!focusTree(main, kTree) || !xdotool({"key", "ctrl+o"})) return false;
         const std::uint64_t dialog = waitForWindow("Open Custom Presentation", tvtest::kHangMs);
         if (!dialog || !typeIntoFileDialog(dialog, path)) return false;
         // The pictures are made under the please-wait window, which goes once they all are.
         return tvtest::waitUntil([&] { return QFileInfo::exists(appDir + "/thumbnails/custom/thumbnail1.jpg"); },
                                  tvtest::kHangMs) &&
                waitForShow(main, slides) && waitForClicksTaken(main, 1);
-    }
-    // `keys` typed into the window titled `title` once it has the focus.
-    bool answer(const QString& title, const QString& keys) {
-        const std::uint64_t box = waitForWindow(title, tvtest::kHangMs);
-        if (!box || !waitForFocus(box)) return false;
-        return xdotool(QStringList{"key", "--delay", "150"} + keys.split(' '));
     }
     // Show slots `first`..`last` selected (a click, a Shift+click) and grouped (Ctrl+G); each step
     // drawn before the next.
@@ -274,12 +268,12 @@ protected:
     // drew before.
     bool openTreeItem(std::uint64_t main, int n, const QString& sheet) {
         // "+" unfolds the folder, also one unfolded already (where Right would step into it).
-        QStringList keys{"key", "--delay", "150", "Home", "Down", "plus"};
+        QStringList keys{"Home", "Down", "plus"};
         for (int i = 0; i < n; ++i) keys << "Down";
         keys << "Return";
         const QRect firstSlot(bankSlot(1) - QPoint(40, 30), QSize(80, 60));
         const QImage before = windowPicture(main, firstSlot);
-        if (!clickAt(main, kTree) || !xdotool(keys)) return false;
+        if (!focusTree(main, kTree) || !treeKeys(main, keys)) return false;
         if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs)) return false;
         return tvtest::waitUntil(
             [&] {
@@ -389,9 +383,7 @@ protected:
             {"Send Tessavue to a Friend",
              [&] {
                  // The Help menu's second entry, after Help Topics.
-                 if (!xdotool({"key", "--window", QString::number(main), "alt+h"}) || !waitForMenu()) return false;
-                 keepScreen("late-mail-help-menu");
-                 return xdotool({"key", "--delay", "200", "Down", "Return"});
+                 return menuCommand(main, "alt+h", {"Down", "Return"});
              },
              QStringLiteral("Slide presentation software")},
         };

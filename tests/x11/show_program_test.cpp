@@ -146,8 +146,8 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     }
 
     // The deck on the read-only share (the tree: the root, "Archive", opened, its deck).
-    ASSERT_TRUE(clickWith(kTree));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(focusTree(window, kTree));
+    ASSERT_TRUE(treeKeys(window, {"Home", "Down", "Right", "Down", "Return"}));
     EXPECT_TRUE(tvtest::waitUntil(
         [&] { return brightPixels(grab().copy(kBankArea)) > 20000 && !windowShown("Please Wait"); }, tvtest::kHangMs))
         << "the read-only deck's slides are not in the bank";
@@ -204,8 +204,8 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
         << "the show does not draw its three slides";
 
     // A slide of another deck: the tree's "Decks" (below the open "Archive"), its first deck.
-    ASSERT_TRUE(clickWith(kTree));
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Home", "Down", "Down", "Down", "Right", "Down", "Return"}));
+    ASSERT_TRUE(focusTree(window, kTree));
+    ASSERT_TRUE(treeKeys(window, {"Home", "Down", "Down", "Down", "Right", "Down", "Return"}));
     ASSERT_TRUE(tvtest::waitUntil([&] { return QFileInfo::exists(decks + "/Company Overview.ppt.kvg"); }, tvtest::kHangMs))
         << "the second deck was not opened";
     // Its sheet is written just before the bank is drawn: the drag starts from a painted slot.

@@ -19,10 +19,9 @@ namespace {
 
 class SlowEngineProgramTest : public tvtest::ProgramSuite {
 protected:
-    // Into the library tree (its empty part), then these keys.
-    bool treeKeys(std::uint64_t main, const QStringList& keys) {
-        return clickAt(main, {150, 420}) && xdotool(QStringList{"key", "--delay", "150"} + keys);
-    }
+    // Into the library tree (its empty part: focusTree), then these keys, each once the one
+    // before is drawn (treeKeys).
+    bool keysIntoTree(std::uint64_t main, const QStringList& keys) { return focusTree(main) && treeKeys(main, keys); }
 
     // Pixels of a picture of the bank that are neither its ground nor an empty slot: slides drawn.
     static int slidePixels(const QImage& picture) { return tvtest::bankSlidePixelsIn(picture); }
@@ -107,7 +106,7 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     // The first two decks, each opened for the first time (slowly); then the first again.
     // The folder selected and opened (its decks drawn below it), then its first deck selected.
     const std::size_t rowsBefore = treeRows(main).size();
-    ASSERT_TRUE(treeKeys(main, {"Home", "Down", "Right"}));
+    ASSERT_TRUE(keysIntoTree(main, {"Home", "Down", "Right"}));
     std::optional<int> folderRow;
     ASSERT_TRUE(tvtest::waitUntil(
         [&] {
@@ -185,7 +184,7 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
     const QPoint bankFirstSlide(433, 175);
     ASSERT_TRUE(clickUntilSelected(main, bankFirstSlide, QRect(bankFirstSlide - QPoint(72, 55), QSize(144, 110))));
     EXPECT_EQ(selectedTreeRow(main), firstRow) << "a click made during the opening was taken up after it";
-    ASSERT_TRUE(treeKeys(main, {"Down", "Return"}));
+    ASSERT_TRUE(keysIntoTree(main, {"Down", "Return"}));
     ASSERT_TRUE(sheetMade(1));
     // The second deck's bank and caption drawn, and the program idle again.
     ASSERT_TRUE(tvtest::waitUntil(
@@ -197,7 +196,7 @@ TEST_F(SlowEngineProgramTest, ASlowOpeningShowsThePleaseWaitWindowAndACachedDeck
         tvtest::kHangMs))
         << "the second deck's bank and caption are not drawn, or look as the first deck's";
 
-    ASSERT_TRUE(treeKeys(main, {"Up"}));
+    ASSERT_TRUE(keysIntoTree(main, {"Up"}));
     ASSERT_TRUE(xdotool({"key", "Return"}));
     QElapsedTimer sinceKey;
     sinceKey.start();

@@ -39,8 +39,31 @@ protected:
         // stays fatal.
         const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
         how.env = {"ASAN_OPTIONS=" + (asan.isEmpty() ? QString() : asan + ':') + "new_delete_type_mismatch=0"};
-        how.channels = QProcess::ForwardedOutputChannel;
+        // Its output and its errors (the browser's, a sanitizer's report) reach the test's.
+        how.channels = QProcess::ForwardedChannels;
         process = start(how);
+    }
+
+    // The program's end once its main window was closed: in time, of its own accord and with no
+    // error.
+    void expectEnd() {
+        ended = true;
+        ASSERT_TRUE(process->waitForFinished(kHangMs)) << "the program did not end";
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << "the program crashed";
+        EXPECT_EQ(process->exitCode(), 0) << "the program ended with an error";
+    }
+
+    // A program that ended before the test looked for its end (a crash under the capture window,
+    // an error exit) is a failure of the test, however far the test got.
+    void TearDown() override {
+        if (process && !ended) process->waitForFinished(0);  // takes in an end not yet seen
+        if (process && !ended && process->state() == QProcess::NotRunning) {
+            if (process->exitStatus() == QProcess::CrashExit)
+                ADD_FAILURE() << "the program crashed during the test (its output is above)";
+            else if (process->exitCode() != 0)
+                ADD_FAILURE() << "the program ended with " << process->exitCode() << " during the test";
+        }
+        ProgramSuite::TearDown();
     }
 
     // Goes to a page in the capture window, waits until the page was served and drawn (its
@@ -71,6 +94,7 @@ protected:
     }
 
     tvtest::ProgramProcess process;
+    bool ended = false;  // expectEnd has looked at the program's end
 };
 
 // The grounds of the two pages served.
@@ -104,9 +128,7 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
         },
         kHangMs))
         << "the folder is not selected";
-    ASSERT_TRUE(xdotool({"key", "alt+i"}));
-    ASSERT_TRUE(waitForMenu()) << "the Import menu did not open";
-    ASSERT_TRUE(xdotool({"key", "--delay", "150", "Down", "Return"}));
+    ASSERT_TRUE(menuCommand(main, "alt+i", {"Down", "Return"})) << "Import > Web Pages could not be chosen";
     const std::uint64_t browser = waitForWindow("Web Browser", kHangMs);
     ASSERT_NE(browser, 0u) << "the capture window did not open";
 
@@ -172,7 +194,8 @@ TEST_F(WebCaptureProgram, TwoPagesBecomeTwoLinkedSlidesOfANewCapturePresentation
         EXPECT_TRUE(QFileInfo::exists(appDir + "/html/" + f)) << f;
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(kHangMs));
+    expectEnd();
+    if (HasFatalFailure()) return;
 
     // The saved presentation, as the office engine reads it back.
     auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/reader");
@@ -283,7 +306,8 @@ TEST_F(WebCaptureProgram, TheTreesWebEntriesOpenTheCaptureWindowForTheirNode) {
     ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the presentation added to";
 
     ASSERT_TRUE(closeWindow(main));
-    ASSERT_TRUE(process->waitForFinished(kHangMs));
+    expectEnd();
+    if (HasFatalFailure()) return;
 
     auto engine = tv::office::createLibreOfficeEngine(folder.path() + "/reader");
     QDir().mkpath(folder.path() + "/reader/temp");

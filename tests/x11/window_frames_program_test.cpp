@@ -80,7 +80,7 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
         // Tools > Change Library Root, its first entry.
         {"Set Tree Root",
          [&]() -> std::uint64_t {
-             if (!clickAt(main, kTree) || !xdotool({"key", "--window", QString::number(main), "alt+t"}) ||
+             if (!focusTree(main, kTree, 1) || !xdotool({"key", "--window", QString::number(main), "alt+t"}) ||
                  !waitForMenu() || !keys({"Return"}))
                  return 0;
              return shown("Set Tree Root");
@@ -89,7 +89,7 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
         // toolbar's Add Pics.
         {"Import Pictures",
          [&]() -> std::uint64_t {
-             if (!clickAt(main, kTree) || !keys({"Home", "Down"})) return 0;
+             if (!focusTree(main, kTree, 1) || !keys({"Home", "Down"})) return 0;
              if (!tvtest::waitUntil([&] { return tvtest::pixelDifference(windowPicture(main, addPictures), addPicturesOff) > 2; },
                                     tvtest::kHangMs))
                  return 0;
@@ -100,7 +100,7 @@ TEST_F(WindowFramesProgram, SetTreeRootImportPicturesAndNotesEndAtTheirButtons) 
         // Slide Preview, View Notes: offered for a slide with notes).
         {"Notes",
          [&]() -> std::uint64_t {
-             if (!clickAt(main, kTree) || !keys({"Home", "Down", "plus", "Down", "Return"})) return 0;
+             if (!focusTree(main, kTree, 1) || !keys({"Home", "Down", "plus", "Down", "Return"})) return 0;
              if (!tvtest::waitUntil([&] { return QFileInfo::exists(sheet); }, tvtest::kHangMs)) return 0;
              if (!waitForBankSlides(main) || !waitForControls(main)) return 0;
              if (!clickAt(main, kBankSlot1, "3") || !waitForMenu() || !keys({"Down", "Down", "Return"})) return 0;
