@@ -9,6 +9,7 @@
 #include "powerpoint/file_fixture.h"
 
 #include "platform/office/engine_factory.h"
+#include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/show_office.h"
@@ -34,6 +35,7 @@
 #include <functional>
 
 #include <csignal>
+#include <unistd.h>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -108,10 +110,19 @@ public:
             error = QStringLiteral("the office process names no pipe");
             return {};
         }
-        Reference<css::uno::XComponentContext> remote(
-            css::bridge::UnoUrlResolver::create(local)->resolve(
-                ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe))),
-            UNO_QUERY_THROW);
+        // A refused connection is asked again while the office runs, as the program does.
+        const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+        Reference<css::uno::XComponentContext> remote;
+        QString refusal;
+        QElapsedTimer t;
+        t.start();
+        while (!(remote = tv::office::lo::connectOnce(resolver, pipe, refusal)).is()) {
+            if (::kill(pid_t(pid_), 0) != 0 || t.elapsed() > tvtest::kHangMs) {
+                error = refusal.isEmpty() ? QStringLiteral("the office process does not answer") : refusal;
+                return {};
+            }
+            usleep(20000);
+        }
         desktop_ = css::frame::Desktop::create(remote);
         return desktop_;
     }
