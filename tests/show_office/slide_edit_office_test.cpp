@@ -9,6 +9,8 @@
 #include "powerpoint/file_fixture.h"
 
 #include "platform/office/engine_factory.h"
+#include "platform/office/leftovers.h"
+#include "platform/office/lo/uno_connection.h"
 #include "platform/office/lo/uno_context.h"
 #include "platform/office/lo/uno_util.h"
 #include "platform/office/show_office.h"
@@ -25,15 +27,21 @@
 #include "support/window_manager.h"
 #include "support/xserver.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -108,10 +116,19 @@ public:
             error = QStringLiteral("the office process names no pipe");
             return {};
         }
-        Reference<css::uno::XComponentContext> remote(
-            css::bridge::UnoUrlResolver::create(local)->resolve(
-                ou(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipe))),
-            UNO_QUERY_THROW);
+        // A refused connection is asked again while the office runs, as the program does.
+        const Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+        Reference<css::uno::XComponentContext> remote;
+        QString refusal;
+        QElapsedTimer t;
+        t.start();
+        while (!(remote = tv::office::lo::connectOnce(resolver, pipe, refusal)).is()) {
+            if (::kill(pid_t(pid_), 0) != 0 || t.elapsed() > tvtest::kHangMs) {
+                error = refusal.isEmpty() ? QStringLiteral("the office process does not answer") : refusal;
+                return {};
+            }
+            usleep(20000);
+        }
         desktop_ = css::frame::Desktop::create(remote);
         return desktop_;
     }
@@ -155,6 +172,12 @@ EditorSeen inOfficeWindow(OfficeHands& hands, const QString& path,
         seen.error = qs(e.Message);
     }
     return seen;
+}
+
+// The file system's number of the file at `path`, 0 when there is none.
+ino_t inodeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 // The slide `slide` (1-based) of the office window's document.
@@ -782,6 +805,94 @@ TEST_F(SlideEditOnOneMonitor, AnOfficeEndedWhileItsEditorIsOpenStoresTheChangeFi
     ASSERT_TRUE(stored.ok()) << qPrintable(stored.message());
     EXPECT_EQ(textsOf(*stored, 2), QStringList{QStringLiteral("Kept")}) << "the edit was lost with the office";
     EXPECT_TRUE(real_->close(*stored).ok());
+}
+
+// The office is ended in the middle of no store of the user's file: an office that stalls (a
+// large deck on a busy machine, a save of the user's own under way) well past the call deadline,
+// in the store or before it, is waited for, and the file holds the change whole. Only an office
+// that stays stalled past the store's bound (here shortened) is ended; the file is then the old
+// one, whole, and the change is reported lost.
+TEST_F(SlideEditOnOneMonitor, AnOfficeEndedWhileItsEditorIsOpenIsNeverEndedInTheMiddleOfAStore) {
+    struct Case {
+        const char* what;
+        bool stallBeforeQuit;  // stalled before the program ends it, else once the store has begun
+        bool hung;             // stalls for good, past the store's bound
+        int storeTimeoutMs;    // 0: the office's own bound
+    };
+    // How long the office stalls: well past a watchdog of seconds around the store.
+    constexpr int kStallMs = 12000;
+    const Case cases[] = {
+        {"stalled in the store", false, false, 0},
+        {"busy as the program ends", true, false, 0},
+        {"hung in the store", false, true, 2000},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString deck = libDir.path() + QStringLiteral("/Decks/stalled%1.ppt").arg(++k);
+        makeDeck(deck, 3);
+        if (HasFatalFailure()) return;
+        const QByteArray before = tvtest::readAll(deck);
+        const ino_t inodeBefore = inodeOf(deck);
+        tv::office::ShowOfficeSettings s;
+        s.appPath = appDir.path();
+        s.display = server->display();
+        if (c.storeTimeoutMs > 0) s.storeTimeoutMs = c.storeTimeoutMs;
+        const auto editing = tv::office::createLibreOfficeShowOffice(s);
+        ASSERT_TRUE(editing->start().ok());
+        ASSERT_TRUE(editing->openEditor(deck, 2, {}).ok());
+        {
+            OfficeHands hands(editing->processId());
+            const EditorSeen seen =
+                onceAnswered([&] { return editInOfficeWindow(hands, deck, 2, QStringLiteral("Kept")); });
+            ASSERT_TRUE(seen.found && seen.error.isEmpty()) << qPrintable(seen.error);
+        }
+        const pid_t pid = pid_t(editing->processId());
+        ASSERT_GT(pid, 0);
+        // The program records a store of the user's file as it begins it.
+        const QDir records(tv::office::storeRecordsFolder(appDir.path()));
+        std::atomic<bool> quitReturned{false}, stallTried{false}, stalled{false};
+        std::thread staller([&] {
+            if (!c.stallBeforeQuit) {
+                QElapsedTimer t;
+                t.start();
+                while (records.entryList(QDir::Files).isEmpty() && !quitReturned && t.elapsed() < tvtest::kHangMs)
+                    usleep(500);
+                if (quitReturned) return;
+            }
+            stalled = ::kill(pid, SIGSTOP) == 0;
+            stallTried = true;
+            if (c.hung) return;  // the watchdog's SIGKILL ends it stopped
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs));
+            ::kill(pid, SIGCONT);
+        });
+        if (c.stallBeforeQuit) {
+            while (!stallTried) usleep(1000);
+        }
+        const tv::office::Result<> quit = editing->quit();
+        quitReturned = true;
+        staller.join();
+        ASSERT_TRUE(quit.ok());
+        EXPECT_TRUE(stalled) << "the store was not seen to begin";
+        EXPECT_NE(::kill(pid, 0), 0) << "the office outlived the program's end";
+        const QStringList beside = QFileInfo(deck).dir().entryList({QStringLiteral("lu*.tmp")}, QDir::Files);
+        if (c.hung) {
+            EXPECT_EQ(tvtest::readAll(deck), before) << "the file is the old one, whole";
+            EXPECT_TRUE(editing->editorChangesLost());
+            EXPECT_TRUE(editing->editorSaved().lost());
+        } else {
+            EXPECT_TRUE(editing->editorSaved().ok()) << qPrintable(editing->editorSaved().message());
+            EXPECT_FALSE(editing->editorChangesLost());
+            EXPECT_TRUE(beside.isEmpty()) << qPrintable(beside.join(", "));
+            // The file is whole at every moment only because the office writes a file of its own
+            // and moves it over the user's: a new file, not the old one written over.
+            EXPECT_NE(inodeOf(deck), inodeBefore) << "the office wrote over the user's file in place";
+            const auto stored = real_->open(deck);
+            ASSERT_TRUE(stored.ok()) << qPrintable(stored.message());
+            EXPECT_EQ(textsOf(*stored, 2), QStringList{QStringLiteral("Kept")}) << "the edit was cut short with the office";
+            EXPECT_TRUE(real_->close(*stored).ok());
+        }
+    }
 }
 
 // The editor's office dies with its window open (a crash, a kill): the program says that the

@@ -71,7 +71,10 @@ class Office:
         resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
         for _ in range(600):
             try:
+                # A connection counts once it has answered a call: the office now and then refuses
+                # the first call on a fresh one (its bridge disposed during the call).
                 self.ctx = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
+                self.smgr = self.ctx.ServiceManager
                 break
             except Exception:
                 if self.proc.poll() is not None and self.proc.returncode != 81:
@@ -81,7 +84,6 @@ class Office:
                 time.sleep(0.1)
         else:
             raise RuntimeError("LibreOffice did not answer")
-        self.smgr = self.ctx.ServiceManager
         self.desktop = self.smgr.createInstanceWithContext("com.sun.star.frame.Desktop", self.ctx)
 
     def new(self, template=None):

@@ -146,6 +146,11 @@ struct ShowOfficeSettings {
     int startTimeoutMs = 60000;
     // A call that takes longer is taken for a hung process: it is killed and reported lost.
     int callTimeoutMs = 15000;
+    // The same for a store of the user's file (and for a save the user started in the editor's
+    // window, which the program's calls wait behind): minutes, which only a hung process takes,
+    // however large the deck and however busy the machine. Ending the process in the middle of
+    // a store loses the change.
+    int storeTimeoutMs = 300000;
     // The pause after a show has ended before its document closes or the next show starts.
     int settleMs = 1000;
     // How long a started show has to draw its first slide before it is taken for one that never

@@ -327,8 +327,9 @@ private:
                                            recordsFollowing(*deckRecords_, origins_, shapeCounts));
     }
 
-    // The editor's store is watched by no timer: the span in which its safe-save file may be
-    // written is bounded generously.
+    // The span in which the store's safe-save file may be written, bounded generously: a store
+    // as the editor's window closes is watched by no timer, one as the office is ended by the
+    // store's deadline (ShowOfficeSettings::storeTimeoutMs), which stays within it.
     static constexpr qint64 kLongestStoreMs = 10 * 60 * 1000;
     const QString records_;
     const QString target_;
@@ -530,15 +531,28 @@ void LibreOfficeShowOffice::shutdown() {
     // copy, closing it first would have the office open its Start Center, and it wants the settle
     // time before it may close. An editor still open holds the user's own file: what the user
     // changed is stored (as closing its window does) before the process is asked to end.
+    //
+    // The process is never ended in the middle of a store of the user's file, which would cut
+    // the change short (the file itself stays whole: the office writes a file of its own beside it
+    // and moves it over the user's file once it is complete). While the editor's document is open
+    // any call may wait behind a store, the program's own or one the user started in the window
+    // (the question whether the document changed waits for it): those calls are bounded only
+    // by the store's deadline, which a hung process alone reaches; the process is then ended,
+    // and the change is lost with it, as editorChangesLost() tells.
     const bool editing = doc_.is() && editor_.is() && !editor_->closed();
     if (connected_ && process_.running() && (!doc_.is() || editing)) {
-        watchdog_.arm(process_.pid(), 8000);
+        watchdog_.clearFired();
         try {
             if (editing) {
+                watchdog_.arm(process_.pid(), settings_.storeTimeoutMs);
                 editor_->storeIfChanged(doc_);
                 closeDocument();
+                watchdog_.disarm();
             }
-            desktop_->terminate();
+            if (!watchdog_.fired()) {
+                watchdog_.arm(process_.pid(), 8000);
+                desktop_->terminate();
+            }
         } catch (...) {
             // terminate() ends the process while it answers: a broken bridge is expected.
         }
