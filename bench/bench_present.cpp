@@ -245,7 +245,7 @@ protected:
     // end (the show is then ended another way, and the main window is back either way).
     std::optional<double> pastTheLast(QProcess& p, std::uint64_t main, int slides, int round) {
         const QImage before = steadyPicture(main);
-        const std::uint64_t console = presentShow(p, main, round);
+        presentShow(p, main, round);  // the console has the keys
         for (int k = 2; k <= slides; ++k) {
             EXPECT_TRUE(xdotool({"key", "Right"}));
             EXPECT_TRUE(waitForLog(p, QString("console: \"%1 of %2\"").arg(k).arg(slides))) << "round " << round << ", slide " << k;
