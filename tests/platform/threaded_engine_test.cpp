@@ -246,6 +246,12 @@ public:
         QObject::connect(open, &QAction::triggered, this, [this] { ++(gateOpen ? opened : refused); });
         resize(200, 150);
     }
+    // Shown with the keyboard focus; whether it got it.
+    bool showFocused() {
+        show();
+        activateWindow();
+        return processUntil([&] { return QGuiApplication::focusWindow() == windowHandle(); });
+    }
     bool gateOpen = true;
     int opened = 0, refused = 0, clicks = 0, refusedClicks = 0;
 
@@ -287,9 +293,7 @@ TEST(ThreadedEngine, InputGivenDuringAWaitReachesTheWindowOnceItTakesInputAgain)
         Stack s = makeStack();
         ASSERT_TRUE(s.engine->start().ok());
         StandInWindow window;
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(processUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+        ASSERT_TRUE(window.showFocused());
         QWidget pleaseWait(nullptr, Qt::Tool);
         pleaseWait.setAttribute(Qt::WA_ShowWithoutActivating);
         auto* cancel = new QPushButton("Cancel", &pleaseWait);
@@ -354,9 +358,7 @@ TEST(ThreadedEngine, HeldInputForAWindowThatTakesNoneIsDroppedOnceTheWaitIsDone)
     Stack s = makeStack();
     ASSERT_TRUE(s.engine->start().ok());
     StandInWindow window;
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(processUntil([&] { return QGuiApplication::focusWindow() == window.windowHandle(); }));
+    ASSERT_TRUE(window.showFocused());
     s.engine->setInputPolicy([] { return false; });
     s.engine->setHeldInputPolicy([&](QWindow*) {
         return window.gateOpen ? ThreadedEngine::HeldInput::Deliver : ThreadedEngine::HeldInput::Drop;
