@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QToolBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
@@ -149,6 +150,9 @@ void MainWindow::enableControls(bool flag) {
     // Busy work takes the place of a drag that is going on.
     if (!flag) cancelDrag();
     workspace_.enableControls(flag);
+    // The toolbar shows that the window takes no command now: its buttons are drawn grey until
+    // the work is done (each keeps its own state for then).
+    if (tbrMain_) tbrMain_->setEnabled(flag);
     // The scroll bars move no pane while the window is busy.
     if (!flag) {
         scrollBank_->setEnabled(false);

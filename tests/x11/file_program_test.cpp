@@ -173,9 +173,8 @@ TEST_F(FileProgram, TheShowsPicturesAndTheTreeFollowASavedShowThroughNewOpenAndA
     ASSERT_TRUE(openFirstTreeItem(main));
     ASSERT_TRUE(waitForBankSlides(main)) << "the bank does not show the deck's slides";
     ASSERT_TRUE(waitForTreeHighlight([](int) { return true; }).has_value()) << "the opened deck's row is not highlighted";
-    ASSERT_TRUE(waitForFocus(main));
-    // The window looks ready: the key is taken now or once the opening behind the drawn bank
-    // (the office may still be opening the deck whose cached slides it shows) has ended.
+    // The opening has ended once the toolbar is drawn enabled again: the window takes its keys.
+    ASSERT_TRUE(waitForKeys(main));
     ASSERT_TRUE(xdotool({"key", "ctrl+o"}));
     const std::uint64_t openDialog = waitForWindow("Open Custom Presentation", kHangMs);
     ASSERT_NE(openDialog, 0u) << "Ctrl+O given to the window showing the deck's slides was lost";
