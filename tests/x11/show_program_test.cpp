@@ -123,16 +123,18 @@ TEST_F(ShowProgram, AReadOnlyDeckShiftAndCtrlInTheShowAndTheShowPicturesAfterATe
     EXPECT_TRUE(tvtest::waitUntil([&] { return redPixels(grab().copy(kAddPptPicture)) > 20; }, tvtest::kHangMs))
         << "a first click on a folder did not offer the Add buttons";
     // The window's activation follows that click: once the window has the keyboard, an Add
-    // button pressed after it still acts (its dialog comes), and Add PPT is still drawn red.
+    // button pressed after it still acts (its dialog comes), and once the dialog has closed (the
+    // toolbar is drawn grey while it is up) Add PPT is still drawn red.
     ASSERT_TRUE(waitForFocus(window));
     ASSERT_TRUE(clickWith(kAddWord));
     const std::uint64_t importWord = waitForWindow("Import Word Document", tvtest::kHangMs);
     EXPECT_NE(importWord, 0u) << "the window's activation took the Add buttons back: Add Word did not act";
     if (importWord) {
-        EXPECT_GT(redPixels(grab().copy(kAddPptPicture)), 20) << "the window's activation took the Add buttons back";
         ASSERT_TRUE(waitForFocus(importWord));
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         EXPECT_TRUE(tvtest::waitUntil([&] { return !windowShown("Import Word Document"); }, tvtest::kHangMs));
+        EXPECT_TRUE(tvtest::waitUntil([&] { return redPixels(grab().copy(kAddPptPicture)) > 20; }, tvtest::kHangMs))
+            << "the window's activation took the Add buttons back";
         // Add PPT pressed after that still acts: its dialog comes, and Escape closes it.
         ASSERT_TRUE(clickWith(kAddPptPicture.center()));
         const std::uint64_t importPpt = waitForWindow("Import Powerpoint Presentation", tvtest::kHangMs);
