@@ -162,10 +162,9 @@ private:
 // The click groups of a slide's main sequence: each a build, brought in by a click (or, the
 // first, at the slide's start when it begins with the slide).
 std::vector<Reference<css::animations::XAnimationNode>> buildsOf(const Reference<drawing::XDrawPage>& page) {
-    std::vector<Reference<css::animations::XAnimationNode>> builds;
     const Reference<css::animations::XAnimationNodeSupplier> supplier(page, UNO_QUERY);
     const Reference<container::XEnumerationAccess> root(supplier.is() ? supplier->getAnimationNode() : nullptr, UNO_QUERY);
-    if (!root.is()) return builds;
+    if (!root.is()) return {};
     const auto children = [](const Reference<container::XEnumerationAccess>& parent) {
         std::vector<Reference<css::animations::XAnimationNode>> nodes;
         const Reference<container::XEnumeration> e = parent->createEnumeration();
@@ -180,7 +179,7 @@ std::vector<Reference<css::animations::XAnimationNode>> buildsOf(const Reference
         if (type == pres::EffectNodeType::MAIN_SEQUENCE)
             return children(Reference<container::XEnumerationAccess>(node, UNO_QUERY_THROW));
     }
-    return builds;
+    return {};  // no main sequence: no builds
 }
 
 std::atomic<int> g_copyCounter{0};
